@@ -1,0 +1,90 @@
+#pragma once
+// One injectable clock for wall time, steady time and sleeping, so that every rule that
+// depends on time can be tested without waiting. Production code asks Clock(); tests
+// install a TFakeClock that moves only when told to and releases timed waits as it moves.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+using TDateTime = double;
+
+class TClock {
+public:
+  virtual ~TClock() = default;
+  /// Local wall time as days since 30.12.1899 with the time of day as the fraction.
+  virtual TDateTime Now() = 0;
+  /// Monotonic milliseconds since an arbitrary origin.
+  virtual std::int64_t SteadyMs() = 0;
+  /// Monotonic nanoseconds since the same origin; the high-resolution counter of the logs.
+  virtual std::int64_t SteadyNs() = 0;
+  /// Blocks the calling thread for the given time (on the fake clock: until it is advanced that far).
+  virtual void Sleep(std::int64_t ms) = 0;
+  /// Waits on cv under lock until pred holds or timeoutMs of this clock's steady time have passed
+  /// (negative = no limit). Returns pred() at the end. Every timed wait of the program goes through here.
+  virtual bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                       std::int64_t timeoutMs, const std::function<bool()>& pred) = 0;
+};
+
+/// The clock in force; the system clock unless a test installed another.
+TClock& Clock();
+/// Installs a clock (nullptr restores the system clock). The caller keeps ownership.
+void SetClock(TClock* clock);
+
+/// The real clock: local time of the system's time zone (it follows TZ) and std::chrono::steady_clock.
+class TSystemClock final : public TClock {
+public:
+  TDateTime Now() override;
+  std::int64_t SteadyMs() override;
+  std::int64_t SteadyNs() override;
+  void Sleep(std::int64_t ms) override;
+  bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::int64_t timeoutMs,
+               const std::function<bool()>& pred) override;
+};
+
+/// A clock for tests: wall and steady time stand still until Advance moves both.
+/// Timed waits end when the clock has been advanced past their deadline.
+class TFakeClock final : public TClock {
+public:
+  explicit TFakeClock(TDateTime start = 45366.5);
+  TDateTime Now() override;
+  std::int64_t SteadyMs() override;
+  std::int64_t SteadyNs() override;
+  void Sleep(std::int64_t ms) override;
+  bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::int64_t timeoutMs,
+               const std::function<bool()>& pred) override;
+
+  /// Moves wall and steady time forward and wakes every timed wait.
+  void Advance(std::int64_t ms);
+  /// Sets the wall time without moving steady time (a change of the system clock).
+  void SetNow(TDateTime now);
+  /// How many threads are waiting on this clock right now; lets a test advance only once a wait has begun.
+  int Waiters() const;
+
+private:
+  struct TWaiter {
+    std::mutex* mutex;
+    std::condition_variable* cv;
+  };
+
+  mutable std::mutex guard_;
+  std::condition_variable tick_;  // signalled on every Advance, for Sleep
+  // Read without guard_ so that a waiter holding its own mutex can look at the time.
+  std::atomic<TDateTime> now_;
+  std::atomic<std::int64_t> steadyNs_{0};
+  std::vector<TWaiter> waiters_;
+  int sleepers_ = 0;
+};
+
+/// Installs a clock for the life of the object (tests).
+class TClockScope {
+public:
+  explicit TClockScope(TClock& clock) { SetClock(&clock); }
+  ~TClockScope() { SetClock(nullptr); }
+  TClockScope(const TClockScope&) = delete;
+  TClockScope& operator=(const TClockScope&) = delete;
+};

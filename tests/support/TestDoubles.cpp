@@ -1,0 +1,7 @@
+#include "support/TestEnvironment.h"
+
+namespace zovtest {
+
+void InstallDoubles() {}
+
+}  // namespace zovtest
