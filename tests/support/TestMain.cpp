@@ -1,7 +1,7 @@
 // The main of every test executable: an offscreen application, the doubles, a fresh program folder.
+#include "platform/HandlerGuard.h"
 #include "support/TestEnvironment.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   qputenv("ZOVCONF_HOME", home.path().toLocal8Bit());
   ::testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
+  TGuardedApplication app(argc, argv);
   zovtest::InstallDoubles();
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,59 @@
+#include "platform/HandlerGuard.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+#include <cstdio>
+
+#include "platform/ApplicationTitle.h"
+#include "platform/Prompt.h"
+
+QString ExceptionMessage(const std::exception_ptr& error) {
+  QString message;
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    message = QString::fromUtf8(e.what());
+  } catch (...) {
+    message = QStringLiteral("Неизвестная ошибка");
+  }
+  if (!message.isEmpty() && !message.endsWith(QLatin1Char('.'))) message += QLatin1Char('.');
+  return message;
+}
+
+void ShowException(const std::exception_ptr& error) {
+  if (error) ShowExceptionMessage(ExceptionMessage(error));
+}
+
+void ShowExceptionMessage(const QString& message) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) {
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    return;
+  }
+  auto show = [message] {
+    try {
+      Prompt().Error(ApplicationTitle(), message);
+    } catch (...) {
+      // The box itself failed (out of memory): the message still goes somewhere.
+      std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    }
+  };
+  if (QThread::currentThread() == app->thread())
+    show();
+  else
+    QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+}
+
+TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {
+  std::exception_ptr error;
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  ShowException(error);
+  return false;
+}

@@ -1,0 +1,225 @@
+#include "platform/Prompt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStringList>
+#include <atomic>
+#include <vector>
+
+namespace {
+
+std::atomic<TPrompt*> installed{nullptr};
+
+TQtPrompt& QtPrompt() {
+  static TQtPrompt prompt;
+  return prompt;
+}
+
+QWidget* Owner(QWidget* parent) {
+  return parent ? parent : QApplication::activeWindow();
+}
+
+QMessageBox::Icon QtIcon(TPromptIcon icon) {
+  switch (icon) {
+    case TPromptIcon::Information:
+      return QMessageBox::Information;
+    case TPromptIcon::Warning:
+      return QMessageBox::Warning;
+    case TPromptIcon::Error:
+      return QMessageBox::Critical;
+    case TPromptIcon::Question:
+      return QMessageBox::Question;
+    case TPromptIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+struct TButtonText {
+  TPromptAnswer answer;
+  QMessageBox::ButtonRole role;
+  const char* text;
+};
+
+std::vector<TButtonText> ButtonsOf(TPromptButtons buttons) {
+  const TButtonText ok{TPromptAnswer::Ok, QMessageBox::AcceptRole, "OK"};
+  const TButtonText cancel{TPromptAnswer::Cancel, QMessageBox::RejectRole, "Отмена"};
+  const TButtonText yes{TPromptAnswer::Yes, QMessageBox::YesRole, "Да"};
+  const TButtonText no{TPromptAnswer::No, QMessageBox::NoRole, "Нет"};
+  switch (buttons) {
+    case TPromptButtons::YesNo:
+      return {yes, no};
+    case TPromptButtons::YesNoCancel:
+      return {yes, no, cancel};
+    case TPromptButtons::OkCancel:
+      return {ok, cancel};
+    case TPromptButtons::Ok:
+      break;
+  }
+  return {ok};
+}
+
+void SetFileDialogLabels(QFileDialog& dialog, const QString& accept) {
+  dialog.setLabelText(QFileDialog::Accept, accept);
+  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Отмена"));
+  dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Папка:"));
+  dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Имя файла:"));
+  dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Тип файлов:"));
+}
+
+QString RunFileDialog(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles().value(0);
+}
+
+}  // namespace
+
+TPrompt& Prompt() {
+  TPrompt* prompt = installed.load();
+  return prompt ? *prompt : QtPrompt();
+}
+
+void SetPrompt(TPrompt* prompt) {
+  installed.store(prompt);
+}
+
+TPromptAnswer EscapeAnswer(TPromptButtons buttons) {
+  switch (buttons) {
+    case TPromptButtons::YesNoCancel:
+    case TPromptButtons::OkCancel:
+      return TPromptAnswer::Cancel;
+    case TPromptButtons::YesNo:
+      return TPromptAnswer::No;
+    case TPromptButtons::Ok:
+      break;
+  }
+  return TPromptAnswer::Ok;
+}
+
+void TPrompt::Warn(const QString& caption, const QString& text, QWidget* parent) {
+  Box({TPromptIcon::Warning, TPromptButtons::Ok, caption, text, TPromptAnswer::Ok, parent});
+}
+
+void TPrompt::Info(const QString& caption, const QString& text, QWidget* parent) {
+  Box({TPromptIcon::Information, TPromptButtons::Ok, caption, text, TPromptAnswer::Ok, parent});
+}
+
+void TPrompt::Error(const QString& caption, const QString& text, QWidget* parent) {
+  Box({TPromptIcon::Error, TPromptButtons::Ok, caption, text, TPromptAnswer::Ok, parent});
+}
+
+void TPrompt::Plain(const QString& caption, const QString& text, QWidget* parent) {
+  Box({TPromptIcon::None, TPromptButtons::Ok, caption, text, TPromptAnswer::Ok, parent});
+}
+
+TPromptAnswer TPrompt::AskYesNo(const QString& caption, const QString& text, QWidget* parent) {
+  return Box({TPromptIcon::Question, TPromptButtons::YesNo, caption, text, TPromptAnswer::Yes, parent});
+}
+
+TPromptAnswer TPrompt::AskYesNoCancel(const QString& caption, const QString& text, QWidget* parent) {
+  return Box({TPromptIcon::Question, TPromptButtons::YesNoCancel, caption, text, TPromptAnswer::Yes, parent});
+}
+
+TPromptAnswer TPrompt::AskOkCancel(const QString& caption, const QString& text, QWidget* parent) {
+  return Box({TPromptIcon::Question, TPromptButtons::OkCancel, caption, text, TPromptAnswer::Ok, parent});
+}
+
+QString TPrompt::OpenFile(const QString& caption, const QString& folder, const QString& filter,
+                          QWidget* parent) {
+  return OpenFile(TFileRequest{caption, folder, filter, {}, parent});
+}
+
+QString TPrompt::SaveFile(const QString& caption, const QString& start, const QString& filter,
+                          const QString& defaultSuffix, QWidget* parent) {
+  return SaveFile(TFileRequest{caption, start, filter, defaultSuffix, parent});
+}
+
+TPromptAnswer TQtPrompt::Box(const TPromptBox& box) {
+  QMessageBox dialog(QtIcon(box.icon), box.caption, box.text, QMessageBox::NoButton, Owner(box.parent));
+  dialog.setTextFormat(Qt::PlainText);
+  const std::vector<TButtonText> buttons = ButtonsOf(box.buttons);
+  const TPromptAnswer escape = EscapeAnswer(box.buttons);
+  std::vector<QAbstractButton*> made;
+  for (const TButtonText& button : buttons) {
+    QPushButton* made_button = dialog.addButton(QString::fromUtf8(button.text), button.role);
+    made.push_back(made_button);
+    if (button.answer == escape) dialog.setEscapeButton(made_button);
+  }
+  dialog.setDefaultButton(static_cast<QPushButton*>(made.front()));
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (buttons[i].answer == box.defaultAnswer) dialog.setDefaultButton(static_cast<QPushButton*>(made[i]));
+  dialog.exec();
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (dialog.clickedButton() == made[i]) return buttons[i].answer;
+  return escape;
+}
+
+bool TQtPrompt::InputText(const QString& caption, const QString& label, QString& value, QWidget* parent) {
+  QInputDialog dialog(Owner(parent));
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setWindowTitle(caption);
+  dialog.setLabelText(label);
+  dialog.setTextValue(value);
+  dialog.setOkButtonText(QStringLiteral("OK"));
+  dialog.setCancelButtonText(QStringLiteral("Отмена"));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  value = dialog.textValue();
+  return true;
+}
+
+QString TQtPrompt::OpenFile(const TFileRequest& request) {
+  QFileDialog dialog(Owner(request.parent), request.caption, request.start, QtFileFilter(request.filter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  SetFileDialogLabels(dialog, QStringLiteral("Открыть"));
+  return RunFileDialog(dialog);
+}
+
+QString TQtPrompt::SaveFile(const TFileRequest& request) {
+  QFileDialog dialog(Owner(request.parent), request.caption, request.start, QtFileFilter(request.filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  QString suffix = request.defaultSuffix;
+  if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+  dialog.setDefaultSuffix(suffix);
+  SetFileDialogLabels(dialog, QStringLiteral("Сохранить"));
+  return RunFileDialog(dialog);
+}
+
+QString TQtPrompt::ChooseFolder(const QString& caption, const QString& start, QWidget* parent) {
+  QFileDialog dialog(Owner(parent), caption, start);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  SetFileDialogLabels(dialog, QStringLiteral("Выбрать"));
+  return RunFileDialog(dialog);
+}
+
+QString QtFileFilter(const QString& filter) {
+  if (!filter.contains(QLatin1Char('|'))) return filter;
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i < parts.size(); i += 2) {
+    QString description = parts[i].trimmed();
+    if (description.isEmpty() && parts.value(i + 1).trimmed().isEmpty()) continue;  // a trailing "|"
+    QStringList patterns = parts.value(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString& pattern : patterns) {
+      pattern = pattern.trimmed();
+      if (pattern == QLatin1String("*.*")) pattern = QStringLiteral("*");
+    }
+    patterns.removeAll(QString());
+    if (patterns.isEmpty()) patterns << QStringLiteral("*");
+    // Qt filters by the patterns in the description's last parentheses; the pattern part is the
+    // one that counts, so a pattern list already written into the description is replaced by it.
+    static const QRegularExpression shownPatterns(QStringLiteral("\\s*\\([^()]*\\)$"));
+    description.remove(shownPatterns);
+    const QString item = (description.isEmpty() ? QString() : description + QLatin1Char(' ')) +
+                         QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    filters << item;
+  }
+  return filters.join(QStringLiteral(";;"));
+}

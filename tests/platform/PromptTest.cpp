@@ -1,0 +1,298 @@
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "platform/Prompt.h"
+#include "support/PromptDouble.h"
+
+namespace {
+
+// Acts on the dialog of type D once the prompt's exec() has shown it. The check is re-armed
+// through the event loop until the dialog is visible; if it never comes, every visible dialog
+// is rejected so that the test fails instead of hanging.
+template <class D>
+void WhenShown(std::function<void(D*)> act, int triesLeft = 1000) {
+  QTimer::singleShot(0, [act, triesLeft] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* dialog = qobject_cast<D*>(widget); dialog && dialog->isVisible()) {
+        act(dialog);
+        return;
+      }
+    }
+    if (triesLeft > 0) return WhenShown<D>(act, triesLeft - 1);
+    ADD_FAILURE() << "The expected dialog was not shown";
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) dialog->reject();
+  });
+}
+
+QStringList ButtonTexts(QMessageBox* box) {
+  QStringList texts;
+  for (QAbstractButton* button : box->buttons()) texts << button->text();
+  texts.sort();
+  return texts;
+}
+
+QAbstractButton* ButtonWithText(QMessageBox* box, const QString& text) {
+  for (QAbstractButton* button : box->buttons())
+    if (button->text() == text) return button;
+  return nullptr;
+}
+
+struct TBoxCase {
+  const char* name;
+  TPromptButtons buttons;
+  TPromptAnswer defaultAnswer;
+  QStringList buttonTexts;  // sorted
+  QString click;            // a button's text, or "Escape" / "Return" for a key
+  TPromptAnswer expected;
+};
+
+TEST(QtPromptTest, MessageBoxShowsRussianButtonsAndReturnsThePressedOne) {
+  const QString yes = QStringLiteral("Да"), no = QStringLiteral("Нет"), cancel = QStringLiteral("Отмена"),
+                ok = QStringLiteral("OK");
+  const TBoxCase cases[] = {
+      {"ok clicked", TPromptButtons::Ok, TPromptAnswer::Ok, {ok}, ok, TPromptAnswer::Ok},
+      {"ok escaped", TPromptButtons::Ok, TPromptAnswer::Ok, {ok}, "Escape", TPromptAnswer::Ok},
+      {"yes clicked", TPromptButtons::YesNo, TPromptAnswer::Yes, {yes, no}, yes, TPromptAnswer::Yes},
+      {"no clicked", TPromptButtons::YesNo, TPromptAnswer::Yes, {yes, no}, no, TPromptAnswer::No},
+      {"yes/no escaped is no",
+       TPromptButtons::YesNo,
+       TPromptAnswer::Yes,
+       {yes, no},
+       "Escape",
+       TPromptAnswer::No},
+      {"return takes the default",
+       TPromptButtons::YesNo,
+       TPromptAnswer::Yes,
+       {yes, no},
+       "Return",
+       TPromptAnswer::Yes},
+      {"return takes a second default",
+       TPromptButtons::YesNo,
+       TPromptAnswer::No,
+       {yes, no},
+       "Return",
+       TPromptAnswer::No},
+      {"cancel clicked",
+       TPromptButtons::YesNoCancel,
+       TPromptAnswer::Yes,
+       {yes, no, cancel},
+       cancel,
+       TPromptAnswer::Cancel},
+      {"yes/no/cancel escaped",
+       TPromptButtons::YesNoCancel,
+       TPromptAnswer::Yes,
+       {yes, no, cancel},
+       "Escape",
+       TPromptAnswer::Cancel},
+      {"ok/cancel escaped",
+       TPromptButtons::OkCancel,
+       TPromptAnswer::Ok,
+       {ok, cancel},
+       "Escape",
+       TPromptAnswer::Cancel},
+      {"ok/cancel ok", TPromptButtons::OkCancel, TPromptAnswer::Ok, {ok, cancel}, ok, TPromptAnswer::Ok},
+  };
+  for (const TBoxCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList expectedTexts = c.buttonTexts;
+    expectedTexts.sort();
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      EXPECT_EQ(box->windowTitle(), QStringLiteral("Заголовок"));
+      EXPECT_EQ(box->text(), QStringLiteral("Текст"));
+      EXPECT_EQ(box->icon(), QMessageBox::Question);
+      EXPECT_EQ(ButtonTexts(box), expectedTexts);
+      if (c.click == QLatin1String("Escape")) {
+        QTest::keyClick(box, Qt::Key_Escape);
+      } else if (c.click == QLatin1String("Return")) {
+        QTest::keyClick(box, Qt::Key_Return);
+      } else if (QAbstractButton* button = ButtonWithText(box, c.click)) {
+        button->click();
+      } else {
+        ADD_FAILURE() << "no button " << c.click.toStdString();
+        box->reject();
+      }
+    });
+    TQtPrompt prompt;
+    const TPromptAnswer answer = prompt.Box({TPromptIcon::Question, c.buttons, QStringLiteral("Заголовок"),
+                                             QStringLiteral("Текст"), c.defaultAnswer});
+    EXPECT_EQ(zovtest::ToText(answer).toStdString(), zovtest::ToText(c.expected).toStdString());
+  }
+}
+
+TEST(QtPromptTest, TextIsShownAsPlainTextWithTheIconOfTheCall) {
+  struct TIconCase {
+    std::function<void(TPrompt&)> show;
+    QMessageBox::Icon icon;
+  };
+  const QString markup = QStringLiteral("<b>Ответ</b> & <i>счётчик</i>");
+  const TIconCase cases[] = {
+      {[&](TPrompt& p) { p.Warn("c", markup); }, QMessageBox::Warning},
+      {[&](TPrompt& p) { p.Info("c", markup); }, QMessageBox::Information},
+      {[&](TPrompt& p) { p.Error("c", markup); }, QMessageBox::Critical},
+      {[&](TPrompt& p) { p.Plain("c", markup); }, QMessageBox::NoIcon},
+  };
+  for (const TIconCase& c : cases) {
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      EXPECT_EQ(box->textFormat(), Qt::PlainText);
+      EXPECT_EQ(box->text(), markup);
+      EXPECT_EQ(box->icon(), c.icon);
+      box->buttons().value(0)->click();
+    });
+    TQtPrompt prompt;
+    c.show(prompt);
+  }
+}
+
+TEST(QtPromptTest, InputTextReturnsTheEditedValueOrLeavesItOnCancel) {
+  TQtPrompt prompt;
+  QString value = QStringLiteral("старое");
+  WhenShown<QInputDialog>([](QInputDialog* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Ввод"));
+    EXPECT_EQ(dialog->labelText(), QStringLiteral("Пароль:"));
+    EXPECT_EQ(dialog->textValue(), QStringLiteral("старое"));
+    EXPECT_EQ(dialog->cancelButtonText(), QStringLiteral("Отмена"));
+    dialog->setTextValue(QStringLiteral("новое"));
+    dialog->accept();
+  });
+  EXPECT_TRUE(prompt.InputText(QStringLiteral("Ввод"), QStringLiteral("Пароль:"), value));
+  EXPECT_EQ(value, QStringLiteral("новое"));
+
+  WhenShown<QInputDialog>([](QInputDialog* dialog) {
+    dialog->setTextValue(QStringLiteral("брошенное"));
+    dialog->reject();
+  });
+  EXPECT_FALSE(prompt.InputText(QStringLiteral("Ввод"), QStringLiteral("Пароль:"), value));
+  EXPECT_EQ(value, QStringLiteral("новое"));
+}
+
+TEST(QtPromptTest, SaveFileAppendsTheDefaultSuffixAndUsesTheSystemsFilter) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  WhenShown<QFileDialog>([](QFileDialog* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Сохранить данные"));
+    EXPECT_EQ(dialog->nameFilters(),
+              QStringList({QStringLiteral("Файлы данных (*.dat)"), QStringLiteral("Все (*)")}));
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Сохранить"));
+    dialog->selectFile(QStringLiteral("счётчик"));
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, checks and all
+  });
+  TQtPrompt prompt;
+  const QString chosen =
+      prompt.SaveFile(QStringLiteral("Сохранить данные"), folder.path(),
+                      QStringLiteral("Файлы данных (*.dat)|*.dat|Все|*.*"), QStringLiteral(".dat"));
+  EXPECT_EQ(QDir::cleanPath(chosen), QDir::cleanPath(folder.filePath(QStringLiteral("счётчик.dat"))));
+
+  WhenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+  EXPECT_TRUE(prompt.OpenFile(QStringLiteral("Открыть"), folder.path(), QStringLiteral("*.dat")).isEmpty());
+}
+
+TEST(QtFileFilterTest, ConvertsTheSystemsFiltersToQtForm) {
+  const struct {
+    const char* given;
+    const char* expected;
+  } cases[] = {
+      {"Файлы данных (*.dat)|*.dat", "Файлы данных (*.dat)"},
+      {"Файлы данных|*.dat", "Файлы данных (*.dat)"},
+      {"Все файлы (*.*)|*.*", "Все файлы (*)"},
+      {"Прошивка|*.bin;*.dwl|Все|*.*", "Прошивка (*.bin *.dwl);;Все (*)"},
+      {"Текст (*.txt)|*.txt|", "Текст (*.txt)"},
+      {"|*.csv", "(*.csv)"},
+      {"Отчёты (*.xlsx);;Все (*)", "Отчёты (*.xlsx);;Все (*)"},  // already Qt's form
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(QtFileFilter(QString::fromUtf8(c.given)).toStdString(), std::string(c.expected)) << c.given;
+}
+
+// The scripted double is what every form test relies on: it must fail loudly on a box nobody
+// expected and never block.
+class PromptDoubleTest : public ::testing::Test {
+ protected:
+  zovtest::TPromptDouble prompts;
+};
+
+TEST_F(PromptDoubleTest, ReturnsQueuedAnswersInOrderAndRecordsEveryDialog) {
+  prompts.QueueAnswer(TPromptAnswer::No);
+  prompts.QueueText(QStringLiteral("12"));
+  prompts.QueueFile(QStringLiteral("/tmp/a.dat"));
+  prompts.QueueInputCancel();
+  prompts.QueueAnswer(TPromptAnswer::Ok);
+  TPrompt& prompt = prompts;
+  EXPECT_EQ(prompt.AskYesNo(QStringLiteral("Вопрос"), QStringLiteral("Удалить?")), TPromptAnswer::No);
+  QString value = QStringLiteral("1");
+  EXPECT_TRUE(prompt.InputText(QStringLiteral("Ввод"), QStringLiteral("Адрес"), value));
+  EXPECT_EQ(value, QStringLiteral("12"));
+  EXPECT_EQ(prompt.OpenFile(QStringLiteral("Открыть"), QStringLiteral("/tmp"), QStringLiteral("*.dat")),
+            QStringLiteral("/tmp/a.dat"));
+  EXPECT_FALSE(prompt.InputText(QStringLiteral("Ввод"), QStringLiteral("Адрес"), value));
+  EXPECT_EQ(value, QStringLiteral("12"));
+  prompt.Warn(QStringLiteral("Внимание"), QStringLiteral("Нет связи"));
+  EXPECT_EQ(prompts.PendingAnswers(), 0u);
+
+  ASSERT_EQ(prompts.Records().size(), 5u);
+  EXPECT_EQ(prompts.Records()[2].kind, zovtest::TPromptKind::OpenFile);
+  EXPECT_EQ(prompts.Records()[2].value, QStringLiteral("/tmp"));
+  const auto boxes = prompts.Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].icon, TPromptIcon::Question);
+  EXPECT_EQ(boxes[0].buttons, TPromptButtons::YesNo);
+  EXPECT_EQ(boxes[1].icon, TPromptIcon::Warning);
+  EXPECT_EQ(boxes[1].caption, QStringLiteral("Внимание"));
+  EXPECT_EQ(boxes[1].text, QStringLiteral("Нет связи"));
+}
+
+TEST_F(PromptDoubleTest, AnUnexpectedDialogFailsTheTestAndGetsTheHarmlessAnswer) {
+  TPrompt& prompt = prompts;
+  TPromptAnswer answer = TPromptAnswer::Yes;
+  EXPECT_NONFATAL_FAILURE(answer = prompt.AskYesNoCancel("c", QStringLiteral("Сохранить изменения?")),
+                          "Сохранить изменения?");
+  EXPECT_EQ(answer, TPromptAnswer::Cancel);
+  EXPECT_NONFATAL_FAILURE(answer = prompt.AskYesNo("c", "q"), "no answer queued");
+  EXPECT_EQ(answer, TPromptAnswer::No);
+  EXPECT_NONFATAL_FAILURE(prompt.Error("c", QStringLiteral("Ошибка записи")), "Ошибка записи");
+  QString file = QStringLiteral("x");
+  EXPECT_NONFATAL_FAILURE(file = prompt.SaveFile("c", "/tmp", "*.dat", "dat"), "save file");
+  EXPECT_TRUE(file.isEmpty());
+}
+
+TEST_F(PromptDoubleTest, AnAnswerOfTheWrongKindFails) {
+  TPrompt& prompt = prompts;
+  prompts.QueueAnswer(TPromptAnswer::Yes);
+  QString value;
+  bool accepted = true;
+  EXPECT_NONFATAL_FAILURE(accepted = prompt.InputText("c", "l", value), "does not fit");
+  EXPECT_FALSE(accepted);
+
+  prompts.QueueAnswer(TPromptAnswer::Yes);  // not a button of an OK/Cancel box
+  TPromptAnswer answer = TPromptAnswer::Ok;
+  EXPECT_NONFATAL_FAILURE(answer = prompt.AskOkCancel("c", "t"), "not a button");
+  EXPECT_EQ(answer, TPromptAnswer::Cancel);
+}
+
+TEST_F(PromptDoubleTest, AnswersLeftUnusedFailTheTest) {
+  prompts.QueueAnswer(TPromptAnswer::Ok);
+  EXPECT_NONFATAL_FAILURE(prompts.CheckAllUsed(), "left unused");
+  EXPECT_EQ(prompts.PendingAnswers(), 0u);
+}
+
+TEST(PromptAccessTest, TheDoubleIsInstalledAndNullRestoresTheQtPrompt) {
+  EXPECT_EQ(&Prompt(), &zovtest::Prompts());
+  SetPrompt(nullptr);
+  EXPECT_NE(dynamic_cast<TQtPrompt*>(&Prompt()), nullptr);
+  SetPrompt(&zovtest::Prompts());
+}
+
+}  // namespace
