@@ -72,6 +72,7 @@ void TFakeClock::Sleep(std::int64_t ms) {
   std::unique_lock g(guard_);
   const std::int64_t deadline = steadyNs_ + ms * 1000000;
   ++sleepers_;
+  waitersChanged_.notify_all();
   tick_.wait(g, [&] { return steadyNs_ >= deadline; });
   --sleepers_;
 }
@@ -88,6 +89,7 @@ bool TFakeClock::WaitFor(std::unique_lock<std::mutex>& lock, std::condition_vari
     deadline = timeoutMs < 0 ? std::numeric_limits<std::int64_t>::max() : steadyNs_ + timeoutMs * 1000000;
     waiters_.push_back({lock.mutex(), &cv});
   }
+  waitersChanged_.notify_all();
   lock.lock();
   while (!pred() && SteadyNs() < deadline) cv.wait(lock);
   const bool result = pred();
@@ -121,4 +123,10 @@ void TFakeClock::SetNow(TDateTime now) { now_.store(now); }
 int TFakeClock::Waiters() const {
   std::lock_guard g(guard_);
   return int(waiters_.size()) + sleepers_;
+}
+
+bool TFakeClock::AwaitWaiters(int count, std::int64_t realLimitMs) const {
+  std::unique_lock g(guard_);
+  return waitersChanged_.wait_for(g, std::chrono::milliseconds(realLimitMs),
+                                  [&] { return int(waiters_.size()) + sleepers_ >= count; });
 }

@@ -64,6 +64,9 @@ public:
   void SetNow(TDateTime now);
   /// How many threads are waiting on this clock right now; lets a test advance only once a wait has begun.
   int Waiters() const;
+  /// Blocks (in real time, up to realLimitMs) until at least count threads wait on this clock;
+  /// false when the limit passed first. Lets a test advance only once the wait under test has begun.
+  bool AwaitWaiters(int count, std::int64_t realLimitMs = 30000) const;
 
 private:
   struct TWaiter {
@@ -73,6 +76,7 @@ private:
 
   mutable std::mutex guard_;
   std::condition_variable tick_;  // signalled on every Advance, for Sleep
+  mutable std::condition_variable waitersChanged_;
   // Read without guard_ so that a waiter holding its own mutex can look at the time.
   std::atomic<TDateTime> now_;
   std::atomic<std::int64_t> steadyNs_{0};

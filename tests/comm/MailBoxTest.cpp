@@ -5,13 +5,11 @@
 #include <thread>
 #include <vector>
 
-#include "FakeClockWait.h"
 #include "comm/MailBox.h"
 #include "platform/Clock.h"
 
 namespace {
 
-using commtest::AwaitWaiter;
 
 // A 16-byte record, the size the serial drivers use.
 struct TRecord {
@@ -100,7 +98,7 @@ TEST(MailBoxTest, TimedWaitGetRunsOutOnTheFakeClock) {
   TMailBox box(sizeof(TRecord), 4, false);
   TRecord out;
   auto result = std::async(std::launch::async, [&] { return box.WaitGet(&out, 100); });
-  EXPECT_TRUE(AwaitWaiter(fake));
+  EXPECT_TRUE(fake.AwaitWaiters(1));
   fake.Advance(100);
   EXPECT_EQ(result.get(), wrTimeout);
 }
@@ -134,7 +132,7 @@ TEST(MailBoxTest, BlockingPutWaitsForAFreeSlot) {
   const TRecord first = Make(1), second = Make(2);
   ASSERT_TRUE(box.Put(&first));
   auto blocked = std::async(std::launch::async, [&] { return box.Put(&second); });
-  EXPECT_TRUE(AwaitWaiter(fake));
+  EXPECT_TRUE(fake.AwaitWaiters(1));
   TRecord out;
   EXPECT_EQ(box.WaitGet(&out, 0), wrSignaled);
   EXPECT_EQ(out.serial, 1);

@@ -3,13 +3,11 @@
 #include <future>
 #include <thread>
 
-#include "FakeClockWait.h"
 #include "comm/SyncObjects.h"
 #include "platform/Clock.h"
 
 namespace {
 
-using commtest::AwaitWaiter;
 
 TEST(SemaphoreTest, CountsAreTakenOneByOne) {
   TSemaphore s(1, 3);
@@ -50,7 +48,7 @@ TEST(SemaphoreTest, TimedWaitRunsOutWhenTheFakeClockPassesItsLimit) {
   TClockScope scope(fake);
   TSemaphore s(0, 1);
   auto result = std::async(std::launch::async, [&] { return s.Wait(500); });
-  EXPECT_TRUE(AwaitWaiter(fake));
+  EXPECT_TRUE(fake.AwaitWaiters(1));
   fake.Advance(499);
   fake.Advance(1);
   EXPECT_EQ(result.get(), wrTimeout);
@@ -61,7 +59,7 @@ TEST(SemaphoreTest, WaitWithoutLimitEndsOnRelease) {
   TClockScope scope(fake);
   TSemaphore s(0, 1);
   auto result = std::async(std::launch::async, [&] { return s.Wait(INFINITE); });
-  EXPECT_TRUE(AwaitWaiter(fake));
+  EXPECT_TRUE(fake.AwaitWaiters(1));
   fake.Advance(1000000);  // time alone never ends it
   EXPECT_TRUE(s.Release(1));
   EXPECT_EQ(result.get(), wrSignaled);
@@ -92,12 +90,12 @@ TEST(BrellEventTest, TimedWaitRunsOutOnTheFakeClockAndASignalEndsAnother) {
   TClockScope scope(fake);
   TBrellEvent e(false, false);
   auto first = std::async(std::launch::async, [&] { return e.Wait(200); });
-  EXPECT_TRUE(AwaitWaiter(fake));
+  EXPECT_TRUE(fake.AwaitWaiters(1));
   fake.Advance(200);
   EXPECT_EQ(first.get(), wrTimeout);
 
   auto second = std::async(std::launch::async, [&] { return e.Wait(200); });
-  EXPECT_TRUE(AwaitWaiter(fake));
+  EXPECT_TRUE(fake.AwaitWaiters(1));
   e.SetEvent();
   EXPECT_EQ(second.get(), wrSignaled);
   EXPECT_FALSE(e.IsSignaled());
@@ -121,7 +119,7 @@ TEST(BrellEventTest, WaitForAnyWakesOnASignalFromAnotherThread) {
   TClockScope scope(fake);
   TBrellEvent stop(false, false), wake(false, false);
   auto result = std::async(std::launch::async, [&] { return WaitForAnyEvent({&stop, &wake}, INFINITE); });
-  EXPECT_TRUE(AwaitWaiter(fake));
+  EXPECT_TRUE(fake.AwaitWaiters(1));
   wake.SetEvent();
   EXPECT_EQ(result.get(), 1);
 }
