@@ -14,7 +14,7 @@ constexpr int minYear = 100;
 constexpr int maxYear = 9999;
 
 // Days since 1.1.1970 of a proleptic Gregorian date (H. Hinnant's algorithm).
-std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
+constexpr std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
   y -= m <= 2 ? 1 : 0;
   const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
   const std::int64_t yoe = y - era * 400;
@@ -35,7 +35,8 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
   year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
 }
 
-const std::int64_t epochDays = DaysFromCivil(1899, 12, 30);
+// constexpr: other files' static constants may encode dates before this file's globals are set.
+constexpr std::int64_t epochDays = DaysFromCivil(1899, 12, 30);
 
 bool IsLeapYear(int y) {
   return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
