@@ -1,0 +1,210 @@
+// The port thread: its loop, the modem lines, the communication errors, reading, and the
+// hand-over of received chunks; and the delivery of chunks on the user-interface thread.
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "comm/ComErrorText.h"
+#include "comm/ComPortCore.h"
+#include "platform/MessagePoster.h"
+
+namespace {
+
+// Not every adapter reports changes of its modem lines, so they are read at least this often.
+constexpr int modemCheckMs = 100;
+
+bool isLossOfDevice(int error) {
+  return error == EIO || error == ENXIO || error == ENODEV;
+}
+
+}  // namespace
+
+void TComPortCore::RunPortLoop() {
+  TNamedThread& thread = thread_;  // the owner frees the thread only after this returns
+  while (!thread.Terminated()) {
+    int fd;
+    std::uint64_t generation;
+    int waitMs;
+    {
+      TPortHold hold(portLock_);
+      fd = fd_;
+      generation = generation_;
+      waitMs = NextWakeMs();
+    }
+    if (fd < 0) {
+      thread.SuspendSelf();
+      continue;
+    }
+    pollfd waits[2] = {{fd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    const int ready = ::poll(waits, 2, waitMs);
+    const int pollError = errno;
+    TPortHold hold(portLock_);
+    DrainWake();
+    if (fd_ != fd || generation_ != generation) continue;  // closed, stopped or lost meanwhile
+    if (ready < 0) {
+      if (pollError != EINTR)
+        log_.WriteEntry(ComErrorText(std::uint32_t(pollError), QStringLiteral("в WaitCommEvent()")));
+      continue;
+    }
+    HandleWake(waits[0].revents);
+  }
+}
+
+int TComPortCore::NextWakeMs() const {
+  if (txPending_ && drainWaitMs_ > 0) return std::min(drainWaitMs_, modemCheckMs);
+  return modemCheckMs;
+}
+
+void TComPortCore::HandleWake(short revents) {
+  if (txPending_) {
+    const int queued = OutputQueueBytes(fd_);
+    if (queued <= 0) {
+      txPending_ = false;
+      drainWaitMs_ = 0;
+      log_.WriteEntry(QStringLiteral("Буфер передачи пуст"));
+    } else {
+      // Wake again when the bytes still queued should have left the line.
+      const std::int32_t bitsPerByte = 1 + settings_.dataBitsIndex + 5 + (settings_.parityCode != 0 ? 1 : 0) +
+                                       (settings_.stopBitsCode != 0 ? 2 : 1);
+      const std::int64_t ms = std::int64_t(queued) * bitsPerByte * 1000 / std::max(settings_.baudRate, 1) + 1;
+      drainWaitMs_ = int(std::min<std::int64_t>(ms, modemCheckMs));
+    }
+  }
+  CheckModemStatus();
+  if (PollLineCounters() & CE_BREAK)
+    log_.WriteEntry(QStringLiteral("CommEvent: A break was detected on input"));
+  ReportCommErrors();
+  bool present = true;
+  if (revents & POLLIN) present = ReadChunk();
+  if (!present) return;
+  CheckCommErrors();
+  if (revents & POLLNVAL)
+    LosePort(EBADF);
+  else if (revents & (POLLHUP | POLLERR))
+    LosePort(EIO);
+}
+
+void TComPortCore::CheckModemStatus() {
+  std::uint32_t status = 0;
+  if (!ReadModemStatus(fd_, status) || status == lastModemStatus_) return;
+  if (log_.Active())
+    log_.WriteEntry(QString::fromLatin1(status & MS_CTS_ON ? "CTS ON, " : "CTS OFF, ") +
+                    QString::fromLatin1(status & MS_DSR_ON ? "DSR ON, " : "DSR OFF, ") +
+                    QString::fromLatin1(status & MS_RING_ON ? "RING ON, " : "RING OFF, ") +
+                    QString::fromLatin1(status & MS_RLSD_ON ? "RLSD ON" : "RLSD OFF"));
+  lastModemStatus_ = status;
+}
+
+// Reads the line's error counters and keeps the errors they gained for the next report.
+std::uint32_t TComPortCore::PollLineCounters() {
+  TLineCounters now;
+  if (!ReadLineCounters(fd_, now)) return 0;
+  const std::uint32_t gained = countersKnown_ ? CommErrorBitsBetween(counters_, now) : 0;
+  counters_ = now;
+  countersKnown_ = true;
+  pendingErrors_ |= gained;
+  return gained;
+}
+
+void TComPortCore::ReportCommErrors() {
+  if (pendingErrors_ == 0) return;
+  log_.WriteEntry(CommErrorBitsText(pendingErrors_));
+  pendingErrors_ = 0;
+}
+
+void TComPortCore::CheckCommErrors() {
+  PollLineCounters();
+  ReportCommErrors();
+}
+
+bool TComPortCore::ReadChunk() {
+  log_.WriteEntry(QStringLiteral("В буфере появились данные"));
+  const ssize_t got = ::read(fd_, readBuffer_.data(), readBuffer_.size());
+  if (got > 0) {
+    const auto count = std::int32_t(got);
+    owner_.ChunkRead(count);
+    const QString caption =
+        QStringLiteral("<-- Принято ") + QString::number(count) + QStringLiteral(" байт :");
+    if (MaskReceived())
+      log_.WriteDump(caption, readBuffer_.data(), count, {TMaskRange{0, count}});
+    else
+      log_.WriteDump(caption, readBuffer_.data(), count);
+    HandOver(readBuffer_.data(), count);
+    return true;
+  }
+  if (got == 0) {
+    // End of file on a terminal: the other side hung up.
+    LosePort(EIO);
+    return false;
+  }
+  const int error = errno;
+  if (error == EAGAIN || error == EINTR) {
+    log_.WriteEntry(QStringLiteral("Считано 0 байт"));
+    return true;
+  }
+  log_.WriteEntry(ComErrorText(std::uint32_t(error), QStringLiteral("при чтении")));
+  if (!isLossOfDevice(error)) return true;
+  LosePort(error);
+  return false;
+}
+
+// The device is gone (unplugged, or the far end of a pseudo-terminal closed). The descriptor is
+// closed, releasing the device, while the driver stays open: sends answer "not open" and Close
+// completes as usual.
+void TComPortCore::LosePort(int code) {
+  log_.WriteEntry(ComErrorText(std::uint32_t(code), QStringLiteral("в WaitCommEvent()")));
+  ReleasePort(false);
+}
+
+void TComPortCore::HandOver(const std::uint8_t* bytes, std::int32_t count) {
+  if (mailboxMode_) {
+    if (!owner_.PutInMailbox(bytes, count)) log_.WriteEntry(QStringLiteral("Переполнение ReadBox!"));
+    return;
+  }
+  {
+    std::lock_guard hold(queueLock_);
+    packets_.emplace_back(bytes, bytes + count);
+  }
+  if (owner_.HasReceiver())
+    window_->Post(messageType_);
+  else
+    dataEvent_.SetEvent();
+}
+
+void TComPortCore::WndProc(QEvent::Type type, quintptr wParam, quintptr lParam) {
+  (void)wParam;
+  (void)lParam;
+  if (type != messageType_) return;
+  for (;;) {
+    TBArray packet;
+    {
+      std::lock_guard hold(queueLock_);
+      if (packets_.empty()) return;
+      packet = std::move(packets_.front());
+      packets_.pop_front();
+    }
+    // No lock here: the callback may pump messages, and a nested WndProc then goes on with the
+    // later packets in order.
+    owner_.Deliver(packet.data(), std::int32_t(packet.size()));
+  }
+}
+
+int TComPortCore::WaitPacket(TBArray& out, std::int32_t ms) {
+  out.clear();
+  TBrellEvent* stop = stopEvent_ ? stopEvent_ : &ownStop_;
+  const int which = WaitForAnyEvent({stop, &dataEvent_}, ms);
+  if (which == 0) return 2;
+  if (which != 1) return 1;
+  std::lock_guard hold(queueLock_);
+  if (packets_.empty()) return 1;
+  out = std::move(packets_.front());
+  packets_.pop_front();
+  return 0;
+}
+
+std::size_t TComPortCore::QueuedPackets() const {
+  std::lock_guard hold(queueLock_);
+  return packets_.size();
+}

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "platform/SuspendableThread.h"
+
+namespace {
+
+// A thread whose body is given by the test.
+class TBodyThread : public TSuspendableThread {
+ public:
+  explicit TBodyThread(std::function<void(TBodyThread&)> body) : body_(std::move(body)) {}
+  ~TBodyThread() override {
+    Terminate();
+    Resume();
+    WaitFor();
+  }
+
+ protected:
+  void Execute() override { body_(*this); }
+
+ private:
+  std::function<void(TBodyThread&)> body_;
+};
+
+bool SpinUntil(const std::function<bool()>& pred) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+TEST(SuspendableThreadTest, RunsOnlyAfterTheFirstResume) {
+  std::atomic<int> runs{0};
+  TBodyThread thread([&](TBodyThread&) { ++runs; });
+  thread.WaitUntilSuspended();
+  EXPECT_TRUE(thread.Suspended());
+  EXPECT_EQ(runs, 0);
+  thread.Resume();
+  thread.WaitFor();
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(thread.Finished());
+}
+
+TEST(SuspendableThreadTest, TerminatedAtTheGateNeverRuns) {
+  std::atomic<int> runs{0};
+  {
+    TBodyThread thread([&](TBodyThread&) { ++runs; });
+    thread.Terminate();
+    thread.Resume();
+    thread.WaitFor();
+    EXPECT_TRUE(thread.Finished());
+  }
+  EXPECT_EQ(runs, 0);
+}
+
+TEST(SuspendableThreadTest, AResumeBeforeTheSelfSuspensionIsNotLost) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool reached = false, proceed = false;
+  TBodyThread thread([&](TBodyThread& self) {
+    {
+      std::unique_lock lock(m);
+      reached = true;
+      cv.notify_all();
+      cv.wait(lock, [&] { return proceed; });
+    }
+    self.SuspendSelf();  // must return: the Resume came while the thread was running
+  });
+  thread.Resume();
+  {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return reached; });
+  }
+  thread.Resume();
+  {
+    std::lock_guard lock(m);
+    proceed = true;
+  }
+  cv.notify_all();
+  EXPECT_TRUE(SpinUntil([&] { return thread.Finished(); }));
+}
+
+TEST(SuspendableThreadTest, SelfSuspensionIsSeenAndEndsOnResumeOrTerminate) {
+  std::atomic<int> passes{0};
+  TBodyThread thread([&](TBodyThread& self) {
+    while (!self.Terminated()) {
+      self.SuspendSelf();
+      ++passes;
+    }
+  });
+  thread.Resume();
+  thread.WaitUntilSuspended();
+  EXPECT_EQ(passes, 0);
+  thread.Resume();
+  EXPECT_TRUE(SpinUntil([&] { return passes == 1; }));
+  thread.WaitUntilSuspended();
+  thread.Terminate();
+  thread.WaitFor();
+  EXPECT_EQ(passes, 2);
+}
+
+TEST(SuspendableThreadTest, NamesAreCutToFifteenBytesAtACharacterBoundary) {
+  struct TCase {
+    QString name;
+    QByteArray expected;
+  };
+  const TCase cases[] = {
+      {QStringLiteral("Thread_TComDriver"), "Thread_TComDriv"},
+      {QStringLiteral("Short"), "Short"},
+      // Seven two-byte letters fill 14 bytes; the eighth would not fit whole.
+      {QStringLiteral("ПотокДрайвера"), QStringLiteral("ПотокДр").toUtf8()},
+  };
+  for (const TCase& c : cases) {
+    QByteArray seen;
+    std::thread([&] {
+      AnnounceCurrentThreadName(c.name);
+      seen = CurrentThreadName();
+    }).join();
+    EXPECT_EQ(seen, c.expected);
+  }
+}
+
+TEST(SuspendableThreadTest, AnEmptyNameLeavesTheThreadsName) {
+  QByteArray before, after;
+  std::thread([&] {
+    AnnounceCurrentThreadName(QStringLiteral("Named"));
+    before = CurrentThreadName();
+    AnnounceCurrentThreadName(QString());
+    after = CurrentThreadName();
+  }).join();
+  EXPECT_EQ(before, "Named");
+  EXPECT_EQ(after, "Named");
+}
+
+}  // namespace
