@@ -1,0 +1,40 @@
+// Tariff file bytes: reading must never crash, and whatever a read stored must save and read back
+// to the same edited days and holidays.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "model/TarifTbl.h"
+#include "platform/Prompt.h"
+
+namespace {
+
+// Answers every box without showing it; the reader's warnings are expected for most inputs.
+class TSilentPrompt final : public TPrompt {
+ public:
+  using TPrompt::OpenFile;
+  using TPrompt::SaveFile;
+  TPromptAnswer Box(const TPromptBox&) override { return TPromptAnswer::Ok; }
+  bool InputText(const QString&, const QString&, QString&, QWidget*) override { return false; }
+  QString OpenFile(const TFileRequest&) override { return QString(); }
+  QString SaveFile(const TFileRequest&) override { return QString(); }
+  QString ChooseFolder(const QString&, const QString&, QWidget*) override { return QString(); }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static TSilentPrompt prompt;
+  SetPrompt(&prompt);
+
+  TTarifTbl table;
+  table.LoadFromBytes(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+
+  const QByteArray written = table.ToFileBytes();
+  TTarifTbl again;
+  if (!written.isEmpty() && !again.LoadFromBytes(written)) std::abort();
+  if (again.EditedSchedule != table.EditedSchedule || again.EditedHolidays != table.EditedHolidays)
+    std::abort();
+  if (again.ToFileBytes() != written) std::abort();
+  return 0;
+}
