@@ -63,4 +63,27 @@ class TDrvZOVSC {
   int channelType_ = 0;
   QByteArray requestCopy_;
   LogFile log_;
+
+ // The driver's operations, one group per file pair: Drvzovsc_<Group>.inc declares the members
+ // inside this class, Drvzovsc_<Group>.cpp defines them.
+ public:
+#include "driver/Drvzovsc_Session.inc"
+#include "driver/Drvzovsc_Clock.inc"
+#include "driver/Drvzovsc_Current.inc"
+#include "driver/Drvzovsc_Energy.inc"
+#include "driver/Drvzovsc_Journal.inc"
+#include "driver/Drvzovsc_Profile.inc"
+#include "driver/Drvzovsc_Loss.inc"
+#include "driver/Drvzovsc_Pke.inc"
+#include "driver/Drvzovsc_Tit.inc"
+#include "driver/Drvzovsc_Conn.inc"
+#include "driver/Drvzovsc_Iec101.inc"
+#include "driver/Drvzovsc_Relay.inc"
+#include "driver/Drvzovsc_Params.inc"
+#include "driver/Drvzovsc_Tariff.inc"
+#include "driver/Drvzovsc_Telecontrol.inc"
+#include "driver/Drvzovsc_Chip.inc"
+#include "driver/Drvzovsc_Firmware.inc"
+#include "driver/Drvzovsc_Gsm.inc"
+#include "driver/Drvzovsc_Modbus.inc"
 };

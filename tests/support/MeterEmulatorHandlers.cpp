@@ -1,0 +1,56 @@
+// What every emulated meter answers on its own, before any feature adds more.
+
+#include <algorithm>
+
+#include "support/MeterEmulator.h"
+
+namespace zovemu {
+namespace {
+
+constexpr std::uint8_t ClassAuth = 7;
+constexpr std::uint8_t ClassPrm = 9;
+constexpr std::uint8_t CodeUnknown = 1;
+constexpr std::uint8_t CodeBadPassword = 3;
+constexpr std::uint8_t CodeBadFormat = 11;
+constexpr std::size_t PasswordSize = 8;
+
+TEmuResult openSession(TEmuMeterState& meter, const TEmuFrame& request) {
+  if (request.data.size() != 1 + PasswordSize) return {CodeBadFormat, {}};
+  const std::uint8_t level = request.data[0];
+  if (level >= meter.passwords.size()) return {CodeUnknown, {}};
+  const TEmuBytes& expected = meter.passwords[level];
+  if (!expected.empty()) {
+    TEmuBytes padded = expected;
+    padded.resize(PasswordSize, 0);
+    if (!std::equal(padded.begin(), padded.end(), request.data.begin() + 1)) return {CodeBadPassword, {}};
+  }
+  meter.sessionLevel = level;
+  return {};
+}
+
+TEmuResult closeSession(TEmuMeterState& meter, const TEmuFrame&) {
+  meter.sessionLevel = -1;
+  return {};
+}
+
+TEmuResult previousConnection(TEmuMeterState& meter, const TEmuFrame& request) {
+  // Selector 1 is the access level of the previous connection; the others come with the session features.
+  if (request.data.size() == 1 && request.data[0] == 1) return {0, {meter.previousAccessLevel}};
+  return {CodeUnknown, {}};
+}
+
+TEmuResult testSoftwareVersion(TEmuMeterState& meter, const TEmuFrame& request) {
+  if (!request.packet) return {CodeUnknown, {}};
+  return {0, {meter.versionHigh, meter.versionLow}};
+}
+
+}  // namespace
+
+void EmuRegisterBuiltInHandlers(TMeterEmulator& emulator) {
+  emulator.SetHandler({ClassAuth, 1, 6}, openSession);
+  emulator.SetHandler({ClassAuth, 1, 7}, closeSession);
+  emulator.SetHandler({ClassAuth, 1, 1}, previousConnection);
+  emulator.SetHandler({ClassPrm, 73, 1}, testSoftwareVersion);
+}
+
+}  // namespace zovemu

@@ -1,0 +1,185 @@
+// zov-meter-emulator: emulated meters on a pseudo-terminal, a TCP port or as a GPRS meter, so that the
+// configurator can be tried without a meter.
+//   --pty               a pseudo-terminal; prints its device path
+//   --tcp <port>        listens on 127.0.0.1:<port> (0 = any free port); prints the port
+//   --can <type>        a CAN converter of type 0 ("МП") or 1 ("ICPCON I-7530") on a pseudo-terminal; prints
+//   its path
+//   --modem             a dial-up / GSM modem on a pseudo-terminal whose data calls reach the meters; prints
+//   its path
+//   --gprs <host:port>  a GPRS meter that connects to the configurator's port and keeps reconnecting; prints
+//                       host:port. With --modem it connects only when the modem gets the wake-up (voice)
+//                       call, and the modem's path is printed instead.
+//   --address <n>       a meter at address n (0..255); repeatable; default one meter at address 1
+//   --verbose           one line per request on stderr
+// Exactly one of --pty, --tcp, --can, --modem, --gprs (--gprs may take --modem). Ends cleanly on SIGINT or
+// SIGTERM (exit code 0).
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/CanConverterEmulator.h"
+#include "support/MeterEmulatorTransport.h"
+#include "support/ModemEmulator.h"
+
+namespace {
+
+struct TOptions {
+  bool pty = false;
+  std::optional<int> tcpPort;
+  std::optional<int> canType;
+  bool modem = false;
+  std::string gprsHost;
+  int gprsPort = 0;
+  std::vector<int> addresses;
+  bool verbose = false;
+};
+
+bool readNumber(const std::string& text, int low, int high, int& value) {
+  char* end = nullptr;
+  const long number = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || number < low || number > high) return false;
+  value = int(number);
+  return true;
+}
+
+// Returns an error text, empty when the arguments are good.
+std::string parse(int argc, char** argv, TOptions& options) {
+  int transports = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    const bool hasValue = i + 1 < argc;
+    int number = 0;
+    if (option == "--pty") {
+      options.pty = true;
+      ++transports;
+    } else if (option == "--modem") {
+      options.modem = true;
+    } else if (option == "--can" && hasValue && readNumber(argv[i + 1], 0, 1, number)) {
+      options.canType = number;
+      ++transports;
+      ++i;
+    } else if (option == "--verbose") {
+      options.verbose = true;
+    } else if (option == "--tcp" && hasValue && readNumber(argv[i + 1], 0, 65535, number)) {
+      options.tcpPort = number;
+      ++transports;
+      ++i;
+    } else if (option == "--address" && hasValue && readNumber(argv[i + 1], 0, 255, number)) {
+      options.addresses.push_back(number);
+      ++i;
+    } else if (option == "--gprs" && hasValue) {
+      const std::string target = argv[++i];
+      const auto colon = target.rfind(':');
+      if (colon == std::string::npos || colon == 0 || !readNumber(target.substr(colon + 1), 1, 65535, number))
+        return "--gprs needs <host:port>";
+      options.gprsHost = target.substr(0, colon);
+      options.gprsPort = number;
+      ++transports;
+    } else {
+      return "unknown or incomplete option: " + option;
+    }
+  }
+  // A modem alone carries data calls; beside a GPRS meter it only places the wake-up call.
+  if (options.modem && options.gprsHost.empty()) ++transports;
+  if (transports != 1)
+    return "give exactly one of --pty, --tcp <port>, --can <type>, --modem, --gprs <host:port>";
+  if (options.addresses.empty()) options.addresses.push_back(1);
+  return {};
+}
+
+std::string describe(const zovemu::TEmuRecord& record) {
+  const zovemu::TEmuFrame& frame = record.frame;
+  char head[160];
+  std::snprintf(head, sizeof head, "connection %d: address %u kind %u class %u object %u operation %u%s%s",
+                record.connection, frame.address, frame.kind, frame.classId, frame.object, frame.operation,
+                frame.packet ? " (packet)" : "", frame.error.empty() ? "" : " -");
+  std::string text = head;
+  if (!frame.error.empty()) text += " " + frame.error;
+  text += " data";
+  for (const std::uint8_t byte : frame.data) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, " %02X", byte);
+    text += hex;
+  }
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOptions options;
+  if (const std::string error = parse(argc, argv, options); !error.empty()) {
+    std::cerr << "zov-meter-emulator: " << error << '\n';
+    return 2;
+  }
+  // The signals are taken by sigwait below; every thread started from here on inherits the mask.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  zovemu::TMeterEmulator meters(options.canType ? zovemu::TEmuMedium::Can : zovemu::TEmuMedium::Slip);
+  for (const int address : options.addresses) meters.AddMeter(std::uint8_t(address));
+  if (options.verbose)
+    meters.SetObserver([](const zovemu::TEmuRecord& record) { std::cerr << describe(record) << std::endl; });
+
+  // Destroyed in reverse order: the modem (whose wake-up reaches the peer) goes before the peer.
+  std::unique_ptr<zovemu::TEmuThread> transport;
+  std::unique_ptr<zovemu::TCanConverterEmulator> converter;
+  std::unique_ptr<zovemu::TModemEmulator> modem;
+  try {
+    if (options.pty) {
+      auto line = std::make_unique<zovemu::TEmuPtyLine>(meters);
+      std::cout << line->SlavePath() << std::endl;
+      transport = std::move(line);
+    } else if (options.tcpPort) {
+      auto listener = std::make_unique<zovemu::TEmuTcpListener>(meters, std::uint16_t(*options.tcpPort));
+      std::cout << listener->Port() << std::endl;
+      transport = std::move(listener);
+    } else if (options.canType) {
+      converter =
+          std::make_unique<zovemu::TCanConverterEmulator>(meters, zovemu::ECanLineType(*options.canType));
+      std::cout << converter->Path() << std::endl;
+    } else if (options.gprsHost.empty()) {
+      modem = std::make_unique<zovemu::TModemEmulator>(&meters);
+      std::cout << modem->Path() << std::endl;
+    } else {
+      auto peer =
+          std::make_unique<zovemu::TEmuGprsPeer>(meters, options.gprsHost, std::uint16_t(options.gprsPort));
+      peer->SetRetry(INT_MAX, 1000);
+      peer->SetStayConnected(!options.modem);
+      zovemu::TEmuGprsPeer* const target = peer.get();
+      transport = std::move(peer);
+      if (options.modem) {
+        modem = std::make_unique<zovemu::TModemEmulator>();
+        modem->SetWakeUp([target](const std::string&) { target->WakeUp(); });
+        std::cout << modem->Path() << std::endl;
+      } else {
+        target->Connect();
+        std::cout << options.gprsHost << ':' << options.gprsPort << std::endl;
+      }
+    }
+  } catch (const std::exception& error) {
+    std::cerr << "zov-meter-emulator: " << error.what() << '\n';
+    return 1;
+  }
+
+  int signal = 0;
+  while (sigwait(&stopSignals, &signal) != 0) {
+  }
+  // Each part stops and joins its thread on the way out.
+  modem.reset();
+  converter.reset();
+  transport.reset();
+  return 0;
+}
