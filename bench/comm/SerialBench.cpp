@@ -19,20 +19,13 @@
 
 #include "comm/Comdriver.h"
 #include "platform/ComPortMap.h"
+#include "../BenchApplication.h"
 
 namespace {
 
 using TSteady = std::chrono::steady_clock;
 
 constexpr std::int32_t com = 9;
-
-QCoreApplication& Application() {
-  static int argc = 1;
-  static char name[] = "bench_comm";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
 
 // A raw pseudo-terminal whose slave side COM 9 stands for.
 class TPeer {
@@ -90,7 +83,7 @@ void PumpUntil(F done) {
 }
 
 void BM_ByteToOnReceiveLatency(benchmark::State& state) {
-  Application();
+  BenchApplication();
   TPeer peer;
   TComDriver driver(false);
   bool received = false;
@@ -120,7 +113,7 @@ void BM_ByteToOnReceiveLatency(benchmark::State& state) {
 BENCHMARK(BM_ByteToOnReceiveLatency)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 void BM_IdleOpenPortCpu(benchmark::State& state) {
-  Application();
+  BenchApplication();
   TPeer peer;
   TComDriver driver(false);
   driver.OnReceive = [](TComDriver*, const std::uint8_t*, std::int32_t) {};
@@ -144,7 +137,7 @@ void BM_IdleOpenPortCpu(benchmark::State& state) {
 BENCHMARK(BM_IdleOpenPortCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReceiveMegabyte(benchmark::State& state) {
-  Application();
+  BenchApplication();
   TPeer peer;
   TComDriver driver(false);
   std::size_t got = 0;
@@ -166,7 +159,7 @@ void BM_ReceiveMegabyte(benchmark::State& state) {
 BENCHMARK(BM_ReceiveMegabyte)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SendMegabyte(benchmark::State& state) {
-  Application();
+  BenchApplication();
   TPeer peer;
   TComDriver driver(false);
   driver.SetPortNumber(com);

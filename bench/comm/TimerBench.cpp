@@ -16,19 +16,11 @@
 #include <vector>
 
 #include "comm/TimerProc.h"
+#include "../BenchApplication.h"
 
 namespace {
 
 using namespace timer_proc;
-
-// Callbacks arrive through the user-interface thread's event loop: the benchmark's thread is it.
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "bench_comm";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-}
 
 std::int64_t SteadyNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -68,7 +60,7 @@ double Percentile(std::vector<double> values, double p) {
 
 // Args: interval in ms, number of firings measured.
 void BM_Kind1JobLateness(benchmark::State& state) {
-  EnsureApplication();
+  BenchApplication();  // callbacks arrive through this thread's event loop
   const std::int64_t intervalMs = state.range(0);
   const auto firings = std::size_t(state.range(1));
   std::vector<double> lateness;
@@ -118,7 +110,7 @@ class TPoll {
 // Args: window in ms, 1 to keep a 1000 ms poll job enabled (the channel list's), 0 for none.
 // Measures the whole process while its user-interface thread sits in its event loop.
 void BM_IdleSchedulerCpu(benchmark::State& state) {
-  EnsureApplication();
+  BenchApplication();
   const int windowMs = int(state.range(0));
   double cpu = 0, wall = 0;
   for (auto _ : state) {

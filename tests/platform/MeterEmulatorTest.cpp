@@ -419,9 +419,9 @@ TEST(MeterEmulatorCan, AnswersKeepFlags2AndLeaveTheAddressOutOfTheCrc) {
 
   // Packets: the extent is a setting, since the two sides of a CAN line have to agree on it.
   const TEmuBytes query = EmuBuildPacketQuery(0x9C, 9, 73, 1, 2);
-  EXPECT_TRUE(crcHolds(joined(meters.Handle(query, 1)), 1));
-  meters.SetCanPacketCrcFromAddress(true);
   EXPECT_TRUE(crcHolds(joined(meters.Handle(query, 1)), 0));
+  meters.SetCanPacketCrcFromAddress(false);
+  EXPECT_TRUE(crcHolds(joined(meters.Handle(query, 1)), 1));
 }
 
 // ---- timing of the plans, with made-up times

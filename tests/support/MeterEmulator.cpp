@@ -11,6 +11,11 @@ struct TMeterEmulator::TPlan {
 
 TMeterEmulator::TMeterEmulator(TEmuMedium medium) : medium_(medium) {
   EmuRegisterBuiltInHandlers(*this);
+  EmuRegisterMeterSetupHandlers(*this);
+  EmuRegisterReadingHandlers(*this);
+  EmuRegisterArchiveHandlers(*this);
+  EmuRegisterCommHandlers(*this);
+  EmuRegisterModbusHandlers(*this);  // after the CONN parameters, whose class 8 keys it shares
 }
 
 void TMeterEmulator::SetLineEncoder(TEmuLineEncoder encoder) {
@@ -77,6 +82,12 @@ void TMeterEmulator::SetHandler(const TEmuKey& key, TEmuHandler handler) {
     handlers_[key] = std::move(handler);
   else
     handlers_.erase(key);
+}
+
+TEmuHandler TMeterEmulator::Handler(const TEmuKey& key) const {
+  std::lock_guard lock(mutex_);
+  const auto found = handlers_.find(key);
+  return found != handlers_.end() ? found->second : TEmuHandler{};
 }
 
 void TMeterEmulator::AddRule(const TEmuMatch& match, std::vector<TEmuReply> replies, bool repeatLast) {

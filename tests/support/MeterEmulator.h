@@ -24,7 +24,12 @@
 #include <vector>
 
 #include "support/MeterEmulatorCodec.h"
+#include "support/MeterEmulatorCommState.h"
+#include "support/MeterEmulatorArchives.h"
+#include "support/MeterEmulatorReading.h"
 #include "support/MeterEmulatorScript.h"
+#include "support/MeterEmulatorSetupState.h"
+#include "support/MeterEmulatorModbusState.h"
 
 namespace zovemu {
 
@@ -45,6 +50,17 @@ struct TEmuMeterState {
   /// Password of each access level 0..4, 8 bytes zero-padded; an empty entry accepts any password.
   std::array<TEmuBytes, 5> passwords{};
   int sessionLevel = -1;  ///< -1: no session open
+
+  // ---- Setup: parameters, tariffs, telecontrol, chip registers, firmware ----
+  TEmuSetupState setup;
+  // Reading operations (sessions, clock, current values, energies, loss profile).
+  TEmuReadingState reading;
+  // ---- Archives: event journals, load profile, power quality, telemetry ----
+  TEmuArchiveState archives;
+  // ---- Communication settings: CONN parameters, IEC output, GSM module, SMS ----
+  TEmuCommState comm;
+  // ---- Modbus RTU TS/TU modules ----
+  TEmuModbusState modbus;
 };
 
 /// What a handler answers: the code (0 = accepted) and the answer data.
@@ -77,8 +93,8 @@ class TMeterEmulator {
 
   TEmuMedium Medium() const { return medium_; }
   void SetLineEncoder(TEmuLineEncoder encoder);
-  /// zov_c packets on a CAN line: whether their answer CRC covers the address byte (default: no, the same
-  /// extent as a classic answer there).
+  /// zov_c packets on a CAN line: whether their answer CRC covers the address byte (default: yes, the
+  /// whole packet, as on every other line; false gives the classic answer's extent from byte 1).
   void SetCanPacketCrcFromAddress(bool fromAddress);
 
   // Meters. A meter answers requests to its own address; address 0 is answered by the first meter added,
@@ -95,6 +111,9 @@ class TMeterEmulator {
   // What the meters answer. The script comes first (the first rule that matches and has a reply left),
   // then the handler registered for (class, object, operation); a request without either gets code 1.
   void SetHandler(const TEmuKey& key, TEmuHandler handler);
+  /// The handler registered for the key (empty when none), so that a feature sharing a key can pass on what
+  /// is not its own.
+  TEmuHandler Handler(const TEmuKey& key) const;
   void AddRule(const TEmuMatch& match, std::vector<TEmuReply> replies, bool repeatLast = false);
   void ClearRules();
   /// How many rules still have a reply to give (a test can check that its script was used up).
@@ -136,7 +155,7 @@ class TMeterEmulator {
   std::vector<TEmuRecord> requests_;
   TEmuLineEncoder encoder_;
   std::function<void(const TEmuRecord&)> observer_;
-  bool canPacketCrcFromAddress_ = false;
+  bool canPacketCrcFromAddress_ = true;
   int lastConnection_ = 0;
 };
 

@@ -3,15 +3,13 @@
 #include <algorithm>
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorCodes.h"
 
 namespace zovemu {
 namespace {
 
 constexpr std::uint8_t ClassAuth = 7;
 constexpr std::uint8_t ClassPrm = 9;
-constexpr std::uint8_t CodeUnknown = 1;
-constexpr std::uint8_t CodeBadPassword = 3;
-constexpr std::uint8_t CodeBadFormat = 11;
 constexpr std::size_t PasswordSize = 8;
 
 TEmuResult openSession(TEmuMeterState& meter, const TEmuFrame& request) {

@@ -6,17 +6,9 @@ script. Names say what each file exercises.
 """
 import os
 
+from corpus_crc import x25
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def x25(data):
-    """CRC-16/X-25 written out bit by bit, apart from the program's table."""
-    reg = 0xFFFF
-    for byte in data:
-        reg ^= byte
-        for _ in range(8):
-            reg = (reg >> 1) ^ 0x8408 if reg & 1 else reg >> 1
-    return reg ^ 0xFFFF
 
 
 def with_crc(frame, start=0):

@@ -8,26 +8,15 @@ corpus/zov_packet/ and corpus/tstu/ beside this script. Names say what each file
 import os
 import struct
 
+from corpus_crc import sealed
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def crc16_x25(data):
-    crc = 0xFFFF
-    for byte in data:
-        crc ^= byte
-        for _ in range(8):
-            crc = (crc >> 1) ^ 0x8408 if crc & 1 else crc >> 1
-    return crc ^ 0xFFFF
-
-
-def seal(body):
-    return body + struct.pack("<H", crc16_x25(body))
 
 
 def answer(cls, obj, op, data=b"", result=0, flags=1, kind=4, address=5, status=0):
     """Packet head, answer head (kind and length word little-endian), data, CRC."""
     word = (kind << 13) | (7 + len(data))
-    return seal(struct.pack("<BBHBBBBB", address, flags, word, status, cls, obj, op, result) + data)
+    return sealed(struct.pack("<BBHBBBBB", address, flags, word, status, cls, obj, op, result) + data)
 
 
 def ts_module(register, number, count, address):
@@ -69,7 +58,7 @@ ZOV_PACKET = {
     "kind_3.bin": answer(9, 73, 1, bytes([4, 77]), kind=3),
     "other_object.bin": answer(20, 2, 1, TS_STATE),
     # good CRC over a packet cut inside the answer head
-    "cut_head.bin": seal(b"\x05\x01\x09\x80\x00\x09"),
+    "cut_head.bin": sealed(b"\x05\x01\x09\x80\x00\x09"),
     # a correct answer whose CRC has its high byte cleared
     "bad_crc.bin": answer(9, 73, 1, bytes([4, 77]))[:-1] + b"\x00",
     "two_bytes.bin": b"\x05\x01",

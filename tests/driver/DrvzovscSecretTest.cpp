@@ -1,0 +1,127 @@
+// Secret bytes of a request (a session password, a new password) reach the meter but neither log:
+// every dump of the wrapped frame shows "**" for the wire bytes that carry them, through SLIP
+// escapes and through the hexadecimal text of both CAN converter types.
+
+#include <QRegularExpression>
+
+#include "driver/DriverLineKit.h"
+#include "support/CanConverterEmulator.h"
+
+namespace drvtest {
+namespace {
+
+// Holds both SLIP specials, so that escaped secret bytes must be hidden too.
+const TEmuBytes Password = {0xC0, 0xDB, 'Z', 'q', '9', '#', 'S', 'x'};
+
+/// Every dump group ("XX" or "**") in the log text, in order.
+QStringList DumpGroups(const QByteArray& log) {
+  static const QRegularExpression dumpLine(
+      QStringLiteral("^((?:[0-9A-F]{2}|\\*\\*) )*(?:[0-9A-F]{2}|\\*\\*) ?$"));
+  QStringList groups;
+  for (const QString& line : QString::fromUtf8(log).split(QRegularExpression(QStringLiteral("[\r\n]+")))) {
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty() || !dumpLine.match(trimmed).hasMatch()) continue;
+    groups += trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  }
+  return groups;
+}
+
+QString Hex(std::uint8_t byte) {
+  return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+/// The groups read back as bytes, "**" as '*': what a CAN converter's text looked like.
+QByteArray GroupText(const QStringList& groups) {
+  QByteArray text;
+  for (const QString& group : groups)
+    text += group == QStringLiteral("**") ? '*' : char(group.toInt(nullptr, 16));
+  return text;
+}
+
+struct TSecretCase {
+  const char* name;
+  int kind;
+  ECanLineType canType;
+  bool packet;  // the secret travels in a zov_c packet (TransactRaw)
+};
+void PrintTo(const TSecretCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SecretBytes : public TDriverTest, public ::testing::WithParamInterface<TSecretCase> {
+ protected:
+  SecretBytes() : emu_(GetParam().kind == TDrvZOVSC::CanChannel ? TEmuMedium::Can : TEmuMedium::Slip) {
+    emu_.AddMeter(MeterAddress);
+    emu_.UpdateMeter(MeterAddress, [](TEmuMeterState& meter) { meter.passwords[1] = Password; });
+  }
+
+  TMeterEmulator emu_;
+};
+
+TEST_P(SecretBytes, NeverReachALog) {
+  const TSecretCase& c = GetParam();
+  std::unique_ptr<TEmuPtyLine> pty;
+  std::unique_ptr<TCanConverterEmulator> converter;
+  if (c.kind == TDrvZOVSC::CanChannel) {
+    converter = std::make_unique<TCanConverterEmulator>(emu_, c.canType);
+    UseSerial(c.kind, converter->Path(), 69);
+    Driver().SetCanConverterType(static_cast<int>(c.canType));
+  } else {
+    pty = std::make_unique<TEmuPtyLine>(emu_);
+    UseSerial(c.kind, pty->SlavePath(), 69);
+  }
+  Driver().SetLogLevel(2);
+  Driver().Attempts = 1;
+  Driver().SetActive(true);
+  ASSERT_TRUE(Driver().IsActive());
+
+  TEmuBytes data = {1};
+  data.insert(data.end(), Password.begin(), Password.end());
+  if (c.packet) {
+    const TEmuBytes query = EmuBuildPacketQuery(MeterAddress, 7, 1, 6, 1, Password);
+    std::string error;
+    Driver().TransactRaw(false, std::string(query.begin(), query.end()), QStringLiteral("Пакет с паролем"),
+                         error, {{9, 8}});
+  } else {
+    EXPECT_EQ(Ask(MeterAddress, 7, 1, 6, data, 1, {{1, 8}}), 0) << message_.toStdString();
+  }
+  // The meter got the real password.
+  ASSERT_EQ(emu_.RequestCount(), 1u);
+  const TEmuBytes got = emu_.Requests()[0].frame.data;
+  ASSERT_GE(got.size(), Password.size());
+  EXPECT_TRUE(std::equal(Password.begin(), Password.end(), got.end() - static_cast<long>(Password.size())));
+  Driver().SetActive(false);
+
+  const QByteArray log = Logs();
+  ASSERT_TRUE(log.contains("--> Отправка"));  // the serial log was written too
+  // As text.
+  EXPECT_FALSE(log.contains("Zq9#Sx"));
+  EXPECT_FALSE(log.contains(QByteArray(reinterpret_cast<const char*>(Password.data()), 8)));
+  const QStringList groups = DumpGroups(log);
+  ASSERT_FALSE(groups.isEmpty());
+  EXPECT_TRUE(groups.contains(QStringLiteral("**")));
+  // As hex in the dumps, any two neighbouring secret bytes: as the bytes themselves (SLIP escapes
+  // included) and, for a converter, as the hexadecimal text of its lines.
+  const QString joined = groups.join(QLatin1Char(' '));
+  const QByteArray text = GroupText(groups);
+  for (std::size_t i = 0; i + 1 < Password.size(); ++i) {
+    const QString pair = Hex(Password[i]) + QLatin1Char(' ') + Hex(Password[i + 1]);
+    EXPECT_FALSE(joined.contains(pair)) << pair.toStdString();
+    EXPECT_FALSE(text.contains((Hex(Password[i]) + Hex(Password[i + 1])).toLatin1())) << pair.toStdString();
+  }
+  for (const char* escaped : {"DB DC DB DD", "DB DD 5A"})
+    EXPECT_FALSE(joined.contains(QLatin1String(escaped)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Channels, SecretBytes,
+    ::testing::Values(TSecretCase{"Rs485", TDrvZOVSC::Rs485Channel, ECanLineType::Mp, false},
+                      TSecretCase{"Optical", TDrvZOVSC::OpticalChannel, ECanLineType::Mp, false},
+                      TSecretCase{"CanMp", TDrvZOVSC::CanChannel, ECanLineType::Mp, false},
+                      TSecretCase{"CanIcpcon", TDrvZOVSC::CanChannel, ECanLineType::Icpcon, false},
+                      TSecretCase{"PacketRs485", TDrvZOVSC::Rs485Channel, ECanLineType::Mp, true},
+                      TSecretCase{"PacketCanIcpcon", TDrvZOVSC::CanChannel, ECanLineType::Icpcon, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace drvtest

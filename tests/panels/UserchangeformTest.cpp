@@ -1,0 +1,155 @@
+// The access level dialog offscreen: its list, the password edit's limit and mask, the emptied
+// password at every showing, and what OK and Cancel leave for the caller.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "panels/Userchangeform.h"
+#include "support/PromptDouble.h"
+
+namespace {
+
+using zovtest::Prompts;
+
+template <class T>
+T* Control(QWidget& form, const char* name) {
+  T* control = form.findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(control, nullptr) << name;
+  return control;
+}
+
+QStringList Items(const QComboBox& box) {
+  QStringList items;
+  for (int i = 0; i < box.count(); ++i) items << box.itemText(i);
+  return items;
+}
+
+class UserchangeformTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Prompts().Clear(); }
+  void TearDown() override { Prompts().CheckAllUsed(); }
+
+  /// Shows the dialog modally; `user` runs once it is up and must close it. Returns ShowModal's answer.
+  bool RunModal(const std::function<void()>& user) {
+    bool ran = false;
+    QTimer::singleShot(0, &form_, [&] {
+      ran = true;
+      EXPECT_TRUE(form_.isVisible());
+      user();
+      if (form_.isVisible()) {
+        ADD_FAILURE() << "the dialog is still open";
+        form_.reject();
+      }
+    });
+    const bool accepted = form_.ShowModal();
+    EXPECT_TRUE(ran);
+    return accepted;
+  }
+
+  TUsersChangeForm form_;
+  QComboBox* levels_ = Control<QComboBox>(form_, "UserLevelComboBox");
+  QLineEdit* password_ = Control<QLineEdit>(form_, "PassEdit");
+  QPushButton* change_ = Control<QPushButton>(form_, "L1ChangeBitBtn");
+  QPushButton* cancel_ = Control<QPushButton>(form_, "CancelBitBtn");
+};
+
+TEST_F(UserchangeformTest, ShowsTheThreeSessionLevelsWithTheFirstSelected) {
+  EXPECT_EQ(form_.windowTitle(), QStringLiteral("Изменение уровня доступа"));
+  EXPECT_EQ(Control<QLabel>(form_, "Label19")->text(), QStringLiteral("Уровень доступа:"));
+  EXPECT_EQ(Control<QLabel>(form_, "Label1")->text(), QStringLiteral("Введите пароль:"));
+  EXPECT_EQ(change_->text(), QStringLiteral("Изменить"));
+  EXPECT_EQ(cancel_->text(), QStringLiteral("Отмена"));
+  EXPECT_TRUE(change_->isDefault());
+  EXPECT_EQ(Items(*levels_),
+            (QStringList{QStringLiteral("Потребитель (Пользователь)"),
+                         QStringLiteral("Продавец (Администратор)"), QStringLiteral("Системный уровень")}));
+  EXPECT_EQ(levels_->currentIndex(), 0);
+}
+
+TEST_F(UserchangeformTest, PasswordTakesEightCharactersShownAsStars) {
+  form_.show();
+  password_->setFocus();
+  QTest::keyClicks(password_, QStringLiteral("123456789"));
+  EXPECT_EQ(password_->text(), QStringLiteral("12345678"));
+  EXPECT_EQ(password_->displayText(), QStringLiteral("********"));
+
+  // Pasted or set text is held to the limit as well.
+  password_->setText(QStringLiteral("абвгдежзи"));
+  EXPECT_EQ(password_->text(), QStringLiteral("абвгдежз"));
+  form_.hide();
+}
+
+TEST_F(UserchangeformTest, OkLeavesTheChosenLevelAndPasswordForTheCaller) {
+  const bool accepted = RunModal([&] {
+    levels_->setCurrentIndex(1);
+    QTest::keyClicks(password_, QStringLiteral("secret1"));
+    QTest::mouseClick(change_, Qt::LeftButton);
+  });
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(form_.SelectedAccessLevel(), 1);
+  EXPECT_EQ(form_.EnteredPassword(), QStringLiteral("secret1"));
+}
+
+TEST_F(UserchangeformTest, EnterAcceptsAndCancelRefuses) {
+  struct TCase {
+    const char* name;
+    std::function<void(TUsersChangeForm&, QPushButton*)> close;
+    bool accepted;
+  } const cases[] = {
+      {"Enter in the password edit presses the default button",
+       [](TUsersChangeForm& form, QPushButton*) {
+         QTest::keyClick(form.findChild<QLineEdit*>(QStringLiteral("PassEdit")), Qt::Key_Return);
+       },
+       true},
+      {"the cancel button",
+       [](TUsersChangeForm&, QPushButton* cancel) { QTest::mouseClick(cancel, Qt::LeftButton); }, false},
+      {"Escape", [](TUsersChangeForm& form, QPushButton*) { QTest::keyClick(&form, Qt::Key_Escape); }, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RunModal([&] { c.close(form_, cancel_); }), c.accepted);
+  }
+}
+
+TEST_F(UserchangeformTest, EveryShowingStartsWithAnEmptyPasswordAndKeepsTheCallersList) {
+  // A cancelled showing leaves its typed password behind in the edit...
+  EXPECT_FALSE(RunModal([&] {
+    EXPECT_TRUE(password_->text().isEmpty());
+    QTest::keyClicks(password_, QStringLiteral("typed"));
+    QTest::mouseClick(cancel_, Qt::LeftButton);
+  }));
+
+  // ...and the caller prepares the list as it pleases: without the technological mode it deletes
+  // the system level and selects the administrator.
+  levels_->removeItem(2);
+  levels_->setCurrentIndex(1);
+
+  EXPECT_TRUE(RunModal([&] {
+    EXPECT_TRUE(password_->text().isEmpty());
+    EXPECT_EQ(levels_->count(), 2);
+    EXPECT_EQ(levels_->currentIndex(), 1);
+    QTest::mouseClick(change_, Qt::LeftButton);
+  }));
+  EXPECT_EQ(form_.SelectedAccessLevel(), 1);
+  EXPECT_TRUE(form_.EnteredPassword().isEmpty());
+
+  // An accepted password is gone at the next showing too.
+  EXPECT_TRUE(RunModal([&] {
+    QTest::keyClicks(password_, QStringLiteral("12345678"));
+    QTest::mouseClick(change_, Qt::LeftButton);
+  }));
+  EXPECT_FALSE(RunModal([&] {
+    EXPECT_TRUE(password_->text().isEmpty());
+    QTest::mouseClick(cancel_, Qt::LeftButton);
+  }));
+}
+
+}  // namespace
