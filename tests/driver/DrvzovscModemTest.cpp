@@ -114,6 +114,8 @@ TEST_P(TModemTest, CancelDuringTheDial) {
   Driver().SetActive(true);
   Driver().StatusControl = nullptr;
   EXPECT_FALSE(Driver().IsActive());
+  // The modem reads the dial on its own thread, which may come after the driver has given up.
+  EXPECT_TRUE(modem_.WaitForDials(1, std::chrono::seconds(10)));
   EXPECT_EQ(modem_.Dialled().size(), 1u);
 }
 

@@ -121,6 +121,11 @@ bool TModemEmulator::WaitForCommands(std::size_t count, std::chrono::millisecond
   return changed_.wait_for(lock, limit, [&] { return commands_.size() >= count; });
 }
 
+bool TModemEmulator::WaitForDials(std::size_t count, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [&] { return dialled_.size() >= count; });
+}
+
 bool TModemEmulator::WaitForState(EModemState state, std::chrono::milliseconds limit) const {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, limit, [&] { return state_ == state; });
@@ -238,6 +243,7 @@ void TModemEmulator::dial(const TAtCommand& command) {
       dials_.pop_front();
     }
   }
+  changed_.notify_all();
   if (outcome.result == EModemDialResult::Silence) return;
   setState(EModemState::Dialling);
   const int generation = generation_;

@@ -96,6 +96,8 @@ class TModemEmulator : private TEmuFrontEndPty::THandler {
   int CallCount() const;
   /// Waits until at least `count` command lines came; false when `limit` passed first.
   bool WaitForCommands(std::size_t count, std::chrono::milliseconds limit) const;
+  /// Waits until at least `count` numbers were dialled; false when `limit` passed first.
+  bool WaitForDials(std::size_t count, std::chrono::milliseconds limit) const;
   /// Waits until the modem is in `state`; false when `limit` passed first.
   bool WaitForState(EModemState state, std::chrono::milliseconds limit) const;
 
