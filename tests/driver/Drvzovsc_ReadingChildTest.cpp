@@ -7,6 +7,7 @@
 
 #include "driver/Drvzovsc.h"
 #include "driver/EnergyRecords.h"
+#include "driver/TitRecords.h"
 #include "platform/ComPortMap.h"
 
 namespace {
@@ -52,6 +53,13 @@ TEST_F(ReadingAgainstTheProgram, EachGroupSucceedsFromTheDefaultMeter) {
   std::uint32_t count = 0;
   EXPECT_EQ(0, drv.ReadLossSliceCount(1, message, count)) << message.toStdString();
   EXPECT_GT(count, 0u);
+  std::uint32_t records = 0;
+  EXPECT_EQ(0, drv.ReadJournalRecordCount(1, 0, message, records)) << message.toStdString();
+  EXPECT_EQ(0, drv.ReadPowerSliceCount(1, 0, message, records)) << message.toStdString();
+  EXPECT_EQ(0, drv.ReadPkeJournalRecordCount(1, 1, message, records)) << message.toStdString();
+  std::vector<TTitParameters> tit;
+  std::uint16_t depth = 0, scheme = 0;
+  EXPECT_EQ(0, drv.ReadTitParameters(1, message, tit, depth, scheme)) << message.toStdString();
   drv.SetActive(false);
 }
 
