@@ -1,4 +1,4 @@
-"""The frame check of the meter's packets for the seed generators, written out bit by bit apart from
+"""The frame check of the meter's packets for the corpus generators, written out bit by bit apart from
 the program's own table."""
 
 import struct

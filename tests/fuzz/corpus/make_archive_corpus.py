@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Seeds for fuzz_archive_decoders: byte 0 picks the decoder, byte 1 its argument, then answer data.
 
-Each seed is a well-formed answer of one decoder (so the fuzzer starts past the length checks), plus a
+Each starting input is a well-formed answer of one decoder (so the fuzzer starts past the length checks), plus a
 few that are deliberately wrong: a short hour record, a signalling NaN value, a page whose BufCount
 does not match its length. Run from tests/fuzz/corpus: python3 make_archive_corpus.py
 """

@@ -2,7 +2,7 @@
 """Seeds for fuzz_config_decoders: one well-formed answer per decoder, so the fuzzer starts from the
 success paths and mutates toward the refusals.
 
-Layout of a seed: decoder selector (0 parameters, 1 tariffs, 2 telecontrol, 3 firmware,
+Layout of a starting input: decoder selector (0 parameters, 1 tariffs, 2 telecontrol, 3 firmware,
 4 communication records, 5 GSM module, 6 Modbus packets), argument byte, answer data."""
 import binascii
 import os

@@ -35,7 +35,7 @@ def cp56(t, summer=False):
         [t.minute, t.hour | (0x80 if summer else 0), t.day | (weekday << 5), t.month, t.year % 100])
 
 
-def seed(name, row, family, raw):
+def write_input(name, row, family, raw):
     with open(os.path.join(OUT, name + ".bin"), "wb") as f:
         f.write(bytes([row + 1, family]) + raw)
 
@@ -79,29 +79,29 @@ def time6_record(row):
 def main():
     os.makedirs(OUT, exist_ok=True)
     for row in range(48):
-        seed("row%02d_family0" % row, row, 0, time6_record(row))
-        seed("row%02d_family2" % row, row, 2, cp56_record(row))
+        write_input("row%02d_family0" % row, row, 0, time6_record(row))
+        write_input("row%02d_family2" % row, row, 2, cp56_record(row))
 
     # Refusals: a record one byte short, and time fields that are no date.
-    seed("short_cp56_ordinary", 0, 2, cp56_record(0)[:-1])
-    seed("short_tu_command", 38, 7, cp56_record(38)[:-1])
-    seed("second_time_month13", 0, 0, time6(WHEN) + bytes([0, 0, 0, 1, 13, 24]))
+    write_input("short_cp56_ordinary", 0, 2, cp56_record(0)[:-1])
+    write_input("short_tu_command", 38, 7, cp56_record(38)[:-1])
+    write_input("second_time_month13", 0, 0, time6(WHEN) + bytes([0, 0, 0, 1, 13, 24]))
     month0 = bytearray(cp56_record(37))
     month0[5] = 0
-    seed("with_data_month0", 37, 2, bytes(month0))
+    write_input("with_data_month0", 37, 2, bytes(month0))
 
     # Odd branches of the texts: unnamed interface and access level, all result and kind bits,
     # restart and loss times out of range, a loss value that is no number.
     tu = bytearray(cp56_record(38))
     tu[7], tu[8], tu[12] = 0x4F, 0xFF, 0x20
-    seed("tu_unnamed_codes", 38, 2, bytes(tu))
-    seed("restart_time_out_of_range", 39, 0, bytes([99, 61, 25, 5, 3, 12]) + bytes(6) + bytes([0x18]))
-    seed("loss_fields_all_ones", 46, 2, struct.pack("<f", float("nan")) + b"\xff" * 9)
-    seed("loss_huge_value", 47, 7, struct.pack("<f", 3.0e38) + cp56(WHEN) + bytes([1, 2]))
+    write_input("tu_unnamed_codes", 38, 2, bytes(tu))
+    write_input("restart_time_out_of_range", 39, 0, bytes([99, 61, 25, 5, 3, 12]) + bytes(6) + bytes([0x18]))
+    write_input("loss_fields_all_ones", 46, 2, struct.pack("<f", float("nan")) + b"\xff" * 9)
+    write_input("loss_huge_value", 47, 7, struct.pack("<f", 3.0e38) + cp56(WHEN) + bytes([1, 2]))
 
     # A stored 112-byte record whose event time is no number and whose flags claim CP56Time2a.
     stored = struct.pack("<d", float("inf")) + bytes([1]) + b"\xff" * 99 + struct.pack("<I", 1)
-    seed("stored_record_infinite_time", 0, 2, stored)
+    write_input("stored_record_infinite_time", 0, 2, stored)
 
 
 if __name__ == "__main__":
