@@ -1,0 +1,159 @@
+#include "model/Allchannels.h"
+
+#include <algorithm>
+
+#include "model/ChannelTree.h"
+#include "model/ProgressView.h"
+#include "platform/Prompt.h"
+
+namespace {
+
+QString ChannelText(int comPort) { return QStringLiteral("Канал ") + QString::number(comPort); }
+
+}  // namespace
+
+TAllChannelsZovSc::TAllChannelsZovSc() : ChannelLock(std::make_unique<TCriticalSection>()) {
+  PollJob.SetInterval(PollIntervalMs);
+  PollJob.SetCallback<&TAllChannelsZovSc::OnChannelPollTimer>(this);
+}
+
+TAllChannelsZovSc::~TAllChannelsZovSc() {
+  // The poll must not run against channels being freed.
+  PollJob.SetEnabled(false);
+  Channels.clear();
+  ChannelLock.reset();
+}
+
+bool TAllChannelsZovSc::EnsureBenchNode() {
+  TChannelTreeNode* first = FirstRoot();
+  if (first != nullptr && TreeView->NextSibling(first) == nullptr)
+    TreeView->AddChild(nullptr, QStringLiteral("Поверка и настройка"), 8, nullptr);
+  return true;
+}
+
+void TAllChannelsZovSc::ApplyChannelProperties(TChannelZovSc* channel, const TChProp& properties) {
+  properties.ApplyTo(channel->Driver);
+}
+
+void TAllChannelsZovSc::ReadChannelProperties(TChannelZovSc* channel, TChProp& properties) const {
+  properties.ReadFrom(channel->Driver);
+}
+
+void TAllChannelsZovSc::GetCurrentChannelProperties(TChProp& properties) const {
+  if (CurrentChannel != nullptr) ReadChannelProperties(CurrentChannel, properties);
+}
+
+TChannelZovSc* TAllChannelsZovSc::AddChannel(const TChProp& properties) {
+  for (const auto& channel : Channels) {
+    if (channel->Driver.GetComPort() == properties.ComPort) {
+      Prompt().Warn(QStringLiteral("Ошибка"), QStringLiteral("СОМ порт ") + QString::number(properties.ComPort) +
+                                                   QStringLiteral(" уже используется этой программой!"));
+      return nullptr;
+    }
+  }
+  auto channel = std::make_unique<TChannelZovSc>();
+  if (TChannelTreeNode* root = FirstRoot()) {
+    channel->Node = TreeView->AddChild(root, ChannelText(properties.ComPort), ClosedChannelImage, channel.get());
+  }
+  ApplyChannelProperties(channel.get(), properties);
+  // The driver reports its connection steps (dialling, waiting for a meter) on the run's text line.
+  channel->Driver.StatusControl = [this](const QString& text) {
+    if (Progress == nullptr) return;
+    Progress->SetText(text);
+    Progress->Repaint();
+  };
+  TChannelZovSc* added = channel.get();
+  Channels.push_back(std::move(channel));
+  CurrentChannel = added;
+  if (added->Node != nullptr) TreeView->Select(added->Node);
+  return added;
+}
+
+bool TAllChannelsZovSc::ChangeCurrentChannel(TChProp& properties) {
+  if (CurrentChannel == nullptr) return false;
+  for (const auto& channel : Channels) {
+    if (channel.get() != CurrentChannel && channel->Driver.GetComPort() == properties.ComPort) {
+      Prompt().Warn(QStringLiteral("Ошибка"), ChannelText(properties.ComPort) +
+                                                   QStringLiteral(" уже используется этой программой!"));
+      return false;
+    }
+  }
+  if (RefuseBusy(*CurrentChannel, QStringLiteral("Ошибка"))) return false;
+  TChannelTreeNode* node = FindNodeByData(CurrentChannel);
+  if (TreeView != nullptr && node == nullptr) return false;
+  if (node != nullptr) TreeView->SetText(node, ChannelText(properties.ComPort));
+
+  TDrvZOVSC& driver = CurrentChannel->Driver;
+  const bool wasOpen = driver.IsActive();
+  driver.SetActive(false);
+  // The closing is direct: the icon follows the reopening below, or shows closed now.
+  SetChannelIcon(*CurrentChannel);
+  if (driver.GetChannelType() != properties.ChannelType) properties.AnswerTimeout = 0;
+  ApplyChannelProperties(CurrentChannel, properties);
+  if (wasOpen) OpenCurrentChannel();
+  return true;
+}
+
+bool TAllChannelsZovSc::DeleteChannel(int index) {
+  if (index < 0 || index >= GetChannelCount()) return false;
+  if (Channels.size() == 1) {
+    Prompt().Warn(QStringLiteral("Удаление канала"), QStringLiteral("Нельзя удалять последний канал!"));
+    return false;
+  }
+  TChannelZovSc* channel = Channels[static_cast<std::size_t>(index)].get();
+  if (RefuseBusy(*channel, QStringLiteral("Удаление канала"))) return false;
+  // Nothing may point at the channel once it is gone; the selection below sets it anew.
+  if (CurrentChannel == channel) CurrentChannel = nullptr;
+  TChannelTreeNode* node = channel->Node;
+  {
+    std::lock_guard<TCriticalSection> hold(*ChannelLock);
+    Channels.erase(Channels.begin() + index);
+  }
+  if (node != nullptr) TreeView->Delete(node);
+  CurrentChannel = Channels.empty() ? nullptr : Channels.front().get();
+  if (TChannelTreeNode* root = FirstRoot()) TreeView->Select(root);
+  return true;
+}
+
+bool TAllChannelsZovSc::DeleteCurrentChannel() { return DeleteChannel(GetCurrentChannelIndex()); }
+
+int TAllChannelsZovSc::GetCurrentChannelIndex() const {
+  auto it = std::find_if(Channels.begin(), Channels.end(),
+                         [this](const auto& channel) { return channel.get() == CurrentChannel; });
+  return it == Channels.end() ? 0 : static_cast<int>(it - Channels.begin());
+}
+
+TDrvZOVSC* TAllChannelsZovSc::GetCurrentDriver() const {
+  return CurrentChannel == nullptr ? nullptr : &CurrentChannel->Driver;
+}
+
+TChannelTreeNode* TAllChannelsZovSc::FindNodeByData(const void* data) const {
+  return TreeView == nullptr ? nullptr : TreeView->FindByData(data);
+}
+
+void TAllChannelsZovSc::SelectNodeByData(const void* data) {
+  if (TChannelTreeNode* node = FindNodeByData(data)) TreeView->Select(node);
+}
+
+TChannelZovSc* TAllChannelsZovSc::ChannelOf(const TDrvZOVSC* driver) const {
+  for (const auto& channel : Channels) {
+    if (&channel->Driver == driver) return channel.get();
+  }
+  return nullptr;
+}
+
+TChannelTreeNode* TAllChannelsZovSc::FirstRoot() const {
+  return TreeView == nullptr ? nullptr : TreeView->FirstChild(nullptr);
+}
+
+void TAllChannelsZovSc::SetChannelIcon(const TChannelZovSc& channel) {
+  if (TreeView == nullptr || channel.Node == nullptr) return;
+  TreeView->SetImage(channel.Node, channel.Driver.IsActive() ? OpenChannelImage : ClosedChannelImage);
+}
+
+bool TAllChannelsZovSc::RefuseBusy(const TChannelZovSc& channel, const QString& caption) const {
+  if (!channel.Driver.IsBusy()) return false;
+  Prompt().Warn(caption, ChannelText(channel.Driver.GetComPort()) +
+                             QStringLiteral(" занят обменом. Дождитесь окончания обмена!"));
+  return true;
+}

@@ -1,0 +1,148 @@
+// Progress runs, opening and closing channels, and the idle poll.
+
+#include <exception>
+
+#include "driver/DriverCatalogueTexts.h"
+#include "model/Allchannels.h"
+#include "model/ChannelTree.h"
+#include "model/ProgressView.h"
+#include "model/StepReporter.h"
+#include "platform/Prompt.h"
+
+void TAllChannelsZovSc::SetProgressOwner(TProgressOwner* control, int formStyle) {
+  if (Progress == nullptr) return;
+  Progress->SetFormStyle(formStyle);
+  Progress->SetOwnerControl(control);
+  Progress->CentreOnOwner();
+}
+
+void TAllChannelsZovSc::ShowProgress() {
+  if (Progress == nullptr) return;
+  Progress->Show();
+  Progress->Repaint();
+}
+
+bool TAllChannelsZovSc::RunUnderWay() const { return Progress != nullptr && Progress->Position() != 0; }
+
+void TAllChannelsZovSc::BeginProgress(const QString& caption, const QString& text, int maximum) {
+  if (Progress == nullptr) return;
+  if (RunUnderWay()) {
+    Progress->SetCaption(caption);
+    Progress->SetMaximum(Progress->Maximum() + maximum);
+    StepProgress(text);
+    return;
+  }
+  Progress->SetCancelHandler([this] { OnProgressCancel(); });
+  Progress->SetCaption(caption);
+  Progress->SetText(text);
+  Progress->SetMaximum(maximum);
+  Progress->SetMinimum(0);
+  Progress->SetPosition(0);
+  Progress->SetOwnerEnabled(false);
+  ShowProgress();
+}
+
+bool TAllChannelsZovSc::SetProgress(const QString& text, int position) {
+  if (Progress == nullptr) return true;
+  Progress->SetText(text);
+  Progress->SetPosition(position);
+  Progress->Repaint();
+  return true;
+}
+
+void TAllChannelsZovSc::StepProgress(const QString& text) {
+  if (Progress == nullptr) return;
+  Progress->SetText(text);
+  Progress->SetPosition(Progress->Position() + 1);
+  Progress->SetOwnerEnabled(false);
+  Progress->Repaint();
+}
+
+void TAllChannelsZovSc::EndProgress() {
+  if (Progress == nullptr) return;
+  Progress->SetPosition(0);
+  Progress->Close();
+  Progress->SetCancelEnabled(true);
+  Progress->SetOwnerEnabled(true);
+  Progress->BringOwnerToFront();
+  if (!Progress->OwnerIsForm()) Progress->ResetOwnerToForm();
+}
+
+void TAllChannelsZovSc::OnProgressCancel() {
+  if (CurrentChannel != nullptr) CurrentChannel->Driver.Cancel();
+}
+
+TStepReporter TAllChannelsZovSc::StepReporter() { return TStepReporter(Progress); }
+
+bool TAllChannelsZovSc::SetChannelOpen(TDrvZOVSC* driver, bool open) {
+  if (driver->IsActive() == open) return true;
+  const bool runBefore = Progress != nullptr && !Progress->OwnerEnabled();
+  const bool wasOpen = driver->IsActive();
+  const QString verb = open ? QStringLiteral("Открытие") : QStringLiteral("Закрытие");
+  const int kind = driver->GetChannelType();
+  const QString kindName = kind >= 0 && kind < static_cast<int>(ChannelTypeNames.size())
+                               ? ChannelTypeNames[static_cast<std::size_t>(kind)]
+                               : QString::number(kind);
+  const QString port = QString::number(driver->GetComPort());
+  BeginProgress(verb + QStringLiteral(" канала связи"), verb + QLatin1Char(' ') + port + QStringLiteral(" канала ") + kindName,
+                1);
+
+  const auto fail = [&](bool opening) {
+    EndProgress();
+    Prompt().Warn(QStringLiteral("Изменение состояния канала связи"),
+                  QStringLiteral("Не удалось ") + (opening ? QStringLiteral("открыть") : QStringLiteral("закрыть")) +
+                      QStringLiteral(" канал ") + port);
+    return false;
+  };
+  try {
+    driver->SetActive(open);
+  } catch (const std::exception&) {
+    return fail(open);
+  }
+  if (TChannelZovSc* channel = ChannelOf(driver)) SetChannelIcon(*channel);
+  if (driver->IsActive() == wasOpen) return fail(!wasOpen);
+  if (!runBefore) EndProgress();
+  if (driver->IsActive() && driver->GetIdlePeriod() != 0) PollJob.SetEnabled(true);
+  return true;
+}
+
+bool TAllChannelsZovSc::SetCurrentChannelOpen(bool open) {
+  return CurrentChannel != nullptr && SetChannelOpen(&CurrentChannel->Driver, open);
+}
+
+bool TAllChannelsZovSc::OpenChannel(TDrvZOVSC* driver) { return SetChannelOpen(driver, true); }
+
+bool TAllChannelsZovSc::OpenCurrentChannel() {
+  return CurrentChannel != nullptr && OpenChannel(&CurrentChannel->Driver);
+}
+
+void TAllChannelsZovSc::CloseAllChannels() {
+  for (const auto& channel : Channels) SetChannelOpen(&channel->Driver, false);
+}
+
+void TAllChannelsZovSc::LogToCurrentChannel(const QString& text) {
+  if (CurrentChannel != nullptr) CurrentChannel->Driver.LogText(text);
+}
+
+void TAllChannelsZovSc::SetChannelIdleTimeout(TDrvZOVSC* driver, int seconds) {
+  driver->SetIdlePeriod(seconds);
+  if (seconds != 0 && driver->IsActive()) PollJob.SetEnabled(true);
+}
+
+void TAllChannelsZovSc::SetCurrentChannelIdleTimeout(int seconds) {
+  if (CurrentChannel != nullptr) SetChannelIdleTimeout(&CurrentChannel->Driver, seconds);
+}
+
+void TAllChannelsZovSc::OnChannelPollTimer(timer_proc::TTimerJob& job) {
+  bool anyOpen = false;
+  for (const auto& channel : Channels) {
+    TDrvZOVSC& driver = channel->Driver;
+    if (driver.GetIdlePeriod() == 0) continue;
+    if (driver.IsActive()) anyOpen = true;
+    // A driver in an exchange is never idle: the wait may outlast the time-out.
+    if (driver.IsBusy() || !driver.IsIdleExpired()) continue;
+    driver.SetActive(false);
+    SetChannelIcon(*channel);
+  }
+  job.SetEnabled(anyOpen);
+}

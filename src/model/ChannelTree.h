@@ -1,0 +1,37 @@
+#pragma once
+// What the channel list needs of the main window's tree view: it mirrors channels, meters and
+// their pages as nodes and moves the selection. The window implements it over its own tree; the
+// list never sees a widget.
+
+#include <QString>
+
+/// A node of the tree. The list only passes these back to the tree that handed them out; each
+/// tree decides what a node is.
+class TChannelTreeNode;
+
+class TChannelTree {
+ public:
+  virtual ~TChannelTree() = default;
+
+  /// Appends a child to `parent` (a new root at the end when `parent` is null); the image serves
+  /// as the selected image too.
+  virtual TChannelTreeNode* AddChild(TChannelTreeNode* parent, const QString& text, int image, void* data) = 0;
+  /// The first child of `parent`, the first root when `parent` is null; null when there is none.
+  virtual TChannelTreeNode* FirstChild(TChannelTreeNode* parent) const = 0;
+  /// The next node with the same parent; null after the last.
+  virtual TChannelTreeNode* NextSibling(TChannelTreeNode* node) const = 0;
+  /// Removes the node with all its descendants. A selected node that goes leaves no selection.
+  virtual void Delete(TChannelTreeNode* node) = 0;
+  /// The first node, in the tree's absolute order (depth first, parents before children), whose
+  /// data equals `data`; null when none.
+  virtual TChannelTreeNode* FindByData(const void* data) const = 0;
+  virtual void* Data(TChannelTreeNode* node) const = 0;
+  virtual void SetText(TChannelTreeNode* node, const QString& text) = 0;
+  /// Sets the image and the selected image.
+  virtual void SetImage(TChannelTreeNode* node, int image) = 0;
+  /// Selects the node; the window's change handler runs before this returns.
+  virtual void Select(TChannelTreeNode* node) = 0;
+  /// Runs the window's change handler for the node without moving the selection, so that the
+  /// panel shown refreshes.
+  virtual void RunChangeHandler(TChannelTreeNode* node) = 0;
+};

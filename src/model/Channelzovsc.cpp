@@ -1,0 +1,4 @@
+#include "model/Channelzovsc.h"
+
+TChannelZovSc::TChannelZovSc() = default;
+TChannelZovSc::~TChannelZovSc() = default;
