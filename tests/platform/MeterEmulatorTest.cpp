@@ -226,7 +226,7 @@ TEST_F(MeterEmulatorCore, ScriptGivesOneReplyPerAttemptThenTheMeterAnswersAgain)
   EXPECT_EQ(second[frame::AnswerHead], 1);
   EXPECT_EQ(joined(ask(clockRead)), hex("0D0A4F4B0D0A"));
   EXPECT_EQ(meters.PendingRules(), 0u);
-  EXPECT_EQ(answerTo(clockRead)[frame::Code], 1) << "the script is used up; no handler knows 5/1/1";
+  EXPECT_EQ(answerTo(clockRead)[frame::Code], 1) << "the script is used up and the clock answers a read without a selector with 1";
 }
 
 TEST_F(MeterEmulatorCore, ScriptMatchesFieldsAndDataPrefix) {
