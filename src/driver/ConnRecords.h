@@ -125,16 +125,17 @@ struct TRs485ChannelSettings {
 };
 static_assert(TRs485ChannelSettings::OffDelayAnswer + 2 == TRs485ChannelSettings::Size);
 
-/// Parameter 13: the GSM channel; speed code 0 means the channel is off.
+/// Parameter 13: the GSM channel; speed code 0 means the channel is off. A new record holds what a
+/// meter's GSM channel starts with: data time-out 20, speed code 6, format byte 4 (bit 2 set).
 struct TGsmChannelSettings {
   static constexpr std::size_t Size = 9;
   static constexpr std::size_t OffTimeout = 0, OffDelay = 4, OffProtocol = 6, OffSpeed = 7, OffFormat = 8;
 
-  std::uint32_t Timeout = 0;  ///< minutes
-  std::uint16_t Delay = 0;    ///< ms
+  std::uint32_t Timeout = 20;  ///< minutes
+  std::uint16_t Delay = 0;     ///< ms
   std::uint8_t Protocol = 0;
-  std::uint8_t Speed = 0;
-  std::uint8_t Format = 0;
+  std::uint8_t Speed = 6;
+  std::uint8_t Format = 4;
 
   std::array<std::uint8_t, Size> Encode() const;
   static TGsmChannelSettings Decode(std::span<const std::uint8_t, Size> bytes);

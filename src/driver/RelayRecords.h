@@ -42,6 +42,41 @@ struct TRelaySettingsEx {
 };
 static_assert(TRelaySettingsEx::OffRouteMap + std::tuple_size_v<TRouteMap> == TRelaySettingsEx::Size);
 
+// The 36-byte record of each relayed channel as its own type, so that one channel's settings cannot
+// be stored in another channel's place unnoticed. A new record has its header (time-out and flags)
+// cleared; the address map keeps its value-initialised state. A decoded record is taken over
+// explicitly through the converting constructor.
+
+/// Relay into RS-485-1 (parameter 14).
+struct TRelayToRs485SettingsEx : TRelaySettingsEx {
+  TRelayToRs485SettingsEx() {
+    Timeout = 0;
+    Flags = 0;
+  }
+  explicit TRelayToRs485SettingsEx(const TRelaySettingsEx& settings) : TRelaySettingsEx(settings) {}
+};
+
+/// Relay into ZigBee (parameter 15).
+struct TRelayToZigBeeSettingsEx : TRelaySettingsEx {
+  TRelayToZigBeeSettingsEx() {
+    Timeout = 0;
+    Flags = 0;
+  }
+  explicit TRelayToZigBeeSettingsEx(const TRelaySettingsEx& settings) : TRelaySettingsEx(settings) {}
+};
+
+/// Relay into the PLC channel (parameter 18).
+struct TRelayToPlcSettingsEx : TRelaySettingsEx {
+  TRelayToPlcSettingsEx() {
+    Timeout = 0;
+    Flags = 0;
+  }
+  explicit TRelayToPlcSettingsEx(const TRelaySettingsEx& settings) : TRelaySettingsEx(settings) {}
+};
+static_assert(sizeof(TRelayToRs485SettingsEx) == sizeof(TRelaySettingsEx) &&
+              sizeof(TRelayToZigBeeSettingsEx) == sizeof(TRelaySettingsEx) &&
+              sizeof(TRelayToPlcSettingsEx) == sizeof(TRelaySettingsEx));
+
 /// Parameter 21: where the meter sends data on its own initiative over Ethernet.
 struct TSchTransferInitiativeEthernetChParam {
   static constexpr std::size_t Size = 7;

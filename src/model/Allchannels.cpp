@@ -12,7 +12,12 @@ QString ChannelText(int comPort) { return QStringLiteral("Канал ") + QStrin
 
 }  // namespace
 
-TAllChannelsZovSc::TAllChannelsZovSc() : ChannelLock(std::make_unique<TCriticalSection>()) {
+TAllChannelsZovSc::TAllChannelsZovSc()
+    : CUState(MakeBenchDevice(TBenchKind::CU6804M)),
+      CU7009(MakeBenchDevice(TBenchKind::CU7009)),
+      Omikron(MakeBenchDevice(TBenchKind::Omikron)),
+      ActiveBench(CUState.get()),
+      ChannelLock(std::make_unique<TCriticalSection>()) {
   PollJob.SetInterval(PollIntervalMs);
   PollJob.SetCallback<&TAllChannelsZovSc::OnChannelPollTimer>(this);
 }
@@ -20,6 +25,8 @@ TAllChannelsZovSc::TAllChannelsZovSc() : ChannelLock(std::make_unique<TCriticalS
 TAllChannelsZovSc::~TAllChannelsZovSc() {
   // The poll must not run against channels being freed.
   PollJob.SetEnabled(false);
+  CurrentMeter = nullptr;
+  CurrentChannel = nullptr;
   Channels.clear();
   ChannelLock.reset();
 }
@@ -102,8 +109,10 @@ bool TAllChannelsZovSc::DeleteChannel(int index) {
   }
   TChannelZovSc* channel = Channels[static_cast<std::size_t>(index)].get();
   if (RefuseBusy(*channel, QStringLiteral("Удаление канала"))) return false;
-  // Nothing may point at the channel once it is gone; the selection below sets it anew.
+  // Nothing may point at the channel or its meters once they are gone; the selection below sets
+  // them anew.
   if (CurrentChannel == channel) CurrentChannel = nullptr;
+  if (ChannelOfMeter(CurrentMeter) == channel) CurrentMeter = nullptr;
   TChannelTreeNode* node = channel->Node;
   {
     std::lock_guard<TCriticalSection> hold(*ChannelLock);
@@ -138,6 +147,16 @@ void TAllChannelsZovSc::SelectNodeByData(const void* data) {
 TChannelZovSc* TAllChannelsZovSc::ChannelOf(const TDrvZOVSC* driver) const {
   for (const auto& channel : Channels) {
     if (&channel->Driver == driver) return channel.get();
+  }
+  return nullptr;
+}
+
+TChannelZovSc* TAllChannelsZovSc::ChannelOfMeter(const TSchZovSc* meter) const {
+  if (meter == nullptr) return nullptr;
+  for (const auto& channel : Channels) {
+    for (const auto& m : channel->Meters) {
+      if (m.get() == meter) return channel.get();
+    }
   }
   return nullptr;
 }

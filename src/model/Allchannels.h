@@ -1,8 +1,9 @@
 #pragma once
-// The channel list: the one object through which the program reaches its channels. It owns the
-// channels in the order they were added, keeps the selected channel, mirrors the channels as
-// nodes of the main window's tree, runs the progress window around every exchange, opens and
-// closes channels with their icons, and closes idle channels from a 1000 ms poll.
+// The channel list: the one object through which the program reaches its channels, meters and
+// test benches. It owns the channels in the order they were added (each with its meters), keeps
+// the selected channel and meter, mirrors channels, meters and meter pages as nodes of the main
+// window's tree, runs the progress window around every exchange, opens and closes channels with
+// their icons, closes idle channels from a 1000 ms poll, and raises a meter's access level.
 //
 // Everything runs on the user-interface thread, the poll included (the timer service delivers it
 // through the message loop). A window event may run while a request waits; the operations that
@@ -14,9 +15,11 @@
 
 #include "comm/SyncObjects.h"
 #include "comm/TimerProc.h"
+#include "model/CUManage.h"
 #include "model/ChProp.h"
 #include "model/Channelzovsc.h"
 
+class TAccessLevelDialog;
 class TChannelTree;
 class TChannelTreeNode;
 class TProgressOwner;
@@ -28,7 +31,10 @@ class TAllChannelsZovSc {
   /// Tree images.
   static constexpr int ClosedChannelImage = 2;
   static constexpr int OpenChannelImage = 3;
+  static constexpr int MeterImage = 25;
   static constexpr int PollIntervalMs = 1000;
+  /// Meter pages under each meter node: page p (1..8) is child p-1.
+  static constexpr int PageCount = 8;
 
   /// No channels; the poll job is set up (1000 ms) and disabled.
   TAllChannelsZovSc();
@@ -40,11 +46,21 @@ class TAllChannelsZovSc {
   std::vector<std::unique_ptr<TChannelZovSc>> Channels;
   bool TechnologicalMode = false;
   bool ReprogrammingMode = false;
+  /// The three bench device objects, made by the program's bench factory.
+  std::unique_ptr<TCUManage> CUState;
+  std::unique_ptr<TCUManage> CU7009;
+  std::unique_ptr<TCUManage> Omikron;
+  /// The current bench device: one of the three, or null.
+  TCUManage* ActiveBench = nullptr;
   TChannelZovSc* CurrentChannel = nullptr;
+  /// The selected meter; when set, one of CurrentChannel's.
+  TSchZovSc* CurrentMeter = nullptr;
   /// The main window's tree; with none, the node steps are skipped.
   TChannelTree* TreeView = nullptr;
   /// The program's progress window; with none, runs show nothing.
   TProgressView* Progress = nullptr;
+  /// The access-level dialog; with none, the level cannot be changed.
+  TAccessLevelDialog* LevelDialog = nullptr;
   timer_proc::TTimerJob PollJob;
   std::unique_ptr<TCriticalSection> ChannelLock;
 
@@ -71,12 +87,49 @@ class TAllChannelsZovSc {
   /// Null when no channel is selected.
   TDrvZOVSC* GetCurrentDriver() const;
 
+  // ---- Meters. ----
+
+  /// A new meter of the current channel with its node and page nodes, selected; null (after a
+  /// warning) with no channel or with the address taken.
+  TSchZovSc* AddMeter(std::uint8_t address);
+  /// Re-addresses the current meter (address and session address), optionally forgetting what
+  /// was read, renames its node and refreshes the panel shown.
+  bool ChangeCurrentMeterAddress(std::uint8_t address, const QString& key, bool resetData);
+  /// The same with the two addresses apart: after an address change written inside an open
+  /// session, a family-7 meter's session still closes with the address it was opened with.
+  bool ChangeCurrentMeterAddresses(std::uint8_t address, std::uint8_t sessionAddress, bool resetData);
+  /// Frees the meter with its node; refused while its channel's driver is in an exchange.
+  bool DeleteMeter(TChannelZovSc* channel, TSchZovSc* meter);
+  /// Frees every meter of the channel with their nodes; refused while its driver is busy.
+  bool DeleteChannelMeters(TChannelZovSc* channel);
+  bool DeleteCurrentMeter();
+  bool DeleteCurrentChannelMeters();
+  /// "Счетчик <address> Канал <COM port>", with "?" for what is not selected.
+  QString GetCurrentMeterCaption() const;
+
   // ---- Tree. ----
 
   /// The first node in absolute order whose data is `data`; null when none or no tree.
   TChannelTreeNode* FindNodeByData(const void* data) const;
   /// Selects the node whose data is `data`; nothing when there is none.
   void SelectNodeByData(const void* data);
+  void SelectCurrentMeterNode();
+  /// Page 0: the meter node; pages 1..8: that page of the current meter.
+  void SelectCurrentMeterItem(int page);
+  void SelectMeterNode(const TSchZovSc* meter);
+
+  // ---- Benches and access levels. ----
+
+  /// Types 0 and 1: the ЦУ6804М, 2: the ЦУ7009, 3: the OMICRON test set, others: none.
+  TCUManage* SelectBenchDevice(unsigned type);
+  /// Every meter gets the program's default password and access level.
+  void ApplyDefaultAccessToAllMeters();
+  /// Asks for a level and password and opens a session with them on the current meter, which
+  /// then keeps them; true when they are in force afterwards.
+  bool ChangeAccessLevel();
+  /// True when the current meter holds at least `level`, asking the user to raise it first.
+  bool EnsureAccessLevel(int level);
+
 
   // ---- Progress runs. A run goes on while the bar's position is not 0; runs do not nest. ----
 
@@ -89,7 +142,8 @@ class TAllChannelsZovSc {
   void StepProgress(const QString& text);
   /// Ends the whole run.
   void EndProgress();
-  /// The Cancel button: the current channel's waiting request ends with result 17.
+  /// The Cancel button: the current channel's waiting request ends with result 17 and the current
+  /// bench's wait ends; the ЦУ7009 cannot be stopped twice, so Cancel stays off until the run ends.
   void OnProgressCancel();
   /// What meter operations report their steps to: the progress window's text line and bar.
   TStepReporter StepReporter();
@@ -114,6 +168,9 @@ class TAllChannelsZovSc {
 
  private:
   TChannelZovSc* ChannelOf(const TDrvZOVSC* driver) const;
+  TChannelZovSc* ChannelOfMeter(const TSchZovSc* meter) const;
+  /// Sets both addresses, forgets the data when asked, renames the node and reruns the handler.
+  bool ReaddressCurrentMeter(std::uint8_t address, std::uint8_t sessionAddress, bool resetData);
   TChannelTreeNode* FirstRoot() const;
   void SetChannelIcon(const TChannelZovSc& channel);
   /// Warns and answers true when the channel's driver is in an exchange.

@@ -70,6 +70,8 @@ void TAllChannelsZovSc::EndProgress() {
 
 void TAllChannelsZovSc::OnProgressCancel() {
   if (CurrentChannel != nullptr) CurrentChannel->Driver.Cancel();
+  if (ActiveBench != nullptr) ActiveBench->CancelWait();
+  if (ActiveBench != nullptr && ActiveBench == CU7009.get() && Progress != nullptr) Progress->SetCancelEnabled(false);
 }
 
 TStepReporter TAllChannelsZovSc::StepReporter() { return TStepReporter(Progress); }

@@ -12,6 +12,8 @@
 #include "platform/HandlerGuard.h"
 #include "protocol/DeviceCatalogueTables.h"
 
+TUsersChangeForm* UsersChangeForm = nullptr;
+
 namespace {
 
 // Levels 0..2: consumer, administrator, system level. The higher rows of the table are levels no
@@ -82,6 +84,12 @@ int TUsersChangeForm::SelectedAccessLevel() const {
 QString TUsersChangeForm::EnteredPassword() const {
   return PassEdit->text();
 }
+
+int TUsersChangeForm::LevelItemCount() const { return UserLevelComboBox->count(); }
+
+void TUsersChangeForm::DeleteLevelItem(int index) { UserLevelComboBox->removeItem(index); }
+
+void TUsersChangeForm::SetLevelItemIndex(int index) { UserLevelComboBox->setCurrentIndex(index); }
 
 void TUsersChangeForm::FormShow() {
   PassEdit->clear();

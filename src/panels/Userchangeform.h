@@ -7,13 +7,15 @@
 #include <QDialog>
 #include <QString>
 
+#include "model/AccessLevelDialog.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
 
-class TUsersChangeForm : public QDialog {
+class TUsersChangeForm : public QDialog, public TAccessLevelDialog {
  public:
   /// The longest password a meter accepts.
   static constexpr int MaxPasswordLength = 8;
@@ -38,9 +40,20 @@ class TUsersChangeForm : public QDialog {
   /// After OK: the typed password, 0 to 8 characters.
   QString EnteredPassword() const;
 
+  // What the channel list drives when it changes a meter's access level.
+  int LevelItemCount() const override;
+  void DeleteLevelItem(int index) override;
+  int LevelItemIndex() const override { return SelectedAccessLevel(); }
+  void SetLevelItemIndex(int index) override;
+  QString PasswordText() const override { return EnteredPassword(); }
+  bool ShowLevelDialog() override { return ShowModal(); }
+
   /// At every showing: the password is emptied, the list keeps its items and selection.
   void FormShow();
 
  protected:
   void showEvent(QShowEvent* event) override;
 };
+
+/// The access-level dialog, created at start-up and alive until exit.
+extern TUsersChangeForm* UsersChangeForm;

@@ -51,9 +51,7 @@ class TChannelListTest : public ::testing::Test {
     SetPrompt(&prompt_);
     channelsRoot_ = tree_.AddChild(nullptr, QStringLiteral("Каналы связи"), 0, nullptr);
     benchRoot_ = tree_.AddChild(nullptr, QStringLiteral("Настройка и поверка"), 8, nullptr);
-    tree_.OnChange = [this](TChannelTreeNode* node) {
-      if (node != nullptr && tree_.Level(node) == 1) list_.CurrentChannel = static_cast<TChannelZovSc*>(tree_.Data(node));
-    };
+    tree_.OnChange = [this](TChannelTreeNode* node) { TreeChange(node); };
     list_.TreeView = &tree_;
     list_.Progress = &progress_;
   }
@@ -65,6 +63,30 @@ class TChannelListTest : public ::testing::Test {
     ClearComPortOverrides();
   }
   void TearDown() override { prompt_.CheckAllUsed(); }
+
+  /// The main window's tree handler as far as the list relies on it: the first root moves the
+  /// selection to its first child; a node under it makes its channel current, and its meter (a
+  /// channel node: the channel's first meter, or none).
+  void TreeChange(TChannelTreeNode* node) {
+    if (node == nullptr) return;
+    if (node == channelsRoot_) {
+      if (TChannelTreeNode* first = tree_.FirstChild(node)) tree_.Select(first);
+      return;
+    }
+    TChannelTreeNode* channelNode = node;
+    TChannelTreeNode* meterNode = nullptr;
+    while (tree_.Parent(channelNode) != nullptr && tree_.Level(channelNode) > 1) {
+      if (tree_.Level(channelNode) == 2) meterNode = channelNode;
+      channelNode = tree_.Parent(channelNode);
+    }
+    if (tree_.Parent(channelNode) != channelsRoot_) return;
+    auto* channel = static_cast<TChannelZovSc*>(tree_.Data(channelNode));
+    list_.CurrentChannel = channel;
+    if (meterNode != nullptr)
+      list_.CurrentMeter = static_cast<TSchZovSc*>(tree_.Data(meterNode));
+    else
+      list_.CurrentMeter = channel->Meters.empty() ? nullptr : channel->Meters.front().get();
+  }
 
   static TChProp Props(int com, int kind = TDrvZOVSC::Rs485Channel) {
     TChProp p;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "AllchannelsKit.h"
+#include "AllchannelsLineKit.h"
 #include "protocol/DeviceCatalogueTables.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
@@ -16,45 +16,6 @@ namespace modeltest {
 namespace {
 
 using namespace zovemu;
-
-constexpr std::uint8_t Meter = 1;
-constexpr std::uint8_t NoMeter = 9;  // nobody answers this address
-constexpr int Com = 71;
-
-/// Runs fn on the user-interface thread once it gets there: inside a waiting request.
-void DuringWait(std::function<void()> fn) {
-  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
-}
-
-class TChannelLine : public TChannelListTest {
- protected:
-  explicit TChannelLine(bool fakeClock = false) : TChannelListTest(fakeClock), line_(emu_) {
-    emu_.AddMeter(Meter);
-    SetComPortDevicePath(Com, QString::fromStdString(line_.SlavePath()));
-  }
-  void TearDown() override {
-    list_.CloseAllChannels();
-    TChannelListTest::TearDown();
-  }
-
-  TChannelZovSc* AddLineChannel(int answerTimeout = 3000, int idleSeconds = 0) {
-    TChProp p = Props(Com);
-    p.AnswerTimeout = answerTimeout;
-    p.RetryCount = 1;
-    p.IdleTimeout = idleSeconds;
-    return list_.AddChannel(p);
-  }
-  int Ask(std::uint8_t address) {
-    QByteArray answer;
-    return list_.GetCurrentDriver()->Transact(address, 3, 2, 1, 1, nullptr, 0, QStringLiteral("Запрос"),
-                                              message_, answer);
-  }
-  int Icon() const { return tree_.Image(list_.CurrentChannel->Node); }
-
-  TMeterEmulator emu_;
-  TEmuPtyLine line_;
-  QString message_;
-};
 
 TEST_F(TChannelLine, OpeningAndClosingRunTheirOwnShortRunAndTurnTheIcon) {
   ASSERT_NE(AddLineChannel(), nullptr);

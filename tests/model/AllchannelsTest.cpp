@@ -1,6 +1,9 @@
 // The channel list without a meter line: its channel nodes, the adding, changing and deleting
 // rules, and the arithmetic of progress runs.
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include "AllchannelsKit.h"
 #include "model/StepReporter.h"
 
@@ -91,7 +94,10 @@ TEST_F(TChannelList, TheLastChannelStaysAndDeletingTheSecondOfThreeMakesTheFirst
   EXPECT_EQ(tree_.Data(tree_.Child(channelsRoot_, 0)), first);
   EXPECT_EQ(tree_.Data(tree_.Child(channelsRoot_, 1)), third);
   EXPECT_EQ(list_.CurrentChannel, first);
-  EXPECT_EQ(tree_.Selected(), channelsRoot_);
+  // The list selects the first root; the window's handler moves on to the first channel.
+  ASSERT_GE(tree_.Selections().size(), 2u);
+  EXPECT_EQ(tree_.Selections()[tree_.Selections().size() - 2], channelsRoot_);
+  EXPECT_EQ(tree_.Selected(), tree_.Child(channelsRoot_, 0));
   EXPECT_EQ(list_.GetChannelCount(), 2);
 }
 
@@ -221,6 +227,32 @@ TEST_F(TChannelList, TheDriversStatusLineWritesIntoTheRunsText) {
   ASSERT_TRUE(static_cast<bool>(list_.CurrentChannel->Driver.StatusControl));
   list_.CurrentChannel->Driver.StatusControl(QStringLiteral("Ожидание подключения счетчика"));
   EXPECT_EQ(progress_.Text(), QStringLiteral("Ожидание подключения счетчика"));
+}
+
+}  // namespace
+}  // namespace modeltest
+
+namespace modeltest {
+namespace {
+
+TEST_F(TChannelList, CancelEndsTheCurrentBenchsWaitAndTheCU7009CannotBeCancelledTwice) {
+  for (unsigned type : {0u, 2u, 3u}) {
+    SCOPED_TRACE(type);
+    TCUManage* bench = list_.SelectBenchDevice(type);
+    list_.BeginProgress(QStringLiteral("Поверка"), QStringLiteral("ожидание"), 3);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { progress_.PressCancel(); },
+                              Qt::QueuedConnection);
+    EXPECT_FALSE(bench->Delay(60000));
+    EXPECT_EQ(progress_.CancelEnabled(), type != 2);
+    list_.EndProgress();
+    EXPECT_TRUE(progress_.CancelEnabled());
+  }
+  // With no bench current, Cancel reaches the channel only.
+  list_.SelectBenchDevice(7);
+  list_.BeginProgress(QStringLiteral("Чтение"), QStringLiteral("запрос"), 1);
+  progress_.PressCancel();
+  EXPECT_TRUE(progress_.CancelEnabled());
+  list_.EndProgress();
 }
 
 }  // namespace

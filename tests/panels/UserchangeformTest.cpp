@@ -127,10 +127,12 @@ TEST_F(UserchangeformTest, EveryShowingStartsWithAnEmptyPasswordAndKeepsTheCalle
     QTest::mouseClick(cancel_, Qt::LeftButton);
   }));
 
-  // ...and the caller prepares the list as it pleases: without the technological mode it deletes
-  // the system level and selects the administrator.
-  levels_->removeItem(2);
-  levels_->setCurrentIndex(1);
+  // ...and the channel list prepares the list through its dialog interface: without the
+  // technological mode it deletes the system level and selects the administrator.
+  TAccessLevelDialog& seam = form_;
+  seam.DeleteLevelItem(2);
+  seam.SetLevelItemIndex(1);
+  EXPECT_EQ(seam.LevelItemCount(), 2);
 
   EXPECT_TRUE(RunModal([&] {
     EXPECT_TRUE(password_->text().isEmpty());
@@ -138,8 +140,8 @@ TEST_F(UserchangeformTest, EveryShowingStartsWithAnEmptyPasswordAndKeepsTheCalle
     EXPECT_EQ(levels_->currentIndex(), 1);
     QTest::mouseClick(change_, Qt::LeftButton);
   }));
-  EXPECT_EQ(form_.SelectedAccessLevel(), 1);
-  EXPECT_TRUE(form_.EnteredPassword().isEmpty());
+  EXPECT_EQ(seam.LevelItemIndex(), 1);
+  EXPECT_TRUE(seam.PasswordText().isEmpty());
 
   // An accepted password is gone at the next showing too.
   EXPECT_TRUE(RunModal([&] {

@@ -49,6 +49,8 @@ struct TEmuMeterState {
   std::uint8_t previousAccessLevel = 0;
   /// Password of each access level 0..4, 8 bytes zero-padded; an empty entry accepts any password.
   std::array<TEmuBytes, 5> passwords{};
+  /// The highest access level a session may be opened at; a request for a higher one gets code 2.
+  int highestLevel = 4;
   int sessionLevel = -1;  ///< -1: no session open
 
   // ---- Setup: parameters, tariffs, telecontrol, chip registers, firmware ----

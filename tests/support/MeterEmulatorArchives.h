@@ -25,7 +25,10 @@ struct TEmuJournalEvent {
 };
 
 struct TEmuJournal {
-  std::vector<TEmuJournalEvent> events;  ///< record number n is events[n]
+  std::vector<TEmuJournalEvent> events;  ///< record number n is events[n - firstNumber]
+  /// The number of the oldest record kept: a loss journal numbers its records on past the ones it
+  /// dropped, so its newest index is firstNumber + count - 1.
+  std::uint32_t firstNumber = 0;
   std::uint8_t state = 1;
   std::uint16_t volume = 500;
 };
@@ -52,6 +55,9 @@ struct TEmuProfileState {
   std::array<std::vector<TEmuHourRecord>, 2> arrays = DefaultArrays();
   /// How many hour records one by-time answer carries at most.
   int recordsPerAnswer = 3;
+  /// Record number 0 is the newest hour (as real meters keep them); false: the oldest. By-time
+  /// answers always run from the asked hour towards the newer hours.
+  bool newestFirst = false;
   /// The next by-time answers (this many) start one record before the asked hour.
   int wrongFirstHour = 0;
   /// Loss slice i is saved at this time + i × the integration interval.

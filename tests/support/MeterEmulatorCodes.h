@@ -6,6 +6,7 @@
 namespace zovemu {
 
 inline constexpr std::uint8_t CodeUnknown = 1;
+inline constexpr std::uint8_t CodeNoAccess = 2;
 inline constexpr std::uint8_t CodeBadPassword = 3;
 inline constexpr std::uint8_t CodeCrc = 5;
 inline constexpr std::uint8_t CodeNoData = 6;

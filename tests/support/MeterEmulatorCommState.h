@@ -20,7 +20,9 @@ struct TEmuCommState {
   int generation = 2;
   /// CONN parameters as stored; one never written reads as zero bytes of its width.
   std::map<std::uint8_t, TEmuCommBytes> conn;
-  /// Class 9 objects of the IEC output and the SMS settings; unwritten ones read as zeros.
+  /// Class 9 objects of the IEC output and the SMS settings; unwritten ones read as zeros. Object
+  /// 79, the SMS block, is kept without its selector (entry count, packed entries) and reads as the
+  /// empty block {0} until written.
   std::map<std::uint8_t, TEmuCommBytes> prm;
   /// Class 37 values and texts by (object, read operation); unwritten ones read as zeros (values)
   /// or as empty texts.

@@ -16,6 +16,7 @@ TEmuResult openSession(TEmuMeterState& meter, const TEmuFrame& request) {
   if (request.data.size() != 1 + PasswordSize) return {CodeBadFormat, {}};
   const std::uint8_t level = request.data[0];
   if (level >= meter.passwords.size()) return {CodeUnknown, {}};
+  if (level > meter.highestLevel) return {CodeNoAccess, {}};
   const TEmuBytes& expected = meter.passwords[level];
   if (!expected.empty()) {
     TEmuBytes padded = expected;

@@ -1,7 +1,8 @@
-// The meter's clock (class 5 CLOCK, object 1): host UTC time plus an offset, or a time that stands still
-// for tests, with its daylight-saving settings.
+// The meter's clock (class 5 CLOCK, object 1): host UTC time or a clock the test gives plus an offset, or
+// a time that stands still for tests, with its daylight-saving settings.
 
 #include <chrono>
+#include <cmath>
 
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorCodes.h"
@@ -54,13 +55,24 @@ std::int64_t HostMs() {
       .count();
 }
 
-TEmuTime MeterNow(const TEmuClockState& c) { return c.fixedTime ? *c.fixedTime : FromMs(HostMs() + c.offsetMs); }
+/// A time in days since 30.12.1899 in the milliseconds of FromMs and ToMs.
+std::int64_t DaysToMs(double days) {
+  constexpr double MsPerDay = 86400000.0;
+  return std::llround(days * MsPerDay) + DaysFromCivil(1899, 12, 30) * 86400000;
+}
+
+/// What the meter's running clock is measured against.
+std::int64_t BaseMs(const TEmuClockState& c) { return c.programNow ? DaysToMs(c.programNow()) : HostMs(); }
+
+TEmuTime MeterNow(const TEmuClockState& c) {
+  return c.fixedTime ? *c.fixedTime : FromMs(BaseMs(c) + c.offsetMs);
+}
 
 void SetMeterTime(TEmuClockState& c, const TEmuTime& t) {
   if (c.fixedTime)
     c.fixedTime = t;
   else
-    c.offsetMs = ToMs(t) - HostMs();
+    c.offsetMs = ToMs(t) - BaseMs(c);
 }
 
 bool ValidTime(const TEmuTime& t) {
@@ -73,7 +85,9 @@ TEmuResult readSetting(TEmuMeterState& meter, const TEmuFrame& request) {
   if (request.data.size() != 1) return {CodeUnknown, {}};
   const TEmuClockState& c = meter.reading.clock;
   switch (request.data[0]) {
-    case 1: return {0, EmuTime6(MeterNow(c))};
+    case 1:
+      if (c.refuseTimeReads != 0) return {c.refuseTimeReads, {}};
+      return {0, EmuTime6(MeterNow(c))};
     case 2: return {0, {static_cast<std::uint8_t>(c.timeZone & 0xFF), static_cast<std::uint8_t>((c.timeZone >> 8) & 0xFF)}};
     case 3: return {0, TEmuBytes(c.winterSwitch.begin(), c.winterSwitch.end())};
     case 4: return {0, TEmuBytes(c.summerSwitch.begin(), c.summerSwitch.end())};
@@ -134,13 +148,16 @@ TEmuResult correctTime(TEmuMeterState& meter, const TEmuFrame& request) {
 }
 
 TEmuResult readIec(TEmuMeterState& meter, const TEmuFrame& request) {
-  if (request.data.size() != 8) return {CodeBadFormat, {}};
   const TEmuClockState& c = meter.reading.clock;
+  if (!c.knowsIecTime) return {CodeUnknown, {}};
+  if (request.data.size() != 8) return {CodeBadFormat, {}};
+  if (c.refuseTimeReads != 0) return {c.refuseTimeReads, {}};
   return {0, EmuCp56(MeterNow(c), c.summerNow, c.invalidBit)};
 }
 
 TEmuResult setIec(TEmuMeterState& meter, const TEmuFrame& request) {
   TEmuClockState& c = meter.reading.clock;
+  if (!c.knowsIecTime) return {CodeUnknown, {}};
   if (request.data.size() != 8) return {CodeBadFormat, {}};
   if (c.refuseWrites != 0) return {c.refuseWrites, {}};
   const TEmuBytes& d = request.data;

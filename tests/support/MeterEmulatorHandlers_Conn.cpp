@@ -1,6 +1,7 @@
 // The meter's side of the communication settings: CONN parameters (class 8, object 1) and the class 9
-// objects of the IEC 60870-5-101 output and the SMS settings. Each setting is stored as the bytes the
-// meter keeps; a request of the wrong shape gets code 11, a parameter the meter's generation lacks code 1.
+// objects of the IEC 60870-5-101 output and the SMS settings (object 79, the SMS block, of any width).
+// Each setting is stored as the bytes the meter keeps; a request of the wrong shape gets code 11, a
+// parameter the meter's generation lacks code 1.
 
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorCodes.h"
@@ -10,6 +11,7 @@ namespace {
 
 constexpr std::uint8_t ClassConn = 8, ClassPrm = 9;
 constexpr std::uint8_t PollCentres = 16, MeterAddressParam = 3;
+constexpr std::uint8_t SmsBlock = 79;
 
 /// Width of a CONN parameter in a meter of this generation; -1 when it has none.
 int ConnWidth(int generation, std::uint8_t parameter) {
@@ -115,6 +117,21 @@ TEmuResult writePrm(TEmuMeterState& meter, const TEmuFrame& request) {
   return {};
 }
 
+// The SMS settings block has no fixed width: a write keeps what follows the selector (the entry
+// count and the packed entries) as it came, and a read answers it as stored; never written, it is
+// the empty block (no entries).
+TEmuResult readSmsBlock(TEmuMeterState& meter, const TEmuFrame& request) {
+  if (request.data != TEmuCommBytes{2}) return {CodeBadFormat, {}};
+  const auto found = meter.comm.prm.find(SmsBlock);
+  return {0, found != meter.comm.prm.end() ? found->second : TEmuCommBytes{0}};
+}
+
+TEmuResult writeSmsBlock(TEmuMeterState& meter, const TEmuFrame& request) {
+  if (request.data.size() < 2 || request.data[0] != 2) return {CodeBadFormat, {}};
+  meter.comm.prm[SmsBlock] = TEmuCommBytes(request.data.begin() + 1, request.data.end());
+  return {};
+}
+
 }  // namespace
 
 void EmuRegisterConnHandlers(TMeterEmulator& emulator) {
@@ -125,6 +142,8 @@ void EmuRegisterConnHandlers(TMeterEmulator& emulator) {
     emulator.SetHandler({ClassPrm, std::uint8_t(object), 1}, readPrm);
     emulator.SetHandler({ClassPrm, std::uint8_t(object), 2}, writePrm);
   }
+  emulator.SetHandler({ClassPrm, SmsBlock, 1}, readSmsBlock);
+  emulator.SetHandler({ClassPrm, SmsBlock, 2}, writeSmsBlock);
 }
 
 void EmuRegisterCommHandlers(TMeterEmulator& emulator) {

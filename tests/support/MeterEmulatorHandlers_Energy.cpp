@@ -43,15 +43,29 @@ TEmuResult clearList(TEmuMeterState& meter, const TEmuFrame& request) {
   if (request.classId == ClassIntrvlLoss) {
     if (!e.lossFunction) return {CodeUnknown, {}};
     e.lossDays.clear();
+    e.tariffLossDays.clear();
   } else {
     e.days.clear();
     e.months.clear();
+    e.tariffDays.clear();
+    e.tariffMonths.clear();
   }
   return {};
 }
 
-TEmuResult readRecords(const std::vector<TEmuEnergyState::TRecord>& records, const TEmuFrame& request) {
+using TRecords = std::vector<TEmuEnergyState::TRecord>;
+
+// The tariff's own records when the meter keeps them per tariff, else the shared list.
+const TRecords& RecordsOf(const TRecords& shared, const std::map<int, TRecords>& byTariff,
+                          const TEmuFrame& request) {
+  const auto found = byTariff.find(request.data[2]);
+  return found != byTariff.end() ? found->second : shared;
+}
+
+// Indexes from the first to the last; a range that starts beyond the stored records holds no data.
+TEmuResult readRecords(const TRecords& records, const TEmuFrame& request) {
   if (request.data.size() != 3) return {CodeBadFormat, {}};
+  if (request.data[0] >= records.size()) return {CodeNoData, {}};
   TEmuResult r;
   for (std::size_t i = request.data[0]; i <= request.data[1] && i < records.size(); ++i) {
     const auto& rec = records[i];
@@ -64,14 +78,20 @@ TEmuResult readRecords(const std::vector<TEmuEnergyState::TRecord>& records, con
 }
 
 TEmuResult readDays(TEmuMeterState& meter, const TEmuFrame& request) {
-  return readRecords(meter.reading.energy.days, request);
+  if (request.data.size() != 3) return {CodeBadFormat, {}};
+  const TEmuEnergyState& e = meter.reading.energy;
+  return readRecords(RecordsOf(e.days, e.tariffDays, request), request);
 }
 TEmuResult readMonths(TEmuMeterState& meter, const TEmuFrame& request) {
-  return readRecords(meter.reading.energy.months, request);
+  if (request.data.size() != 3) return {CodeBadFormat, {}};
+  const TEmuEnergyState& e = meter.reading.energy;
+  return readRecords(RecordsOf(e.months, e.tariffMonths, request), request);
 }
 TEmuResult readLossDays(TEmuMeterState& meter, const TEmuFrame& request) {
-  if (!meter.reading.energy.lossFunction) return {CodeUnknown, {}};
-  return readRecords(meter.reading.energy.lossDays, request);
+  const TEmuEnergyState& e = meter.reading.energy;
+  if (!e.lossFunction) return {CodeUnknown, {}};
+  if (request.data.size() != 3) return {CodeBadFormat, {}};
+  return readRecords(RecordsOf(e.lossDays, e.tariffLossDays, request), request);
 }
 
 TEmuResult readLossModel(TEmuMeterState& meter, const TEmuFrame&) {

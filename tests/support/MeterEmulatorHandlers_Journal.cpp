@@ -106,12 +106,13 @@ TEmuResult Record(TEmuMeterState& meter, const TEmuFrame& request, bool v2) {
   if (row < 0) return {CodeUnknown, {}};
   const std::size_t numberSize = request.classId == ClassLossJournal ? 4 : 2;
   if (request.data.size() != numberSize) return {CodeBadFormat, {}};
-  const auto& events = meter.archives.journal.journals[static_cast<std::size_t>(row)].events;
+  const TEmuJournal& journal = meter.archives.journal.journals[static_cast<std::size_t>(row)];
   const std::uint32_t number = NumberOf(request.data);
-  if (number >= events.size()) return {CodeNoData, {}};
+  if (number < journal.firstNumber || number - journal.firstNumber >= journal.events.size())
+    return {CodeNoData, {}};
   const bool cp56 = FamilyCp56(meter);
   const std::size_t length = v2 || cp56 ? Cp56Length(row) : Time6Length(row);
-  return {0, EncodeRecord(events[number], row, cp56, length)};
+  return {0, EncodeRecord(journal.events[number - journal.firstNumber], row, cp56, length)};
 }
 
 TEmuResult RecordV1(TEmuMeterState& meter, const TEmuFrame& request) {
@@ -136,10 +137,10 @@ TEmuResult Count(TEmuMeterState& meter, const TEmuFrame& request) {
 TEmuResult LastIndex(TEmuMeterState& meter, const TEmuFrame& request) {
   const int row = RowOf(request);
   if (row < 0) return {CodeUnknown, {}};
-  const std::size_t count = meter.archives.journal.journals[static_cast<std::size_t>(row)].events.size();
-  if (count == 0) return {CodeNoData, {}};
+  const TEmuJournal& journal = meter.archives.journal.journals[static_cast<std::size_t>(row)];
+  if (journal.events.empty()) return {CodeNoData, {}};
   TEmuBytes out;
-  EmuPutU32(out, static_cast<std::uint32_t>(count - 1));
+  EmuPutU32(out, journal.firstNumber + static_cast<std::uint32_t>(journal.events.size() - 1));
   return {0, out};
 }
 

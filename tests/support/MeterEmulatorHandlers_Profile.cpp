@@ -57,17 +57,20 @@ TEmuResult ByTime(TEmuMeterState& meter, const TEmuFrame& request) {
            r.hour.year - 2000 == request.data[3];
   });
   if (match == records->end()) return {CodeNoData, {}};
-  auto first = match;
+  // Newer hours lie towards record 0 when the newest record is number 0.
   TEmuProfileState& profile = meter.archives.profile;
+  const std::ptrdiff_t newer = profile.newestFirst ? -1 : 1;
+  const auto size = static_cast<std::ptrdiff_t>(records->size());
+  auto inside = [&](std::ptrdiff_t at) { return at >= 0 && at < size; };
+  std::ptrdiff_t first = match - records->begin();
   if (profile.wrongFirstHour > 0) {
     --profile.wrongFirstHour;
-    first = match == records->begin() ? match + 1 : match - 1;
-    if (first == records->end()) return {CodeNoData, {}};
+    first = inside(first - newer) ? first - newer : first + newer;
+    if (!inside(first)) return {CodeNoData, {}};
   }
   TEmuBytes out;
-  const auto available = static_cast<int>(records->end() - first);
-  const int count = std::min(available, std::max(profile.recordsPerAnswer, 0));
-  for (auto it = first; it != first + count; ++it) AppendRecord(out, *it);
+  for (int n = 0; n < profile.recordsPerAnswer && inside(first); ++n, first += newer)
+    AppendRecord(out, (*records)[static_cast<std::size_t>(first)]);
   return {0, out};
 }
 

@@ -100,13 +100,19 @@ TEmuResult objectCommand(TEmuMeterState& meter, const TEmuFrame& request) {
   return report(meter);
 }
 
+bool registersLocked(const TEmuMeterState& meter) {
+  return meter.setup.adeLevel >= 0 && meter.sessionLevel < meter.setup.adeLevel;
+}
+
 TEmuResult readRegister(TEmuMeterState& meter, const TEmuFrame& request) {
+  if (registersLocked(meter)) return {CodeNoAccess, {}};
   if (request.data != TEmuBytes{2}) return {CodeBadFormat, {}};
   const std::uint32_t v = meter.setup.ade[request.object];
   return {0, {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)}};
 }
 
 TEmuResult writeRegister(TEmuMeterState& meter, const TEmuFrame& request) {
+  if (registersLocked(meter)) return {CodeNoAccess, {}};
   const TEmuBytes& d = request.data;
   if (d.size() != 5 || d[0] != 2) return {CodeBadFormat, {}};
   meter.setup.ade[request.object] = std::uint32_t(d[1]) | std::uint32_t(d[2]) << 8 | std::uint32_t(d[3]) << 16 |

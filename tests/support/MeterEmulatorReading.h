@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -44,6 +45,14 @@ struct TEmuClockState {
   std::uint8_t seasonSwitchFlag = 1;
   std::uint8_t refuseWrites = 0;  ///< a code (4, 7, 12) every set or correction answers instead of 0
   std::int32_t pendingCorrectionMs = 0;
+  /// With fixedTime unset and this set: the meter's clock is this time (days since 30.12.1899, e.g. the
+  /// program's Clock().Now() that a test injects) plus offsetMs instead of the host's UTC time, so that
+  /// a test sets the difference from the computer's clock exactly.
+  std::function<double()> programNow;
+  /// false: a meter with the plain clock requests only, answering code 1 to the IEC read and set.
+  bool knowsIecTime = true;
+  /// A code (4: the clock chip fails) both time reads answer instead of the time; 0 = none.
+  std::uint8_t refuseTimeReads = 0;
 };
 
 /// A plausible three-phase meter: 230 V, 5 A, 50 Hz, tariff 1, self-diagnostics 0.
@@ -68,6 +77,9 @@ struct TEmuEnergyState {
   std::vector<TRecord> days{{9, 3, 24, {1000, 10, 200, 2}}, {8, 3, 24, {990, 9, 199, 1}}};
   std::vector<TRecord> months{{1, 3, 24, {900, 8, 180, 1}}, {1, 2, 24, {800, 7, 160, 1}}};
   std::vector<TRecord> lossDays{{9, 3, 24, {50, 0, 7, 0}}};
+  /// Per-tariff stored records (tariff byte of the request → records); a tariff without an entry is
+  /// answered from the shared lists above.
+  std::map<int, std::vector<TRecord>> tariffDays, tariffMonths, tariffLossDays;
   std::array<std::uint8_t, 80> lossModel{};  ///< the loss-model block as the meter keeps it
   TEmuTime lossPowerTime{2024, 3, 9, 11, 45, 0, 500};
   float lossActive = 12.5f, lossReactive = -3.25f;

@@ -53,6 +53,9 @@ struct TEmuSetupState {
 
   /// Registers 1..151 (index = number).
   std::array<std::uint32_t, 152> ade{};
+  /// The registers answer only inside a session of at least this access level (older meters keep
+  /// them for the system level, 2); -1: always.
+  int adeLevel = -1;
 
   /// 1: the first command set (segments numbered down to 0), 2: the second.
   int firmwareGeneration = 2;

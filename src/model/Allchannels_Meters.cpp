@@ -1,0 +1,136 @@
+// Meters of the channel list: adding, re-addressing, deleting and selecting them with their nodes.
+
+#include <array>
+
+#include "model/Allchannels.h"
+#include "model/ChannelTree.h"
+#include "platform/Prompt.h"
+
+namespace {
+
+struct TPageNode {
+  const char* text;
+  int image;
+};
+
+// The meter pages in the order the main window numbers them (page p is child p-1).
+const std::array<TPageNode, TAllChannelsZovSc::PageCount> MeterPages = {{
+    {"Текущие данные", 13},
+    {"Энергия", 14},
+    {"Время", 15},
+    {"Журналы событий", 16},
+    {"Массив срезов мощности", 17},
+    {"Тарифное расписание", 18},
+    {"Данные ПКЭ", 19},
+    {"Данные ТИТ", 19},
+}};
+
+QString MeterText(int address) { return QStringLiteral("Счетчик ") + QString::number(address); }
+
+}  // namespace
+
+TSchZovSc* TAllChannelsZovSc::AddMeter(std::uint8_t address) {
+  if (CurrentChannel == nullptr) {
+    Prompt().Warn(QStringLiteral("Добавление счетчика"), QStringLiteral("Сперва нужно добавить канал!"));
+    return nullptr;
+  }
+  if (!CurrentChannel->CheckAddressAndKeyFree(address, QString(), true)) return nullptr;
+
+  TSchZovSc* meter = CurrentChannel->AddMeter(address);
+  TChannelTreeNode* meterNode = nullptr;
+  if (TChannelTreeNode* root = FirstRoot()) {
+    TChannelTreeNode* channelNode = TreeView->FirstChild(root);
+    for (int i = GetCurrentChannelIndex(); i > 0 && channelNode != nullptr; --i)
+      channelNode = TreeView->NextSibling(channelNode);
+    if (channelNode != nullptr) {
+      meterNode = TreeView->AddChild(channelNode, MeterText(address), MeterImage, meter);
+      for (const TPageNode& page : MeterPages)
+        TreeView->AddChild(meterNode, QString::fromUtf8(page.text), page.image, nullptr);
+    }
+  }
+  CurrentMeter = meter;
+  if (meterNode != nullptr) TreeView->Select(meterNode);
+  return meter;
+}
+
+bool TAllChannelsZovSc::ChangeCurrentMeterAddress(std::uint8_t address, const QString& key, bool resetData) {
+  if (CurrentChannel == nullptr || CurrentMeter == nullptr) return false;
+  if (!CurrentChannel->CheckAddressAndKeyFree(address, key, true)) return false;
+  return ReaddressCurrentMeter(address, address, resetData);
+}
+
+bool TAllChannelsZovSc::ChangeCurrentMeterAddresses(std::uint8_t address, std::uint8_t sessionAddress,
+                                                    bool resetData) {
+  if (CurrentChannel == nullptr || CurrentMeter == nullptr) return false;
+  if (!CurrentChannel->CheckAddressFree(address, sessionAddress, true)) return false;
+  return ReaddressCurrentMeter(address, sessionAddress, resetData);
+}
+
+bool TAllChannelsZovSc::ReaddressCurrentMeter(std::uint8_t address, std::uint8_t sessionAddress, bool resetData) {
+  CurrentMeter->Address = address;
+  CurrentMeter->SessionAddress = sessionAddress;
+  if (resetData) CurrentMeter->ResetReadData();
+  TChannelTreeNode* node = FindNodeByData(CurrentMeter);
+  if (node == nullptr) return false;
+  TreeView->SetText(node, MeterText(address));
+  TreeView->RunChangeHandler(node);
+  return true;
+}
+
+bool TAllChannelsZovSc::DeleteMeter(TChannelZovSc* channel, TSchZovSc* meter) {
+  if (channel == nullptr || meter == nullptr) return false;
+  TChannelTreeNode* node = FindNodeByData(meter);
+  if (TreeView != nullptr && node == nullptr) return false;
+  if (ChannelOfMeter(meter) != channel) return false;
+  if (RefuseBusy(*channel, QStringLiteral("Удаление счетчика"))) return false;
+  // Nothing may point at the meter once it is gone; the selection below sets it anew.
+  if (CurrentMeter == meter) CurrentMeter = nullptr;
+  channel->RemoveMeter(meter);
+  if (node != nullptr) TreeView->Delete(node);
+  if (TChannelTreeNode* root = FirstRoot()) TreeView->Select(root);
+  return true;
+}
+
+bool TAllChannelsZovSc::DeleteChannelMeters(TChannelZovSc* channel) {
+  if (channel == nullptr) return false;
+  if (RefuseBusy(*channel, QStringLiteral("Удаление счетчиков"))) return false;
+  if (ChannelOfMeter(CurrentMeter) == channel) CurrentMeter = nullptr;
+  while (!channel->Meters.empty()) {
+    TSchZovSc* last = channel->Meters.back().get();
+    if (TChannelTreeNode* node = FindNodeByData(last)) TreeView->Delete(node);
+    channel->Meters.pop_back();
+  }
+  if (TChannelTreeNode* root = FirstRoot()) TreeView->Select(root);
+  return true;
+}
+
+bool TAllChannelsZovSc::DeleteCurrentMeter() {
+  if (CurrentChannel == nullptr || CurrentMeter == nullptr) return false;
+  return DeleteMeter(CurrentChannel, CurrentMeter);
+}
+
+bool TAllChannelsZovSc::DeleteCurrentChannelMeters() {
+  if (CurrentChannel == nullptr) return false;
+  return DeleteChannelMeters(CurrentChannel);
+}
+
+QString TAllChannelsZovSc::GetCurrentMeterCaption() const {
+  const QString address = CurrentMeter != nullptr ? QString::number(CurrentMeter->Address) : QStringLiteral("?");
+  const QString port =
+      CurrentChannel != nullptr ? QString::number(CurrentChannel->Driver.GetComPort()) : QStringLiteral("?");
+  return QStringLiteral("Счетчик ") + address + QStringLiteral(" Канал ") + port;
+}
+
+void TAllChannelsZovSc::SelectCurrentMeterNode() { SelectMeterNode(CurrentMeter); }
+
+void TAllChannelsZovSc::SelectCurrentMeterItem(int page) {
+  if (CurrentMeter == nullptr || page < 0 || page > PageCount) return;
+  TChannelTreeNode* node = FindNodeByData(CurrentMeter);
+  for (int i = 0; node != nullptr && i < page; ++i)
+    node = i == 0 ? TreeView->FirstChild(node) : TreeView->NextSibling(node);
+  if (node != nullptr) TreeView->Select(node);
+}
+
+void TAllChannelsZovSc::SelectMeterNode(const TSchZovSc* meter) {
+  if (meter != nullptr) SelectNodeByData(meter);
+}

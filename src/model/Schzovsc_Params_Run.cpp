@@ -1,0 +1,350 @@
+// One run of a parameter read: its failure rule, its label and bar, and the steps that the full
+// and the reduced read both send.
+
+#include "model/Schzovsc_Params_Run.h"
+
+#include <iterator>
+
+#include "driver/Drvzovsc.h"
+#include "model/StepReporter.h"
+#include "platform/Clock.h"
+#include "platform/Prompt.h"
+#include "protocol/DeviceCatalogueTables.h"  // OperationCancelledText
+#include "protocol/MeterFrame.h"
+
+namespace params_read {
+namespace {
+
+const QString ProductionDateErrorText = QStringLiteral("Ошибка запроса даты выпуска счетчика!");
+const QString ProductionDateErrorCaption = QStringLiteral("Предупреждение!");
+const QString PreviousLevelErrorText =
+    QStringLiteral("Поле \"Уровень доступа пользователя при предыдущем подключении\" - некорректно");
+
+// Levels 0..2 are the meter's users; 255 is what a meter without a previous connection gives.
+constexpr std::uint8_t HighestUserLevel = 2;
+constexpr std::uint8_t NoPreviousLevel = 255;
+// A previous-connection time above this was delivered (0 = none).
+constexpr TDateTime DeliveredTimeFloor = 0.1;
+
+/// A feature keyword of the identity and the flag it sets; plain substring tests, so "RS485" is
+/// also found in "2*RS485".
+struct TFeatureFlag {
+  const char* word;
+  TSchZovSc::TFlagMember flag;
+};
+constexpr TFeatureFlag FeatureFlags[] = {
+    {"CAN", &TSchZovSc::HasCan},           {"2*RS485", &TSchZovSc::HasTwoRs485},
+    {"RS485", &TSchZovSc::HasRs485},       {"GSM", &TSchZovSc::HasGsm},
+    {"ETHERNET", &TSchZovSc::HasEthernet}, {"ZIGBEE", &TSchZovSc::HasZigBee},
+    {"PLC", &TSchZovSc::HasPlc},           {"LOSS", &TSchZovSc::HasLoss},
+    {"POROGS", &TSchZovSc::HasThresholds}, {"TSTU", &TSchZovSc::HasTsTu},
+    {"INDI", &TSchZovSc::HasDisplay},      {"TIME", &TSchZovSc::HasTime},
+    {"RELAY", &TSchZovSc::HasRelay},
+};
+
+/// A probe whose answer sets a flag.
+struct TProbeFlag {
+  int (*probe)(TSchZovSc&);
+  TSchZovSc::TFlagMember flag;
+};
+constexpr TProbeFlag ProbeFlags[] = {
+    {params_probe::JournalInitiative, &TSchZovSc::HasJournalInitiative},
+    {params_probe::TsModule, &TSchZovSc::HasModbusTs},
+    {params_probe::TuModule, &TSchZovSc::HasModbusTu},
+    {params_probe::GsmInitiative, &TSchZovSc::HasGsmInitiative},
+    {params_probe::EthernetInitiative, &TSchZovSc::HasEthernetInitiative},
+};
+
+bool TwoDigits(const QString& text, qsizetype at, int& value) {
+  if (text.size() < at + 2 || !text[at].isDigit() || !text[at + 1].isDigit()) return false;
+  value = text[at].digitValue() * 10 + text[at + 1].digitValue();
+  return true;
+}
+
+}  // namespace
+
+bool ProductionDateFromFactoryNumber(const QString& number, int yearLimit, TDateTime& date,
+                                     std::uint8_t& yearOnly, std::int32_t& year) {
+  // Factory numbers of these years carry a week number instead of a month.
+  constexpr int FirstWeekYear = 18;
+  constexpr int DaysPerWeek = 7;
+  date = EncodeDate(2000, 1, 1);
+  int yy = 0;
+  if (!TwoDigits(number, 6, yy)) return false;
+  if (yy >= yearLimit) {
+    yearOnly = 1;
+    year = 2000 + yy;
+    return true;
+  }
+  int n = 0;
+  if (!TwoDigits(number, 8, n)) return false;
+  TDateTime formed = 0;
+  if (yy >= FirstWeekYear) {
+    formed = EncodeDate(2000 + yy, 1, 1) + DaysPerWeek * n;
+  } else if (!TryEncodeDate(2000 + yy, n, 1, formed)) {
+    return false;
+  }
+  date = formed;
+  yearOnly = 0;
+  return true;
+}
+
+TParamsRun::TParamsRun(TSchZovSc& meter, QString& error, TStepReporter* steps, TReadKind kind)
+    : meter_(meter), drv_(*meter.Driver), error_(error), steps_(steps), kind_(kind) {}
+
+void TParamsRun::Caption(const QString& text) {
+  if (steps_ != nullptr) steps_->SetText(text);
+}
+
+void TParamsRun::Advance(int n) {
+  if (steps_ != nullptr) steps_->Advance(n);
+}
+
+void TParamsRun::GrowMaximum(int n) {
+  if (steps_ != nullptr) steps_->GrowMaximum(n);
+}
+
+bool TParamsRun::Check(int result, const QString& boxCaption) {
+  if (result == drv_result::Ok) return true;
+  if (!IsFull()) return false;
+  Prompt().Warn(boxCaption, error_);
+  errorFlag_ = true;
+  return !TSchZovSc::IsFatalReadResult(result, error_);
+}
+
+bool TParamsRun::CheckUncoded(const QString& boxCaption) {
+  if (!IsFull()) return false;
+  Prompt().Warn(boxCaption, error_);
+  errorFlag_ = true;
+  return !TSchZovSc::IsFatalReadResult(drv_result::Ok, error_);
+}
+
+bool TParamsRun::IgnoreUnlessCancelled(int result, const QString& text) {
+  if (result != drv_result::Cancelled && !TSchZovSc::IsFatalReadResult(drv_result::Ok, text)) return true;
+  error_ = text;
+  return false;
+}
+
+bool TParamsRun::Stop(const QString& text) {
+  error_ = text;
+  return false;
+}
+
+bool TParamsRun::ReadIdentity() {
+  const QString caption = QStringLiteral("Запрос заводского номера счетчика");
+  Caption(caption);
+  if (!Check(drv_.ReadDeviceInfo(meter_.Address, error_, meter_.DevInfo), caption)) return false;
+  Advance();
+  return true;
+}
+
+bool TParamsRun::ReadAddress() {
+  const QString caption = QStringLiteral("Запрос адреса счетчика");
+  Caption(caption);
+  if (!Check(drv_.ReadMeterAddress(meter_.Address, error_, values_.address), caption)) return false;
+  Advance();
+  return true;
+}
+
+bool TParamsRun::ReadVersion() {
+  const QString caption = QStringLiteral("Запрос версии ПО счетчика");
+  Caption(caption);
+  if (!Check(drv_.ReadSoftwareVersion(meter_.Address, error_, values_.major, values_.minor), caption))
+    return false;
+  Advance();
+  return true;
+}
+
+bool TParamsRun::ReadRatios() {
+  const QString caption = QStringLiteral("Запрос коэффициентов трансформации и информации о типе счетчика");
+  Caption(caption);
+  if (!Check(meter_.Identify(error_, false, true, true), caption)) return false;
+  Advance();
+  return true;
+}
+
+bool TParamsRun::ReadPointName() {
+  const QString caption = QStringLiteral("Запрос наименования точки учета");
+  Caption(caption);
+  if (!Check(drv_.ReadMeteringPointName(meter_.Address, error_, values_.pointName), caption)) return false;
+  Advance();
+  return true;
+}
+
+bool TParamsRun::ReadCommercialInterval() {
+  const QString caption = QStringLiteral("Запрос интервала суммирования коммерческих срезов");
+  Caption(caption);
+  if (!Check(drv_.ReadSliceAveragingInterval(meter_.Address, 0, error_, values_.commercialInterval), caption))
+    return false;
+  Advance();
+  return true;
+}
+
+bool TParamsRun::ReadTechnicalInterval(bool run) {
+  values_.technicalInterval = 0;
+  if (!run) return true;
+  const QString caption = QStringLiteral("Запрос интервала суммирования технических срезов");
+  Caption(caption);
+  if (!Check(drv_.ReadSliceAveragingInterval(meter_.Address, 1, error_, values_.technicalInterval), caption))
+    return false;
+  Advance();
+  return true;
+}
+
+bool TParamsRun::ReadSessionTimeout() {
+  if (Family() != 7) return true;
+  const QString caption = QStringLiteral("Запрос значения интервала закрытия сеанса связи");
+  Caption(caption);
+  if (!Check(drv_.ReadSessionTimeout(meter_.Address, error_, meter_.SessionTimeout), caption)) return false;
+  Advance();
+  return true;
+}
+
+bool TParamsRun::ReadPreviousAccess() {
+  const QString levelCaption = QStringLiteral("Запрос типа пользователя последнего подключения");
+  Caption(levelCaption);
+  if (!Check(drv_.ReadPreviousAccessLevel(meter_.Address, error_, values_.lastAccessLevel), levelCaption))
+    return false;
+  Advance();
+
+  const QString timeCaption = QStringLiteral("Запрос времени и даты последнего подключения");
+  Caption(timeCaption);
+  const int result = drv_.ReadPreviousConnectionTime(meter_.Address, error_, values_.lastAccessTime);
+  Advance();
+  if (result != drv_result::Ok) {
+    values_.lastAccessTime = 0;
+    // A meter that was never connected before gives no valid date: nothing wrong with that.
+    if (result != drv_result::BadDateTime && !Check(result, timeCaption)) return false;
+  }
+
+  // A level the meter cannot have had means the answers do not belong to this meter.
+  const std::uint8_t level = values_.lastAccessLevel;
+  if (values_.lastAccessTime > DeliveredTimeFloor && level > HighestUserLevel && level != NoPreviousLevel)
+    return Stop(PreviousLevelErrorText);
+  return true;
+}
+
+bool TParamsRun::ReadRunTime() {
+  if (Family() == 7) return true;
+  const QString caption = QStringLiteral("Запрос времени работы от сброса");
+  Caption(caption);
+  if (!Check(drv_.ReadRunTimeSinceReset(meter_.Address, error_, values_.runTime), caption)) return false;
+  Advance();
+  return true;
+}
+
+bool TParamsRun::ReadProductionDate() {
+  const QString caption = QStringLiteral("Запрос даты выпуска");
+  Caption(caption);
+  if (Family() != 7) {
+    if (!Check(drv_.ReadReleaseDate(meter_.Address, error_, values_.productionDate), caption)) return false;
+  } else if (!ProductionDateFromFactoryNumber(meter_.DevInfo.GetFactoryNumber(), meter_.ProductionYearLimit,
+                                              values_.productionDate, meter_.ProductionYearOnly,
+                                              meter_.ProductionYear) &&
+             IsFull()) {
+    Prompt().Warn(ProductionDateErrorCaption, ProductionDateErrorText);
+  }
+  Advance();
+  return true;
+}
+
+bool TParamsRun::ReadVerificationMode() {
+  Caption(QStringLiteral("Запрос режима работы счетчика"));
+  std::uint8_t mode = 0;
+  if (!IsFull()) return meter_.ReadVerificationMode(error_, false, mode);
+  QString text;
+  if (meter_.ReadVerificationMode(text, false, mode)) return true;
+  if (!IgnoreUnlessCancelled(drv_result::Failure, text)) return false;
+  Advance();
+  return true;
+}
+
+bool TParamsRun::SetCapabilityFlags() {
+  const QString features = meter_.DevInfo.GetFeatureList();
+  for (const TFeatureFlag& feature : FeatureFlags)
+    meter_.*feature.flag = features.contains(QLatin1String(feature.word)) ? 1 : 0;
+  const int family = Family();
+  meter_.HasRs485NotFamily0 = meter_.HasRs485 != 0 && family != 0 && family != 7 ? 1 : 0;
+
+  // A cancelled probe would otherwise pass for a missing function and the read would go on.
+  const auto probe = [this](int (*run)(TSchZovSc&), TSchZovSc::TFlagMember flag) {
+    const int result = run(meter_);
+    meter_.*flag = result == drv_result::Ok ? 1 : 0;
+    return result != drv_result::Cancelled;
+  };
+  for (const TProbeFlag& p : ProbeFlags)
+    if (!probe(p.probe, p.flag)) return Stop(OperationCancelledText);
+  meter_.HasModificationQ = meter_.DevInfo.HasModificationQ() ? 1 : 0;
+  meter_.HasModificationT = meter_.DevInfo.HasModificationT() ? 1 : 0;
+  if (!probe(params_probe::DisplayWithRatios, &TSchZovSc::HasDisplayWithRatios))
+    return Stop(OperationCancelledText);
+  return true;
+}
+
+void TParamsRun::TakeIntervalsInForce() {
+  meter_.NewCommercialSliceInterval = values_.commercialInterval;
+  meter_.NewTechnicalSliceInterval = values_.technicalInterval;
+}
+
+bool TParamsRun::ReadGroupAddress() {
+  const int family = Family();
+  if (family != 2 && family != 7) return true;
+  std::uint8_t address = 0;
+  if (!Check(drv_.ReadGroupAddress(meter_.Address, error_, address),
+             QStringLiteral("Запрос группового адреса для q-64")))
+    return false;
+  meter_.GroupAddress.Value = address;
+  meter_.GroupAddress.ReadTime = Clock().Now();
+  return true;
+}
+
+bool TParamsRun::ReadConnectionScheme(bool run) {
+  if (!run) return true;
+  // Meters without a connection scheme answer 1; that is no failure.
+  constexpr int NotKnownResult = 1;
+  meter_.ConnectionScheme = 0;
+  std::uint32_t scheme = 0;
+  const int result = drv_.ReadConnectionScheme(meter_.Address, error_, scheme);
+  if (result == drv_result::Ok) {
+    meter_.ConnectionScheme = static_cast<std::uint16_t>(scheme);
+    meter_.ConnectionSchemeReadTime = Clock().Now();
+    return true;
+  }
+  return result == NotKnownResult || Check(result, QStringLiteral("Запрос типа схемы"));
+}
+
+bool TParamsRun::ReadChecksum(bool run) {
+  if (!run) return true;
+  Caption(QStringLiteral("Запрос контрольной суммы ПО счетчика (MD5)"));
+  QString text;
+  const int result = drv_.ReadMd5Checksum(meter_.Address, text, values_.md5);
+  if (result != drv_result::Ok) {
+    values_.md5.clear();
+    if (!IgnoreUnlessCancelled(result, text)) return false;
+  }
+  Advance();
+  return true;
+}
+
+void TParamsRun::StoreValues() {
+  meter_.FirmwareMajor = values_.major;
+  meter_.FirmwareMinor = values_.minor;
+  meter_.PointName = values_.pointName;
+  meter_.CommercialSliceInterval = values_.commercialInterval;
+  meter_.TechnicalSliceInterval = values_.technicalInterval;
+  meter_.LastAccessLevel = values_.lastAccessLevel;
+  meter_.LastAccessTime = values_.lastAccessTime;
+  meter_.RunTimeSinceReset = values_.runTime;
+  meter_.ProductionDate = values_.productionDate;
+  meter_.TsState = values_.tsState;
+  meter_.EnergyLimit = values_.energyLimit;
+  meter_.MaxPowerThreshold = values_.maxPowerThreshold;
+  meter_.TsDebounce = values_.debounce;
+  meter_.MeterAddressRead = values_.address;
+  meter_.FirmwareMd5 = values_.md5;
+  meter_.LossProfileInterval = values_.lossInterval;
+  meter_.HasLossProfileInterval = values_.lossInterval > 0.0 ? 1 : 0;
+  meter_.LossSliceCount = values_.lossCount;
+}
+
+}  // namespace params_read

@@ -1,0 +1,56 @@
+#include "support/LogSecrets.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace zovtest {
+
+QByteArray LogFilesText(const QString& folder, const QString& name) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (it.fileName().startsWith(name)) files << path;
+  }
+  files.sort();
+  QByteArray text;
+  for (const QString& path : files) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) text += file.readAll();
+  }
+  return text;
+}
+
+QStringList DumpedByteGroups(const QByteArray& log) {
+  static const QRegularExpression dumpLine(QStringLiteral("^\\s*((?:[0-9A-F]{2}|\\*\\*) ?)+$"));
+  static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
+  QStringList groups;
+  for (const QString& line : QString::fromUtf8(log).split(lineBreaks))
+    if (dumpLine.match(line).hasMatch()) groups += line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  return groups;
+}
+
+QString HexRun(const QByteArray& bytes, int at) {
+  return QString::fromLatin1(bytes.mid(at, 3).toHex(' ').toUpper());
+}
+
+QStringList LeakedSecrets(const QByteArray& log, const QList<QByteArray>& secrets) {
+  const QString dumps = DumpedByteGroups(log).join(QLatin1Char(' '));
+  QStringList leaks;
+  for (const QByteArray& secret : secrets) {
+    if (secret.isEmpty()) continue;
+    if (log.contains(secret)) leaks << QString::fromLatin1(secret);
+    const int runs = std::max<int>(1, static_cast<int>(secret.size()) - 2);
+    for (int at = 0; at < runs; ++at) {
+      // The groups are two characters joined by single spaces, so a run matches only whole groups.
+      const QString run = HexRun(secret, at);
+      if (dumps.contains(run)) leaks << run;
+    }
+  }
+  return leaks;
+}
+
+}  // namespace zovtest
