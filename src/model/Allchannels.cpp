@@ -113,6 +113,7 @@ bool TAllChannelsZovSc::DeleteChannel(int index) {
   // them anew.
   if (CurrentChannel == channel) CurrentChannel = nullptr;
   if (ChannelOfMeter(CurrentMeter) == channel) CurrentMeter = nullptr;
+  for (const auto& meter : channel->Meters) TellMeterDestroying(meter.get());
   TChannelTreeNode* node = channel->Node;
   {
     std::lock_guard<TCriticalSection> hold(*ChannelLock);
@@ -168,6 +169,10 @@ TChannelTreeNode* TAllChannelsZovSc::FirstRoot() const {
 void TAllChannelsZovSc::SetChannelIcon(const TChannelZovSc& channel) {
   if (TreeView == nullptr || channel.Node == nullptr) return;
   TreeView->SetImage(channel.Node, channel.Driver.IsActive() ? OpenChannelImage : ClosedChannelImage);
+}
+
+void TAllChannelsZovSc::TellMeterDestroying(const TSchZovSc* meter) const {
+  if (OnMeterDestroying) OnMeterDestroying(meter);
 }
 
 bool TAllChannelsZovSc::RefuseBusy(const TChannelZovSc& channel, const QString& caption) const {

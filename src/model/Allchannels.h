@@ -10,6 +10,7 @@
 // would destroy or reconfigure a channel under that waiting request refuse while it is busy.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,9 @@ class TAllChannelsZovSc {
   TChannelTree* TreeView = nullptr;
   /// The program's progress window; with none, runs show nothing.
   TProgressView* Progress = nullptr;
+  /// Told of every meter just before the list frees it (with its channel or alone), so that what
+  /// refers to a meter elsewhere can let go.
+  std::function<void(const TSchZovSc*)> OnMeterDestroying;
   /// The access-level dialog; with none, the level cannot be changed.
   TAccessLevelDialog* LevelDialog = nullptr;
   timer_proc::TTimerJob PollJob;
@@ -176,4 +180,5 @@ class TAllChannelsZovSc {
   /// Warns and answers true when the channel's driver is in an exchange.
   bool RefuseBusy(const TChannelZovSc& channel, const QString& caption) const;
   bool RunUnderWay() const;
+  void TellMeterDestroying(const TSchZovSc* meter) const;
 };

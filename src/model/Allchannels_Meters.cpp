@@ -85,6 +85,7 @@ bool TAllChannelsZovSc::DeleteMeter(TChannelZovSc* channel, TSchZovSc* meter) {
   if (RefuseBusy(*channel, QStringLiteral("Удаление счетчика"))) return false;
   // Nothing may point at the meter once it is gone; the selection below sets it anew.
   if (CurrentMeter == meter) CurrentMeter = nullptr;
+  TellMeterDestroying(meter);
   channel->RemoveMeter(meter);
   if (node != nullptr) TreeView->Delete(node);
   if (TChannelTreeNode* root = FirstRoot()) TreeView->Select(root);
@@ -98,6 +99,7 @@ bool TAllChannelsZovSc::DeleteChannelMeters(TChannelZovSc* channel) {
   while (!channel->Meters.empty()) {
     TSchZovSc* last = channel->Meters.back().get();
     if (TChannelTreeNode* node = FindNodeByData(last)) TreeView->Delete(node);
+    TellMeterDestroying(last);
     channel->Meters.pop_back();
   }
   if (TChannelTreeNode* root = FirstRoot()) TreeView->Select(root);

@@ -21,8 +21,28 @@ QString ExceptionMessage(const std::exception_ptr& error) {
   return message;
 }
 
+namespace {
+
+std::function<void()>& AfterExceptionHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+}  // namespace
+
+void SetAfterExceptionHook(std::function<void()> hook) { AfterExceptionHook() = std::move(hook); }
+
 void ShowException(const std::exception_ptr& error) {
-  if (error) ShowExceptionMessage(ExceptionMessage(error));
+  if (!error) return;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app != nullptr && QThread::currentThread() == app->thread() && AfterExceptionHook()) {
+    try {
+      AfterExceptionHook()();
+    } catch (...) {
+      // The hook only tidies up; the original error is what the user must see.
+    }
+  }
+  ShowExceptionMessage(ExceptionMessage(error));
 }
 
 void ShowExceptionMessage(const QString& message) {

@@ -21,7 +21,12 @@
 QString ExceptionMessage(const std::exception_ptr& error);
 /// Shows the application's error box (caption: ApplicationTitle()) for the exception. From a
 /// thread other than the user-interface thread the box is queued to that thread and this returns at once.
+/// On the user-interface thread the after-exception hook runs first.
 void ShowException(const std::exception_ptr& error);
+/// What runs on the user-interface thread after a handler threw and before its error box: the
+/// main window installs what a failed handler must not leave locked (an open progress run). One
+/// hook for the program; an empty function removes it. An exception from the hook is dropped.
+void SetAfterExceptionHook(std::function<void()> hook);
 /// Shows the error box with a message already made (ExceptionMessage); same threading as ShowException.
 void ShowExceptionMessage(const QString& message);
 

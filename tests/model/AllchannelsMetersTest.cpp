@@ -2,6 +2,10 @@
 // rules, re-addressing, deleting with the selection left sound, page selection, the caption, the
 // bench choice and the defaults handed to every meter.
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "AllchannelsKit.h"
 #include "model/Baseschzovsc.h"
 
@@ -291,6 +295,42 @@ TEST_F(TChannelMeters, NewMetersAndTheApplyActionTakeTheProgramDefaults) {
   EXPECT_EQ(old->Password, QStringLiteral("k7#Qz!2w"));
   EXPECT_EQ(old->AccessLevel, 1);
   SetDefaultMeterAccess(password, level);
+}
+
+
+TEST_F(TChannelMeters, EveryWayOfFreeingAMeterTellsOfItFirst) {
+  struct TCase {
+    const char* name;
+    std::function<bool(TAllChannelsZovSc&)> remove;
+    int meters;  // of the second channel that go
+  };
+  const TCase cases[] = {
+      {"OneMeter", [](TAllChannelsZovSc& l) { return l.DeleteMeter(l.Channels[1].get(), l.Channels[1]->Meters[0].get()); }, 1},
+      {"ChannelMeters", [](TAllChannelsZovSc& l) { return l.DeleteChannelMeters(l.Channels[1].get()); }, 2},
+      {"Channel", [](TAllChannelsZovSc& l) { return l.DeleteChannel(1); }, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    list_.CloseAllChannels();
+    list_.Channels.clear();
+    while (tree_.ChildCount(channelsRoot_) > 0) tree_.Delete(tree_.Child(channelsRoot_, 0));
+    ASSERT_NE(list_.AddChannel(Props(1)), nullptr);
+    ASSERT_NE(list_.AddMeter(1), nullptr);
+    ASSERT_NE(list_.AddChannel(Props(2)), nullptr);
+    std::vector<const TSchZovSc*> going = {list_.AddMeter(5), list_.AddMeter(6)};
+    going.resize(static_cast<std::size_t>(c.meters));
+    std::vector<const TSchZovSc*> told;
+    list_.OnMeterDestroying = [&](const TSchZovSc* meter) {
+      // Still alive and still owned when told.
+      EXPECT_EQ(meter->Driver, &list_.Channels[1]->Driver);
+      told.push_back(meter);
+    };
+    ASSERT_TRUE(c.remove(list_));
+    list_.OnMeterDestroying = nullptr;
+    std::sort(told.begin(), told.end());
+    std::sort(going.begin(), going.end());
+    EXPECT_EQ(told, going);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,9 @@
+#include "shell/BasalAboutFrm.h"
+
+#include "shell/NotBuiltYet.h"
+
+TBasalAboutForm* BasalAboutForm = nullptr;
+
+TBasalAboutForm::TBasalAboutForm(QWidget* parent) : QDialog(parent) {
+  InstallNotBuiltText(this, QStringLiteral("BasalAboutForm"), QStringLiteral("О программе"));
+}

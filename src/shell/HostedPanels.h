@@ -1,0 +1,80 @@
+#pragma once
+// What the main window needs of the forms that the program entry creates after it: the twelve
+// panels it docks, the meter search dialog, the progress window, the report data module, the
+// group-operation panel and the access-level dialog. The entry fills one THostedPanels before it
+// calls TMainForm::StartUp; the main window never includes the folders of those forms.
+
+#include <QWidget>
+#include <concepts>
+#include <functional>
+
+#include "shell/ScrollWindow.h"
+
+class QObject;
+class TAccessLevelDialog;
+class TAllChannelsZovSc;
+class TProgressForm;
+
+/// A form that works on the main window's channel list and is handed it once at start-up.
+class TChannelListUser {
+ public:
+  virtual ~TChannelListUser() = default;
+  virtual void SetChannels(TAllChannelsZovSc* channels) = 0;
+};
+
+/// The group-operation panel: besides the channel list it refreshes its meter list when a meter
+/// node is selected.
+class TGroupPanel : public TChannelListUser {
+ public:
+  virtual void RefreshActiveMeters() = 0;
+};
+
+/// The report data module: its previews call back into the main window when the user clicks a
+/// picture or a text field of a protocol. The argument is the clicked report object.
+class TReportPreviewHooks {
+ public:
+  using TClick = std::function<void(QObject* clicked)>;
+  virtual ~TReportPreviewHooks() = default;
+  virtual void SetPreviewCallbacks(TClick pictureClick, TClick memoClick) = 0;
+};
+
+/// One hosted panel: the widget docked into the panel area and how it receives the channel list.
+/// Made from a TScrollWindow or from any widget that is a TChannelListUser.
+struct THostedPanel {
+  QWidget* Form = nullptr;
+  std::function<void(TAllChannelsZovSc*)> SetChannels;
+
+  THostedPanel() = default;
+  THostedPanel(TScrollWindow* form)  // NOLINT(google-explicit-constructor): filled from form variables
+      : Form(form), SetChannels([form](TAllChannelsZovSc* channels) { form->SetChannels(channels); }) {}
+  template <class T>
+  requires(std::derived_from<T, QWidget>&& std::derived_from<T, TChannelListUser> &&
+           !std::derived_from<T, TScrollWindow>) THostedPanel(T* form)  // NOLINT(google-explicit-constructor)
+      : Form(form), SetChannels([form](TAllChannelsZovSc* channels) { form->SetChannels(channels); }) {}
+};
+
+/// Everything the entry hands the main window before StartUp. The panels are listed in the order
+/// of the main window's frame table.
+struct THostedPanels {
+  THostedPanel PropChForm;
+  THostedPanel PropSchForm;
+  THostedPanel TekDataForm;
+  THostedPanel EnergyForm;
+  THostedPanel SchTimeForm;
+  THostedPanel EventArhForm;
+  THostedPanel PowerForm;
+  THostedPanel TableTarifForm;
+  THostedPanel PKEForm;
+  THostedPanel TITForm;
+  THostedPanel FrmGrupOper;
+  THostedPanel CntTestNSetupForm;
+
+  /// The group-operation panel again, for its refresh (the same object as FrmGrupOper).
+  TGroupPanel* GroupPanel = nullptr;
+  /// The meter search dialog; it receives the channel list at start-up.
+  TChannelListUser* AddSchForm = nullptr;
+  TProgressForm* ProgressForm = nullptr;
+  TReportPreviewHooks* SchSborDM = nullptr;
+  /// The access-level dialog through which the channel list raises a meter's level.
+  TAccessLevelDialog* UsersChangeForm = nullptr;
+};

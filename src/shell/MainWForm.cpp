@@ -1,0 +1,184 @@
+#include "shell/MainWForm.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSplitter>
+#include <QStatusBar>
+#include <stdexcept>
+
+#include "model/ChProp.h"
+#include "platform/ApplicationTitle.h"
+#include "platform/HandlerGuard.h"
+#include "platform/ProgramFolder.h"
+#include "shell/Progressunit.h"
+#include "shell/TreeViewMain.h"
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+constexpr int TreeWidth = 246;
+constexpr int StatusPanelWidth = 300;
+
+/// What a missing settings file gives: one optical-port channel on COM1 with one meter.
+constexpr int DefaultComPort = 1;
+constexpr int DefaultChannelKind = 1;
+constexpr int DefaultBaudRate = 9600;
+constexpr int DefaultAnswerTimeout = 500;
+constexpr int DefaultLogLevel = 2;
+constexpr std::uint8_t DefaultMeterAddress = 1;
+
+QLabel* StatusPanel(QStatusBar* bar, const char* name) {
+  auto* panel = new QLabel(bar);
+  panel->setObjectName(QLatin1String(name));
+  panel->setTextFormat(Qt::PlainText);
+  panel->setFixedWidth(StatusPanelWidth);
+  bar->addWidget(panel);
+  return panel;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(ApplicationTitle());
+  resize(1024, 700);
+  CreateComponents();
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+  CreatePopupMenus();
+  OpenSchDataDialog.Filter = SaveSchDataDialog.Filter = QStringLiteral("Данные по счетчикам (*.dat)|*.dat");
+  SavePOOpenDialog.Filter = ReadPOSaveDialog.Filter =
+      QStringLiteral("Прошивки счетчика (*.bin)|*.bin|Любые файлы|*.*");
+  SchemaOpenDialog.Filter = QStringLiteral("Схемы подключения (*.bmp)|*.bmp");
+  ReportsOpenDialog.Filter = QStringLiteral("Файлы отчетов (*.fp3;*.qrp)|*.fp3;*.qrp|Любые файлы|*.*");
+  UpdateStatusBar();
+  FormCreate();
+  // Every guarded handler of the program, not only this window's, must not leave a run open.
+  SetAfterExceptionHook([this] { EndRunAfterException(); });
+}
+
+void TMainForm::FormCreate() {
+  HelpFile = ProgramPath(QFileInfo(ProgramFileName()).completeBaseName() + ".chm");
+}
+
+void TMainForm::CreateComponents() {
+  Splitter1 = new QSplitter(Qt::Horizontal, this);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  Splitter1->setChildrenCollapsible(false);
+
+  TreeViewMain = new TTreeViewMain(Splitter1);
+  auto* channelsRoot =
+      TTreeViewMain::Item(TreeViewMain->AddChild(nullptr, QStringLiteral("Каналы связи"), 0, nullptr));
+  TreeViewMain->AddChild(nullptr, QStringLiteral("Настройка и поверка"), 8, nullptr);
+  channelsRoot->setExpanded(true);
+  TreeViewMain->OnChange = [this](QTreeWidgetItem* node) {
+    RunGuardedHandler([&] { TreeViewMainChange(node); });
+  };
+  TreeViewMain->OnKeyDown = [this](int key) { RunGuardedHandler([&] { TreeViewMainKeyDown(key); }); };
+  TreeViewMain->OnMouseDown = [this](Qt::MouseButton button, QPoint at) {
+    RunGuardedHandler([&] { TreeViewMainMouseDown(button, at); });
+  };
+  // Every way the list frees a meter tells it first, the tree's or not.
+  ChannelList.OnMeterDestroying = [this](const TSchZovSc* meter) { ForgetProgrammedMeter(meter); };
+
+  MainFramePanel = new QWidget(Splitter1);
+  MainFramePanel->setObjectName(QStringLiteral("MainFramePanel"));
+  auto* area = new QGridLayout(MainFramePanel);
+  area->setContentsMargins(0, 0, 0, 0);
+  NoBranchLabel = new QLabel(QStringLiteral("Не выбрана ветка"), MainFramePanel);
+  NoBranchLabel->setObjectName(QStringLiteral("MainFramePanelCaption"));
+  NoBranchLabel->setAlignment(Qt::AlignCenter);
+  area->addWidget(NoBranchLabel, 0, 0);
+
+  Splitter1->addWidget(TreeViewMain);
+  Splitter1->addWidget(MainFramePanel);
+  Splitter1->setStretchFactor(0, 0);
+  Splitter1->setStretchFactor(1, 1);
+  Splitter1->setSizes({TreeWidth, width() - TreeWidth});
+  setCentralWidget(Splitter1);
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(true);
+  StatusPanel0 = StatusPanel(StatusBar1, "StatusPanel0");
+  StatusPanel1 = StatusPanel(StatusBar1, "StatusPanel1");
+  setStatusBar(StatusBar1);
+}
+
+void TMainForm::SetHostedPanels(const THostedPanels& panels) {
+  Hosted = panels;
+}
+
+void TMainForm::StartUp() {
+  CreateFrameTable();
+  if (Hosted.AddSchForm != nullptr) Hosted.AddSchForm->SetChannels(&ChannelList);
+  ChannelList.TreeView = TreeViewMain;
+  if (Hosted.ProgressForm != nullptr) {
+    Hosted.ProgressForm->SetOwnerForm(this);
+    ChannelList.Progress = Hosted.ProgressForm;
+  }
+  ChannelList.LevelDialog = Hosted.UsersChangeForm;
+  LoadSettings();
+  TreeViewMain->SelectItem(TreeViewMain->ItemAtAbsoluteIndex(0));
+  CheckTechnologicalModeKey();
+  CheckReprogrammingModeKey();
+  ShowAdministratorCaption();
+  ResumeWriteBlock = -1;
+  ResumeReadBlock = -1;
+  ResumeZigBeeBlock = -1;
+  if (Hosted.SchSborDM != nullptr) {
+    Hosted.SchSborDM->SetPreviewCallbacks([this](QObject* clicked) { OnProtocolPictureClick(clicked); },
+                                          [this](QObject* clicked) { OnProtocolMemoClick(clicked); });
+  }
+  // One empty run binds the progress window's Cancel to the channel list and leaves this window
+  // enabled, in front and the window's busy control.
+  ChannelList.BeginProgress(QString(), QString(), 1);
+  ChannelList.EndProgress();
+  LoadImplementationTable();
+}
+
+void TMainForm::CreateFrameTable() {
+  const THostedPanel* order[] = {&Hosted.PropChForm, &Hosted.PropSchForm,    &Hosted.TekDataForm,
+                                 &Hosted.EnergyForm, &Hosted.SchTimeForm,    &Hosted.EventArhForm,
+                                 &Hosted.PowerForm,  &Hosted.TableTarifForm, &Hosted.PKEForm,
+                                 &Hosted.TITForm,    &Hosted.FrmGrupOper,    &Hosted.CntTestNSetupForm};
+  FrameTable.clear();
+  for (const THostedPanel* panel : order) {
+    if (panel->Form == nullptr) continue;
+    FrameTable.emplace_back(panel->Form);
+    if (FrameTable.size() == GroupFrame + 1) GroupFrameIndex = GroupFrame;
+  }
+  if (FrameTable.size() != FrameCount) throw std::runtime_error("Ошибка при создании таблицы фреймов");
+  auto* area = static_cast<QGridLayout*>(MainFramePanel->layout());
+  for (const THostedPanel* panel : order) {
+    QWidget* form = panel->Form;
+    if (panel->SetChannels) panel->SetChannels(&ChannelList);
+    form->hide();
+    form->setParent(MainFramePanel, Qt::Widget);
+    if (auto* frame = qobject_cast<QFrame*>(form)) frame->setFrameShape(QFrame::NoFrame);
+    area->addWidget(form, 0, 0);
+    form->hide();
+  }
+}
+
+void TMainForm::LoadSettings() {
+  TChProp properties;
+  properties.ComPort = DefaultComPort;
+  properties.ChannelType = DefaultChannelKind;
+  properties.BaudRate = DefaultBaudRate;
+  properties.AnswerTimeout = DefaultAnswerTimeout;
+  properties.LogLevel = DefaultLogLevel;
+  if (ChannelList.AddChannel(properties) != nullptr) ChannelList.AddMeter(DefaultMeterAddress);
+}
+
+void TMainForm::CheckTechnologicalModeKey() {}
+
+void TMainForm::CheckReprogrammingModeKey() {}
+
+void TMainForm::ShowAdministratorCaption() {}
+
+void TMainForm::LoadImplementationTable() {}

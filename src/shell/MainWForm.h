@@ -1,0 +1,211 @@
+#pragma once
+// The program's main window. It owns the channel list for the whole run, shows the tree of
+// channels and meters on the left and, on the right, the one hosted panel that belongs to the
+// selected node, with the active channel and meter in the status bar and a popup menu per tree
+// level. The program entry creates it first of all forms, hands it the later forms through
+// THostedPanels and calls StartUp once before the message loop.
+//
+// For the screen test only: with ZOVCONF_GRAB=<file.png> in the environment, the window draws
+// itself into that PNG once it is on the screen, writes the rectangles of TreeViewMain,
+// MainFramePanel and StatusBar1 into <file.png>.rects and closes.
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "driver/MeterTypes.h"
+#include "model/Allchannels.h"
+#include "shell/HostedPanels.h"
+
+class QAction;
+class QCloseEvent;
+class QShowEvent;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QSplitter;
+class QStatusBar;
+class QToolBar;
+class QTreeWidgetItem;
+class TTreeViewMain;
+
+/// A file dialog of the window: what it is shown with and what the user chose last. Shown
+/// through the prompt interface.
+struct TFileDialogMember {
+  QString Filter;
+  QString InitialDir;
+  QString FileName;
+};
+
+/// A reference to a meter that the channel list owns. It becomes null when that meter is
+/// destroyed (the owner tells it through Forget), so a late user never reaches a freed object.
+class TMeterReference {
+ public:
+  TMeterReference() = default;
+  TMeterReference& operator=(TSchZovSc* meter) {
+    Meter = meter;
+    return *this;
+  }
+  TSchZovSc* get() const { return Meter; }
+  operator TSchZovSc*() const { return Meter; }  // NOLINT(google-explicit-constructor)
+  TSchZovSc* operator->() const { return Meter; }
+  /// Clears the reference when it names `meter`; true when it did.
+  bool Forget(const void* meter) {
+    if (Meter == nullptr || Meter != meter) return false;
+    Meter = nullptr;
+    return true;
+  }
+
+ private:
+  TSchZovSc* Meter = nullptr;
+};
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  /// The number of hosted panels and the place of the group-operation panel among them.
+  static constexpr int FrameCount = 12;
+  static constexpr int GroupFrame = 10;
+
+  /// Builds the window, its actions, menus and tree with its two roots, then the members, and
+  /// empties the status texts.
+  explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  TMainForm(const TMainForm&) = delete;
+  TMainForm& operator=(const TMainForm&) = delete;
+
+  /// The forms created after this one; the program entry hands them over before StartUp.
+  void SetHostedPanels(const THostedPanels& panels);
+  const THostedPanels& HostedPanels() const { return Hosted; }
+
+  /// The start-up sequence, once, after every form exists. Throws on a failure; the program
+  /// entry then shows the message and ends.
+  void StartUp();
+
+  // ---- Components. ----
+  QMenuBar* ActionMainMenu = nullptr;
+  QToolBar* atbCounterTools = nullptr;
+  TTreeViewMain* TreeViewMain = nullptr;
+  QSplitter* Splitter1 = nullptr;
+  /// The panel area; its caption "Не выбрана ветка" shows while no panel is visible.
+  QWidget* MainFramePanel = nullptr;
+  QStatusBar* StatusBar1 = nullptr;
+  /// The two status panels: active channel and active meter.
+  QLabel* StatusPanel0 = nullptr;
+  QLabel* StatusPanel1 = nullptr;
+  QMenu* popMenuChannels = nullptr;
+  QMenu* popMenuChannel = nullptr;
+  QMenu* popMenuCounter = nullptr;
+  /// "ПО счетчика" inside popMenuCounter; hidden until the reprogramming mode.
+  QMenu* mnCounterProg = nullptr;
+
+  TFileDialogMember OpenSchDataDialog;
+  TFileDialogMember SaveSchDataDialog;
+  TFileDialogMember SavePOOpenDialog;
+  TFileDialogMember ReadPOSaveDialog;
+  TFileDialogMember SchemaOpenDialog;
+  TFileDialogMember ReportsOpenDialog;
+
+  // ---- Members, in the order they are built. ----
+  TAllChannelsZovSc ChannelList;
+  /// The twelve hosted panels, in frame-table order; the entry owns them.
+  std::vector<QPointer<QWidget>> FrameTable;
+  std::int32_t ResumeWriteBlock = -1;
+  std::int32_t ResumeZigBeeBlock = -1;
+  std::int32_t ResumeReadBlock = -1;
+  bool GroupConfigLoad = false;
+  QString FirmwareFileName;
+  QString BenchFirmwareFileName;
+  QString ZigBeeFirmwareFileName;
+  /// The meter of the running or interrupted firmware transfer; null once that meter is gone.
+  TMeterReference ProgrammedMeter;
+  std::int32_t GroupFrameIndex = GroupFrame;
+  std::vector<std::uint8_t> ReadBackImage;
+  std::vector<ImplementationQ92> ImplementationTable;
+  /// The help file: the program's name with ".chm", beside the program.
+  QString HelpFile;
+
+  /// Stores the help file's path: the program's name with ".chm".
+  void FormCreate();
+
+  // ---- Start-up steps. ----
+  /// Docks the twelve panels, hidden, into the panel area; throws "Ошибка при создании таблицы
+  /// фреймов" when the entry did not hand over all twelve.
+  void CreateFrameTable();
+  void CheckTechnologicalModeKey();
+  void CheckReprogrammingModeKey();
+  void ShowAdministratorCaption();
+  void LoadImplementationTable();
+  /// Reads the settings; until the settings file is kept, the defaults a missing file gives.
+  void LoadSettings();
+
+  // ---- Tree navigation. ----
+  /// The tree's change handler: picks the selected channel and meter, the panel shown, the
+  /// action groups and the status texts for `node` (null: nothing).
+  void TreeViewMainChange(QTreeWidgetItem* node);
+  /// The menu key pops up the selected node's menu under its row.
+  void TreeViewMainKeyDown(int key);
+  /// Any button selects the node under the pointer; the right one pops up its menu there.
+  void TreeViewMainMouseDown(Qt::MouseButton button, QPoint position);
+  /// Pops up the menu of the level at (x, y) in the tree's viewport coordinates.
+  void ShowTreePopupMenu(int level, int index, int x, int y);
+  void UpdateStatusBar();
+  /// Fills the group panel's meter list from the tree's selection.
+  void SelectList(bool all);
+  /// The menu that the last ShowTreePopupMenu popped up; null when none.
+  QMenu* LastPopupMenu() const { return LastPopup; }
+
+  // ---- Actions. ----
+  /// The action with that object name; null when there is none.
+  QAction* Action(const QString& name) const;
+
+  // ---- Report previews (their bodies come with the reports). ----
+  void OnProtocolPictureClick(QObject* clicked);
+  void OnProtocolMemoClick(QObject* clicked);
+
+  /// Runs an event handler of this window: an exception it throws is shown, and a progress run
+  /// that it left open is ended first unless a driver still waits inside it.
+  void RunGuardedHandler(const std::function<void()>& handler);
+
+  // ---- Shut-down. ----
+  /// Closes every channel and writes the settings; reports nothing.
+  void FormClose();
+  /// True while a channel's driver or a bench device waits: the window must not close then.
+  bool AnyDriverBusy() const;
+  /// Ends every such wait; each waiting operation then returns as cancelled.
+  void CancelBusyWaits();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void CreateComponents();
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreatePopupMenus();
+  void ShowChosenPanel(QWidget* panel);
+  void SetSingleMeterActions(bool single);
+  /// Ends a progress run left open by an operation that threw, unless a driver still waits.
+  void EndRunAfterException();
+  void ForgetProgrammedMeter(const void* meter);
+  /// Shows that the function of an action is not built yet.
+  void NotBuiltYet(QAction* action);
+
+  THostedPanels Hosted;
+  QHash<QString, QAction*> Actions;
+  QMenu* LastPopup = nullptr;
+  QLabel* NoBranchLabel = nullptr;
+  bool GrabStarted = false;
+  void GrabInto(const QString& path);
+};
+
+/// The one main window of the program, from its creation to the end of the run.
+extern TMainForm* MainForm;

@@ -1,0 +1,96 @@
+// Shut-down and the window's safety nets: a close that arrives while a driver waits, an exception
+// that leaves a progress run open, and the reference to a meter that the channel list frees.
+
+#include <QCloseEvent>
+#include <exception>
+#include <vector>
+
+#include "model/ProgressView.h"
+#include "platform/HandlerGuard.h"
+#include "shell/MainWForm.h"
+#include "shell/TreeViewMain.h"
+
+TMainForm::~TMainForm() {
+  SetAfterExceptionHook({});
+  // The panels belong to the program entry: they leave with it, not with this window.
+  for (const QPointer<QWidget>& panel : FrameTable)
+    if (panel != nullptr) panel->setParent(nullptr);
+  // Nodes and the channel list go next; nothing may react to them any more.
+  TreeViewMain->OnChange = nullptr;
+  TreeViewMain->OnKeyDown = nullptr;
+  TreeViewMain->OnMouseDown = nullptr;
+  ChannelList.OnMeterDestroying = nullptr;
+  ChannelList.TreeView = nullptr;
+  ChannelList.Progress = nullptr;
+  ChannelList.LevelDialog = nullptr;
+  if (MainForm == this) MainForm = nullptr;
+}
+
+namespace {
+
+/// The three bench devices of the channel list, those that exist.
+std::vector<TCUManage*> BenchDevices(const TAllChannelsZovSc& list) {
+  std::vector<TCUManage*> devices;
+  for (const auto* device : {&list.CUState, &list.CU7009, &list.Omikron})
+    if (*device != nullptr) devices.push_back(device->get());
+  return devices;
+}
+
+}  // namespace
+
+bool TMainForm::AnyDriverBusy() const {
+  for (const auto& channel : ChannelList.Channels)
+    if (channel->Driver.IsBusy()) return true;
+  for (const TCUManage* device : BenchDevices(ChannelList))
+    if (device->IsBusy()) return true;
+  return false;
+}
+
+void TMainForm::CancelBusyWaits() {
+  for (const auto& channel : ChannelList.Channels)
+    if (channel->Driver.IsBusy()) channel->Driver.Cancel();
+  for (TCUManage* device : BenchDevices(ChannelList))
+    if (device->IsBusy()) device->CancelWait();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // A driver waiting in a nested event loop sits below this call: closing channels and freeing
+  // objects now would pull them out from under it. End the wait instead; the user closes again
+  // once the operation has unwound.
+  if (AnyDriverBusy()) {
+    CancelBusyWaits();
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+}
+
+void TMainForm::FormClose() {
+  try {
+    ChannelList.CloseAllChannels();
+  } catch (...) {
+    // Shut-down reports nothing; the channels closed so far stay closed.
+  }
+}
+
+void TMainForm::RunGuardedHandler(const std::function<void()>& handler) {
+  // The after-exception hook ends a run the handler left open.
+  auto run = handler;
+  RunGuarded(run);
+}
+
+void TMainForm::EndRunAfterException() {
+  // A driver still waiting means the exception came out of a nested wait: the operation that owns
+  // the run is below and ends it itself.
+  if (ChannelList.Progress == nullptr || AnyDriverBusy()) return;
+  if (ChannelList.Progress->Visible() || !ChannelList.Progress->OwnerEnabled()) ChannelList.EndProgress();
+}
+
+void TMainForm::ForgetProgrammedMeter(const void* meter) {
+  if (!ProgrammedMeter.Forget(meter)) return;
+  // The interrupted transfer belonged to that meter; nothing is left to resume.
+  ResumeWriteBlock = -1;
+  ResumeZigBeeBlock = -1;
+  ResumeReadBlock = -1;
+}

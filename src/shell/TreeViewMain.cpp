@@ -1,0 +1,353 @@
+#include "shell/TreeViewMain.h"
+
+#include <QContextMenuEvent>
+#include <QHash>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <vector>
+
+class TTreeViewMain::TDeferScope {
+ public:
+  explicit TDeferScope(TTreeViewMain& tree) : Tree(tree) { ++Tree.DeferDepth; }
+  ~TDeferScope() { --Tree.DeferDepth; }
+  TDeferScope(const TDeferScope&) = delete;
+  TDeferScope& operator=(const TDeferScope&) = delete;
+
+ private:
+  TTreeViewMain& Tree;
+};
+
+namespace {
+
+constexpr int GlyphSize = 16;
+
+/// The colour of an image index: fixed ones for the images the tree uses, a spread of hues for
+/// the rest, so that every index is told apart.
+QColor GlyphColour(int image) {
+  switch (image) {
+    case 0:
+      return QColor(0x2e, 0x6d, 0xb4);  // channel root
+    case 2:
+      return QColor(0x9a, 0x9a, 0x9a);  // closed channel
+    case 3:
+      return QColor(0x2f, 0xa8, 0x4f);  // open channel
+    case 8:
+      return QColor(0x8e, 0x44, 0xad);  // bench root
+    case 9:
+      return QColor(0xe6, 0x9b, 0x1e);  // meter clicked before
+    case 25:
+      return QColor(0xd9, 0x53, 0x2b);  // meter
+    default:
+      return QColor::fromHsv((image * 47) % 360, 170, 200);
+  }
+}
+
+QPixmap Glyph(int image) {
+  static QHash<int, QPixmap> cache;
+  auto found = cache.constFind(image);
+  if (found != cache.constEnd()) return *found;
+  QPixmap pixmap(GlyphSize, GlyphSize);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor colour = GlyphColour(image);
+  painter.setPen(colour.darker(160));
+  painter.setBrush(colour);
+  painter.drawRoundedRect(QRectF(1.5, 1.5, GlyphSize - 3, GlyphSize - 3), 3, 3);
+  painter.end();
+  cache.insert(image, pixmap);
+  return pixmap;
+}
+
+}  // namespace
+
+TTreeViewMain::TTreeViewMain(QWidget* parent) : QTreeWidget(parent) {
+  setObjectName(QStringLiteral("TreeViewMain"));
+  setColumnCount(1);
+  header()->hide();
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setIconSize(QSize(GlyphSize, GlyphSize));
+  // Every row is one glyph and one line of text: the view need not measure each row.
+  setUniformRowHeights(true);
+  // The selection stays drawn as selected while another control has the focus.
+  QPalette colours = palette();
+  colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                   colours.color(QPalette::Active, QPalette::Highlight));
+  colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   colours.color(QPalette::Active, QPalette::HighlightedText));
+  setPalette(colours);
+  connect(this, &QTreeWidget::currentItemChanged, this, [this] { SelectionMoved(); });
+  connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { SelectionMoved(); });
+}
+
+TTreeViewMain::~TTreeViewMain() {
+  // Items go with the widget; nothing may react to that.
+  OnChange = nullptr;
+  disconnect(this, nullptr, this, nullptr);
+}
+
+QTreeWidgetItem* TTreeViewMain::Item(TChannelTreeNode* node) {
+  return reinterpret_cast<QTreeWidgetItem*>(node);
+}
+
+TChannelTreeNode* TTreeViewMain::Node(QTreeWidgetItem* item) {
+  return reinterpret_cast<TChannelTreeNode*>(item);
+}
+
+TChannelTreeNode* TTreeViewMain::AddChild(TChannelTreeNode* parent, const QString& text, int image,
+                                          void* data) {
+  auto* item = new QTreeWidgetItem(QStringList{text});
+  item->setData(0, DataRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+  SetItemImages(item, image, image);
+  TDeferScope defer(*this);
+  if (QTreeWidgetItem* owner = Item(parent))
+    owner->addChild(item);
+  else
+    addTopLevelItem(item);
+  return Node(item);
+}
+
+TChannelTreeNode* TTreeViewMain::FirstChild(TChannelTreeNode* parent) const {
+  if (QTreeWidgetItem* owner = Item(parent)) return Node(owner->childCount() > 0 ? owner->child(0) : nullptr);
+  return Node(topLevelItemCount() > 0 ? topLevelItem(0) : nullptr);
+}
+
+TChannelTreeNode* TTreeViewMain::NextSibling(TChannelTreeNode* node) const {
+  QTreeWidgetItem* item = Item(node);
+  if (item == nullptr) return nullptr;
+  if (QTreeWidgetItem* owner = item->parent()) return Node(owner->child(owner->indexOfChild(item) + 1));
+  return Node(topLevelItem(indexOfTopLevelItem(item) + 1));
+}
+
+void TTreeViewMain::Delete(TChannelTreeNode* node) {
+  QTreeWidgetItem* item = Item(node);
+  if (item == nullptr) return;
+  {
+    TDeferScope defer(*this);
+    const bool selectionGoes = [&] {
+      for (QTreeWidgetItem* at = currentItem(); at != nullptr; at = at->parent())
+        if (at == item) return true;
+      return false;
+    }();
+    if (selectionGoes) {
+      setCurrentItem(nullptr);
+      clearSelection();
+    }
+    delete item;
+  }
+  // A deletion runs no handler: whoever deletes selects anew.
+  Pending = false;
+  LastHandled = State();
+}
+
+TChannelTreeNode* TTreeViewMain::FindByData(const void* data) const {
+  return Node(FindInOrder([data](const QTreeWidgetItem* each) { return ItemData(each) == data; }));
+}
+
+QTreeWidgetItem* TTreeViewMain::FindInOrder(const std::function<bool(const QTreeWidgetItem*)>& wanted) const {
+  // Depth first, parents before children; stops at the first hit.
+  std::vector<QTreeWidgetItem*> pending;
+  for (int i = topLevelItemCount() - 1; i >= 0; --i) pending.push_back(topLevelItem(i));
+  while (!pending.empty()) {
+    QTreeWidgetItem* item = pending.back();
+    pending.pop_back();
+    if (wanted(item)) return item;
+    for (int i = item->childCount() - 1; i >= 0; --i) pending.push_back(item->child(i));
+  }
+  return nullptr;
+}
+
+void* TTreeViewMain::Data(TChannelTreeNode* node) const {
+  return ItemData(Item(node));
+}
+
+void TTreeViewMain::SetText(TChannelTreeNode* node, const QString& text) {
+  if (QTreeWidgetItem* item = Item(node)) item->setText(0, text);
+}
+
+void TTreeViewMain::SetImage(TChannelTreeNode* node, int image) {
+  if (QTreeWidgetItem* item = Item(node)) SetItemImages(item, image, image);
+}
+
+void TTreeViewMain::Select(TChannelTreeNode* node) {
+  SelectItem(Item(node));
+}
+
+void TTreeViewMain::RunChangeHandler(TChannelTreeNode* node) {
+  RunHandler(Item(node));
+}
+
+void* TTreeViewMain::ItemData(const QTreeWidgetItem* item) {
+  if (item == nullptr) return nullptr;
+  return reinterpret_cast<void*>(item->data(0, DataRole).value<quintptr>());
+}
+
+int TTreeViewMain::Level(const QTreeWidgetItem* item) {
+  int level = 0;
+  for (const QTreeWidgetItem* at = item != nullptr ? item->parent() : nullptr; at != nullptr;
+       at = at->parent())
+    ++level;
+  return level;
+}
+
+int TTreeViewMain::Index(const QTreeWidgetItem* item) const {
+  if (item == nullptr) return -1;
+  if (const QTreeWidgetItem* owner = item->parent())
+    return owner->indexOfChild(const_cast<QTreeWidgetItem*>(item));
+  return indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item));
+}
+
+int TTreeViewMain::AbsoluteIndex(const QTreeWidgetItem* item) const {
+  int position = 0;
+  const QTreeWidgetItem* found = FindInOrder([&](const QTreeWidgetItem* each) {
+    if (each == item) return true;
+    ++position;
+    return false;
+  });
+  return found != nullptr ? position : -1;
+}
+
+QTreeWidgetItem* TTreeViewMain::ItemAtAbsoluteIndex(int index) const {
+  if (index < 0) return nullptr;
+  int position = 0;
+  return FindInOrder([&](const QTreeWidgetItem*) { return position++ == index; });
+}
+
+QTreeWidgetItem* TTreeViewMain::AncestorAtLevel(QTreeWidgetItem* item, int level) {
+  for (int depth = Level(item); item != nullptr && depth > level; --depth) item = item->parent();
+  return item;
+}
+
+int TTreeViewMain::Image(const QTreeWidgetItem* item) {
+  return item->data(0, ImageRole).toInt();
+}
+
+int TTreeViewMain::SelectedImage(const QTreeWidgetItem* item) {
+  return item->data(0, SelectedImageRole).toInt();
+}
+
+void TTreeViewMain::SetItemImage(QTreeWidgetItem* item, int image) {
+  SetItemImages(item, image, SelectedImage(item));
+}
+
+void TTreeViewMain::SetItemImages(QTreeWidgetItem* item, int image, int selectedImage) {
+  item->setData(0, ImageRole, image);
+  item->setData(0, SelectedImageRole, selectedImage);
+  item->setIcon(0, ImageIcon(image, selectedImage));
+}
+
+QIcon TTreeViewMain::ImageIcon(int image, int selectedImage) {
+  QIcon icon;
+  icon.addPixmap(Glyph(image), QIcon::Normal);
+  icon.addPixmap(Glyph(selectedImage), QIcon::Selected);
+  return icon;
+}
+
+void TTreeViewMain::SelectItem(QTreeWidgetItem* item) {
+  {
+    TDeferScope defer(*this);
+    if (item == nullptr) {
+      setCurrentItem(nullptr);
+      clearSelection();
+    } else {
+      setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
+    }
+  }
+  Pending = false;
+  RunHandler(item);
+}
+
+void TTreeViewMain::ClearSelectionQuietly() {
+  {
+    TDeferScope defer(*this);
+    setCurrentItem(nullptr);
+    clearSelection();
+  }
+  Pending = false;
+  LastHandled = State();
+}
+
+int TTreeViewMain::SelectedCount() const {
+  return static_cast<int>(selectionModel()->selectedRows().size());
+}
+
+bool TTreeViewMain::MultiSelect() const {
+  return selectionMode() == QAbstractItemView::ExtendedSelection;
+}
+
+void TTreeViewMain::SetMultiSelect(bool on) {
+  if (MultiSelect() == on) return;
+  TDeferScope defer(*this);
+  setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+  if (!on && SelectedCount() > 1) {
+    QTreeWidgetItem* keep = currentItem();
+    clearSelection();
+    if (keep != nullptr) keep->setSelected(true);
+  }
+  // The handler that switched the mode sees the selection as it leaves it.
+  Pending = false;
+  LastHandled = State();
+}
+
+QPoint TTreeViewMain::MenuPointOf(const QTreeWidgetItem* item) const {
+  const QRect row = visualItemRect(item);
+  // The full row: from the viewport's left edge across its whole width.
+  return QPoint(viewport()->width() / 2, row.bottom());
+}
+
+bool TTreeViewMain::viewportEvent(QEvent* event) {
+  bool handled = false;
+  {
+    TDeferScope defer(*this);
+    handled = QTreeWidget::viewportEvent(event);
+  }
+  if (DeferDepth == 0 && Pending) {
+    Pending = false;
+    if (State() != LastHandled) RunHandler(currentItem());
+  }
+  if (event->type() == QEvent::MouseButtonPress && OnMouseDown) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    OnMouseDown(mouse->button(), mouse->position().toPoint());
+  }
+  return handled;
+}
+
+void TTreeViewMain::keyPressEvent(QKeyEvent* event) {
+  {
+    TDeferScope defer(*this);
+    QTreeWidget::keyPressEvent(event);
+  }
+  if (DeferDepth == 0 && Pending) {
+    Pending = false;
+    if (State() != LastHandled) RunHandler(currentItem());
+  }
+  if (OnKeyDown) OnKeyDown(event->key());
+}
+
+void TTreeViewMain::contextMenuEvent(QContextMenuEvent* event) {
+  // The menu key and the right button already popped the menu up; the platform's own context
+  // menu request stops here.
+  event->accept();
+}
+
+void TTreeViewMain::SelectionMoved() {
+  if (DeferDepth > 0) {
+    Pending = true;
+    return;
+  }
+  if (State() != LastHandled) RunHandler(currentItem());
+}
+
+void TTreeViewMain::RunHandler(QTreeWidgetItem* item) {
+  if (OnChange) OnChange(item);
+  LastHandled = State();
+}
+
+TTreeViewMain::TState TTreeViewMain::State() const {
+  return TState{currentItem(), SelectedCount()};
+}
+

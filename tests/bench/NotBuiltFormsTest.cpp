@@ -1,0 +1,177 @@
+// Every form whose subsystem is not built yet: it carries its name and caption, shows its caption
+// and "ещё не реализовано" and nothing else, derives from the base the program's panels and dialogs
+// need, and, shown modally as a dialog, comes back with Cancel.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "bench/CntTestNSetupFrm.h"
+#include "bench/CorrectUIUnit.h"
+#include "bench/SetTimeVerification.h"
+#include "editors/FrmCounterParams.h"
+#include "editors/SetPrmUnit.h"
+#include "groupops/GSMPropForm.h"
+#include "groupops/GrupOper.h"
+#include "panels/AddDayUnit.h"
+#include "panels/Analiz.h"
+#include "panels/AuotMenuUnit.h"
+#include "panels/CopyTarifUnit.h"
+#include "panels/EnergyUnit.h"
+#include "panels/EventArhUnit.h"
+#include "panels/MMCInitUnit.h"
+#include "panels/MaskForm.h"
+#include "panels/NomLossAuth.h"
+#include "panels/PKEFormUnit.h"
+#include "panels/PasswordChangeForm.h"
+#include "panels/PowerUnit.h"
+#include "panels/PropSchUnit.h"
+#include "panels/RezultNomLossAuth.h"
+#include "panels/SchTimeFormUnit.h"
+#include "panels/ServiceUnit.h"
+#include "panels/SetTarifUnit.h"
+#include "panels/SetTimeUnit.h"
+#include "panels/TITFormUnit.h"
+#include "panels/TUCmdParamUnit.h"
+#include "panels/TableTarifUnit.h"
+#include "panels/TekDataUnit.h"
+#include "panels/TrapEventUnit.h"
+#include "panels/ViewSostSchUnit.h"
+#include "reports/MainReportUnit.h"
+#include "reports/PrepVklFormUnit.h"
+#include "shell/AddSchByAdrUnit.h"
+#include "shell/AddSchUnit.h"
+#include "shell/BasalAboutFrm.h"
+#include "shell/ConnectionParForm.h"
+#include "shell/IntConnect.h"
+#include "shell/Propchunit.h"
+#include "shell/ScrollWindow.h"
+#include "shell/SupportFrm.h"
+#include "shell/ViewSchFormUnit.h"
+#include "shell/VvodFreqUnit.h"
+
+namespace {
+
+/// What a form is built on: the base panel, a dialog, or a plain form hosted by the main window.
+enum class TBase { Panel, Dialog, Form };
+
+struct TNotBuiltCase {
+  const char* name;
+  const char* caption;
+  TBase base;
+  std::function<std::unique_ptr<QWidget>()> make;
+};
+
+template <class T>
+std::function<std::unique_ptr<QWidget>()> Make() {
+  return [] { return std::make_unique<T>(); };
+}
+
+const TNotBuiltCase Cases[] = {
+    {"AddDayForm", "Выбор праздничного дня", TBase::Dialog, Make<TAddDayForm>()},
+    {"AddSchByAdrForm", "Сетевой адрес счетчика", TBase::Dialog, Make<TAddSchByAdrForm>()},
+    {"AuotMenuForm", "Настройка параметров индикатора", TBase::Panel, Make<TAuotMenuForm>()},
+    {"CntTestNSetupForm", "Настройка и поверка счетчиков", TBase::Panel, Make<TCntTestNSetupForm>()},
+    {"ConnectionParameterForm", "Параметры канала ", TBase::Dialog, Make<TConnectionParameterForm>()},
+    {"CopyTarifForm", "Копирование тарифного расписания", TBase::Dialog, Make<TCopyTarifForm>()},
+    {"CorrectUIForm", "Ввод напряжения", TBase::Dialog, Make<TCorrectUIForm>()},
+    {"EnergyForm", "Энергия", TBase::Panel, Make<TEnergyForm>()},
+    {"EventArhForm", "Журналы событий", TBase::Panel, Make<TEventArhForm>()},
+    {"GSMForm", "Сервисные параметры GSM модема счетчика", TBase::Dialog, Make<TGSMForm>()},
+    {"MainReportForm", "Выбор параметров запроса к счетчику", TBase::Panel, Make<TMainReportForm>()},
+    {"MMCInitForm", "Инициализация карты MMC", TBase::Dialog, Make<TMMCInitForm>()},
+    {"PasswordsChangeForm", "Изменение пароля доступа", TBase::Dialog, Make<TPasswordsChangeForm>()},
+    {"PKEForm", "Данные ПКЭ", TBase::Panel, Make<TPKEForm>()},
+    {"PowerForm", "Массив срезов мощности", TBase::Panel, Make<TPowerForm>()},
+    {"PrepVklForm", "Параметры поверки узла учета", TBase::Panel, Make<TPrepVklForm>()},
+    {"PropChForm", "Свойства канала", TBase::Form, Make<TPropChForm>()},
+    {"PropSchForm", "Параметры счетчика", TBase::Panel, Make<TPropSchForm>()},
+    {"SchTimeForm", "Время", TBase::Panel, Make<TSchTimeForm>()},
+    {"ServiceForm", "Сервисные функции", TBase::Dialog, Make<TServiceForm>()},
+    {"SetPrmForm", "Выбор параметров для записи в счетчик", TBase::Panel, Make<TSetPrmForm>()},
+    {"SetTarifForm", "Установка тарифа", TBase::Dialog, Make<TSetTarifForm>()},
+    {"SetTimeForm", "Временные параметры", TBase::Panel, Make<TSetTimeForm>()},
+    {"TableTarifForm", "Тарифное расписание", TBase::Panel, Make<TTableTarifForm>()},
+    {"TekDataForm", "Текущие данные", TBase::Panel, Make<TTekDataForm>()},
+    {"TITForm", "Данные ТИТ", TBase::Panel, Make<TTITForm>()},
+    {"ViewSchForm", "Выбор размера блока для передачи", TBase::Dialog, Make<TViewSchForm>()},
+    {"ViewSostSchForm", "Состояние счетчика", TBase::Dialog, Make<TViewSostSchForm>()},
+    {"VvodFreqForm", "Ввод значения", TBase::Dialog, Make<TVvodFreqForm>()},
+    {"TUCmdParamForm", "Параметры команды телеуправления", TBase::Dialog, Make<TTUCmdParamForm>()},
+    {"BasalAboutForm", "О программе", TBase::Dialog, Make<TBasalAboutForm>()},
+    {"SupportForm", "Службы сервисной поддержки продуктов", TBase::Dialog, Make<TSupportForm>()},
+    {"AddSchForm", "Поиск и добавление счетчика", TBase::Dialog, Make<TAddSchForm>()},
+    {"FrmParams", "Параметры счетчика", TBase::Panel, Make<TFrmParams>()},
+    {"MaskFrm", "Форма ввода маски", TBase::Dialog, Make<TMaskFrm>()},
+    {"FrmGrupOper", "Групповые операции", TBase::Form, Make<TFrmGrupOper>()},
+    {"FNomLossAuto", "Расчет номинальных потерь мощности:", TBase::Dialog, Make<TFNomLossAuto>()},
+    {"ConnectServer", "Соединение с сервером", TBase::Dialog, Make<TConnectServer>()},
+    {"FormDialogBoxYesNoDonotAsk", "Результат расчета номинальных потерь мощности:", TBase::Dialog,
+     Make<TFormDialogBoxYesNoDonotAsk>()},
+    {"FormAnaliz", "Модуль Анализ", TBase::Dialog, Make<TFormAnaliz>()},
+    {"TrapEventForm", "Журнал ловушек", TBase::Dialog, Make<TTrapEventForm>()},
+    {"SetTimeVerificationForm", "Работа со временем", TBase::Panel, Make<TSetTimeVerificationForm>()},
+};
+
+/// The texts of the labels a user sees on the form, top to bottom.
+QStringList VisibleTexts(const QWidget& form) {
+  QStringList texts;
+  for (const QLabel* label : form.findChildren<QLabel*>())
+    if (label->isVisibleTo(&form)) texts << label->text();
+  return texts;
+}
+
+TEST(NotBuiltForms, EachShowsItsCaptionAndThatItIsNotBuiltAndNothingElse) {
+  for (const TNotBuiltCase& c : Cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<QWidget> form = c.make();
+    const QString caption = QString::fromUtf8(c.caption);
+    EXPECT_EQ(form->objectName(), QString::fromLatin1(c.name));
+    EXPECT_EQ(form->windowTitle(), caption);
+
+    auto* panel = qobject_cast<TScrollWindow*>(form.get());
+    EXPECT_EQ(panel != nullptr, c.base == TBase::Panel);
+    EXPECT_EQ(qobject_cast<QDialog*>(form.get()) != nullptr, c.base == TBase::Dialog);
+    // A panel's lines sit on its scrolled client, so a small docking area scrolls to them.
+    if (panel) {
+      EXPECT_EQ(panel->Client()->findChildren<QLabel*>().size(), 2);
+    }
+
+    form->show();
+    EXPECT_EQ(VisibleTexts(*form), QStringList({caption, QStringLiteral("ещё не реализовано")}));
+    EXPECT_TRUE(form->findChildren<QAbstractButton*>().isEmpty());
+  }
+}
+
+TEST(NotBuiltForms, ADialogShownModallyShowsTheTextAndComesBackWithCancel) {
+  for (const TNotBuiltCase& c : Cases) {
+    if (c.base != TBase::Dialog) continue;
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<QWidget> form = c.make();
+    auto* dialog = qobject_cast<QDialog*>(form.get());
+    ASSERT_NE(dialog, nullptr);
+    QStringList shown;
+    bool modal = false;
+    QTimer::singleShot(0, dialog, [&] {
+      shown = VisibleTexts(*dialog);
+      modal = dialog->isVisible() && dialog->isModal();
+      // The user leaves the only way there is: Esc, as the window's close box would.
+      QTest::keyClick(dialog, Qt::Key_Escape);
+      if (dialog->isVisible()) {
+        ADD_FAILURE() << "the dialog stays open";
+        dialog->done(QDialog::Accepted);
+      }
+    });
+    EXPECT_EQ(dialog->exec(), QDialog::Rejected);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(shown.contains(QStringLiteral("ещё не реализовано"))) << shown.join(u'|').toStdString();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The program on a real X server (Xvfb, the xcb platform): started with an empty program folder,
+// it draws its main window into a PNG in the build tree; the tree, the panel area and the status
+// bar must each show a picture, not one flat colour. Skipped where xvfb-run is not installed.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+
+#include "support/TestEnvironment.h"
+
+namespace {
+
+/// The program under test: the build names it; otherwise it is where the build puts it beside the tests.
+QString ProgramUnderTest() {
+#ifdef ZOV_PROGRAM
+  return QStringLiteral(ZOV_PROGRAM);
+#else
+  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../src/zovconf"));
+#endif
+}
+
+int ColourCount(const QImage& image, const QRect& area) {
+  QSet<QRgb> colours;
+  const QRect inside = area.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom() && colours.size() < 2; ++y)
+    for (int x = inside.left(); x <= inside.right() && colours.size() < 2; ++x)
+      colours.insert(image.pixel(x, y));
+  return static_cast<int>(colours.size());
+}
+
+TEST(MainWFormScreen, ProgramUnderXvfbShowsTreePanelAndStatusBar) {
+  const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  const QString program = ProgramUnderTest();
+  ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString() << " is not built";
+
+  zovtest::TFreshHome home;
+  const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
+  ASSERT_TRUE(QDir().mkpath(shots));
+  const QString png = QDir(shots).filePath(QStringLiteral("MainForm.png"));
+  QFile::remove(png);
+  QFile::remove(png + QStringLiteral(".rects"));
+
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.insert(QStringLiteral("ZOVCONF_HOME"), home.Path());
+  environment.insert(QStringLiteral("ZOVCONF_GRAB"), png);
+  // The xcb platform reaches the session bus, whose library keeps a buffer to the end: the
+  // program under the sanitizer must know that leak is not ours.
+  if (!environment.contains(QStringLiteral("LSAN_OPTIONS"))) {
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       QStringLiteral("suppressions=") +
+                           QDir(QStringLiteral(ZOV_TEST_DATA)).filePath(QStringLiteral("../lsan.supp")));
+  }
+  QProcess run;
+  run.setProcessEnvironment(environment);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(xvfbRun, {QStringLiteral("-a"), program});
+  ASSERT_TRUE(run.waitForFinished(120000)) << "the program did not end";
+  const QByteArray output = run.readAll();
+  ASSERT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
+  ASSERT_EQ(run.exitCode(), 0) << output.toStdString();
+
+  QImage image(png);
+  ASSERT_FALSE(image.isNull()) << "no picture at " << png.toStdString() << "\n" << output.toStdString();
+  QFile rects(png + QStringLiteral(".rects"));
+  ASSERT_TRUE(rects.open(QIODevice::ReadOnly));
+  QStringList seen;
+  for (const QByteArray& line : rects.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.split(' ');
+    if (fields.size() != 5) continue;
+    const QString name = QString::fromUtf8(fields[0]);
+    const QRect area(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt());
+    seen << name;
+    EXPECT_FALSE(area.isEmpty()) << name.toStdString();
+    EXPECT_GT(ColourCount(image, area), 1) << name.toStdString() << " is one flat colour";
+  }
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("TreeViewMain"), QStringLiteral("MainFramePanel"),
+                               QStringLiteral("StatusBar1")}));
+}
+
+}  // namespace

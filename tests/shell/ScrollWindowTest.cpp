@@ -1,0 +1,103 @@
+// The base panel: a form designed at one size and shown in a smaller area scrolls to all of its
+// contents; each show runs the derived form's show handler, which finds the channel list there.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <vector>
+
+#include "model/Allchannels.h"
+#include "shell/ScrollWindow.h"
+
+namespace {
+
+/// A panel designed at 600 by 400 with a button in its bottom right corner.
+class TDesignedPanel final : public TScrollWindow {
+ public:
+  TDesignedPanel() : TScrollWindow(nullptr, QSize(600, 400)) {
+    Corner = new QPushButton(QStringLiteral("Угол"), Client());
+    Corner->setObjectName(QStringLiteral("Corner"));
+    Corner->setGeometry(520, 370, 80, 30);
+    // A control beyond the designed area, placed later, does not move the ranges.
+    auto* beyond = new QPushButton(QStringLiteral("Дальше"), Client());
+    beyond->setGeometry(900, 900, 80, 30);
+  }
+
+  void FormShow(QObject* sender) override {
+    Senders.push_back(sender);
+    SeenChannels.push_back(GetChannels());
+  }
+
+  QPushButton* Corner = nullptr;
+  std::vector<QObject*> Senders;
+  std::vector<TAllChannelsZovSc*> SeenChannels;
+};
+
+struct TAreaCase {
+  QSize shown;
+  bool scrolls;
+};
+
+TEST(ScrollWindow, AFormShownSmallerThanDesignedScrollsToEveryCornerOfItsDesignedArea) {
+  for (const TAreaCase c : {TAreaCase{{300, 200}, true}, TAreaCase{{800, 600}, false}}) {
+    SCOPED_TRACE(testing::Message() << c.shown.width() << "x" << c.shown.height());
+    TDesignedPanel panel;
+    EXPECT_EQ(panel.size(), QSize(600, 400));
+    EXPECT_EQ(panel.DesignedSize(), QSize(600, 400));
+    panel.resize(c.shown);
+    panel.show();
+    QApplication::processEvents();
+
+    QScrollArea* area = panel.findChild<QScrollArea*>(QStringLiteral("ScrollArea"));
+    ASSERT_NE(area, nullptr);
+    QScrollBar* horizontal = area->horizontalScrollBar();
+    QScrollBar* vertical = area->verticalScrollBar();
+    const QSize viewport = area->viewport()->size();
+    EXPECT_EQ(horizontal->maximum(), std::max(0, 600 - viewport.width()));
+    EXPECT_EQ(vertical->maximum(), std::max(0, 400 - viewport.height()));
+    EXPECT_EQ(horizontal->maximum() > 0 && vertical->maximum() > 0, c.scrolls);
+    if (!c.scrolls) {
+      EXPECT_EQ(panel.Client()->size(), viewport) << "a larger area is filled";
+    }
+
+    horizontal->setValue(horizontal->maximum());
+    vertical->setValue(vertical->maximum());
+    const QRect corner(panel.Corner->mapTo(area->viewport(), QPoint(0, 0)), panel.Corner->size());
+    EXPECT_TRUE(QRect(QPoint(0, 0), viewport).contains(corner)) << "the corner control is reachable";
+  }
+}
+
+TEST(ScrollWindow, EachShowRunsTheDerivedFormShowWhichFindsTheChannelListSetAtDocking) {
+  TAllChannelsZovSc channels;
+  TDesignedPanel panel;
+  EXPECT_EQ(panel.GetChannels(), nullptr);
+  panel.SetChannels(&channels);
+  EXPECT_EQ(panel.GetChannels(), &channels);
+
+  panel.show();
+  panel.hide();
+  panel.show();
+  panel.show();  // already shown: no new show
+  ASSERT_EQ(panel.Senders.size(), 2u);
+  for (std::size_t i = 0; i < panel.Senders.size(); ++i) {
+    EXPECT_EQ(panel.Senders[i], &panel);
+    EXPECT_EQ(panel.SeenChannels[i], &channels);
+  }
+}
+
+TEST(ScrollWindow, ADockedPanelRunsItsFormShowWhenShownInsideTheMainWindow) {
+  QWidget host;
+  TDesignedPanel panel;
+  panel.setParent(&host);
+  panel.hide();
+  host.show();
+  EXPECT_TRUE(panel.Senders.empty());
+  panel.show();
+  EXPECT_EQ(panel.Senders.size(), 1u);
+  panel.setParent(nullptr);
+}
+
+}  // namespace
