@@ -36,6 +36,9 @@ std::string ToStd(const QByteArray& bytes) {
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+/// The attempts a transaction makes: the setting, at least one.
+int AttemptLimit(int attempts) { return std::max(attempts, 1); }
+
 /// Sets a flag for the life of the object.
 class TFlagScope {
  public:
@@ -152,9 +155,10 @@ int TDrvZOVSC::Transact(std::uint8_t address, std::uint8_t command, std::uint8_t
   }
   const std::vector<TMaskRange> masked = WireMask(frame, ShiftSecretSpans(secret, RequestDataOffset));
 
-  const int attempts = std::max(Attempts, 1);
   int result = drv_result::NoAnswer;
-  for (int attempt = 1; attempt <= attempts; ++attempt) {
+  // The attempt count is read before every attempt: a handler that lowers it during a wait (a
+  // search's Stop) ends the transaction after the attempt under way.
+  for (int attempt = 1; attempt <= AttemptLimit(Attempts); ++attempt) {
     result = drv_result::NoAnswer;
     Clock().Sleep(3);
     const TSendEnd sent = SendWire(wire, masked, address, address != 0, !secret.empty(), false);
@@ -287,8 +291,7 @@ std::string TDrvZOVSC::TransactRaw(bool sendToAll, const std::string& packet, co
   const std::vector<TMaskRange> masked = WireMask(frame, secret);
   const std::uint8_t address = frame.isEmpty() ? 0 : static_cast<std::uint8_t>(frame[0]);
 
-  const int attempts = std::max(Attempts, 1);
-  for (int attempt = 1; attempt <= attempts; ++attempt) {
+  for (int attempt = 1; attempt <= AttemptLimit(Attempts); ++attempt) {
     const TSendEnd sent = SendWire(wire, masked, address, sendToAll, !secret.empty(), true);
     if (sent == TSendEnd::Sent || sent == TSendEnd::Failed) {
       lastSendTick_ = Clock().SteadyMs();
@@ -315,7 +318,7 @@ std::string TDrvZOVSC::TransactRaw(bool sendToAll, const std::string& packet, co
         return {};
       case TSendEnd::Failed:
         log_.WriteEntry(Attempt(SendFailedText, attempt));
-        if (attempt == attempts) error = SendFailedText.toStdString();
+        if (attempt >= AttemptLimit(Attempts)) error = SendFailedText.toStdString();
         continue;
       case TSendEnd::NoTarget:
         log_.WriteEntry(RawTransactTexts[2]);

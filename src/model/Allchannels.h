@@ -134,6 +134,7 @@ class TAllChannelsZovSc {
   /// True when the current meter holds at least `level`, asking the user to raise it first.
   bool EnsureAccessLevel(int level);
 
+#include "model/Allchannels_Jobs.inc"
 
   // ---- Progress runs. A run goes on while the bar's position is not 0; runs do not nest. ----
 

@@ -9,19 +9,18 @@
 
 namespace one_shot {
 
-namespace {
-const QString NoChannelText = QStringLiteral("Не открыт канал связи!");
-}  // namespace
-
 bool IsCancel(int result, const QString& message) {
   return result == drv_result::Cancelled || message.contains(OperationCancelledText);
 }
 
 TJobRun::TJobRun(TAllChannelsZovSc& list, TSchZovSc& meter, int maximum) : list_(list), meter_(meter) {
-  list_.BeginProgress(QStringLiteral("Идёт опрос счетчика"), QStringLiteral("Открытие сеанса обмена"), maximum);
+  list_.BeginProgress(QStringLiteral("Идёт опрос счетчика"), QStringLiteral("Открытие сеанса обмена"),
+                      maximum);
 }
 
-TJobRun::~TJobRun() { End(); }
+TJobRun::~TJobRun() {
+  End();
+}
 
 void TJobRun::End() {
   if (!running_) return;
@@ -57,7 +56,7 @@ bool TJobRun::CloseSession(QString& message) {
 bool TJobRun::Pause(int ms, QString& message) {
   if (Drv().Delay(ms)) return true;
   // The pause ends early only on the user's cancel or when the line is gone.
-  message = Drv().IsActive() ? OperationCancelledText : NoChannelText;
+  message = Drv().IsActive() ? OperationCancelledText : TBaseSchZovSc::ChannelMissingText();
   return false;
 }
 

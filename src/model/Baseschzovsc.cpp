@@ -13,9 +13,6 @@ const QString CloseSessionCaption = QStringLiteral("Закрытие сеанс�
 const QString UnknownModificationText = QStringLiteral("Неизвестная модификация счетчика!");
 const QString VersionReadFailedText = QStringLiteral("Не удалось считать версию ПО! : ");
 const QString ExchangeFailedText = QStringLiteral("Ошибка обмена! : ");
-// A meter object that no channel has taken yet has no line to talk on.
-const QString NoChannelText = QStringLiteral("Не открыт канал связи!");
-constexpr int NoChannelResult = 3;
 
 // Service registers of the metering chip through which older meters give their work mode: the
 // sector and offset select the flash cell, FLASH reads it.
@@ -52,13 +49,6 @@ int WorkModeOfPulseByte(std::int32_t mode) {
 /// Work mode from the FLASH cell: bit 0, but 2 (modified) when bit 2 is set.
 int WorkModeOfFlash(std::uint32_t value) {
   return (value & 0x04) != 0 ? 2 : static_cast<int>(value & 1);
-}
-
-/// True, with the message saying so, for a meter object that no channel has taken yet.
-bool WithoutChannel(const TDrvZOVSC* driver, QString& message) {
-  if (driver != nullptr) return false;
-  message = NoChannelText;
-  return true;
 }
 
 /// After these the line gives no answer (or the user stopped the exchange): a further request only
@@ -98,6 +88,16 @@ TBaseSchZovSc::TBaseSchZovSc() {
   Reset();
 }
 
+QString TBaseSchZovSc::ChannelMissingText() {
+  return QStringLiteral("Не открыт канал связи!");
+}
+
+bool TBaseSchZovSc::ChannelMissing(QString& message) const {
+  if (Driver != nullptr) return false;
+  message = ChannelMissingText();
+  return true;
+}
+
 TDateTime TBaseSchZovSc::NotMeasuredClockDifference() {
   return EncodeDate(4000, 1, 1);
 }
@@ -115,7 +115,7 @@ void TBaseSchZovSc::Reset() {
 
 int TBaseSchZovSc::OpenSession(QString& message, bool showBox) {
   const int result =
-      WithoutChannel(Driver, message)
+      ChannelMissing(message)
           ? NoChannelResult
           : Driver->OpenSession(Address, static_cast<std::uint8_t>(AccessLevel), Password, message);
   SessionAddress = Address;
@@ -128,7 +128,7 @@ int TBaseSchZovSc::OpenSessionQuiet(QString& message) {
 }
 
 int TBaseSchZovSc::CloseSessionWith(QString& message) {
-  if (WithoutChannel(Driver, message)) return NoChannelResult;
+  if (ChannelMissing(message)) return NoChannelResult;
   // A family-7 meter answers its session under the address the session was opened with, even when
   // the address was changed inside the session.
   const std::uint8_t address = DevInfo.GetFamily() == 7 ? SessionAddress : Address;
@@ -146,7 +146,7 @@ int TBaseSchZovSc::CloseSessionQuiet(QString& message) {
 }
 
 int TBaseSchZovSc::Identify(QString& message, bool openSession, bool readRatios, bool readIdentity) {
-  if ((openSession || readIdentity || readRatios) && WithoutChannel(Driver, message)) return NoChannelResult;
+  if ((openSession || readIdentity || readRatios) && ChannelMissing(message)) return NoChannelResult;
   if (openSession) {
     const int result = OpenSession(message, true);
     if (result != 0) return result;
@@ -180,7 +180,7 @@ int TBaseSchZovSc::Identify(QString& message, bool openSession, bool readRatios,
 }
 
 int TBaseSchZovSc::ReadWorkMode(QString& message) {
-  if (WithoutChannel(Driver, message)) return NoChannelResult;
+  if (ChannelMissing(message)) return NoChannelResult;
   QString text;
   std::uint8_t major = 0;
   std::uint8_t minor = 0;
@@ -204,13 +204,7 @@ int TBaseSchZovSc::ReadWorkMode(QString& message) {
   }
 
   // The service registers answer only at the system level.
-  const QString ownPassword = Password;
-  const int ownLevel = AccessLevel;
-  Password = GetServicePassword();
-  AccessLevel = SystemLevel;
-  result = OpenSession(message, true);
-  Password = ownPassword;
-  AccessLevel = ownLevel;
+  result = OpenServiceSession(message);
   if (result != 0) return result;
 
   std::uint32_t flash = 0;
@@ -223,18 +217,29 @@ int TBaseSchZovSc::ReadWorkMode(QString& message) {
     message = text;
     WorkMode = WorkModeOfFlash(flash);
   }
+  return ReturnToOwnLevel(result, message);
+}
 
-  // The caller's following requests must not run at the system level: the session goes back to
-  // the object's own level and password while the meter still listens.
-  if (!LinkSilent(result) && Driver->IsActive()) {
-    QString reopenMessage;
-    const int reopened = OpenSessionQuiet(reopenMessage);
-    if (reopened != 0) {
-      message = reopenMessage;
-      return reopened;
-    }
-  }
+int TBaseSchZovSc::OpenServiceSession(QString& message) {
+  const QString ownPassword = Password;
+  const int ownLevel = AccessLevel;
+  Password = GetServicePassword();
+  AccessLevel = SystemLevel;
+  const int result = OpenSession(message, true);
+  Password = ownPassword;
+  AccessLevel = ownLevel;
   return result;
+}
+
+int TBaseSchZovSc::ReturnToOwnLevel(int result, QString& message) {
+  // Once the line gives no answer (or the user stopped the exchange) a reopening would only wait
+  // out another time-out.
+  if (LinkSilent(result) || Driver == nullptr || !Driver->IsActive()) return result;
+  QString reopenMessage;
+  const int reopened = OpenSessionQuiet(reopenMessage);
+  if (reopened == 0) return result;
+  message = reopenMessage;
+  return reopened;
 }
 
 bool TBaseSchZovSc::EnsureIdentified(QString& message, bool openSession, bool identify) {

@@ -72,6 +72,14 @@ class TBaseSchZovSc {
   /// 0 basic, 1 extended, 2 modified.
   int WorkMode = 0;
 
+  /// An operation asked of an object that no channel has taken yet (it has no line to talk on)
+  /// gives this result, as the driver does for a channel that is not open, with the text below.
+  static constexpr int NoChannelResult = 3;
+  /// "Не открыт канал связи!"
+  static QString ChannelMissingText();
+  /// True, with ChannelMissingText() in `message`, while no channel has taken the object.
+  bool ChannelMissing(QString& message) const;
+
   /// The date 4000-01-01 00:00 that marks a clock difference not measured.
   static TDateTime NotMeasuredClockDifference();
 
@@ -96,6 +104,18 @@ class TBaseSchZovSc {
   /// session is not left to the caller: afterwards the session is reopened with the object's own
   /// level and password.
   int ReadWorkMode(QString& message);
+
+  // ---- The system-level session of the service registers. ----
+
+  /// Opens a session at the system level with the service password, showing a failure in a warning
+  /// box; the object's own password and level are back in place whatever the result.
+  int OpenServiceSession(QString& message);
+  /// Ends the use of a system-level session: `result` is what the work inside it gave. While the link
+  /// still answers (the result is not "no answer", a cancel or a SLIP error, and the driver is still
+  /// active), the session is reopened quietly with the object's own level and password, so that the
+  /// caller's following requests do not run at the system level. Returns `result`, or the failed
+  /// reopening's result with its text in `message`.
+  int ReturnToOwnLevel(int result, QString& message);
 
   /// Identifies (without ratios) when asked and the identity is empty; true when the identity is
   /// known to the catalogue.

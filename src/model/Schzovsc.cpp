@@ -40,3 +40,12 @@ bool TSchZovSc::RequiresAccessLevelForSettings(const TSchZovSc* meter) {
   if (family != 2 && family != 7) return true;
   return !IsVersionAtLeast(meter->FirmwareMajor, meter->FirmwareMinor, 1, 21);
 }
+
+void TSchZovSc::CopyStateFrom(const TSchZovSc& other) {
+  if (&other == this) return;
+  TDrvZOVSC* const driver = Driver;
+  void* const transformerBase = TransformerBase;
+  *this = other;
+  Driver = driver;
+  TransformerBase = transformerBase;
+}

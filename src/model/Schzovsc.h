@@ -81,7 +81,11 @@ class TSchZovSc : public TBaseSchZovSc {
   /// Constructs every member, then forgets what was read (ResetReadData).
   TSchZovSc();
   TSchZovSc(const TSchZovSc&) = delete;
-  TSchZovSc& operator=(const TSchZovSc&) = delete;
+
+  /// Takes over everything `other` holds (identity, session settings, read data, bench and group
+  /// results), keeping this object's channel driver and the nominal-loss calculator's slot: how an
+  /// exchange that may fail keeps a copy to put back.
+  void CopyStateFrom(const TSchZovSc& other);
 
   // ---- Status flag and the bookkeeping of group operations and the register test ----
   /// 1 when the hardware write protection of the meter's FLASH is off.
@@ -358,4 +362,9 @@ class TSchZovSc : public TBaseSchZovSc {
 #include "model/Schzovsc_Comm.inc"
 #include "model/Schzovsc_PulseMode.inc"
 #include "model/Schzovsc_Tariff.inc"
+#include "model/Schzovsc_Readings.inc"
+#include "model/Schzovsc_Profile.inc"
+ private:
+  // Whole copies only through CopyStateFrom, which keeps the object's own channel.
+  TSchZovSc& operator=(const TSchZovSc&) = default;
 };

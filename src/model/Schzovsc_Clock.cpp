@@ -9,9 +9,13 @@
 #include "driver/DriverCatalogueTexts.h"
 #include "driver/Drvzovsc.h"
 #include "model/Schzovsc.h"
+#include "model/Schzovsc_Steps.h"
 #include "model/StepReporter.h"
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
+
+using meter_steps::Say;
+using meter_steps::Step;
 
 namespace {
 
@@ -35,16 +39,6 @@ constexpr std::int32_t ImmediateLimitSeconds = 57000;
 
 const QString OverLimitText = QStringLiteral("Разница во времени больше допустимой.");
 
-/// A meter object that no channel has taken has no line to talk on.
-const QString NoChannelText = QStringLiteral("Не открыт канал связи!");
-constexpr int NoChannelResult = 3;
-
-/// The driver's result for a meter object without a driver: NoChannelResult with its text.
-int NoChannel(QString& error) {
-  error = NoChannelText;
-  return NoChannelResult;
-}
-
 /// 0 true; 4 true with the clock text; anything else false with the driver's text.
 bool FinishClockResult(int result, QString& error) {
   if (result == 0) return true;
@@ -55,7 +49,7 @@ bool FinishClockResult(int result, QString& error) {
 
 /// The time read in the form the meter answers, as the driver's result code; sets TimeRequestKind.
 int ReadMeterTimeCode(TSchZovSc& meter, TDateTime& meterTime, bool& summer, QString& error) {
-  if (meter.Driver == nullptr) return NoChannel(error);
+  if (meter.ChannelMissing(error)) return TBaseSchZovSc::NoChannelResult;
   if (meter.TimeRequestKind != PlainKind) {
     const int result = meter.Driver->ReadCurrentTimeIec(meter.Address, error, meterTime, summer);
     if (result != UnknownCommandCode) {
@@ -104,6 +98,15 @@ std::int32_t LimitedShift(std::int32_t ms) {
   return ms > 0 ? DelayedLimitMs : -DelayedLimitMs;
 }
 
+/// What a delayed correction by `ms` reports: from a second on the whole seconds and the
+/// milliseconds, else the milliseconds. The two request forms end the text each its own way.
+QString CorrectionDoneText(std::int32_t ms, const QString& afterSeconds, const QString& msOnly) {
+  const QString done = QStringLiteral("Проведена коррекция на ");
+  if (ms < MsPerSecond) return done + QString::number(ms) + msOnly;
+  return done + QString::number(ms / MsPerSecond) + QStringLiteral("c ") + QString::number(ms % MsPerSecond) +
+         afterSeconds;
+}
+
 /// The delayed correction in the plain form: every difference is sent, however small.
 bool CorrectTimeDelayedPlain(TSchZovSc& meter, std::int32_t ms, QString& error) {
   meter.TimeRequestKind = PlainKind;
@@ -116,17 +119,8 @@ bool CorrectTimeDelayedPlain(TSchZovSc& meter, std::int32_t ms, QString& error) 
   const int result = meter.Driver->CorrectTimeDelayedMs(meter.Address, ms, error);
   if (result != 0) return FinishClockResult(result, error);
   RemeasureQuietly(meter);
-  const QString done = QStringLiteral("Проведена коррекция на ");
-  if (ms >= MsPerSecond)
-    error = done + QString::number(ms / MsPerSecond) + QStringLiteral("c ") +
-            QString::number(ms % MsPerSecond) + QStringLiteral("мс");
-  else
-    error = done + QString::number(ms) + QStringLiteral(" мс");
+  error = CorrectionDoneText(ms, QStringLiteral("мс"), QStringLiteral(" мс"));
   return true;
-}
-
-void Label(TStepReporter* steps, const QString& text) {
-  if (steps != nullptr) steps->SetText(text);
 }
 
 /// One read of the season settings: 0 and 4 go on with a bar step, anything else ends the read.
@@ -134,7 +128,7 @@ void Label(TStepReporter* steps, const QString& text) {
 bool SettingStepDone(TStepReporter* steps, int result, bool& fault, QString& error) {
   if (!FinishClockResult(result, error)) return false;
   fault = fault || result == MeterFaultCode;
-  if (steps != nullptr) steps->Advance(1);
+  Step(steps);
   return true;
 }
 
@@ -167,10 +161,7 @@ bool TSchZovSc::MeasureTimeDifference(QString& error) {
 }
 
 bool TSchZovSc::SetMeterTimeAuto(TDateTime dateTime, QString& error) {
-  if (Driver == nullptr) {
-    NoChannel(error);
-    return false;
-  }
+  if (ChannelMissing(error)) return false;
   if (TimeRequestKind != PlainKind) {
     const int result = Driver->SetTimeIec(Address, error, dateTime);
     if (result != UnknownCommandCode) {
@@ -183,10 +174,7 @@ bool TSchZovSc::SetMeterTimeAuto(TDateTime dateTime, QString& error) {
 }
 
 bool TSchZovSc::SetMeterTime(TDateTime dateTime, QString& error) {
-  if (Driver == nullptr) {
-    NoChannel(error);
-    return false;
-  }
+  if (ChannelMissing(error)) return false;
   return FinishClockResult(Driver->SetTime(Address, error, dateTime), error);
 }
 
@@ -210,12 +198,7 @@ bool TSchZovSc::CorrectTimeDelayed(QString& error) {
   TimeRequestKind = IecKind;
   if (result != 0) return FinishClockResult(result, error);
   RemeasureQuietly(*this);
-  const QString done = QStringLiteral("Проведена коррекция на ");
-  if (ms >= MsPerSecond)
-    error = done + QString::number(ms / MsPerSecond) + QStringLiteral("c ") +
-            QString::number(ms % MsPerSecond) + QStringLiteral("мс.");
-  else
-    error = done + QString::number(ms) + QStringLiteral("мc.");
+  error = CorrectionDoneText(ms, QStringLiteral("мс."), QStringLiteral("мc."));
   return true;
 }
 
@@ -258,7 +241,7 @@ bool TSchZovSc::CorrectTimeImmediate(QString& error) {
 
 bool TSchZovSc::ReadTimeSettings(QString& error, TStepReporter* steps) {
   bool fault = false;
-  Label(steps, QStringLiteral("Запрос текущего времени счетчика"));
+  Say(steps, QStringLiteral("Запрос текущего времени счетчика"));
   TDateTime meterTime = 0;
   bool summer = false;
   const int timeResult = ReadMeterTimeCode(*this, meterTime, summer, error);
@@ -274,22 +257,22 @@ bool TSchZovSc::ReadTimeSettings(QString& error, TStepReporter* steps) {
   std::int32_t winterKind = 0, summerKind = 0;
   std::int16_t zone = 0;
   std::uint8_t switchFlag = 0, season = 0;
-  Label(steps, QStringLiteral("Запрос осенней даты смены сезонов"));
+  Say(steps, QStringLiteral("Запрос осенней даты смены сезонов"));
   if (!SettingStepDone(steps, Driver->ReadWinterSwitchTime(Address, error, winter, winterKind), fault, error))
     return false;
-  Label(steps, QStringLiteral("Запрос весенней даты смены сезонов"));
+  Say(steps, QStringLiteral("Запрос весенней даты смены сезонов"));
   if (!SettingStepDone(steps, Driver->ReadSummerSwitchTime(Address, error, summerSwitch, summerKind), fault,
                        error))
     return false;
-  Label(steps, QStringLiteral("Запрос величины отклонения летнего времени"));
+  Say(steps, QStringLiteral("Запрос величины отклонения летнего времени"));
   if (!SettingStepDone(steps, Driver->ReadDaylightDev(Address, error, DaylightDev), fault, error))
     return false;
-  Label(steps, QStringLiteral("Запрос часового пояса"));
+  Say(steps, QStringLiteral("Запрос часового пояса"));
   if (!SettingStepDone(steps, Driver->ReadTimeZone(Address, error, zone), fault, error)) return false;
-  Label(steps, QStringLiteral("Запрос признака разрешения смены сезонов"));
+  Say(steps, QStringLiteral("Запрос признака разрешения смены сезонов"));
   if (!SettingStepDone(steps, Driver->ReadSeasonSwitchFlag(Address, error, switchFlag), fault, error))
     return false;
-  Label(steps, QStringLiteral("Запрос текущего сезона"));
+  Say(steps, QStringLiteral("Запрос текущего сезона"));
   if (!SettingStepDone(steps, Driver->ReadCurrentTimeType(Address, error, season), fault, error))
     return false;
 

@@ -3,13 +3,16 @@
 
 #include "driver/Drvzovsc.h"
 #include "model/Schzovsc.h"
+#include "model/Schzovsc_Steps.h"
 #include "model/StepReporter.h"
 #include "platform/Clock.h"
 #include "protocol/MeterFrame.h"
 
+using meter_steps::Say;
+using meter_steps::Step;
+
 namespace {
 
-const QString NoChannelText = QStringLiteral("Не открыт канал связи!");
 const QString GsmUnsupportedText = QStringLiteral("GSM не поддерживается счетчиком!");
 const QString GsmCaption = QStringLiteral("Запрос настроек GSM");
 const QString BadEncodingText = QStringLiteral("Ошибка в кодировке сообщений. Неверный тип!");
@@ -34,8 +37,20 @@ enum TGsmSetting {
 // Answer code 10 of the module for a setting its software does not carry.
 constexpr int ModuleLacksSetting = 10;
 
-void Step(TStepReporter* steps) {
-  if (steps != nullptr) steps->Advance();
+/// `request(message, value)` → result; `field` takes the value on 0 and keeps its own on "no data".
+/// Anything else ends the read with the driver's text in `error`: false.
+template <class T, class Request>
+bool TakeUnlessNoData(T& field, QString& error, Request&& request) {
+  T value = field;
+  QString message;
+  const int result = request(message, value);
+  if (result == 0) {
+    field = value;
+  } else if (result != drv_result::NoData) {
+    error = message;
+    return false;
+  }
+  return true;
 }
 
 /// Reads the module settings into a working record. A setting is taken only from a successful
@@ -82,12 +97,9 @@ bool TSchZovSc::ReadGsmSettings(QString& error, TStepReporter* steps) {
     error = GsmUnsupportedText;
     return false;
   }
-  if (Driver == nullptr) {
-    error = NoChannelText;
-    return false;
-  }
+  if (ChannelMissing(error)) return false;
   TDrvZOVSC& drv = *Driver;
-  if (steps != nullptr) steps->SetText(GsmCaption);
+  Say(steps, GsmCaption);
   GsmParams.Reset();
   GsmChannelSettings = TGsmChannelSettings{};
 
@@ -95,14 +107,10 @@ bool TSchZovSc::ReadGsmSettings(QString& error, TStepReporter* steps) {
   // settings, older ones in the 5-byte GSM parameters.
   TGsmSettings& settings = GsmParams.GsmSettings;
   if (HasChannelParams != 0) {
-    TGsmChannelSettings channel = GsmChannelSettings;
-    QString message;
-    const int result = drv.ReadGsmChannelParams(Address, message, channel);
-    if (result != 0 && result != drv_result::NoData) {
-      error = message;
+    if (!TakeUnlessNoData(GsmChannelSettings, error, [&](QString& m, TGsmChannelSettings& v) {
+          return drv.ReadGsmChannelParams(Address, m, v);
+        }))
       return false;
-    }
-    if (result == 0) GsmChannelSettings = channel;
     Step(steps);
     settings.SetEnabled(GsmChannelSettings.Speed != 0);
     settings.Timeout = GsmChannelSettings.Timeout;
@@ -124,47 +132,40 @@ bool TSchZovSc::ReadGsmSettings(QString& error, TStepReporter* steps) {
   TModuleRead read(work, error);
   const std::uint8_t address = Address;
 
-  if (!read.Take(work.ChannelType, ChannelTypeSetting,
-                 [&](QString& m, std::uint8_t& v) { return drv.ReadGsmModuleChannelType(address, m, v); }))
-    return false;
-  Step(steps);
-  if (work.ChannelType >= 4) return read.Fail(QStringLiteral("Ошибка в индексе типа канала GSM!"));
-
-  Step(steps);
-  if (!read.Take(work.SmsEncoding, SmsEncodingSetting,
-                 [&](QString& m, std::uint8_t& v) { return drv.ReadSmsCoding(address, m, v); }))
-    return false;
-  Step(steps);
-  if (work.SmsEncoding > 1) return read.Fail(BadEncodingText);
-
-  Step(steps);
-  if (!read.Take(
-          work.ServiceInfo, ServiceInfoSetting,
-          [&](QString& m, std::uint8_t& v) { return drv.ReadSmsServiceInfoFlag(address, m, v); }, true))
-    return false;
-  Step(steps);
-  if (work.ServiceInfo > 1)
-    return read.Fail(
-        QStringLiteral("Ошибка в получении данных об использовании служебной информации в сообщениях. "
-                       "Неверный тип!"));
-
-  Step(steps);
-  if (!read.Take(
-          work.AntiSpam, AntiSpamSetting,
-          [&](QString& m, std::uint8_t& v) { return drv.ReadGsmModuleSmsAntiSpam(address, m, v); }, true))
-    return false;
-  Step(steps);
-  if (work.AntiSpam > 2)
-    return read.Fail(
-        QStringLiteral("Ошибка в получении данных об использовании защиты от спам-фильтров в сообщениях. "
-                       "Неверный тип!"));
-
-  if (!read.Take(work.ConnectionType, ConnectionTypeSetting,
-                 [&](QString& m, std::uint8_t& v) { return drv.ReadGsmModuleConnectionType(address, m, v); }))
-    return false;
-  Step(steps);
-  if (work.ConnectionType >= 3)
-    return read.Fail(QStringLiteral("Ошибка в индексе типа соединения канала GSM!"));
+  // The coded settings, each checked against its range as soon as it came. Three of them move the
+  // bar once more before their request.
+  using TCodeRead = int (TDrvZOVSC::*)(std::uint8_t, QString&, std::uint8_t&);
+  const struct {
+    std::uint8_t& field;
+    TGsmSetting setting;
+    TCodeRead request;
+    bool tenUnsupported;
+    bool stepBefore;
+    std::uint8_t highest;
+    QString rangeError;
+  } codes[] = {
+      {work.ChannelType, ChannelTypeSetting, &TDrvZOVSC::ReadGsmModuleChannelType, false, false, 3,
+       QStringLiteral("Ошибка в индексе типа канала GSM!")},
+      {work.SmsEncoding, SmsEncodingSetting, &TDrvZOVSC::ReadSmsCoding, false, true, 1, BadEncodingText},
+      {work.ServiceInfo, ServiceInfoSetting, &TDrvZOVSC::ReadSmsServiceInfoFlag, true, true, 1,
+       QStringLiteral("Ошибка в получении данных об использовании служебной информации в сообщениях. "
+                      "Неверный тип!")},
+      {work.AntiSpam, AntiSpamSetting, &TDrvZOVSC::ReadGsmModuleSmsAntiSpam, true, true, 2,
+       QStringLiteral("Ошибка в получении данных об использовании защиты от спам-фильтров в сообщениях. "
+                      "Неверный тип!")},
+      {work.ConnectionType, ConnectionTypeSetting, &TDrvZOVSC::ReadGsmModuleConnectionType, false, false, 2,
+       QStringLiteral("Ошибка в индексе типа соединения канала GSM!")},
+  };
+  for (const auto& code : codes) {
+    if (code.stepBefore) Step(steps);
+    if (!read.Take(
+            code.field, code.setting,
+            [&](QString& m, std::uint8_t& v) { return (drv.*code.request)(address, m, v); },
+            code.tenUnsupported))
+      return false;
+    Step(steps);
+    if (code.field > code.highest) return read.Fail(code.rangeError);
+  }
 
   if (!read.Take(work.ServerAddress, IpAddressSetting,
                  [&](QString& m, QString& v) { return drv.ReadGsmModuleIpAddress(address, m, v); }))
@@ -220,14 +221,10 @@ bool TSchZovSc::ReadGsmSettings(QString& error, TStepReporter* steps) {
   params.ReadTime = Clock().Now();
 
   if (ProbeGsmSignalLevel()) {
-    std::uint8_t state = GsmSimState;
-    QString message;
-    const int result = drv.ReadGsmModuleSimState(address, state, message);
-    if (result != 0 && result != drv_result::NoData) {
-      error = message;
+    if (!TakeUnlessNoData(GsmSimState, error, [&](QString& m, std::uint8_t& v) {
+          return drv.ReadGsmModuleSimState(address, v, m);
+        }))
       return false;
-    }
-    if (result == 0) GsmSimState = state;
     Step(steps);
   }
 
@@ -250,11 +247,8 @@ bool TSchZovSc::ReadSmsEncoding(QString& error, TStepReporter* steps) {
     error = GsmUnsupportedText;
     return false;
   }
-  if (Driver == nullptr) {
-    error = NoChannelText;
-    return false;
-  }
-  if (steps != nullptr) steps->SetText(GsmCaption);
+  if (ChannelMissing(error)) return false;
+  Say(steps, GsmCaption);
   Step(steps);
   std::uint8_t coding = 1;
   QString message;

@@ -2,12 +2,11 @@
 
 #include "driver/Drvzovsc.h"
 #include "model/Schzovsc.h"
+#include "model/Schzovsc_Steps.h"
 #include "model/StepReporter.h"
 #include "platform/Clock.h"
 
 namespace {
-
-const QString NoChannelText = QStringLiteral("Не открыт канал связи!");
 
 /// Names each request on the label and steps the bar after each one answered; the first failure
 /// ends the read with the driver's text.
@@ -15,9 +14,7 @@ class TIecRead {
  public:
   TIecRead(QString& error, TStepReporter* steps) : error_(error), steps_(steps) {}
 
-  void Caption(const QString& text) {
-    if (steps_ != nullptr) steps_->SetText(text);
-  }
+  void Caption(const QString& text) { meter_steps::Say(steps_, text); }
   /// True when the request succeeded.
   template <class Request>
   bool Run(Request&& request) {
@@ -26,7 +23,7 @@ class TIecRead {
       error_ = message;
       return false;
     }
-    if (steps_ != nullptr) steps_->Advance();
+    meter_steps::Step(steps_);
     return true;
   }
 
@@ -43,10 +40,7 @@ bool TSchZovSc::ReadIec101Settings(QString& error, TStepReporter* steps) {
     error = QStringLiteral("МЭК101 не поддерживается счетчиком!");
     return false;
   }
-  if (Driver == nullptr) {
-    error = NoChannelText;
-    return false;
-  }
+  if (ChannelMissing(error)) return false;
   TDrvZOVSC& drv = *Driver;
   TIecRead read(error, steps);
   read.Caption(QStringLiteral("Запрос настроек протокола МЭК101"));

@@ -13,8 +13,6 @@ constexpr std::uint8_t ReadOperation = 1, WriteOperation = 2;
 constexpr char BlockSelector = 2;
 constexpr int BlockHeadSize = 2;  // the selector and the entry count
 
-const QString NoChannelText = QStringLiteral("Не открыт канал связи!");
-
 bool HoldsZero(const SMS& entry) {
   return entry.EventText.contains('\0') || entry.CloseText.contains('\0') || entry.OpenText.contains('\0');
 }
@@ -22,10 +20,7 @@ bool HoldsZero(const SMS& entry) {
 }  // namespace
 
 int TSchZovSc::ReadSmsConfig(QString& error) {
-  if (Driver == nullptr) {
-    error = NoChannelText;
-    return drv_result::LineDropped;
-  }
+  if (ChannelMissing(error)) return NoChannelResult;
   QByteArray answer;
   const int result =
       Driver->Transact(Address, AREQUEST, ClassPrm, SmsBlockObject, ReadOperation, &BlockSelector, 1,
@@ -35,10 +30,7 @@ int TSchZovSc::ReadSmsConfig(QString& error) {
 }
 
 int TSchZovSc::WriteSmsConfig(QString& error) {
-  if (Driver == nullptr) {
-    error = NoChannelText;
-    return drv_result::LineDropped;
-  }
+  if (ChannelMissing(error)) return NoChannelResult;
   // The count travels in one byte and the meter keeps at most MaxBlockSize bytes; a cut count or
   // block, or a text whose zero byte would end it early, would leave the meter with another list.
   if (SmsConfig.size() > std::size_t(SMSConfigClass::MaxBlockEntries))

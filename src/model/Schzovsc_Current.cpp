@@ -10,9 +10,13 @@
 #include "driver/Drvzovsc.h"
 #include "model/CatalogueDescriptors.h"
 #include "model/Schzovsc.h"
+#include "model/Schzovsc_Steps.h"
 #include "model/StepReporter.h"
 #include "platform/Clock.h"
 #include "platform/NumberText.h"
+
+using meter_steps::Say;
+using meter_steps::Step;
 
 namespace {
 
@@ -30,22 +34,6 @@ constexpr int CancelledCode = 17;
 
 const QString AllValuesCaption = QStringLiteral("Запрос мгновенных данных:");
 
-void Say(TStepReporter* steps, const QString& caption) {
-  if (steps) steps->SetText(caption);
-}
-
-void Step(TStepReporter* steps, int n) {
-  if (steps) steps->Advance(n);
-}
-
-/// The reads that need the meter's parameters run the full parameter read first when it never ran;
-/// it brings its own 19 steps.
-bool ParametersRead(TSchZovSc& meter, QString& error, TStepReporter* steps) {
-  if (meter.ParamsReadTime != 0) return true;
-  if (steps) steps->GrowMaximum(19);
-  return meter.ReadParameters(error, steps);
-}
-
 QString RequestCaption(const TParamInf& row) {
   return QStringLiteral("Запрос : ") + ParamCaptionWithPhase(row);
 }
@@ -61,7 +49,7 @@ QString DoubleText(double value, int decimals) {
 }  // namespace
 
 bool TSchZovSc::ReadInstantValues(QString& error, TStepReporter* steps) {
-  if (!ParametersRead(*this, error, steps)) return false;
+  if (!ReadParametersFirst(error, steps)) return false;
   double values[InstantValueCount] = {};
   if (DevInfo.GetFamily() == 0 && FirmwareMinor < AllValuesRequestMinor) {
     for (int n = 1; n <= InstantValueCount; ++n) {
@@ -111,7 +99,7 @@ bool TSchZovSc::ProbeLossCoefficient() {
 }
 
 bool TSchZovSc::ReadSymmetricalComponents(QString& error, TStepReporter* steps) {
-  if (!ParametersRead(*this, error, steps)) return false;
+  if (!ReadParametersFirst(error, steps)) return false;
   std::array<double, SymmetricalValueCount> values{};
   const int family = DevInfo.GetFamily();
   if (family == 2 || family == 7) {
@@ -225,7 +213,7 @@ bool TSchZovSc::ReadThresholds(QString& error, TStepReporter* steps) {
 }
 
 bool TSchZovSc::ReadDisplaySettings(QString& error, TStepReporter* steps) {
-  if (!ParametersRead(*this, error, steps)) return false;
+  if (!ReadParametersFirst(error, steps)) return false;
   const int family = DevInfo.GetFamily();
   // Family 7 has none of these settings: its block is stored as zeros.
   std::array<std::uint8_t, 5> mask{};

@@ -49,9 +49,7 @@ bool KeepsNoSuchPeriod(int period, bool q92WithProfile) {
 }  // namespace
 
 bool TSchZovSc::EnergyParametersFirst(QString& error, TStepReporter* steps) {
-  if (ParamsReadTime != 0) return true;
-  if (steps != nullptr) steps->GrowMaximum(19);
-  return ReadParameters(error, steps);
+  return ReadParametersFirst(error, steps);
 }
 
 bool TSchZovSc::ReadEnergies(int tariffMask, QString& error, TStepReporter* steps) {

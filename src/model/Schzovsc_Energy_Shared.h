@@ -9,6 +9,7 @@
 #include "driver/ProfileRecords.h"
 #include "driver/WireLe.h"
 #include "model/IntervalData.h"
+#include "model/Schzovsc_Steps.h"
 #include "model/StepReporter.h"
 
 namespace energy_read {
@@ -26,12 +27,8 @@ inline QString SliceCaption(int number) {
   return QStringLiteral("Запрос среза №") + QString::number(number);
 }
 
-inline void Say(TStepReporter* steps, const QString& caption) {
-  if (steps != nullptr) steps->SetText(caption);
-}
-inline void Step(TStepReporter* steps) {
-  if (steps != nullptr) steps->Advance(1);
-}
+using meter_steps::Say;
+using meter_steps::Step;
 
 /// A+, A-, R+, R- summed over hours; wide enough for any number of 15-bit slice counts.
 using THourSums = std::array<std::uint64_t, 4>;

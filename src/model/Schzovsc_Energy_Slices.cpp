@@ -142,7 +142,7 @@ bool TSchZovSc::ReadDayEnergiesFromSlices(int tariffMask, bool loss, std::uint8_
     error += QStringLiteral("\r\nНевозможно считать энергию по суткам.");
     return false;
   };
-  if (!EnergyParametersFirst(error, steps)) return failed();
+  if (!ReadParametersFirst(error, steps)) return failed();
   if (steps != nullptr) {
     steps->GrowMaximum(dayCount + 4);
     steps->SetPosition(0);

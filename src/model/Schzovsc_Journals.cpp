@@ -7,12 +7,12 @@
 #include "driver/Drvzovsc.h"
 #include "driver/Drvzovsc_Range.h"
 #include "model/Schzovsc.h"
-#include "model/Schzovsc_Journals_Steps.h"
+#include "model/Schzovsc_Steps.h"
 #include "protocol/DeviceCatalogueTables.h"
 
-using journal_steps::Grow;
-using journal_steps::Say;
-using journal_steps::Step;
+using meter_steps::Grow;
+using meter_steps::Say;
+using meter_steps::Step;
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "driver/DriverCatalogueTexts.h"
 #include "driver/Drvzovsc.h"
 #include "model/Schzovsc.h"
-#include "model/Schzovsc_Journals_Steps.h"
+#include "model/Schzovsc_Steps.h"
 #include "platform/Clock.h"
 
-using journal_steps::Grow;
-using journal_steps::Say;
-using journal_steps::Step;
+using meter_steps::Grow;
+using meter_steps::Say;
+using meter_steps::Step;
 
 namespace {
 
@@ -46,10 +46,7 @@ bool TSchZovSc::SupportsPke() const {
 }
 
 bool TSchZovSc::StartPkeRead(QString& error, TStepReporter* steps) {
-  if (ParamsReadTime == 0) {
-    Grow(steps, 19);
-    if (!ReadParameters(error, steps)) return false;
-  }
+  if (!ReadParametersFirst(error, steps)) return false;
   if (SupportsPke()) return true;
   error = QStringLiteral("Режим ПКЭ не поддерживается счетчиком!");
   return false;

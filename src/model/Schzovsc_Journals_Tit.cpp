@@ -6,11 +6,11 @@
 #include "driver/Drvzovsc.h"
 #include "model/CaptionTables.h"
 #include "model/Schzovsc.h"
-#include "model/Schzovsc_Journals_Steps.h"
+#include "model/Schzovsc_Steps.h"
 #include "platform/DateTime.h"
 
-using journal_steps::Say;
-using journal_steps::Step;
+using meter_steps::Say;
+using meter_steps::Step;
 
 namespace {
 

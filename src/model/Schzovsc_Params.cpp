@@ -7,6 +7,7 @@
 #include "driver/Drvzovsc.h"
 #include "model/Schzovsc.h"
 #include "model/Schzovsc_Params_Run.h"
+#include "model/Schzovsc_Steps.h"
 #include "platform/Clock.h"
 #include "protocol/MeterFrame.h"
 
@@ -81,17 +82,13 @@ bool ReadTelesignalAndLimits(TParamsRun& run) {
   run.Advance();
   if (state != drv_result::Ok && state != NoDataResult && !run.Check(state, stateCaption)) return false;
 
-  const QString limitCaption = QStringLiteral("Запрос лимита потребления энергии");
-  run.Caption(limitCaption);
-  if (!run.Check(drv.ReadEnergyConsumptionLimit(meter.Address, error, values.energyLimit), limitCaption))
+  if (!run.Ask(QStringLiteral("Запрос лимита потребления энергии"),
+               [&] { return drv.ReadEnergyConsumptionLimit(meter.Address, error, values.energyLimit); }))
     return false;
-  run.Advance();
 
-  const QString powerCaption = QStringLiteral("Запрос порога отключения по мощности");
-  run.Caption(powerCaption);
-  if (!run.Check(drv.ReadMaxPowerThreshold(meter.Address, error, values.maxPowerThreshold), powerCaption))
+  if (!run.Ask(QStringLiteral("Запрос порога отключения по мощности"),
+               [&] { return drv.ReadMaxPowerThreshold(meter.Address, error, values.maxPowerThreshold); }))
     return false;
-  run.Advance();
 
   const QString debounceCaption = QStringLiteral("Запрос величины дребезга ТС");
   run.Caption(debounceCaption);
@@ -124,11 +121,10 @@ bool ReadTimeSettingsAndPendingIntervals(TParamsRun& run) {
       QStringLiteral("Запрос устанавливаемого интервала суммирования коммерческих срезов"),
       QStringLiteral("Запрос устанавливаемого интервала суммирования технических срезов")};
   for (int kind = 0; kind < 2; ++kind) {
-    run.Caption(captions[kind]);
-    if (!run.Check(run.Drv().ReadNewSliceAveragingInterval(meter.Address, kind, error, pending[kind]),
-                   captions[kind]))
+    if (!run.Ask(captions[kind], [&] {
+          return run.Drv().ReadNewSliceAveragingInterval(meter.Address, kind, error, pending[kind]);
+        }))
       return false;
-    run.Advance();
   }
   meter.NewCommercialSliceInterval = pending[0];
   meter.NewTechnicalSliceInterval = pending[1];
@@ -174,10 +170,7 @@ bool ReadTelecontrol(TParamsRun& run) {
 }  // namespace
 
 bool TSchZovSc::ReadParameters(QString& error, TStepReporter* steps) {
-  if (Driver == nullptr) {
-    error = params_read::NoChannelText;
-    return false;
-  }
+  if (ChannelMissing(error)) return false;
   TParamsRun run(*this, error, steps, params_read::TReadKind::Full);
   if (!run.ReadIdentity() || !run.ReadAddress() || !run.ReadVersion()) return false;
   if (run.Family() == 2 && (!ReadDeviceTestVersion(run) || !ReadLossSettings(run))) return false;
@@ -208,4 +201,12 @@ bool TSchZovSc::ReadParameters(QString& error, TStepReporter* steps) {
   SetParameterReadError(run.ErrorFlag());
   if (run.ErrorFlag()) error = ReadFailedText;
   return !run.ErrorFlag();
+}
+
+bool TSchZovSc::ReadParametersFirst(QString& error, TStepReporter* steps) {
+  // What the full read adds to the bar.
+  constexpr int FullReadSteps = 19;
+  if (ParamsReadTime != 0) return true;
+  meter_steps::Grow(steps, FullReadSteps);
+  return ReadParameters(error, steps);
 }

@@ -25,26 +25,20 @@ bool TParamsRun::ReadChannelSettings() {
 
 bool TParamsRun::ReadChannelsByParameters() {
   if (meter_.HasRs485 != 0) {
-    const QString caption = QStringLiteral("Запрос конфигурации первого канала");
-    Caption(caption);
-    if (!Check(drv_.ReadChannelParams(meter_.Address, 1, error_, meter_.Channel1Settings), caption))
+    if (!Ask(QStringLiteral("Запрос конфигурации первого канала"),
+             [&] { return drv_.ReadChannelParams(meter_.Address, 1, error_, meter_.Channel1Settings); }))
       return false;
-    Advance();
   }
   meter_.Channel1SpeedIndex = meter_.Channel1Settings.Speed;
   if (meter_.HasTwoRs485 != 0) {
-    const QString caption = QStringLiteral("Запрос конфигурации второго канала");
-    Caption(caption);
-    if (!Check(drv_.ReadChannelParams(meter_.Address, 2, error_, meter_.Channel2Settings), caption))
+    if (!Ask(QStringLiteral("Запрос конфигурации второго канала"),
+             [&] { return drv_.ReadChannelParams(meter_.Address, 2, error_, meter_.Channel2Settings); }))
       return false;
-    Advance();
     meter_.Channel2SpeedIndex = meter_.Channel2Settings.Speed;
   }
   if (meter_.HasCan != 0) {
-    Caption(CanSpeedCaption);
     std::uint8_t speed = 0;
-    if (!Check(drv_.ReadCanSpeed(meter_.Address, error_, speed), CanSpeedCaption)) return false;
-    Advance();
+    if (!Ask(CanSpeedCaption, [&] { return drv_.ReadCanSpeed(meter_.Address, error_, speed); })) return false;
     meter_.Channel2SpeedIndex = speed;
   }
   return true;
@@ -55,10 +49,9 @@ bool TParamsRun::ReadChannelsBySpeedCodes() {
   std::uint8_t first = 0;
   std::uint8_t second = 0;
   if ((can || meter_.HasRs485 != 0) && Family() != 7) {
-    const QString caption = QStringLiteral("Запрос скорости обмена по 1-му каналу");
-    Caption(caption);
-    if (!Check(drv_.ReadChannelSpeed(meter_.Address, 1, error_, first), caption)) return false;
-    Advance();
+    if (!Ask(QStringLiteral("Запрос скорости обмена по 1-му каналу"),
+             [&] { return drv_.ReadChannelSpeed(meter_.Address, 1, error_, first); }))
+      return false;
     if (first > HighestSerialSpeed) return Stop(QStringLiteral("Ошибка в индексе скорости канала 1"));
   }
   if (can || meter_.HasTwoRs485 != 0) {

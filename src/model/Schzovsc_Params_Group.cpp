@@ -31,10 +31,7 @@ bool ReadVerificationDate(TParamsRun& run) {
 }  // namespace
 
 bool TSchZovSc::ReadParametersForGroup(QString& error, TStepReporter* steps) {
-  if (Driver == nullptr) {
-    error = params_read::NoChannelText;
-    return false;
-  }
+  if (ChannelMissing(error)) return false;
   TParamsRun run(*this, error, steps, params_read::TReadKind::Group);
   if (!run.ReadIdentity() || !run.ReadAddress() || !run.ReadVersion() || !run.ReadRatios() ||
       !run.ReadPointName() || !run.ReadCommercialInterval() ||

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "driver/Drvzovsc.h"
+#include "model/Schzovsc_Steps.h"
 #include "model/StepReporter.h"
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
@@ -93,11 +94,11 @@ TParamsRun::TParamsRun(TSchZovSc& meter, QString& error, TStepReporter* steps, T
     : meter_(meter), drv_(*meter.Driver), error_(error), steps_(steps), kind_(kind) {}
 
 void TParamsRun::Caption(const QString& text) {
-  if (steps_ != nullptr) steps_->SetText(text);
+  meter_steps::Say(steps_, text);
 }
 
 void TParamsRun::Advance(int n) {
-  if (steps_ != nullptr) steps_->Advance(n);
+  meter_steps::Step(steps_, n);
 }
 
 void TParamsRun::GrowMaximum(int n) {
@@ -131,81 +132,54 @@ bool TParamsRun::Stop(const QString& text) {
 }
 
 bool TParamsRun::ReadIdentity() {
-  const QString caption = QStringLiteral("Запрос заводского номера счетчика");
-  Caption(caption);
-  if (!Check(drv_.ReadDeviceInfo(meter_.Address, error_, meter_.DevInfo), caption)) return false;
-  Advance();
-  return true;
+  return Ask(QStringLiteral("Запрос заводского номера счетчика"),
+             [&] { return drv_.ReadDeviceInfo(meter_.Address, error_, meter_.DevInfo); });
 }
 
 bool TParamsRun::ReadAddress() {
-  const QString caption = QStringLiteral("Запрос адреса счетчика");
-  Caption(caption);
-  if (!Check(drv_.ReadMeterAddress(meter_.Address, error_, values_.address), caption)) return false;
-  Advance();
-  return true;
+  return Ask(QStringLiteral("Запрос адреса счетчика"),
+             [&] { return drv_.ReadMeterAddress(meter_.Address, error_, values_.address); });
 }
 
 bool TParamsRun::ReadVersion() {
-  const QString caption = QStringLiteral("Запрос версии ПО счетчика");
-  Caption(caption);
-  if (!Check(drv_.ReadSoftwareVersion(meter_.Address, error_, values_.major, values_.minor), caption))
-    return false;
-  Advance();
-  return true;
+  return Ask(QStringLiteral("Запрос версии ПО счетчика"),
+             [&] { return drv_.ReadSoftwareVersion(meter_.Address, error_, values_.major, values_.minor); });
 }
 
 bool TParamsRun::ReadRatios() {
-  const QString caption = QStringLiteral("Запрос коэффициентов трансформации и информации о типе счетчика");
-  Caption(caption);
-  if (!Check(meter_.Identify(error_, false, true, true), caption)) return false;
-  Advance();
-  return true;
+  return Ask(QStringLiteral("Запрос коэффициентов трансформации и информации о типе счетчика"),
+             [&] { return meter_.Identify(error_, false, true, true); });
 }
 
 bool TParamsRun::ReadPointName() {
-  const QString caption = QStringLiteral("Запрос наименования точки учета");
-  Caption(caption);
-  if (!Check(drv_.ReadMeteringPointName(meter_.Address, error_, values_.pointName), caption)) return false;
-  Advance();
-  return true;
+  return Ask(QStringLiteral("Запрос наименования точки учета"),
+             [&] { return drv_.ReadMeteringPointName(meter_.Address, error_, values_.pointName); });
 }
 
 bool TParamsRun::ReadCommercialInterval() {
-  const QString caption = QStringLiteral("Запрос интервала суммирования коммерческих срезов");
-  Caption(caption);
-  if (!Check(drv_.ReadSliceAveragingInterval(meter_.Address, 0, error_, values_.commercialInterval), caption))
-    return false;
-  Advance();
-  return true;
+  return Ask(QStringLiteral("Запрос интервала суммирования коммерческих срезов"), [&] {
+    return drv_.ReadSliceAveragingInterval(meter_.Address, 0, error_, values_.commercialInterval);
+  });
 }
 
 bool TParamsRun::ReadTechnicalInterval(bool run) {
   values_.technicalInterval = 0;
   if (!run) return true;
-  const QString caption = QStringLiteral("Запрос интервала суммирования технических срезов");
-  Caption(caption);
-  if (!Check(drv_.ReadSliceAveragingInterval(meter_.Address, 1, error_, values_.technicalInterval), caption))
-    return false;
-  Advance();
-  return true;
+  return Ask(QStringLiteral("Запрос интервала суммирования технических срезов"), [&] {
+    return drv_.ReadSliceAveragingInterval(meter_.Address, 1, error_, values_.technicalInterval);
+  });
 }
 
 bool TParamsRun::ReadSessionTimeout() {
   if (Family() != 7) return true;
-  const QString caption = QStringLiteral("Запрос значения интервала закрытия сеанса связи");
-  Caption(caption);
-  if (!Check(drv_.ReadSessionTimeout(meter_.Address, error_, meter_.SessionTimeout), caption)) return false;
-  Advance();
-  return true;
+  return Ask(QStringLiteral("Запрос значения интервала закрытия сеанса связи"),
+             [&] { return drv_.ReadSessionTimeout(meter_.Address, error_, meter_.SessionTimeout); });
 }
 
 bool TParamsRun::ReadPreviousAccess() {
-  const QString levelCaption = QStringLiteral("Запрос типа пользователя последнего подключения");
-  Caption(levelCaption);
-  if (!Check(drv_.ReadPreviousAccessLevel(meter_.Address, error_, values_.lastAccessLevel), levelCaption))
+  if (!Ask(QStringLiteral("Запрос типа пользователя последнего подключения"),
+           [&] { return drv_.ReadPreviousAccessLevel(meter_.Address, error_, values_.lastAccessLevel); }))
     return false;
-  Advance();
 
   const QString timeCaption = QStringLiteral("Запрос времени и даты последнего подключения");
   Caption(timeCaption);
@@ -226,11 +200,8 @@ bool TParamsRun::ReadPreviousAccess() {
 
 bool TParamsRun::ReadRunTime() {
   if (Family() == 7) return true;
-  const QString caption = QStringLiteral("Запрос времени работы от сброса");
-  Caption(caption);
-  if (!Check(drv_.ReadRunTimeSinceReset(meter_.Address, error_, values_.runTime), caption)) return false;
-  Advance();
-  return true;
+  return Ask(QStringLiteral("Запрос времени работы от сброса"),
+             [&] { return drv_.ReadRunTimeSinceReset(meter_.Address, error_, values_.runTime); });
 }
 
 bool TParamsRun::ReadProductionDate() {

@@ -43,7 +43,7 @@ enum class TReadKind {
 };
 
 /// The text of a meter object that no channel has taken: it has no line to talk on.
-inline const QString NoChannelText = QStringLiteral("Не открыт канал связи!");
+inline const QString NoChannelText = TBaseSchZovSc::ChannelMissingText();
 
 /// The smallest date of the date type, 0100-01-01: a verification date the meter did not give.
 inline constexpr TDateTime SmallestDate = -657434.0;
@@ -84,6 +84,15 @@ class TParamsRun {
   bool IgnoreUnlessCancelled(int result, const QString& text);
   /// Ends the read with the read's own message.
   bool Stop(const QString& text);
+  /// One plain step: the caption goes on the label, `request()` gives the driver's result, which is
+  /// checked (Check, with the caption as the box caption), and the bar moves on when the read goes on.
+  template <class Request>
+  bool Ask(const QString& caption, Request&& request) {
+    Caption(caption);
+    if (!Check(request(), caption)) return false;
+    Advance();
+    return true;
+  }
 
   // Steps both reads have, in the order they run.
   bool ReadIdentity();

@@ -10,16 +10,17 @@
 #include "driver/Drvzovsc.h"
 #include "model/ADERegTests.h"
 #include "model/Schzovsc.h"
+#include "model/Schzovsc_Steps.h"
 #include "model/StepReporter.h"
 #include "protocol/DeviceCatalogueTables.h"
 #include "protocol/MeterFrame.h"
 
+using meter_steps::Step;
+
 namespace {
 
 const QString NoAccessText = QStringLiteral("Недостаточный уровень доступа");
-const QString NoChannelText = QStringLiteral("Не открыт канал связи!");
 const QString UnknownModificationText = QStringLiteral("Неизвестная модификация счетчика!");
-constexpr int NoChannelResult = 3;
 
 // Registers of the metering chip and the meter's service registers.
 constexpr int ApcfdenRegister = 70;
@@ -44,29 +45,6 @@ constexpr int SaveConfigExtraTimeoutMs = 10000;
 /// Nominal voltages above this are tested with the D columns of the tables.
 constexpr double TColumnVoltageLimit = 200;
 
-void Step(TStepReporter* steps, int n) {
-  if (steps) steps->Advance(n);
-}
-
-/// After these the line gives no answer (or the user stopped the exchange): a further request only
-/// waits out another time-out.
-bool LinkSilent(int result) {
-  return result == drv_result::NoAnswer || result == drv_result::Cancelled || result == drv_result::SlipError;
-}
-
-/// Opens a session at the system level with the service password; the object's own password and
-/// level are back in place whatever the result.
-int OpenServiceSession(TSchZovSc& meter, QString& error) {
-  const QString ownPassword = meter.Password;
-  const int ownLevel = meter.AccessLevel;
-  meter.Password = GetServicePassword();
-  meter.AccessLevel = TBaseSchZovSc::SystemLevel;
-  const int result = meter.OpenSession(error, true);
-  meter.Password = ownPassword;
-  meter.AccessLevel = ownLevel;
-  return result;
-}
-
 /// The service-register switch once the system-level session is open; the driver's (or the
 /// session's) result code, with its text in `error`.
 int SwitchByServiceRegisters(TSchZovSc& meter, QString& error) {
@@ -87,7 +65,7 @@ int SwitchByServiceRegisters(TSchZovSc& meter, QString& error) {
     return drv_result::Cancelled;
   }
 
-  result = OpenServiceSession(meter, error);
+  result = meter.OpenServiceSession(error);
   if (result != 0) return result;
   const struct {
     int number;
@@ -108,10 +86,7 @@ int SwitchByServiceRegisters(TSchZovSc& meter, QString& error) {
 }  // namespace
 
 bool TSchZovSc::ReadVerificationMode(QString& error, bool ownSession, std::uint8_t& mode) {
-  if (Driver == nullptr) {
-    error = NoChannelText;
-    return false;
-  }
+  if (ChannelMissing(error)) return false;
   if (ownSession && OpenSession(error, true) != 0) return false;
   std::int32_t byte = 0;
   if (Driver->ReadPulseOutputMode(Address, error, byte) != 0) return false;
@@ -125,10 +100,7 @@ bool TSchZovSc::SetVerificationMode(QString& error, bool ownSession, int mode, T
     error = NoAccessText;
     return false;
   }
-  if (Driver == nullptr) {
-    error = NoChannelText;
-    return false;
-  }
+  if (ChannelMissing(error)) return false;
   const std::uint8_t wanted = mode != 0 ? 1 : 0;
   Step(steps, 1);
   if (ownSession && OpenSession(error, true) != 0) return false;
@@ -161,30 +133,13 @@ bool TSchZovSc::SetVerificationMode(QString& error, bool ownSession, int mode, T
 }
 
 bool TSchZovSc::WriteModeByServiceRegisters(QString& error) {
-  if (Driver == nullptr) {
-    error = NoChannelText;
-    return false;
-  }
-  if (OpenServiceSession(*this, error) != 0) return false;
-  const int result = SwitchByServiceRegisters(*this, error);
-
-  // The caller's following requests must not run at the system level: the session goes back to
-  // the object's own level and password while the meter still listens.
-  if (!LinkSilent(result) && Driver->IsActive()) {
-    QString reopenError;
-    if (OpenSessionQuiet(reopenError) != 0) {
-      error = reopenError;
-      return false;
-    }
-  }
-  return result == 0;
+  if (ChannelMissing(error)) return false;
+  if (OpenServiceSession(error) != 0) return false;
+  return ReturnToOwnLevel(SwitchByServiceRegisters(*this, error), error) == 0;
 }
 
 int TSchZovSc::WriteSaveConfigRegister(QString& error) {
-  if (Driver == nullptr) {
-    error = NoChannelText;
-    return NoChannelResult;
-  }
+  if (ChannelMissing(error)) return NoChannelResult;
   // Saving the chip's configuration takes the meter a while before it answers.
   const int timeout = Driver->Timeout;
   Driver->Timeout = timeout + SaveConfigExtraTimeoutMs;

@@ -7,7 +7,11 @@
 #include "driver/Drvzovsc.h"
 #include "model/CaptionTables.h"
 #include "model/Schzovsc.h"
+#include "model/Schzovsc_Steps.h"
 #include "model/StepReporter.h"
+
+using meter_steps::Say;
+using meter_steps::Step;
 
 namespace {
 
@@ -17,18 +21,11 @@ constexpr int DayTypeCount = 7;
 /// The meter's entry index when it has no holiday at the index asked.
 constexpr std::uint8_t NoHolidayEntry = 0xFF;
 
-void Say(TStepReporter* steps, const QString& caption) {
-  if (steps) steps->SetText(caption);
-}
-
-void Step(TStepReporter* steps) {
-  if (steps) steps->Advance(1);
-}
-
 }  // namespace
 
 bool TSchZovSc::ReadTariffSchedule(QString& error, TStepReporter* steps) {
   if (DevInfo.GetFamily() == 7) return false;
+  if (ChannelMissing(error)) return false;
   Tariffs.Clear();
 
   for (int month = 1; month <= MonthCount; ++month) {

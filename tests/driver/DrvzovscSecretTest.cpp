@@ -2,29 +2,15 @@
 // every dump of the wrapped frame shows "**" for the wire bytes that carry them, through SLIP
 // escapes and through the hexadecimal text of both CAN converter types.
 
-#include <QRegularExpression>
-
 #include "driver/DriverLineKit.h"
 #include "support/CanConverterEmulator.h"
+#include "support/LogSecrets.h"
 
 namespace drvtest {
 namespace {
 
 // Holds both SLIP specials, so that escaped secret bytes must be hidden too.
 const TEmuBytes Password = {0xC0, 0xDB, 'Z', 'q', '9', '#', 'S', 'x'};
-
-/// Every dump group ("XX" or "**") in the log text, in order.
-QStringList DumpGroups(const QByteArray& log) {
-  static const QRegularExpression dumpLine(
-      QStringLiteral("^((?:[0-9A-F]{2}|\\*\\*) )*(?:[0-9A-F]{2}|\\*\\*) ?$"));
-  QStringList groups;
-  for (const QString& line : QString::fromUtf8(log).split(QRegularExpression(QStringLiteral("[\r\n]+")))) {
-    const QString trimmed = line.trimmed();
-    if (trimmed.isEmpty() || !dumpLine.match(trimmed).hasMatch()) continue;
-    groups += trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-  }
-  return groups;
-}
 
 QString Hex(std::uint8_t byte) {
   return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
@@ -94,20 +80,18 @@ TEST_P(SecretBytes, NeverReachALog) {
 
   const QByteArray log = Logs();
   ASSERT_TRUE(log.contains("--> Отправка"));  // the serial log was written too
-  // As text.
-  EXPECT_FALSE(log.contains("Zq9#Sx"));
-  EXPECT_FALSE(log.contains(QByteArray(reinterpret_cast<const char*>(Password.data()), 8)));
-  const QStringList groups = DumpGroups(log);
+  const QStringList groups = zovtest::DumpedByteGroups(log);
   ASSERT_FALSE(groups.isEmpty());
   EXPECT_TRUE(groups.contains(QStringLiteral("**")));
-  // As hex in the dumps, any two neighbouring secret bytes: as the bytes themselves (SLIP escapes
-  // included) and, for a converter, as the hexadecimal text of its lines.
+  // As text, and as hex in the dumps any two neighbouring secret bytes (SLIP escapes included).
+  const QByteArray secret(reinterpret_cast<const char*>(Password.data()), static_cast<int>(Password.size()));
+  EXPECT_EQ(zovtest::LeakedSecrets(log, {secret, QByteArrayLiteral("Zq9#Sx")}, 2), QStringList());
+  // For a converter, also as the hexadecimal text of its lines.
   const QString joined = groups.join(QLatin1Char(' '));
   const QByteArray text = GroupText(groups);
   for (std::size_t i = 0; i + 1 < Password.size(); ++i) {
-    const QString pair = Hex(Password[i]) + QLatin1Char(' ') + Hex(Password[i + 1]);
-    EXPECT_FALSE(joined.contains(pair)) << pair.toStdString();
-    EXPECT_FALSE(text.contains((Hex(Password[i]) + Hex(Password[i + 1])).toLatin1())) << pair.toStdString();
+    const QByteArray pair = (Hex(Password[i]) + Hex(Password[i + 1])).toLatin1();
+    EXPECT_FALSE(text.contains(pair)) << pair.toStdString();
   }
   for (const char* escaped : {"DB DC DB DD", "DB DD 5A"})
     EXPECT_FALSE(joined.contains(QLatin1String(escaped)));

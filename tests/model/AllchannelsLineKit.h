@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "AllchannelsKit.h"
+#include "support/DuringWait.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
 
@@ -15,10 +16,7 @@ inline constexpr std::uint8_t Meter = 1;
 inline constexpr std::uint8_t NoMeter = 9;  // nobody answers this address
 inline constexpr int Com = 71;
 
-/// Runs fn on the user-interface thread once it gets there: inside a waiting request.
-inline void DuringWait(std::function<void()> fn) {
-  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
-}
+using zovtest::DuringWait;
 
 class TChannelLine : public TChannelListTest {
  protected:

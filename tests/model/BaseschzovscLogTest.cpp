@@ -2,8 +2,6 @@
 // password, the program's default password and the service password, with the driver log and the
 // serial-port log on, leave none of them in either file, as text or as a run of dumped bytes.
 
-#include <QStringList>
-
 #include "BaseschzovscKit.h"
 #include "support/LogSecrets.h"
 
@@ -27,7 +25,7 @@ TEST_F(PasswordLogs, NoPasswordReachesTheDriverOrSerialLog) {
   const QString servicePassword = GetServicePassword();
   line_.Meter([&](TEmuMeterState& m) {
     m.setup.params[1] = {5, 16};  // the work mode comes through the service registers
-    m.setup.params[2] = Identity(0, 1, QStringLiteral("4800012345"));
+    m.setup.params[2] = IdentityBytes(0, 1, QStringLiteral("4800012345"));
     m.passwords[0] = PasswordBytes(DefaultPassword);
     m.passwords[1] = PasswordBytes(UserPassword);
     m.passwords[2] = PasswordBytes(servicePassword);
@@ -49,19 +47,10 @@ TEST_F(PasswordLogs, NoPasswordReachesTheDriverOrSerialLog) {
                                                 OpenData(0, DefaultPassword), OpenData(1, UserPassword)}));
   line_.Close();
 
-  const QString folder = line_.HomePath() + QStringLiteral("/Log");
-  for (const char* name : {"ZovSC", "CommDrv"}) {
-    SCOPED_TRACE(name);
-    const QByteArray log = zovtest::LogFilesText(folder, QString::fromLatin1(name));
-    ASSERT_FALSE(log.isEmpty()) << "no log in " << folder.toStdString();
-    const QStringList groups = zovtest::DumpedByteGroups(log);
-    EXPECT_TRUE(groups.contains(QStringLiteral("**")));  // the password bytes were dumped, masked
-    // What is not secret is dumped and found: the factory number of the identity answer.
-    EXPECT_TRUE(groups.join(QLatin1Char(' ')).contains(zovtest::HexRun(QByteArrayLiteral("480001"), 0)));
-    EXPECT_EQ(zovtest::LeakedSecrets(
-                  log, {UserPassword.toLatin1(), DefaultPassword.toLatin1(), servicePassword.toLatin1()}),
-              QStringList());
-  }
+  // What is not secret is dumped and found: the factory number of the identity answer.
+  zovtest::ExpectLineLogsKeepSecrets(
+      line_.HomePath(), {UserPassword.toLatin1(), DefaultPassword.toLatin1(), servicePassword.toLatin1()},
+      QByteArrayLiteral("480001"));
 }
 
 }  // namespace

@@ -28,9 +28,9 @@ QByteArray ToBytes(const TEmuBytes& bytes) {
 }
 
 // A family-2 meter of a known type, as the emulator identifies itself by default.
-const TEmuBytes KnownFamily2 = Identity(2, 3, QStringLiteral("0123456789"));
+const TEmuBytes KnownFamily2 = IdentityBytes(2, 3, QStringLiteral("0123456789"));
 // Family 0 has 32 types: index 40 is none of them.
-const TEmuBytes UnknownFamily0 = Identity(0, 40, QStringLiteral("4800012345"));
+const TEmuBytes UnknownFamily0 = IdentityBytes(0, 40, QStringLiteral("4800012345"));
 
 constexpr float MeterCurrentRatio = 150.0f;
 constexpr float MeterVoltageRatio = 2.5f;
@@ -173,7 +173,7 @@ TEST_F(Sessions, AFamily7MeterClosesWithTheAddressOfTheOpeningAfterAnAddressChan
     TEmuBytes identity;
     std::uint8_t closedAt;
   } cases[] = {
-      {"family 7", Identity(2, 3, QStringLiteral("7350010001")), MeterAddress},
+      {"family 7", IdentityBytes(2, 3, QStringLiteral("7350010001")), MeterAddress},
       {"family 2", KnownFamily2, 9},
   };
   for (const TCase& c : cases) {

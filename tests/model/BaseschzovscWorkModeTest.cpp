@@ -16,16 +16,6 @@ using zovemu::TEmuReply;
 const QString UserPassword = QStringLiteral("u7~Kq|3{");
 constexpr int UserLevel = 1;
 
-/// Puts the service password setting back when the test ends.
-class TServicePasswordScope {
- public:
-  TServicePasswordScope() : password_(GetServicePassword()) {}
-  ~TServicePasswordScope() { SetServicePassword(password_); }
-
- private:
-  QString password_;
-};
-
 /// A family-0 meter that knows the user's password at level 1 and the service password at level 2.
 class WorkMode : public TMeterObjectLine {
  protected:
@@ -35,7 +25,7 @@ class WorkMode : public TMeterObjectLine {
   void SetUp() override {
     TMeterObjectLine::SetUp();
     line_.Meter([](TEmuMeterState& m) {
-      m.setup.params[2] = Identity(0, 1, QStringLiteral("4800012345"));
+      m.setup.params[2] = IdentityBytes(0, 1, QStringLiteral("4800012345"));
       m.passwords[UserLevel] = PasswordBytes(UserPassword);
       m.passwords[2] = PasswordBytes(GetServicePassword());
     });
@@ -48,8 +38,7 @@ class WorkMode : public TMeterObjectLine {
   }
   /// The meter's next answer to the request is `code` without data.
   void Refuse(const TEmuKey& key, std::uint8_t code) {
-    line_.Emu().AddRule(TEmuMatch::Op(std::get<0>(key), std::get<1>(key), std::get<2>(key)),
-                        {TEmuReply::Answer(code)});
+    line_.Emu().AddRule(meterline::Match(key), {TEmuReply::Answer(code)});
   }
   /// The text the driver gives for the request refused with `code`: the key's own driver call
   /// against a refusing meter, its request then forgotten.

@@ -1,28 +1,36 @@
 #pragma once
 // A meter object bound to an emulated meter on a pseudo-terminal, for the tests of the meter
-// object's operations: the fixture, a step reporter that records what it is told, and a way to act
-// from inside a waiting request (the user's cancel).
+// object's operations: the fixture (for the base meter object and for the full one), a step
+// reporter that records what it is told, the user's cancel while a chosen request waits, and the
+// bytes of identities, passwords and session openings as the meter sees them.
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QString>
+#include <atomic>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <vector>
 
 #include "driver/DevInfo.h"
 #include "driver/Drvzovsc.h"
+#include "model/Baseschzovsc.h"
 #include "model/Schzovsc.h"
 #include "model/StepReporter.h"
 #include "support/DriverMeterLine.h"
+#include "support/DuringWait.h"
 #include "support/MeterEmulator.h"
 #include "support/PromptDouble.h"
 
 namespace meterline {
 
 inline constexpr std::uint8_t MeterAddress = 1;
+
+/// (class, object, operation) of the session requests.
+inline const zovemu::TEmuKey OpenKey{7, 1, 6};
+inline const zovemu::TEmuKey CloseKey{7, 1, 7};
 
 /// Records every caption and every bar movement instead of showing them.
 class TRecordingSteps : public TStepReporter {
@@ -40,9 +48,11 @@ class TRecordingSteps : public TStepReporter {
   int position = 0;
 };
 
-/// Runs fn on the user-interface thread once it gets there: inside a waiting request.
-inline void DuringWait(std::function<void()> fn) {
-  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+using zovtest::DuringWait;
+
+/// Every request with this (class, object, operation).
+inline zovemu::TEmuMatch Match(const zovemu::TEmuKey& key) {
+  return zovemu::TEmuMatch::Op(std::get<0>(key), std::get<1>(key), std::get<2>(key));
 }
 
 /// The 26 identity bytes of a meter of the family and type with the factory number.
@@ -53,10 +63,43 @@ inline std::vector<std::uint8_t> IdentityBytes(std::uint8_t family, std::uint8_t
   return {info.Bytes().begin(), info.Bytes().end()};
 }
 
-/// A TSchZovSc on meter 1 of an emulated line. Every box a test expects needs a queued answer.
-class TMeterLineTest : public ::testing::Test {
+/// A password as the meter keeps it and as a session opening carries it: 8 bytes, zero-padded.
+inline zovemu::TEmuBytes PasswordBytes(const QString& password) {
+  const QByteArray latin = password.toLatin1();
+  zovemu::TEmuBytes bytes(latin.begin(), latin.end());
+  bytes.resize(8, 0);
+  return bytes;
+}
+
+/// The data of a session opening: the level, then the padded password.
+inline zovemu::TEmuBytes OpenData(int level, const QString& password) {
+  zovemu::TEmuBytes data{static_cast<std::uint8_t>(level)};
+  const zovemu::TEmuBytes padded = PasswordBytes(password);
+  data.insert(data.end(), padded.begin(), padded.end());
+  return data;
+}
+
+/// The service password setting, replaced when one is given, put back when the test ends.
+class TServicePasswordScope {
+ public:
+  TServicePasswordScope() : previous_(GetServicePassword()) {}
+  explicit TServicePasswordScope(const QString& password) : TServicePasswordScope() {
+    SetServicePassword(password);
+  }
+  ~TServicePasswordScope() { SetServicePassword(previous_); }
+  TServicePasswordScope(const TServicePasswordScope&) = delete;
+  TServicePasswordScope& operator=(const TServicePasswordScope&) = delete;
+
+ private:
+  QString previous_;
+};
+
+/// A meter object of class TMeter on meter 1 of an emulated line. Every box a test expects needs a
+/// queued answer.
+template <class TMeter>
+class TMeterObjectLineTest : public ::testing::Test {
  protected:
-  explicit TMeterLineTest(const zovtest::TDriverLineSetup& setup = {}) : line_(setup) {
+  explicit TMeterObjectLineTest(const zovtest::TDriverLineSetup& setup = {}) : line_(setup) {
     meter_.Driver = &line_.Drv();
     meter_.Address = MeterAddress;
   }
@@ -65,25 +108,67 @@ class TMeterLineTest : public ::testing::Test {
     zovtest::Prompts().Clear();
   }
   void TearDown() override {
+    line_.Emu().SetObserver({});
+    // A cancel posted for a request that was answered after all must not reach a later test.
+    QCoreApplication::processEvents();
     zovtest::Prompts().CheckAllUsed();
     zovtest::Prompts().Clear();
     line_.Close();
   }
 
-  /// The emulated meter answers the identity request with this family, type and factory number.
-  void SetIdentity(std::uint8_t family, std::uint8_t type, const QString& number) {
-    const std::vector<std::uint8_t> bytes = IdentityBytes(family, type, number);
-    line_.Meter([&](zovemu::TEmuMeterState& state) { state.setup.params[2] = bytes; });
-  }
   /// How many requests with this (class, object, operation) the meter received.
   int CountOf(const zovemu::TEmuKey& key) const {
     int n = 0;
     for (const auto& k : line_.RequestKeys()) n += k == key ? 1 : 0;
     return n;
   }
+  /// The data of every session opening the meter received, oldest first.
+  std::vector<zovemu::TEmuBytes> Openings() const {
+    std::vector<zovemu::TEmuBytes> data;
+    for (const auto& record : line_.Emu().Requests())
+      if (zovemu::TEmuKey{record.frame.classId, record.frame.object, record.frame.operation} == OpenKey)
+        data.push_back(record.frame.data);
+    return data;
+  }
+
+  /// The meter stays silent on the first request that matches, and the user cancels (as the
+  /// progress window's Cancel button does) while the driver waits for its answer.
+  void CancelAt(const zovemu::TEmuMatch& match) {
+    line_.Emu().AddRule(match, {zovemu::TEmuReply::Silence()});
+    TDrvZOVSC* driver = &line_.Drv();
+    auto fired = std::make_shared<std::atomic<bool>>(false);
+    line_.Emu().SetObserver([driver, match, fired](const zovemu::TEmuRecord& record) {
+      if (match.Matches(record.frame) && !fired->exchange(true)) DuringWait([driver] { driver->Cancel(); });
+    });
+  }
+  /// The same for the first request with this key whose data begin with `prefix`.
+  void CancelAt(const zovemu::TEmuKey& key, zovemu::TEmuBytes prefix = {}) {
+    CancelAt(Match(key).Prefix(std::move(prefix)));
+  }
 
   zovtest::TDriverMeterLine line_;
-  TSchZovSc meter_;
+  TMeter meter_;
+};
+
+/// A TSchZovSc on meter 1 of an emulated line.
+class TMeterLineTest : public TMeterObjectLineTest<TSchZovSc> {
+ protected:
+  explicit TMeterLineTest(const zovtest::TDriverLineSetup& setup = {}) : TMeterObjectLineTest(setup) {}
+
+  /// The emulated meter answers the identity request with this family, type and factory number.
+  void SetIdentity(std::uint8_t family, std::uint8_t type, const QString& number) {
+    const std::vector<std::uint8_t> bytes = IdentityBytes(family, type, number);
+    line_.Meter([&](zovemu::TEmuMeterState& state) { state.setup.params[2] = bytes; });
+  }
+  /// The steps a full parameter read of the emulated meter takes by itself, read by a second meter
+  /// object on the same line; false, with the text in error_, when that read fails.
+  bool ReadParametersAlone(TRecordingSteps& steps) {
+    TSchZovSc reference;
+    reference.Driver = &line_.Drv();
+    reference.Address = MeterAddress;
+    return reference.ReadParameters(error_, &steps);
+  }
+
   QString error_;
 };
 

@@ -5,7 +5,6 @@
 // The computer's clock is a still clock the test sets, and the emulated meter's clock runs at that
 // clock plus an offset, so every clock difference is exact.
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -19,6 +18,7 @@
 #include "platform/DateTime.h"
 #include "protocol/DeviceCatalogueTables.h"
 #include "protocol/DriverVocabulary.h"
+#include "support/NoSleepClock.h"
 
 namespace {
 
@@ -56,27 +56,10 @@ const QString ClockText = QStringLiteral("Ошибка обмена с микр�
 const QString OverLimit = QStringLiteral("Разница во времени больше допустимой.");
 
 /// Wall time that stands where the test puts it; sleeps return at once (nothing waits for a whole
-/// second), steady time and timed waits stay real so that answers and time-outs work. One object for
-/// the whole run: a scheduler thread may still be inside its wait when a test's scope ends.
-class TStillClock final : public TClock {
- public:
-  void SetNow(TDateTime now) { now_ = now; }
-  TDateTime Now() override { return now_.load(); }
-  std::int64_t SteadyMs() override { return real_.SteadyMs(); }
-  std::int64_t SteadyNs() override { return real_.SteadyNs(); }
-  void Sleep(std::int64_t) override {}
-  bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::int64_t timeoutMs,
-               const std::function<bool()>& pred) override {
-    return real_.WaitFor(lock, cv, timeoutMs, pred);
-  }
-
- private:
-  TSystemClock real_;
-  std::atomic<TDateTime> now_{0};
-};
-
-TStillClock& StillClock() {
-  static TStillClock clock;
+/// second). One object for the whole run: a scheduler thread may still be inside its wait when a
+/// test's scope ends.
+zovtest::TNoSleepClock& StillClock() {
+  static zovtest::TNoSleepClock clock;
   return clock;
 }
 
@@ -112,11 +95,6 @@ class TClockLine : public meterline::TMeterLineTest {
       m.reading.clock.offsetMs = 0;
     });
   }
-  void TearDown() override {
-    line_.Emu().SetObserver(nullptr);
-    TMeterLineTest::TearDown();
-  }
-
   /// The computer's clock at noon and `ms` milliseconds.
   static void ComputerAt(int ms) { StillClock().SetNow(Noon(ms)); }
   /// The meter's clock runs `ms` ahead of the computer's (behind when negative).
@@ -183,16 +161,6 @@ class TClockLine : public meterline::TMeterLineTest {
   }
   /// The meter's clock minus the computer's as the meter object measured it, in milliseconds.
   double MeasuredMs() const { return meter_.ClockDifference * MsPerDay; }
-  /// The next request with this key and data prefix gets no answer, and the user cancels while the
-  /// driver waits for it.
-  void CancelAt(const TEmuKey& key, zovemu::TEmuBytes prefix = {}) {
-    const TEmuMatch match =
-        TEmuMatch::Op(std::get<0>(key), std::get<1>(key), std::get<2>(key)).Prefix(prefix);
-    line_.Emu().AddRule(match, {TEmuReply::Silence()});
-    line_.Emu().SetObserver([this, match](const zovemu::TEmuRecord& record) {
-      if (match.Matches(record.frame)) meterline::DuringWait([this] { line_.Drv().Cancel(); });
-    });
-  }
 
   TClockScope clockScope_;
 };

@@ -1,9 +1,7 @@
 #pragma once
-// The communication-settings reads on an emulated line: the names of their requests, a meter object
-// of a chosen family, and the user's cancel while a chosen request waits for its answer.
+// The communication-settings reads on an emulated line: the names of their requests and a meter
+// object of a chosen family (the user's cancel, CancelAt, comes from the line fixture).
 
-#include <atomic>
-#include <memory>
 #include <string>
 
 #include "MeterLineKit.h"
@@ -41,9 +39,7 @@ inline const TEmuKey SmsWriteKey{9, 79, 2};
 inline constexpr std::uint8_t GsmParamsConn = 6;
 inline constexpr std::uint8_t GsmChannelConn = 13;
 
-inline TEmuMatch Match(const TEmuKey& key) {
-  return TEmuMatch::Op(std::get<0>(key), std::get<1>(key), std::get<2>(key));
-}
+using meterline::Match;
 
 inline TEmuBytes Text(const std::string& latin) {
   return TEmuBytes(latin.begin(), latin.end());
@@ -78,25 +74,8 @@ inline void FillGsmModule(TEmuMeterState& m) {
 class TCommLine : public meterline::TMeterLineTest {
  protected:
   explicit TCommLine(const zovtest::TDriverLineSetup& setup = {}) : TMeterLineTest(setup) { SetFamily(2); }
-  void TearDown() override {
-    line_.Emu().SetObserver({});
-    TMeterLineTest::TearDown();
-  }
 
   void SetFamily(std::uint8_t family) { meter_.DevInfo.Build(0, QStringLiteral("6400012345"), family, 1); }
-
-  /// The driver is cancelled, as the progress window's Cancel button does it, while it waits for
-  /// the answer to the first request with this key; that request gets no answer.
-  void CancelAt(const TEmuKey& key) {
-    const TEmuMatch match = Match(key);
-    line_.Emu().AddRule(match, {TEmuReply::Silence()});
-    TDrvZOVSC* drv = &line_.Drv();
-    auto fired = std::make_shared<std::atomic<bool>>(false);
-    line_.Emu().SetObserver([match, drv, fired](const zovemu::TEmuRecord& record) {
-      if (match.Matches(record.frame) && !fired->exchange(true))
-        meterline::DuringWait([drv] { drv->Cancel(); });
-    });
-  }
 
   /// The meter answers the request with this code and no data.
   void Answer(const TEmuKey& key, std::uint8_t code) {

@@ -50,6 +50,23 @@ inline void ExpectErrorText(const QString& error, const QString& expected) {
   }
 }
 
+/// An answer code that ends a list of energy records, and what the read then gives: "no data" ends
+/// the list as read with its text; a request the meter does not know or does not support fails with
+/// the "unsupported" text; any other code fails with the driver's own text.
+struct TEndingAnswer {
+  const char* name;
+  std::uint8_t code;
+  bool result;
+  QString error;
+};
+/// The cases above, `otherCode` standing for any other code.
+inline std::vector<TEndingAnswer> EndingAnswers(std::uint8_t otherCode) {
+  return {{"no data", 6, true, NoData},
+          {"unknown request", 1, false, Unsupported},
+          {"not supported", 9, false, Unsupported},
+          {"fatal", otherCode, false, QString()}};
+}
+
 inline TEmuQuad QuadOf(const TIntervalData& d) {
   return {d.APlus, d.AMinus, d.RPlus, d.RMinus};
 }
@@ -78,17 +95,6 @@ class TEnergyLine : public meterline::TMeterLineTest {
   /// The meter object identifies the meter as this family (and type 0) without asking it.
   void BeFamily(std::uint8_t family, const QString& factoryNumber = QStringLiteral("0123456789")) {
     meter_.DevInfo.Build(0, factoryNumber, family, 0);
-  }
-  /// The next request with this key and data prefix gets no answer, and the user cancels while the
-  /// driver waits for it.
-  void CancelAt(const TEmuKey& key, TEmuBytes prefix = {}) {
-    CancelAt(TEmuMatch::Op(std::get<0>(key), std::get<1>(key), std::get<2>(key)).Prefix(prefix));
-  }
-  void CancelAt(const TEmuMatch& match) {
-    line_.Emu().AddRule(match, {TEmuReply::Silence()});
-    line_.Emu().SetObserver([this, match](const zovemu::TEmuRecord& record) {
-      if (match.Matches(record.frame)) meterline::DuringWait([this] { line_.Drv().Cancel(); });
-    });
   }
   /// The requests received, oldest first.
   std::vector<zovemu::TEmuFrame> Frames() const {

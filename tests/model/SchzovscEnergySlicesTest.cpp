@@ -99,18 +99,7 @@ TEST_F(TContinuation, FewerStoredDaysOrFewerAskedNeedNoProfile) {
 
 // The seventh profile read answers with the code: two days (60 hours) were settled before it.
 TEST_F(TContinuation, ProfileAnswersEndTheTariffTheirWay) {
-  struct Case {
-    const char* name;
-    std::uint8_t code;
-    bool result;
-    QString error;
-  } cases[] = {
-      {"no data", 6, true, NoData},
-      {"unknown request", 1, false, Unsupported},
-      {"not supported", 9, false, Unsupported},
-      {"fatal", 5, false, QString()},
-  };
-  for (const Case& c : cases) {
+  for (const TEndingAnswer& c : EndingAnswers(5)) {
     SCOPED_TRACE(c.name);
     std::vector<TEmuReply> replies(6, TEmuReply::Meter());
     replies.push_back(TEmuReply::Answer(c.code));

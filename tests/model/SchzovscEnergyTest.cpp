@@ -193,18 +193,7 @@ TEST_F(TEnergies, ListsAreReadInBlocksOfTen) {
 }
 
 TEST_F(TEnergies, ListAnswersEndTheReadTheirWay) {
-  struct Case {
-    const char* name;
-    std::uint8_t code;
-    bool result;
-    QString error;
-  } cases[] = {
-      {"no data", 6, true, NoData},
-      {"unknown request", 1, false, Unsupported},
-      {"not supported", 9, false, Unsupported},
-      {"fatal", 12, false, QString()},
-  };
-  for (const Case& c : cases) {
+  for (const TEndingAnswer& c : EndingAnswers(12)) {
     SCOPED_TRACE(c.name);
     meter_.MonthEnergy[8].assign(2, TIntervalData());
     // The first tariff gets one block, then the code; the second tariff is never reached.
@@ -247,25 +236,14 @@ TEST_F(TEnergies, DayEnergiesWithinTheStoredDays) {
 }
 
 TEST_F(TEnergies, DayEnergiesAnswers) {
-  struct Case {
-    const char* name;
-    std::uint8_t code;
-    bool result;
-    QString error;
-    std::size_t kept;
-  } cases[] = {
-      {"no data ends the blocks", 6, true, NoData, 10},
-      {"unknown request", 1, false, Unsupported, 10},
-      {"not supported", 9, false, Unsupported, 10},
-      {"fatal", 5, false, QString(), 10},
-  };
-  for (const Case& c : cases) {
+  // Whatever the code, the ten records of the first block stay.
+  for (const TEndingAnswer& c : EndingAnswers(5)) {
     SCOPED_TRACE(c.name);
     line_.Emu().AddRule(TEmuMatch::Op(2, 1, 9).Prefix({10}), {TEmuReply::Answer(c.code)});
     line_.Emu().ClearRequests();
     EXPECT_EQ(meter_.ReadDayEnergies(1 << 8, 30, error_), c.result);
     ExpectErrorText(error_, c.error);
-    EXPECT_EQ(meter_.DayEnergy[8].size(), c.kept);
+    EXPECT_EQ(meter_.DayEnergy[8].size(), 10u);
     EXPECT_EQ(line_.Emu().RequestCount(), 2u);
   }
 }

@@ -12,10 +12,10 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "protocol/DeviceCatalogueTables.h"
+#include "support/NoSleepClock.h"
 
 namespace {
 
-using meterline::DuringWait;
 using meterline::TRecordingSteps;
 using zovemu::TEmuMatch;
 using zovemu::TEmuMeterState;
@@ -74,13 +74,6 @@ class TPkeRead : public meterline::TMeterLineTest {
     for (int n = 0; n < end; ++n) numbers.push_back(n);
     return numbers;
   }
-
-  void CancelAt(const TEmuMatch& match) {
-    line_.Emu().AddRule(match, {TEmuReply::Silence()});
-    line_.Emu().SetObserver([this, match](const TEmuRecord& r) {
-      if (match.Matches(r.frame)) DuringWait([this] { line_.Drv().Cancel(); });
-    });
-  }
 };
 
 // ---- Which meters keep power-quality data ----
@@ -122,11 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Pke, TPkeSupport,
 
 TEST_F(TPkeRead, TheParameterReadRunsFirstAndBrings19StepsMore) {
   SetIdentity(2, 0, QStringLiteral("00112233"));
-  TSchZovSc reference;
-  reference.Driver = &line_.Drv();
-  reference.Address = meterline::MeterAddress;
   TRecordingSteps alone;
-  ASSERT_TRUE(reference.ReadParameters(error_, &alone)) << error_.toStdString();
+  ASSERT_TRUE(ReadParametersAlone(alone)) << error_.toStdString();
 
   meter_.ParamsReadTime = 0;
   TRecordingSteps steps;
@@ -236,25 +226,10 @@ TEST_F(TPkeRead, WithoutTheAllValuesJournalTheDaysAreFoundWithValue1AndFilledVal
             QStringLiteral("Запрос записи суточного журнала [") + last + QStringLiteral("] с индексом 1"));
 }
 
-/// The system clock without the driver's pauses before each request, which only pace a real line:
-/// a walk of 2560 requests need not spend half a minute in them.
-class TUnpausedClock final : public TClock {
- public:
-  TDateTime Now() override { return system_.Now(); }
-  std::int64_t SteadyMs() override { return system_.SteadyMs(); }
-  std::int64_t SteadyNs() override { return system_.SteadyNs(); }
-  void Sleep(std::int64_t) override {}
-  bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::int64_t timeoutMs,
-               const std::function<bool()>& pred) override {
-    return system_.WaitFor(lock, cv, timeoutMs, pred);
-  }
-
- private:
-  TSystemClock system_;
-};
-
 TEST_F(TPkeRead, AMeterThatNeverEndsTheDailyListIsAskedUpToRecord255) {
-  TUnpausedClock clock;
+  // Without the driver's pauses before each request: a walk of 2560 requests need not spend half a
+  // minute in them.
+  zovtest::TNoSleepClock clock;
   TClockScope scope(clock);
   std::vector<TEmuPkeDay> days;
   for (int n = 0; n < 300; ++n) days.push_back(Day(n));

@@ -15,7 +15,6 @@
 
 namespace {
 
-using meterline::DuringWait;
 using meterline::TRecordingSteps;
 using zovemu::TEmuBytes;
 using zovemu::TEmuJournalEvent;
@@ -140,15 +139,6 @@ class TJournalRead : public meterline::TMeterLineTest {
     return n;
   }
 
-  /// The driver is cancelled as soon as the meter receives a request that matches; the meter keeps
-  /// silent on it, so the cancel is what ends the wait.
-  void CancelAt(const TEmuMatch& match) {
-    line_.Emu().AddRule(match, {TEmuReply::Silence()});
-    line_.Emu().SetObserver([this, match](const TEmuRecord& r) {
-      if (match.Matches(r.frame)) DuringWait([this] { line_.Drv().Cancel(); });
-    });
-  }
-
   static std::vector<std::uint32_t> Range(std::uint32_t first, std::uint32_t end) {
     std::vector<std::uint32_t> numbers;
     for (std::uint32_t n = first; n < end; ++n) numbers.push_back(n);
@@ -239,11 +229,8 @@ TEST_F(TJournalRead, CaptionsNameTheJournalAndTheRecordCountedFromOne) {
 
 TEST_F(TJournalRead, ANeverReadMeterGetsTheParameterReadFirstWithoutExtraSteps) {
   SetIdentity(2, 0, QStringLiteral("00112233"));
-  TSchZovSc reference;
-  reference.Driver = &line_.Drv();
-  reference.Address = meterline::MeterAddress;
   TRecordingSteps alone;
-  ASSERT_TRUE(reference.ReadParameters(error_, &alone)) << error_.toStdString();
+  ASSERT_TRUE(ReadParametersAlone(alone)) << error_.toStdString();
 
   Fill(0, 2);
   meter_.ParamsReadTime = 0;

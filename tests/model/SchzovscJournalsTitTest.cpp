@@ -13,7 +13,6 @@
 
 namespace {
 
-using meterline::DuringWait;
 using meterline::TRecordingSteps;
 using zovemu::TEmuBytes;
 using zovemu::TEmuMatch;
@@ -266,11 +265,7 @@ TEST_F(TTitRead, AFailedBatchReturnsTheDriversText) {
 
 TEST_F(TTitRead, ACancelDuringABatchEndsTheReadWithTheCancelText) {
   Events({Event(1, 0x0001, 0), Event(2, 0x0001, 1)}, 1);
-  const TEmuMatch second = TEmuMatch::Op(ClassTit, 1, 8).Prefix({1});
-  line_.Emu().AddRule(second, {TEmuReply::Silence()});
-  line_.Emu().SetObserver([this, second](const TEmuRecord& r) {
-    if (second.Matches(r.frame)) DuringWait([this] { line_.Drv().Cancel(); });
-  });
+  CancelAt(TEmuMatch::Op(ClassTit, 1, 8).Prefix({1}));  // the second batch
   EXPECT_FALSE(meter_.ReadTitEventBuffer(error_));
   EXPECT_TRUE(error_.contains(OperationCancelledText)) << error_.toStdString();
   EXPECT_EQ(meter_.TitEvents.size(), 1u);

@@ -55,14 +55,6 @@ class TParamsLine : public TMeterLineTest {
       s.setup.params[2] = identity;
     });
   }
-  /// The driver's wait for the first request matching `match` is cancelled; the meter never answers it.
-  void CancelAt(TEmuMatch match) {
-    line_.Emu().AddRule(match, {TEmuReply::Silence()});
-    TDrvZOVSC* drv = &line_.Drv();
-    line_.Emu().SetObserver([drv, match](const zovemu::TEmuRecord& record) {
-      if (match.Matches(record.frame)) meterline::DuringWait([drv] { drv->Cancel(); });
-    });
-  }
   static TEmuMatch Conn(std::uint8_t parameter) {
     TEmuMatch match = TEmuMatch::Op(8, 1, 1).Prefix({parameter});
     match.packet = false;

@@ -3,12 +3,8 @@
 // meters inside a system-level session that is handed back at the user's level), the chip's
 // save-configuration command and the register check of the test bench.
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <atomic>
 #include <bit>
 #include <map>
-#include <memory>
 
 #include "MeterLineKit.h"
 #include "driver/ExecutionCodeTable.h"
@@ -19,15 +15,18 @@
 namespace pulsemode {
 namespace {
 
+using meterline::CloseKey;
+using meterline::OpenData;
+using meterline::OpenKey;
+using meterline::PasswordBytes;
 using meterline::TRecordingSteps;
+using meterline::TServicePasswordScope;
 using zovemu::TEmuBytes;
 using zovemu::TEmuKey;
 using zovemu::TEmuMatch;
 using zovemu::TEmuMeterState;
 using zovemu::TEmuReply;
 
-const TEmuKey OpenKey{7, 1, 6};
-const TEmuKey CloseKey{7, 1, 7};
 const TEmuKey IdentityKey{9, 2, 1};
 const TEmuKey ModeReadKey{9, 28, 1};
 const TEmuKey ModeWriteKey{9, 28, 2};
@@ -42,21 +41,6 @@ TEmuKey RegisterWrite(int number) {
 const QString UserPassword = QStringLiteral("u5~Pm|9{");
 const QString ServicePassword = QStringLiteral("S3rv~|cq");
 constexpr int UserLevel = 1;
-
-TEmuBytes PasswordBytes(const QString& password) {
-  const QByteArray latin = password.toLatin1();
-  TEmuBytes bytes(latin.begin(), latin.end());
-  bytes.resize(8, 0);
-  return bytes;
-}
-
-/// The data of a session opening: the level, then the padded password.
-TEmuBytes OpenData(int level, const QString& password) {
-  TEmuBytes data{static_cast<std::uint8_t>(level)};
-  const TEmuBytes padded = PasswordBytes(password);
-  data.insert(data.end(), padded.begin(), padded.end());
-  return data;
-}
 
 /// A known identity of the family whose nominal voltage lies above 200 V or not.
 TDevInfo IdentityWithVoltage(std::uint8_t family, bool above200) {
@@ -81,18 +65,6 @@ TDevInfo IdentityWithVoltage(std::uint8_t family, bool above200) {
   return {};
 }
 
-/// The service password setting, put back when the test ends.
-class TServicePasswordScope {
- public:
-  explicit TServicePasswordScope(const QString& password) : previous_(GetServicePassword()) {
-    SetServicePassword(password);
-  }
-  ~TServicePasswordScope() { SetServicePassword(previous_); }
-
- private:
-  QString previous_;
-};
-
 /// A meter that knows the user's password at level 1 and the service password at level 2; the
 /// meter object holds the user's password and level.
 class PulseMode : public meterline::TMeterLineTest {
@@ -108,13 +80,6 @@ class PulseMode : public meterline::TMeterLineTest {
     meter_.Password = UserPassword;
     meter_.AccessLevel = UserLevel;
   }
-  void TearDown() override {
-    // A cancel posted from the line must not reach a later test.
-    QCoreApplication::processEvents();
-    line_.Emu().SetObserver(nullptr);
-    TMeterLineTest::TearDown();
-  }
-
   /// The meter object knows the meter: family, software minor number, work mode.
   void Known(std::uint8_t family, std::uint32_t minor, int workMode) {
     meter_.DevInfo = IdentityWithVoltage(family, false);
@@ -127,32 +92,10 @@ class PulseMode : public meterline::TMeterLineTest {
   std::uint8_t MeterModeNow() const { return line_.Meter().setup.params.at(28).at(0); }
   /// The meter's next answer to the request is `code` without data.
   void Refuse(const TEmuKey& key, std::uint8_t code, TEmuBytes prefix = {}) {
-    line_.Emu().AddRule(TEmuMatch::Op(std::get<0>(key), std::get<1>(key), std::get<2>(key)).Prefix(prefix),
-                        {TEmuReply::Answer(code)});
+    line_.Emu().AddRule(meterline::Match(key).Prefix(prefix), {TEmuReply::Answer(code)});
   }
-  void Silent(const TEmuKey& key) {
-    line_.Emu().AddRule(TEmuMatch::Op(std::get<0>(key), std::get<1>(key), std::get<2>(key)),
-                        {TEmuReply::Silence()});
-  }
-  /// The user cancels while the meter gets the first request with this key.
-  void CancelAt(const TEmuKey& key) {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    line_.Emu().SetObserver([this, key, done](const zovemu::TEmuRecord& record) {
-      const TEmuKey got{record.frame.classId, record.frame.object, record.frame.operation};
-      if (got != key || done->exchange(true)) return;
-      QMetaObject::invokeMethod(
-          QCoreApplication::instance(), [this] { line_.Drv().Cancel(); }, Qt::QueuedConnection);
-    });
-  }
+  void Silent(const TEmuKey& key) { line_.Emu().AddRule(meterline::Match(key), {TEmuReply::Silence()}); }
   std::vector<TEmuKey> Keys() const { return line_.RequestKeys(); }
-  /// The data of every session opening the meter received, oldest first.
-  std::vector<TEmuBytes> Openings() const {
-    std::vector<TEmuBytes> data;
-    for (const auto& record : line_.Emu().Requests())
-      if (TEmuKey{record.frame.classId, record.frame.object, record.frame.operation} == OpenKey)
-        data.push_back(record.frame.data);
-    return data;
-  }
   bool Sent(const TEmuKey& key) const { return CountOf(key) > 0; }
   /// The driver's text for a request refused with `code`, from a quiet session opening refused the
   /// same way; the request is then forgotten.
@@ -366,15 +309,7 @@ TEST_F(PulseModeLogged, ServiceSwitchWritesAHundredthHandsTheSessionBackAndLogsN
   EXPECT_EQ(steps_.advanced, 10);
 
   line_.Close();
-  const QString folder = line_.HomePath() + QStringLiteral("/Log");
-  for (const char* name : {"ZovSC", "CommDrv"}) {
-    SCOPED_TRACE(name);
-    const QByteArray log = zovtest::LogFilesText(folder, QString::fromLatin1(name));
-    ASSERT_FALSE(log.isEmpty()) << "no log in " << folder.toStdString();
-    EXPECT_TRUE(zovtest::DumpedByteGroups(log).contains(QStringLiteral("**")));  // dumped, masked
-    EXPECT_EQ(zovtest::LeakedSecrets(log, {UserPassword.toLatin1(), ServicePassword.toLatin1()}),
-              QStringList());
-  }
+  zovtest::ExpectLineLogsKeepSecrets(line_.HomePath(), {UserPassword.toLatin1(), ServicePassword.toLatin1()});
 }
 
 enum class TFault { Refused, Silent, Cancelled };

@@ -171,6 +171,16 @@ TEST_F(TSchTariffRead, AFamilySevenMeterIsRefusedWithoutARequestOrAText) {
   EXPECT_EQ(steps_.advanced, 0);
 }
 
+TEST_F(TSchTariffRead, AMeterWithoutAChannelIsRefusedAndKeepsItsTable) {
+  FillTableBefore();
+  TSchZovSc orphan;
+  orphan.Tariffs = meter_.Tariffs;
+  EXPECT_FALSE(orphan.ReadTariffSchedule(error_, &steps_));
+  EXPECT_EQ(error_, TBaseSchZovSc::ChannelMissingText());
+  EXPECT_TRUE(orphan.Tariffs.IsDayScheduleSet(12, 6));
+  EXPECT_EQ(steps_.advanced, 0);
+}
+
 struct TStopCase {
   const char* name;
   TEmuMatch at;

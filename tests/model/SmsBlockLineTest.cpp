@@ -29,6 +29,13 @@ const QByteArray StoredBlock =
            0x46, 0x46, 0x00, 0xC0, 0x00, 0xDB, 0x00, 0x00, 0x00, 0x07, 0x00, 0x01, 0xC4, 0xE2, 0xE5,
            0xF0, 0xFC, 0x00, 0xC7, 0xC0, 0xCA, 0xD0, 0x00, 0xCE, 0xD2, 0xCA, 0xD0, 0x00});
 
+/// Reads the block as the program does: selector 2 in the request.
+int ReadBlock(zovtest::TDriverMeterLine& line, QString& message, QByteArray& answer) {
+  const char selector = 2;
+  return line.Drv().Transact(Address, 3, 9, SmsBlockObject, 1, &selector, 1,
+                             QStringLiteral("Чтение настроек SMS"), message, answer);
+}
+
 TEST(SmsBlockLine, AStoredBlockParsesAndPacksBackByteForByte) {
   zovtest::TDriverMeterLine line({.addresses = {Address}});
   ASSERT_TRUE(line.Drv().IsActive());
@@ -38,11 +45,7 @@ TEST(SmsBlockLine, AStoredBlockParsesAndPacksBackByteForByte) {
 
   QString message;
   QByteArray answer;
-  const char selector = 2;
-  ASSERT_EQ(line.Drv().Transact(Address, 3, 9, SmsBlockObject, 1, &selector, 1,
-                                QStringLiteral("Чтение настроек SMS"), message, answer),
-            0)
-      << message.toStdString();
+  ASSERT_EQ(ReadBlock(line, message, answer), 0) << message.toStdString();
   ASSERT_EQ(answer.size(), 9 + StoredBlock.size() + 2);  // header, the block, CRC
 
   SMSConfigClass list;
@@ -78,11 +81,7 @@ TEST(SmsBlockLine, AMeterThatKeepsNoEntriesAnswersTheEmptyBlock) {
   ASSERT_TRUE(line.Drv().IsActive());
   QString message;
   QByteArray answer;
-  const char selector = 2;
-  ASSERT_EQ(line.Drv().Transact(Address, 3, 9, SmsBlockObject, 1, &selector, 1,
-                                QStringLiteral("Чтение настроек SMS"), message, answer),
-            0)
-      << message.toStdString();
+  ASSERT_EQ(ReadBlock(line, message, answer), 0) << message.toStdString();
   SMSConfigClass list;
   list.push_back(SMS{});
   list.ParseBlock(answer.constData(), static_cast<int>(answer.size()));

@@ -1,5 +1,7 @@
 #include "support/LogSecrets.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -33,24 +35,44 @@ QStringList DumpedByteGroups(const QByteArray& log) {
   return groups;
 }
 
-QString HexRun(const QByteArray& bytes, int at) {
-  return QString::fromLatin1(bytes.mid(at, 3).toHex(' ').toUpper());
+QString HexRun(const QByteArray& bytes, int at, int length) {
+  return QString::fromLatin1(bytes.mid(at, length).toHex(' ').toUpper());
 }
 
-QStringList LeakedSecrets(const QByteArray& log, const QList<QByteArray>& secrets) {
+QStringList LeakedSecrets(const QByteArray& log, const QList<QByteArray>& secrets, int runLength) {
   const QString dumps = DumpedByteGroups(log).join(QLatin1Char(' '));
   QStringList leaks;
   for (const QByteArray& secret : secrets) {
     if (secret.isEmpty()) continue;
     if (log.contains(secret)) leaks << QString::fromLatin1(secret);
-    const int runs = std::max<int>(1, static_cast<int>(secret.size()) - 2);
+    const int runs = std::max<int>(1, static_cast<int>(secret.size()) - runLength + 1);
     for (int at = 0; at < runs; ++at) {
       // The groups are two characters joined by single spaces, so a run matches only whole groups.
-      const QString run = HexRun(secret, at);
+      const QString run = HexRun(secret, at, runLength);
       if (dumps.contains(run)) leaks << run;
     }
   }
   return leaks;
+}
+
+void ExpectLineLogsKeepSecrets(const QString& home, const QList<QByteArray>& secrets,
+                               const QByteArray& shown) {
+  const QString folder = home + QStringLiteral("/Log");
+  for (const char* name : {"ZovSC", "CommDrv"}) {
+    SCOPED_TRACE(name);
+    const QByteArray log = LogFilesText(folder, QString::fromLatin1(name));
+    if (log.isEmpty()) {
+      ADD_FAILURE() << "no log in " << folder.toStdString();
+      continue;
+    }
+    const QStringList groups = DumpedByteGroups(log);
+    EXPECT_TRUE(groups.contains(QStringLiteral("**")));  // the secrets were dumped, masked
+    if (!shown.isEmpty()) {
+      const QString run = HexRun(shown, 0);
+      EXPECT_TRUE(groups.join(QLatin1Char(' ')).contains(run)) << run.toStdString();
+    }
+    EXPECT_EQ(LeakedSecrets(log, secrets), QStringList());
+  }
 }
 
 }  // namespace zovtest

@@ -16,11 +16,19 @@ QByteArray LogFilesText(const QString& folder, const QString& name);
 /// Every dumped byte group ("XX" or "**") of the log, in order across line breaks.
 QStringList DumpedByteGroups(const QByteArray& log);
 
-/// The dump text of up to three neighbouring bytes from `at`: "55 7E 73".
-QString HexRun(const QByteArray& bytes, int at);
+/// The dump text of up to `length` neighbouring bytes from `at`: "55 7E 73".
+QString HexRun(const QByteArray& bytes, int at, int length = 3);
 
 /// What of each secret the log shows: the secret itself when it appears as text, and every run of
-/// three of its neighbouring bytes found among the dumped bytes. Empty when nothing leaked.
-QStringList LeakedSecrets(const QByteArray& log, const QList<QByteArray>& secrets);
+/// `runLength` of its neighbouring bytes found among the dumped bytes. Empty when nothing leaked.
+QStringList LeakedSecrets(const QByteArray& log, const QList<QByteArray>& secrets, int runLength = 3);
+
+/// Checks the two logs of a meter line below the program folder `home` (its "Log" folder): the
+/// driver's "ZovSC" and the serial port's "CommDrv". Each must have been written, with masked bytes
+/// ("**") among its dumps and none of the secrets in it (LeakedSecrets). `shown`, when given, is a
+/// value that is not secret and went through the line: the dump of its first three bytes must be
+/// found in each log, so that the dumps were really looked at.
+void ExpectLineLogsKeepSecrets(const QString& home, const QList<QByteArray>& secrets,
+                               const QByteArray& shown = {});
 
 }  // namespace zovtest

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/MeterEmulatorPacing.h"
+
 namespace zovemu {
 
 struct TMeterEmulator::TPlan {
@@ -115,12 +117,20 @@ std::vector<TEmuAction> TMeterEmulator::Handle(const TEmuBytes& frame, int conne
                                                const TEmuBytes& line) {
   TEmuRecord record{EmuParseRequest(frame), line, TEmuClock::now(), connection};
   TPlan plan;
+  int baud = 0;
   {
     std::lock_guard lock(mutex_);
     plan = Decide(record.frame);
+    baud = pacingBaud_;
   }
+  const std::size_t requestBytes = line.empty() ? frame.size() : line.size();
   Record(std::move(record));
-  return ToActions(plan);
+  return EmuPaceActions(ToActions(plan), requestBytes, baud);
+}
+
+void TMeterEmulator::SetPacing(int baud) {
+  std::lock_guard lock(mutex_);
+  pacingBaud_ = baud;
 }
 
 void TMeterEmulator::RecordUnreadable(const TEmuBytes& line, int connection, const std::string& error) {

@@ -98,6 +98,9 @@ class TMeterEmulator {
   /// zov_c packets on a CAN line: whether their answer CRC covers the address byte (default: yes, the
   /// whole packet, as on every other line; false gives the classic answer's extent from byte 1).
   void SetCanPacketCrcFromAddress(bool fromAddress);
+  /// Answers go out at the pace of a line of `baud` bits per second (10 bits a byte), starting when the
+  /// request would have arrived on it; 0 (the default) sends them at once.
+  void SetPacing(int baud);
 
   // Meters. A meter answers requests to its own address; address 0 is answered by the first meter added,
   // from its own address. A request to an address without a meter gets no answer unless a rule gives one.
@@ -158,6 +161,7 @@ class TMeterEmulator {
   TEmuLineEncoder encoder_;
   std::function<void(const TEmuRecord&)> observer_;
   bool canPacketCrcFromAddress_ = true;
+  int pacingBaud_ = 0;
   int lastConnection_ = 0;
 };
 

@@ -63,6 +63,14 @@ TEmuEnergyState::TRecord Record(const TEmuTime& date, const TEmuQuad& energy) {
 
 }  // namespace
 
+long EmuDaysFromCivil(int year, int month, int day) {
+  return DaysFromCivil(year, month, day);
+}
+
+TEmuTime EmuCivilFromDays(long days) {
+  return CivilFromDays(days);
+}
+
 TEmuEnergyModel::TEmuEnergyModel(const TEmuEnergyModelSetup& setup) : setup_(setup) {
   resetDay_ = DaysFromCivil(setup.now.year - 4, setup.now.month, 1);
   nowSlices_ = DayStartSlice(setup.now.year, setup.now.month, setup.now.day) + 2L * setup.now.hour;

@@ -31,6 +31,10 @@ struct TEmuEnergyModelSetup {
 
 using TEmuQuad = std::array<std::uint32_t, 4>;
 
+/// Days since 1970-01-01 of a civil date, and the date of such a day (time of day 0).
+long EmuDaysFromCivil(int year, int month, int day);
+TEmuTime EmuCivilFromDays(long days);
+
 class TEmuEnergyModel {
  public:
   static constexpr int LossDivisor = 50;

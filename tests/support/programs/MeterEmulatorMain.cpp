@@ -11,6 +11,13 @@
 //                       call, and the modem's path is printed instead.
 //   --address <n>       a meter at address n (0..255); repeatable; default one meter at address 1
 //   --verbose           one line per request on stderr
+//   --profile-model     the meters' load profiles and sum-of-tariffs registers from one consumption history
+//                       (zovemu::TEmuProfileModel; clock 12.06.2024 14:00, history from 01.03.2024), with
+//     --profile-now <YYYYMMDDHH>, --profile-first <YYYYMMDDHH>  the clock and the first hour of the history
+//     --period <minutes>            the commercial slice period (default 30)
+//     --records-per-answer <n>      hour records per by-time answer (default 10)
+//   --baud <rate>       answers go out at the pace of a line of that speed (10 bits a byte)
+// SIGUSR1 prints "requests <n> request-bytes <m>" (counted since the start) on stdout.
 // Exactly one of --pty, --tcp, --can, --modem, --gprs (--gprs may take --modem). Ends cleanly on SIGINT or
 // SIGTERM (exit code 0).
 
@@ -27,6 +34,7 @@
 #include <vector>
 
 #include "support/CanConverterEmulator.h"
+#include "support/MeterEmulatorProfileModel.h"
 #include "support/MeterEmulatorTransport.h"
 #include "support/ModemEmulator.h"
 
@@ -41,6 +49,9 @@ struct TOptions {
   int gprsPort = 0;
   std::vector<int> addresses;
   bool verbose = false;
+  bool profileModel = false;
+  zovemu::TEmuProfileModelSetup profile;
+  int baud = 0;
 };
 
 bool readNumber(const std::string& text, int low, int high, int& value) {
@@ -49,6 +60,14 @@ bool readNumber(const std::string& text, int low, int high, int& value) {
   if (text.empty() || *end != '\0' || number < low || number > high) return false;
   value = int(number);
   return true;
+}
+
+// YYYYMMDDHH into the time's date and hour.
+bool readHour(const std::string& text, zovemu::TEmuTime& time) {
+  int number = 0;
+  if (text.size() != 10 || !readNumber(text, 1000000000, INT_MAX, number)) return false;
+  time = {number / 1000000, number / 10000 % 100, number / 100 % 100, number % 100, 0, 0, 0};
+  return time.month >= 1 && time.month <= 12 && time.day >= 1 && time.day <= 31 && time.hour <= 23;
 }
 
 // Returns an error text, empty when the arguments are good.
@@ -75,6 +94,21 @@ std::string parse(int argc, char** argv, TOptions& options) {
       ++i;
     } else if (option == "--address" && hasValue && readNumber(argv[i + 1], 0, 255, number)) {
       options.addresses.push_back(number);
+      ++i;
+    } else if (option == "--profile-model") {
+      options.profileModel = true;
+    } else if (option == "--profile-now" && hasValue && readHour(argv[i + 1], options.profile.now)) {
+      ++i;
+    } else if (option == "--profile-first" && hasValue && readHour(argv[i + 1], options.profile.first)) {
+      ++i;
+    } else if (option == "--period" && hasValue && readNumber(argv[i + 1], 5, 60, number)) {
+      options.profile.commercialPeriod = number;
+      ++i;
+    } else if (option == "--records-per-answer" && hasValue && readNumber(argv[i + 1], 1, 100, number)) {
+      options.profile.recordsPerAnswer = number;
+      ++i;
+    } else if (option == "--baud" && hasValue && readNumber(argv[i + 1], 300, 4000000, number)) {
+      options.baud = number;
       ++i;
     } else if (option == "--gprs" && hasValue) {
       const std::string target = argv[++i];
@@ -126,10 +160,22 @@ int main(int argc, char** argv) {
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGUSR1);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   zovemu::TMeterEmulator meters(options.canType ? zovemu::TEmuMedium::Can : zovemu::TEmuMedium::Slip);
   for (const int address : options.addresses) meters.AddMeter(std::uint8_t(address));
+  if (options.profileModel) {
+    try {
+      const zovemu::TEmuProfileModel model(options.profile);
+      for (const int address : options.addresses)
+        meters.UpdateMeter(std::uint8_t(address), [&](zovemu::TEmuMeterState& state) { model.Apply(state); });
+    } catch (const std::exception& error) {
+      std::cerr << "zov-meter-emulator: " << error.what() << '\n';
+      return 2;
+    }
+  }
+  meters.SetPacing(options.baud);
   if (options.verbose)
     meters.SetObserver([](const zovemu::TEmuRecord& record) { std::cerr << describe(record) << std::endl; });
 
@@ -175,7 +221,13 @@ int main(int argc, char** argv) {
   }
 
   int signal = 0;
-  while (sigwait(&stopSignals, &signal) != 0) {
+  while (sigwait(&stopSignals, &signal) != 0 || signal == SIGUSR1) {
+    if (signal != SIGUSR1) continue;
+    std::size_t bytes = 0;
+    const std::vector<zovemu::TEmuRecord> requests = meters.Requests();
+    for (const zovemu::TEmuRecord& record : requests) bytes += record.line.size();
+    std::cout << "requests " << requests.size() << " request-bytes " << bytes << std::endl;
+    signal = 0;
   }
   // Each part stops and joins its thread on the way out.
   modem.reset();

@@ -1,0 +1,37 @@
+// The attempt count as a transaction under way sees it: lowered from an event handler during the
+// wait (a meter search's Stop), it ends the transaction after the attempt under way.
+
+#include "driver/DriverLineKit.h"
+
+namespace drvtest {
+namespace {
+
+class TAttemptsTest : public TSerialLineTest {
+ public:
+  void AskClassic() { Ask(MeterAddress, 9, 2, 1, {2}); }
+  void AskRaw() {
+    const TEmuBytes query = EmuBuildPacketQuery(MeterAddress, 9, 73, 1, 2);
+    std::string error;
+    Driver().TransactRaw(false, std::string(query.begin(), query.end()), QStringLiteral("Пакет"), error);
+  }
+};
+
+TEST_F(TAttemptsTest, ALoweredCountEndsTheTransactionAfterTheAttemptUnderWay) {
+  const struct {
+    const char* name;
+    void (TAttemptsTest::*ask)();
+  } cases[] = {{"classic frame", &TAttemptsTest::AskClassic}, {"zov_c packet", &TAttemptsTest::AskRaw}};
+  emu_.AddRule(TEmuMatch::Any(), {TEmuReply::Silence()}, true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    emu_.ClearRequests();
+    Driver().Attempts = 3;
+    emu_.SetObserver([this](const TEmuRecord&) { Post([this] { Driver().Attempts = 1; }); });
+    (this->*c.ask)();
+    emu_.SetObserver(nullptr);
+    EXPECT_EQ(emu_.RequestCount(), 1u);
+  }
+}
+
+}  // namespace
+}  // namespace drvtest

@@ -1,0 +1,40 @@
+// Answer plans re-timed to a line speed (see the header).
+
+#include "support/MeterEmulatorPacing.h"
+
+#include <algorithm>
+
+namespace zovemu {
+
+std::vector<TEmuAction> EmuPaceActions(const std::vector<TEmuAction>& plan, std::size_t requestBytes,
+                                       int baud) {
+  if (baud <= 0 || plan.empty()) return plan;
+  const double usPerByte = 10e6 / baud;
+  const std::size_t piece = static_cast<std::size_t>(std::max(1, baud / 400));
+  std::vector<TEmuAction> paced;
+  // Line time owed before the next step may go, in microseconds; whole milliseconds are scheduled
+  // and the rest is carried on, so that the pieces do not drift from the line's pace.
+  double owedUs = static_cast<double>(requestBytes) * usPerByte;
+  const auto schedule = [&](TEmuBytes bytes, bool drop) {
+    const int ms = static_cast<int>(owedUs / 1000);
+    owedUs -= ms * 1000.0;
+    paced.push_back(TEmuAction{ms, std::move(bytes), drop});
+  };
+  for (const TEmuAction& action : plan) {
+    owedUs += action.delayMs * 1000.0;
+    if (action.bytes.empty()) {
+      schedule({}, action.drop);
+      continue;
+    }
+    for (std::size_t at = 0; at < action.bytes.size(); at += piece) {
+      const std::size_t end = std::min(action.bytes.size(), at + piece);
+      owedUs += static_cast<double>(end - at) * usPerByte;
+      schedule(TEmuBytes(action.bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                         action.bytes.begin() + static_cast<std::ptrdiff_t>(end)),
+               action.drop && end == action.bytes.size());
+    }
+  }
+  return paced;
+}
+
+}  // namespace zovemu
