@@ -170,6 +170,18 @@ void Step(const TStartHooks& hooks, TStartStep step, int row = -1) {
   if (hooks.BeforeStep) hooks.BeforeStep(step, row);
 }
 
+/// The controls of other forms that the settings file keeps, read and set in their forms.
+void SettingValuesOfForms(TFormSettingValues& values) {
+  values.EventArhTestInterface = {[] { return EventArhForm->VisibleTestInterface; },
+                                  [](const bool& on) { EventArhForm->VisibleTestInterface = on; }};
+  values.TekDataQByMaskButton = {[] { return TekDataForm->QByMaskButton.Visible; },
+                                 [](const bool& on) { TekDataForm->QByMaskButton.Visible = on; }};
+  values.TITDataFile = {[] { return TITForm->OpenDialog1.FileName; },
+                        [](const QString& name) { TITForm->OpenDialog1.FileName = name; }};
+  values.PowerEnergyTable = {[] { return PowerForm->CheckBoxVisibleEnergyTable.Checked; },
+                             [](const bool& on) { PowerForm->CheckBoxVisibleEnergyTable.Checked = on; }};
+}
+
 /// The forms the main window docks and calls, from their global variables.
 THostedPanels HostedForms() {
   THostedPanels panels;
@@ -190,6 +202,11 @@ THostedPanels HostedForms() {
   panels.ProgressForm = ProgressForm;
   panels.SchSborDM = SchSborDM;
   panels.UsersChangeForm = UsersChangeForm;
+  SettingValuesOfForms(panels.SettingValues);
+  panels.SettingValues.ReportQuery = MainReportForm;
+  panels.SettingsParts = {CntTestNSetupForm};
+  // The channel panel's address-less query asks its report choices from the report dialog.
+  PropChForm->SetReportQuery(MainReportForm);
   return panels;
 }
 

@@ -8,6 +8,9 @@ class TEventArhForm : public TScrollWindow {
 
  public:
   explicit TEventArhForm(QWidget* parent = nullptr);
+
+  /// Show the four service buttons of the panel on its next showing (kept in the settings file).
+  bool VisibleTestInterface = false;
 };
 
 extern TEventArhForm* EventArhForm;

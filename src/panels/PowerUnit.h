@@ -8,6 +8,13 @@ class TPowerForm : public TScrollWindow {
 
  public:
   explicit TPowerForm(QWidget* parent = nullptr);
+
+  /// What the settings file keeps of a check box until the panel's controls are built.
+  struct TCheckBoxValues {
+    bool Checked = false;
+  };
+  /// "Заполнять таблицу энергия".
+  TCheckBoxValues CheckBoxVisibleEnergyTable;
 };
 
 extern TPowerForm* PowerForm;

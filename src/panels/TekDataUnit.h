@@ -8,6 +8,13 @@ class TTekDataForm : public TScrollWindow {
 
  public:
   explicit TTekDataForm(QWidget* parent = nullptr);
+
+  /// What the settings file keeps of a button until the panel's controls are built.
+  struct TButtonValues {
+    bool Visible = false;
+  };
+  /// "Запросить по маске...".
+  TButtonValues QByMaskButton;
 };
 
 extern TTekDataForm* TekDataForm;

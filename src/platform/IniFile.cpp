@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -92,7 +93,7 @@ void TMemIniFile::ParseLines(const QStringList& lines) {
       const QString name = TrimBlanks(s.mid(1, s.size() - 2));
       current.reset();
       if (FindSection(name)) continue;
-      sections_.push_back(TSection{name, {}});
+      sections_.push_back(TSection{name, {}, {}});
       current = sections_.size() - 1;
       continue;
     }
@@ -102,7 +103,7 @@ void TMemIniFile::ParseLines(const QStringList& lines) {
     TSection& section = sections_[*current];
     const QString key = TrimBlanks(s.left(separator));
     if (FindKey(section, key)) continue;
-    section.keys.push_back(TKey{key, TrimBlanks(s.mid(separator + 1))});
+    AppendKey(section, TKey{key, TrimBlanks(s.mid(separator + 1))});
   }
 }
 
@@ -118,10 +119,13 @@ TMemIniFile::TSection* TMemIniFile::FindSection(const QString& name) {
 }
 
 const TMemIniFile::TKey* TMemIniFile::FindKey(const TSection& section, const QString& name) {
-  for (const TKey& key : section.keys) {
-    if (SameName(key.name, name)) return &key;
-  }
-  return nullptr;
+  const auto found = section.index.constFind(name.toCaseFolded());
+  return found != section.index.constEnd() ? &section.keys[*found] : nullptr;
+}
+
+void TMemIniFile::AppendKey(TSection& section, TKey key) {
+  section.index.insert(key.name.toCaseFolded(), section.keys.size());
+  section.keys.push_back(std::move(key));
 }
 
 QString TMemIniFile::ReadString(const QString& section, const QString& ident,
@@ -134,14 +138,14 @@ QString TMemIniFile::ReadString(const QString& section, const QString& ident,
 void TMemIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
   TSection* found = FindSection(section);
   if (!found) {
-    sections_.push_back(TSection{section, {}});
+    sections_.push_back(TSection{section, {}, {}});
     found = &sections_.back();
   }
   if (TKey* key = const_cast<TKey*>(FindKey(*found, ident))) {
     key->value = value;  // the key keeps its place and its spelling
     return;
   }
-  found->keys.push_back(TKey{ident, value});
+  AppendKey(*found, TKey{ident, value});
 }
 
 int TMemIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const {
@@ -203,8 +207,11 @@ void TMemIniFile::EraseSection(const QString& section) {
 void TMemIniFile::DeleteKey(const QString& section, const QString& ident) {
   TSection* found = FindSection(section);
   if (!found) return;
-  if (const TKey* key = FindKey(*found, ident))
-    found->keys.erase(found->keys.begin() + (key - found->keys.data()));
+  const TKey* key = FindKey(*found, ident);
+  if (!key) return;
+  found->keys.erase(found->keys.begin() + (key - found->keys.data()));
+  found->index.clear();
+  for (std::size_t i = 0; i < found->keys.size(); ++i) found->index.insert(found->keys[i].name.toCaseFolded(), i);
 }
 
 void TMemIniFile::Clear() { sections_.clear(); }

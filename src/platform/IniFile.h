@@ -15,6 +15,7 @@
 // order of the file, with new keys at the end of their section and new sections at the end.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -80,12 +81,17 @@ private:
   struct TSection {
     QString name;
     std::vector<TKey> keys;
+    // Case-folded key name -> position in keys: a settings file holds thousands of keys in one
+    // section, and every read and write looks one up.
+    QHash<QString, std::size_t> index;
   };
 
   void ParseLines(const QStringList& lines);
   const TSection* FindSection(const QString& name) const;
   TSection* FindSection(const QString& name);
   static const TKey* FindKey(const TSection& section, const QString& name);
+  /// Appends a key that the section does not hold yet.
+  static void AppendKey(TSection& section, TKey key);
 
   QString fileName_;
   std::vector<TSection> sections_;

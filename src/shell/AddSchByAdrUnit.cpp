@@ -1,9 +1,90 @@
 #include "shell/AddSchByAdrUnit.h"
 
-#include "shell/NotBuiltYet.h"
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "platform/HandlerGuard.h"
 
 TAddSchByAdrForm* AddSchByAdrForm = nullptr;
 
-TAddSchByAdrForm::TAddSchByAdrForm(QWidget* parent) : QDialog(parent) {
-  InstallNotBuiltText(this, QStringLiteral("AddSchByAdrForm"), QStringLiteral("Сетевой адрес счетчика"));
+TAddSchByAdrForm::TAddSchByAdrForm(QWidget* parent)
+    : QDialog(parent),
+      Label3(new QLabel(QStringLiteral("Введите сетевой адрес:"), this)),
+      cxSpinEdit1(new QSpinBox(this)),
+      OkButton(new QPushButton(QStringLiteral("Ок"), this)),
+      CancelButton(new QPushButton(QStringLiteral("Отмена"), this)) {
+  setObjectName(QStringLiteral("AddSchByAdrForm"));
+  setWindowTitle(QStringLiteral("Сетевой адрес счетчика"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setProperty("HelpContext", HelpContext);
+
+  Label3->setObjectName(QStringLiteral("Label3"));
+  cxSpinEdit1->setObjectName(QStringLiteral("cxSpinEdit1"));
+  OkButton->setObjectName(QStringLiteral("OkButton"));
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+
+  cxSpinEdit1->setRange(0, 254);
+  cxSpinEdit1->setValue(1);
+  cxSpinEdit1->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+  Label3->setBuddy(cxSpinEdit1);
+
+  OkButton->setDefault(true);
+  OkButton->setAutoDefault(true);
+  CancelButton->setAutoDefault(false);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(OkButton);
+  buttons->addWidget(CancelButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Label3);
+  layout->addWidget(cxSpinEdit1);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  GuardedConnect(cxSpinEdit1, &QSpinBox::editingFinished, this,
+                 &TAddSchByAdrForm::cxSpinEdit1PropertiesValidate);
+  GuardedConnect(OkButton, &QPushButton::clicked, this, &TAddSchByAdrForm::accept);
+  GuardedConnect(CancelButton, &QPushButton::clicked, this, &TAddSchByAdrForm::reject);
+}
+
+bool TAddSchByAdrForm::ShowModal() {
+  return exec() == QDialog::Accepted;
+}
+
+void TAddSchByAdrForm::FormShow() {
+  cxSpinEdit1->setValue(Adr);
+  cxSpinEdit1->selectAll();
+  cxSpinEdit1->setFocus();
+}
+
+void TAddSchByAdrForm::cxSpinEdit1PropertiesValidate() {
+  // The editor turns an acceptable text into its value and puts the last value back otherwise.
+  cxSpinEdit1->interpretText();
+}
+
+void TAddSchByAdrForm::FormCloseQuery(bool& CanClose) {
+  CanClose = true;
+  cxSpinEdit1PropertiesValidate();
+  Adr = cxSpinEdit1->value();
+}
+
+void TAddSchByAdrForm::done(int result) {
+  bool canClose = true;
+  auto query = [&] { FormCloseQuery(canClose); };
+  RunGuarded(query);
+  if (canClose) QDialog::done(result);
+}
+
+void TAddSchByAdrForm::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) {
+    auto handler = [this] { FormShow(); };
+    RunGuarded(handler);
+  }
+  QDialog::showEvent(event);
 }

@@ -7,13 +7,16 @@
 #include <QWidget>
 #include <concepts>
 #include <functional>
+#include <vector>
 
 #include "shell/ScrollWindow.h"
+#include "shell/SettingsValues.h"
 
 class QObject;
 class TAccessLevelDialog;
 class TAllChannelsZovSc;
 class TProgressForm;
+class TSettingsPart;
 
 /// A form that works on the main window's channel list and is handed it once at start-up.
 class TChannelListUser {
@@ -77,4 +80,8 @@ struct THostedPanels {
   TReportPreviewHooks* SchSborDM = nullptr;
   /// The access-level dialog through which the channel list raises a meter's level.
   TAccessLevelDialog* UsersChangeForm = nullptr;
+  /// The controls of other forms that the settings file keeps.
+  TFormSettingValues SettingValues;
+  /// Units that read and write sections of the settings file at fixed places of the two passes.
+  std::vector<TSettingsPart*> SettingsParts;
 };

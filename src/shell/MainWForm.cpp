@@ -8,11 +8,12 @@
 #include <QStatusBar>
 #include <stdexcept>
 
-#include "model/ChProp.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/HandlerGuard.h"
 #include "platform/ProgramFolder.h"
+#include "shell/ComPortMapSettings.h"
 #include "shell/Progressunit.h"
+#include "shell/ServiceAccess.h"
 #include "shell/TreeViewMain.h"
 
 TMainForm* MainForm = nullptr;
@@ -21,14 +22,6 @@ namespace {
 
 constexpr int TreeWidth = 246;
 constexpr int StatusPanelWidth = 300;
-
-/// What a missing settings file gives: one optical-port channel on COM1 with one meter.
-constexpr int DefaultComPort = 1;
-constexpr int DefaultChannelKind = 1;
-constexpr int DefaultBaudRate = 9600;
-constexpr int DefaultAnswerTimeout = 500;
-constexpr int DefaultLogLevel = 2;
-constexpr std::uint8_t DefaultMeterAddress = 1;
 
 QLabel* StatusPanel(QStatusBar* bar, const char* name) {
   auto* panel = new QLabel(bar);
@@ -55,6 +48,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
       QStringLiteral("Прошивки счетчика (*.bin)|*.bin|Любые файлы|*.*");
   SchemaOpenDialog.Filter = QStringLiteral("Схемы подключения (*.bmp)|*.bmp");
   ReportsOpenDialog.Filter = QStringLiteral("Файлы отчетов (*.fp3;*.qrp)|*.fp3;*.qrp|Любые файлы|*.*");
+  SettingsFileName = TSettingsFile::DefaultPath();
+  SettingsSections = {ComPortMapSettingsSection(), ServiceAccessSettingsSection()};
   UpdateStatusBar();
   FormCreate();
   // Every guarded handler of the program, not only this window's, must not leave a run open.
@@ -163,16 +158,6 @@ void TMainForm::CreateFrameTable() {
     area->addWidget(form, 0, 0);
     form->hide();
   }
-}
-
-void TMainForm::LoadSettings() {
-  TChProp properties;
-  properties.ComPort = DefaultComPort;
-  properties.ChannelType = DefaultChannelKind;
-  properties.BaudRate = DefaultBaudRate;
-  properties.AnswerTimeout = DefaultAnswerTimeout;
-  properties.LogLevel = DefaultLogLevel;
-  if (ChannelList.AddChannel(properties) != nullptr) ChannelList.AddMeter(DefaultMeterAddress);
 }
 
 void TMainForm::CheckTechnologicalModeKey() {}

@@ -20,6 +20,11 @@
 #include "driver/MeterTypes.h"
 #include "model/Allchannels.h"
 #include "shell/HostedPanels.h"
+#include "shell/RepVklEditData.h"
+#include "shell/SettingsFile.h"
+#include "shell/SettingsRecords.h"
+#include "shell/SettingsValues.h"
+#include "shell/SettingsVklReport.h"
 
 class QAction;
 class QCloseEvent;
@@ -116,6 +121,24 @@ class TMainForm : public QMainWindow {
   TAllChannelsZovSc ChannelList;
   /// The twelve hosted panels, in frame-table order; the entry owns them.
   std::vector<QPointer<QWidget>> FrameTable;
+  /// The commissioning-protocol input ("VklReport").
+  TRepVklEditData RepVklEditData;
+  /// Firmware files, block sizes and pause of the bench's firmware change ("LdSchPrm").
+  TLoadSchPOPrm LoadSchPOPrm;
+  /// The update server ("InterConnectParam").
+  TIntConnect IntConnect;
+  /// Result folders per meter family ("MainPar").
+  TCtlgMass CtlgMass;
+  /// Group-operation protocol folder and firmware files ("GroupOperParam").
+  TGroupOper GroupOper;
+  /// The speed the calibration run sets on a meter's RS-485 channels ("ALLChBoudrate").
+  std::int32_t ALLChBoudrate = 0;
+  /// The execution-code table's file ("BaseImplementation").
+  TBaseImplementation BaseImplementation;
+  /// Running number of the calibration protocols ("EvacuareProt").
+  std::int32_t EvacuareProt = 0;
+  /// The firmware change uses the older algorithm for every family ("UseOldAlgProg").
+  bool UseOldAlgProg = false;
   std::int32_t ResumeWriteBlock = -1;
   std::int32_t ResumeZigBeeBlock = -1;
   std::int32_t ResumeReadBlock = -1;
@@ -142,8 +165,22 @@ class TMainForm : public QMainWindow {
   void CheckReprogrammingModeKey();
   void ShowAdministratorCaption();
   void LoadImplementationTable();
-  /// Reads the settings; until the settings file is kept, the defaults a missing file gives.
+  /// Reads the settings file (SettingsFileName) once: window, records, channels with their meters,
+  /// the sections of SettingsSections and of the handed-over settings parts. A missing file gives
+  /// the defaults; a file that cannot be read throws ESettingsFileError before anything changes.
   void LoadSettings();
+  /// Writes the settings file anew from the current state (temporary file, then rename); false
+  /// with the reason when it could not, the old file then staying as it was.
+  bool SaveSettings(QString& error);
+
+  // ---- Settings file. ----
+  /// The settings file: the program's name with ".ini", beside the program.
+  QString SettingsFileName;
+  /// Sections that lower layers keep: the COM map and the service access codes, in this order.
+  std::vector<TSettingsSection> SettingsSections;
+  /// True once LoadSettings has run to its end: only then does the close write the file, so a
+  /// start that failed never replaces it.
+  bool SettingsLoaded = false;
 
   // ---- Tree navigation. ----
   /// The tree's change handler: picks the selected channel and meter, the panel shown, the
@@ -174,7 +211,8 @@ class TMainForm : public QMainWindow {
   void RunGuardedHandler(const std::function<void()>& handler);
 
   // ---- Shut-down. ----
-  /// Closes every channel and writes the settings; reports nothing.
+  /// Closes every channel and writes the settings file; when the write fails, the old file stays
+  /// and a warning says why. The window closes either way.
   void FormClose();
   /// True while a channel's driver or a bench device waits: the window must not close then.
   bool AnyDriverBusy() const;
@@ -199,7 +237,29 @@ class TMainForm : public QMainWindow {
   /// Shows that the function of an action is not built yet.
   void NotBuiltYet(QAction* action);
 
+  /// The values of other forms' controls kept while their form was not handed over.
+  struct TKeptSettingValues {
+    bool EventArhTestInterface = false;
+    bool TekDataQByMaskButton = false;
+    QString TITDataFile;
+    bool PowerEnergyTable = false;
+    TReportQueryChoices ReportQuery;
+    /// The tree width as loaded: a window never laid out has no width of its own to write.
+    int TreeViewWidth = 200;
+  };
+  void ReadWindowKeys(const TSettingsFile& file);
+  void WriteWindowKeys(TSettingsFile& file);
+  void ReadReportQuery(const TSettingsFile& file);
+  void WriteReportQuery(TSettingsFile& file);
+  void ReadSettingsParts(TSettingsReadStep step, const TSettingsFile& file);
+  void WriteSettingsParts(TSettingsWriteStep step, TSettingsFile& file);
+  /// Reads the channel tree with the tree's change handling held back and run once at the end.
+  void ReadChannelTreeQuietly(const TSettingsFile& file);
+
   THostedPanels Hosted;
+  TKeptSettingValues Kept;
+  /// The commissioning record's share of the settings passes.
+  TVklReportSettingsPart VklReportPart{RepVklEditData};
   QHash<QString, QAction*> Actions;
   QMenu* LastPopup = nullptr;
   QLabel* NoBranchLabel = nullptr;

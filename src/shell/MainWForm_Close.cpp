@@ -7,6 +7,7 @@
 
 #include "model/ProgressView.h"
 #include "platform/HandlerGuard.h"
+#include "platform/Prompt.h"
 #include "shell/MainWForm.h"
 #include "shell/TreeViewMain.h"
 
@@ -70,7 +71,16 @@ void TMainForm::FormClose() {
   try {
     ChannelList.CloseAllChannels();
   } catch (...) {
-    // Shut-down reports nothing; the channels closed so far stay closed.
+    // The channels closed so far stay closed; their settings are still worth keeping.
+  }
+  // Nothing was loaded from the file when the start failed: keep it as it is.
+  if (!SettingsLoaded) return;
+  QString error;
+  if (!SaveSettings(error)) {
+    Prompt().Warn(windowTitle(),
+                  QStringLiteral("Не удалось сохранить файл настроек ") + SettingsFileName +
+                      QStringLiteral(": ") + error,
+                  this);
   }
 }
 

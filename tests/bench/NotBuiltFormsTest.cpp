@@ -45,16 +45,8 @@
 #include "panels/ViewSostSchUnit.h"
 #include "reports/MainReportUnit.h"
 #include "reports/PrepVklFormUnit.h"
-#include "shell/AddSchByAdrUnit.h"
-#include "shell/AddSchUnit.h"
-#include "shell/BasalAboutFrm.h"
-#include "shell/ConnectionParForm.h"
 #include "shell/IntConnect.h"
-#include "shell/Propchunit.h"
 #include "shell/ScrollWindow.h"
-#include "shell/SupportFrm.h"
-#include "shell/ViewSchFormUnit.h"
-#include "shell/VvodFreqUnit.h"
 
 namespace {
 
@@ -75,10 +67,8 @@ std::function<std::unique_ptr<QWidget>()> Make() {
 
 const TNotBuiltCase Cases[] = {
     {"AddDayForm", "Выбор праздничного дня", TBase::Dialog, Make<TAddDayForm>()},
-    {"AddSchByAdrForm", "Сетевой адрес счетчика", TBase::Dialog, Make<TAddSchByAdrForm>()},
     {"AuotMenuForm", "Настройка параметров индикатора", TBase::Panel, Make<TAuotMenuForm>()},
     {"CntTestNSetupForm", "Настройка и поверка счетчиков", TBase::Panel, Make<TCntTestNSetupForm>()},
-    {"ConnectionParameterForm", "Параметры канала ", TBase::Dialog, Make<TConnectionParameterForm>()},
     {"CopyTarifForm", "Копирование тарифного расписания", TBase::Dialog, Make<TCopyTarifForm>()},
     {"CorrectUIForm", "Ввод напряжения", TBase::Dialog, Make<TCorrectUIForm>()},
     {"EnergyForm", "Энергия", TBase::Panel, Make<TEnergyForm>()},
@@ -90,7 +80,6 @@ const TNotBuiltCase Cases[] = {
     {"PKEForm", "Данные ПКЭ", TBase::Panel, Make<TPKEForm>()},
     {"PowerForm", "Массив срезов мощности", TBase::Panel, Make<TPowerForm>()},
     {"PrepVklForm", "Параметры поверки узла учета", TBase::Panel, Make<TPrepVklForm>()},
-    {"PropChForm", "Свойства канала", TBase::Form, Make<TPropChForm>()},
     {"PropSchForm", "Параметры счетчика", TBase::Panel, Make<TPropSchForm>()},
     {"SchTimeForm", "Время", TBase::Panel, Make<TSchTimeForm>()},
     {"ServiceForm", "Сервисные функции", TBase::Dialog, Make<TServiceForm>()},
@@ -100,13 +89,8 @@ const TNotBuiltCase Cases[] = {
     {"TableTarifForm", "Тарифное расписание", TBase::Panel, Make<TTableTarifForm>()},
     {"TekDataForm", "Текущие данные", TBase::Panel, Make<TTekDataForm>()},
     {"TITForm", "Данные ТИТ", TBase::Panel, Make<TTITForm>()},
-    {"ViewSchForm", "Выбор размера блока для передачи", TBase::Dialog, Make<TViewSchForm>()},
     {"ViewSostSchForm", "Состояние счетчика", TBase::Dialog, Make<TViewSostSchForm>()},
-    {"VvodFreqForm", "Ввод значения", TBase::Dialog, Make<TVvodFreqForm>()},
     {"TUCmdParamForm", "Параметры команды телеуправления", TBase::Dialog, Make<TTUCmdParamForm>()},
-    {"BasalAboutForm", "О программе", TBase::Dialog, Make<TBasalAboutForm>()},
-    {"SupportForm", "Службы сервисной поддержки продуктов", TBase::Dialog, Make<TSupportForm>()},
-    {"AddSchForm", "Поиск и добавление счетчика", TBase::Dialog, Make<TAddSchForm>()},
     {"FrmParams", "Параметры счетчика", TBase::Panel, Make<TFrmParams>()},
     {"MaskFrm", "Форма ввода маски", TBase::Dialog, Make<TMaskFrm>()},
     {"FrmGrupOper", "Групповые операции", TBase::Form, Make<TFrmGrupOper>()},

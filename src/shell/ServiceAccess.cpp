@@ -1,0 +1,73 @@
+#include "shell/ServiceAccess.h"
+
+#include <memory>
+
+#include "model/Baseschzovsc.h"
+#include "shell/SettingsFile.h"
+
+namespace {
+
+const QString Section = QStringLiteral("ServiceAccess");
+const QString ServicePasswordKey = QStringLiteral("ServicePassword");
+const QString TechnologicalCodeKey = QStringLiteral("TechnologicalCode");
+const QString ReprogrammingCodeKey = QStringLiteral("ReprogrammingCode");
+
+QString& TechnologicalCodeSetting() {
+  static QString code = QLatin1String(DefaultTechnologicalCode);
+  return code;
+}
+
+QString& ReprogrammingCodeSetting() {
+  static QString code = QLatin1String(DefaultReprogrammingCode);
+  return code;
+}
+
+/// Which keys the file held; only those are written back.
+struct THeld {
+  bool ServicePassword = false;
+  bool TechnologicalCode = false;
+  bool ReprogrammingCode = false;
+};
+
+/// The stored value when the key is there and not empty.
+bool ReadSecret(const TSettingsFile& file, const QString& key, QString& value) {
+  if (!file.KeyExists(Section, key)) return false;
+  const QString stored = file.ReadString(Section, key, QString());
+  if (!stored.isEmpty()) value = stored;
+  return true;
+}
+
+}  // namespace
+
+QString TechnologicalCode() {
+  return TechnologicalCodeSetting();
+}
+
+QString ReprogrammingCode() {
+  return ReprogrammingCodeSetting();
+}
+
+void ResetServiceAccess() {
+  TechnologicalCodeSetting() = QLatin1String(DefaultTechnologicalCode);
+  ReprogrammingCodeSetting() = QLatin1String(DefaultReprogrammingCode);
+  SetServicePassword(QLatin1String(DefaultServicePassword));
+}
+
+TSettingsSection ServiceAccessSettingsSection() {
+  auto held = std::make_shared<THeld>();
+  TSettingsSection section;
+  section.Name = Section;
+  section.Read = [held](const TSettingsFile& file) {
+    QString password = GetServicePassword();
+    held->ServicePassword = ReadSecret(file, ServicePasswordKey, password);
+    SetServicePassword(password);
+    held->TechnologicalCode = ReadSecret(file, TechnologicalCodeKey, TechnologicalCodeSetting());
+    held->ReprogrammingCode = ReadSecret(file, ReprogrammingCodeKey, ReprogrammingCodeSetting());
+  };
+  section.Write = [held](TSettingsFile& file) {
+    if (held->ServicePassword) file.WriteString(Section, ServicePasswordKey, GetServicePassword());
+    if (held->TechnologicalCode) file.WriteString(Section, TechnologicalCodeKey, TechnologicalCodeSetting());
+    if (held->ReprogrammingCode) file.WriteString(Section, ReprogrammingCodeKey, ReprogrammingCodeSetting());
+  };
+  return section;
+}

@@ -1,0 +1,137 @@
+// The settings file through the program's entry: a settings path that cannot be read stops the
+// start with one error box and status 1 and is left alone; a start without a file followed by a
+// close writes the sections in the program's order, owner-only; the controls of the real forms
+// receive their values at start and give them back at close.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <string>
+
+#include "bench/ProgramStart.h"
+#include "panels/EventArhUnit.h"
+#include "panels/PowerUnit.h"
+#include "panels/TITFormUnit.h"
+#include "panels/TekDataUnit.h"
+#include "platform/ComPortMap.h"
+#include "platform/Prompt.h"
+#include "shell/MainWForm.h"
+#include "shell/SettingsKit.h"
+#include "support/PromptDouble.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using settingstest::IconvLines;
+using settingstest::SectionLines;
+using settingstest::SectionsOf;
+
+/// Prints every box to stderr instead of showing it.
+class TPrintingPrompt final : public TPrompt {
+ public:
+  int Boxes = 0;
+  TPromptAnswer Box(const TPromptBox& box) override {
+    ++Boxes;
+    std::fprintf(stderr, "BOX %s %s\n", zovtest::ToText(box.icon).toUtf8().constData(),
+                 box.text.toUtf8().constData());
+    return EscapeAnswer(box.buttons);
+  }
+  bool InputText(const QString&, const QString&, QString&, QWidget*) override { return false; }
+  QString OpenFile(const TFileRequest&) override { return {}; }
+  QString SaveFile(const TFileRequest&) override { return {}; }
+  QString ChooseFolder(const QString&, const QString&, QWidget*) override { return {}; }
+};
+
+[[noreturn]] void StartOnAFolderAndExit() {
+  zovtest::TFreshHome home;
+  const QString path = TSettingsFile::DefaultPath();
+  if (!QDir().mkpath(path)) std::_Exit(3);
+  TPrintingPrompt prompt;
+  SetPrompt(&prompt);
+  TStartHooks hooks;
+  int loops = 0;
+  hooks.RunLoop = [&](TMainForm&) { return ++loops, 0; };
+  const int code = RunProgram(hooks);
+  std::fprintf(stderr, "END boxes=%d loops=%d untouched=%d\n", prompt.Boxes, loops,
+               int(QFileInfo(path).isDir() && QDir(path).isEmpty()));
+  std::fflush(stderr);
+  std::_Exit(code);
+}
+
+TEST(SettingsProgramStartDeathTest, ASettingsPathThatCannotBeReadStopsTheStartWithOneBox) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(StartOnAFolderAndExit(), ::testing::ExitedWithCode(1),
+              "BOX error Не удалось прочитать файл настроек [^\n]+\\.ini: [^\n]+\n"
+              "END boxes=1 loops=0 untouched=1");
+}
+
+/// Runs the program until its loop, lets `during` look at the started forms, then closes the window.
+int RunAndClose(const std::function<void(TMainForm&)>& during) {
+  TStartHooks hooks;
+  hooks.RunLoop = [&](TMainForm& mainForm) {
+    during(mainForm);
+    mainForm.close();
+    return 0;
+  };
+  return RunProgram(hooks);
+}
+
+TEST(SettingsProgramStart, AStartWithoutAFileWritesTheSectionsInOrderAtClose) {
+  zovtest::TFreshHome home;
+  zovtest::Prompts().Clear();
+  ClearComPortOverrides();
+  const QString path = TSettingsFile::DefaultPath();
+  EXPECT_EQ(RunAndClose([](TMainForm&) {}), 0);
+  const QStringList lines = IconvLines(path);
+  // The program's order, all thirteen, and nothing else without a COM map or secrets.
+  const QStringList order{"MainPar",
+                          "MainQueryPar",
+                          "CU6804",
+                          "CUManage",
+                          "CU7009",
+                          "VklReport",
+                          "PowerEnergeForReport",
+                          "CU",
+                          "LdSchPrm",
+                          "VariabilisParametris",
+                          "InterConnectParam",
+                          "GroupOperParam",
+                          "BaseImplementation"};
+  EXPECT_EQ(SectionsOf(lines), order);
+  EXPECT_TRUE(SectionLines(lines, "MainPar").contains("0ChDebug=2"));
+  EXPECT_EQ(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  zovtest::Prompts().CheckAllUsed();
+}
+
+TEST(SettingsProgramStart, TheFormsControlsReceiveTheirValuesAndGiveThemBack) {
+  zovtest::TFreshHome home;
+  zovtest::Prompts().Clear();
+  const QString path = TSettingsFile::DefaultPath();
+  settingstest::WriteBytes(
+      path, settingstest::Cp1251({"[MainPar]", "VisibleTestInterfaceForArh=1",
+                                  "VisibleTestInterfaceForTekData=1", "ParamTITDataFile=C:\\ТИТ\\a.tit",
+                                  "[PowerEnergeForReport]", "VisiblePowerEnergyTable=1"}));
+  EXPECT_EQ(RunAndClose([](TMainForm&) {
+              EXPECT_TRUE(EventArhForm->VisibleTestInterface);
+              EXPECT_TRUE(TekDataForm->QByMaskButton.Visible);
+              EXPECT_EQ(TITForm->OpenDialog1.FileName, "C:\\ТИТ\\a.tit");
+              EXPECT_TRUE(PowerForm->CheckBoxVisibleEnergyTable.Checked);
+              EventArhForm->VisibleTestInterface = false;
+              TekDataForm->QByMaskButton.Visible = false;
+              TITForm->OpenDialog1.FileName = "D:\\b.tit";
+              PowerForm->CheckBoxVisibleEnergyTable.Checked = false;
+            }),
+            0);
+  const QStringList lines = IconvLines(path);
+  const QStringList main = SectionLines(lines, "MainPar");
+  EXPECT_TRUE(main.contains("VisibleTestInterfaceForArh=0"));
+  EXPECT_TRUE(main.contains("VisibleTestInterfaceForTekData=0"));
+  EXPECT_TRUE(main.contains("ParamTITDataFile=D:\\b.tit"));
+  EXPECT_EQ(SectionLines(lines, "PowerEnergeForReport"), QStringList{"VisiblePowerEnergyTable=0"});
+  zovtest::Prompts().CheckAllUsed();
+}
+
+}  // namespace
