@@ -1,10 +1,78 @@
 #include "shell/ViewSchFormUnit.h"
 
-#include "shell/NotBuiltYet.h"
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "platform/HandlerGuard.h"
+#include "shell/DialogPlacement.h"
 
 TViewSchForm* ViewSchForm = nullptr;
 
-TViewSchForm::TViewSchForm(QWidget* parent) : QDialog(parent) {
-  InstallNotBuiltText(this, QStringLiteral("ViewSchForm"),
-                      QStringLiteral("Выбор размера блока для передачи"));
+namespace {
+
+constexpr const char* BlockSizes[] = {"16", "32", "64", "128", "256", "512", "1024"};
+constexpr int InitialBlockSizeIndex = 5;  // "512"
+
+}  // namespace
+
+TViewSchForm::TViewSchForm(QWidget* parent)
+    : QDialog(parent),
+      SendBlockLabel(new QLabel(QStringLiteral("Размер блока для передачи (байт) :"), this)),
+      SendBlockComboBox(new QComboBox(this)),
+      OkButton(new QPushButton(QStringLiteral("Ok"), this)),
+      CancelButton(new QPushButton(QStringLiteral("Отмена"), this)) {
+  setObjectName(QStringLiteral("ViewSchForm"));
+  setWindowTitle(QStringLiteral("Выбор размера блока для передачи"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  SendBlockLabel->setObjectName(QStringLiteral("SendBlockLabel"));
+  SendBlockComboBox->setObjectName(QStringLiteral("SendBlockComboBox"));
+  OkButton->setObjectName(QStringLiteral("OkButton"));
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+
+  SendBlockComboBox->setEditable(false);
+  for (const char* size : BlockSizes) SendBlockComboBox->addItem(QLatin1String(size));
+  SendBlockComboBox->setCurrentIndex(InitialBlockSizeIndex);
+  SendBlockLabel->setBuddy(SendBlockComboBox);
+
+  OkButton->setDefault(true);
+  OkButton->setAutoDefault(true);
+  CancelButton->setAutoDefault(false);
+
+  auto* choice = new QHBoxLayout;
+  choice->addWidget(SendBlockLabel);
+  choice->addWidget(SendBlockComboBox);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(OkButton);
+  buttons->addWidget(CancelButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(choice);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  GuardedConnect(OkButton, &QPushButton::clicked, this, &TViewSchForm::accept);
+  GuardedConnect(CancelButton, &QPushButton::clicked, this, &TViewSchForm::reject);
+}
+
+int TViewSchForm::SelectedBlockSize() const {
+  return SendBlockComboBox->currentText().toInt();
+}
+
+void TViewSchForm::FormShow() {
+  SendBlockLabel->setVisible(ShowBlockSize);
+  SendBlockComboBox->setVisible(ShowBlockSize);
+}
+
+void TViewSchForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // A window manager restoring the window is no new showing.
+  if (event->spontaneous()) return;
+  CentreOnOpener(this);
+  auto handler = [this] { FormShow(); };
+  RunGuarded(handler);
 }

@@ -1,9 +1,77 @@
 #include "shell/VvodFreqUnit.h"
 
-#include "shell/NotBuiltYet.h"
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "platform/HandlerGuard.h"
+#include "platform/Prepstrfloatunit.h"
+#include "platform/Prompt.h"
+#include "shell/DialogPlacement.h"
 
 TVvodFreqForm* VvodFreqForm = nullptr;
 
-TVvodFreqForm::TVvodFreqForm(QWidget* parent) : QDialog(parent) {
-  InstallNotBuiltText(this, QStringLiteral("VvodFreqForm"), QStringLiteral("Ввод значения"));
+TVvodFreqForm::TVvodFreqForm(QWidget* parent)
+    : QDialog(parent),
+      LabelOutText(new QLabel(QStringLiteral("Введите значение частоты :"), this)),
+      FreqValEdit(new QLineEdit(this)),
+      OkButton(new QPushButton(QStringLiteral("Ok"), this)),
+      CancelButton(new QPushButton(QStringLiteral("Отмена"), this)) {
+  setObjectName(QStringLiteral("VvodFreqForm"));
+  setWindowTitle(QStringLiteral("Ввод значения"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  LabelOutText->setObjectName(QStringLiteral("LabelOutText"));
+  FreqValEdit->setObjectName(QStringLiteral("FreqValEdit"));
+  OkButton->setObjectName(QStringLiteral("OkButton"));
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+
+  QFont bold = LabelOutText->font();
+  bold.setBold(true);
+  LabelOutText->setFont(bold);
+  LabelOutText->setAlignment(Qt::AlignCenter);
+  LabelOutText->setTextFormat(Qt::PlainText);
+
+  OkButton->setDefault(true);
+  OkButton->setAutoDefault(true);
+  CancelButton->setAutoDefault(false);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(OkButton);
+  buttons->addWidget(CancelButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(LabelOutText);
+  layout->addWidget(FreqValEdit);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  GuardedConnect(OkButton, &QPushButton::clicked, this, &TVvodFreqForm::accept);
+  GuardedConnect(CancelButton, &QPushButton::clicked, this, &TVvodFreqForm::reject);
+}
+
+bool TVvodFreqForm::FormCloseQuery(int result) {
+  if (result != QDialog::Accepted) return true;
+  double value = 0;
+  if (TryStrToFloatAnySeparator(FreqValEdit->text(), &value)) {
+    FreqVal = value;
+    return true;
+  }
+  // The box names a frequency whatever the prompt asked for, as the bench has always shown it.
+  Prompt().Warn(QStringLiteral("Ошибка перевода формата данных"),
+                QStringLiteral("Неверно задано число для частоты : ") + FreqValEdit->text(), this);
+  return false;
+}
+
+void TVvodFreqForm::done(int result) {
+  auto handler = [this, result] { return FormCloseQuery(result); };
+  if (RunGuarded(handler)) QDialog::done(result);
+}
+
+void TVvodFreqForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) CentreOnOpener(this);
 }
