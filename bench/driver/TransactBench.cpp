@@ -10,18 +10,13 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QProcess>
 #include <QStringList>
 #include <chrono>
 #include <memory>
 
+#include "../EmulatorLine.h"
 #include "comm/Comdriver.h"
 #include "driver/Drvzovsc.h"
-#include "platform/ComPortMap.h"
-#include "platform/PumpingWait.h"
-#include "../BenchApplication.h"
 
 namespace {
 
@@ -38,63 +33,30 @@ double ProcessCpuUs() {
          usage.ru_stime.tv_usec;
 }
 
-QString EmulatorProgram() {
-  const QString fromEnvironment = qEnvironmentVariable("ZOV_METER_EMULATOR");
-  if (!fromEnvironment.isEmpty()) return fromEnvironment;
-  return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -3) +
-         QStringLiteral("/tests/zov-meter-emulator");
-}
-
 /// The emulator program on a pseudo-terminal, and a driver on an RS485 channel over it.
 class TBench {
  public:
-  TBench() {
-    BenchApplication();
-    emulator_.start(EmulatorProgram(),
-                    {QStringLiteral("--pty"), QStringLiteral("--address"), QString::number(Address)});
-    if (!emulator_.waitForStarted(10000)) {
-      error_ = "zov-meter-emulator did not start (set ZOV_METER_EMULATOR)";
-      return;
-    }
-    TPumpingWait line(
-        [this] { return emulator_.canReadLine() || emulator_.state() == QProcess::NotRunning; });
-    line.Run(10000);
-    const QString path = QString::fromLocal8Bit(emulator_.readLine()).trimmed();
-    if (!path.startsWith(QStringLiteral("/dev/"))) {
-      error_ = "zov-meter-emulator printed no device path";
-      return;
-    }
-    SetComPortDevicePath(Com, path);
-    driver_.SetComPort(Com);
-    driver_.Timeout = 1500;
-    driver_.Attempts = 1;
-    driver_.SetActive(true);
-    if (!driver_.IsActive()) error_ = "the driver could not open the pseudo-terminal";
+  TBench() : line_(Com, {QStringLiteral("--address"), QString::number(Address)}, 1500) {
     // Notes when the last chunk of the answer reached the driver.
-    driver_.ComDriver().OnReceive = [this](TComDriver*, const std::uint8_t* bytes, std::int32_t count) {
+    TDrvZOVSC& driver = line_.Driver();
+    driver.ComDriver().OnReceive = [this, &driver](TComDriver*, const std::uint8_t* bytes,
+                                                   std::int32_t count) {
       lastChunk_ = TSteady::now();
-      driver_.OnBytesReceived(bytes, count);
+      driver.OnBytesReceived(bytes, count);
     };
   }
-  ~TBench() {
-    driver_.SetActive(false);
-    SetComPortDevicePath(Com, QString());
-    emulator_.terminate();
-    emulator_.waitForFinished(10000);
-  }
 
-  const char* Error() const { return error_; }
+  const char* Error() const { return line_.Error(); }
   /// The previous access level: every emulated meter answers it.
   int Ask(std::uint8_t address) {
     const std::uint8_t selector = 1;
-    return driver_.Transact(address, 3, 7, 1, 1, &selector, 1, QStringLiteral("Запрос"), message_, answer_);
+    return line_.Driver().Transact(address, 3, 7, 1, 1, &selector, 1, QStringLiteral("Запрос"), message_,
+                                   answer_);
   }
   TSteady::time_point LastChunk() const { return lastChunk_; }
 
  private:
-  QProcess emulator_;
-  TDrvZOVSC driver_;
-  const char* error_ = nullptr;
+  TEmulatorLine line_;
   QString message_;
   QByteArray answer_;
   TSteady::time_point lastChunk_{};

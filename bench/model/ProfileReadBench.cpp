@@ -13,22 +13,18 @@
 #include <signal.h>
 
 #include <QByteArray>
-#include <QFileInfo>
-#include <QProcess>
 #include <QStringList>
 #include <chrono>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "../BenchApplication.h"
+#include "../EmulatorLine.h"
 #include "comm/Comdriver.h"
 #include "driver/Drvzovsc.h"
 #include "model/PowerData.h"
 #include "model/Schzovsc.h"
-#include "platform/ComPortMap.h"
 #include "platform/DateTime.h"
-#include "platform/PumpingWait.h"
 
 namespace {
 
@@ -37,13 +33,6 @@ using TSteady = std::chrono::steady_clock;
 constexpr int Com = 23;
 constexpr std::uint8_t Address = 1;
 constexpr double LineBaud = 9600;
-
-QString EmulatorProgram() {
-  const QString fromEnvironment = qEnvironmentVariable("ZOV_METER_EMULATOR");
-  if (!fromEnvironment.isEmpty()) return fromEnvironment;
-  return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -3) +
-         QStringLiteral("/tests/zov-meter-emulator");
-}
 
 struct TRead {
   std::uint64_t requests = 0;
@@ -56,47 +45,24 @@ struct TRead {
 /// object whose parameters count as read.
 class TProfileLine {
  public:
-  explicit TProfileLine(const QStringList& options) {
-    BenchApplication();
-    emulator_.start(EmulatorProgram(),
-                    QStringList{QStringLiteral("--pty"), QStringLiteral("--profile-model")} + options);
-    if (!emulator_.waitForStarted(10000)) {
-      error_ = "zov-meter-emulator did not start (set ZOV_METER_EMULATOR)";
-      return;
-    }
-    const QString path = QString::fromLocal8Bit(ReadLine()).trimmed();
-    if (!path.startsWith(QStringLiteral("/dev/"))) {
-      error_ = "zov-meter-emulator printed no device path";
-      return;
-    }
-    SetComPortDevicePath(Com, path);
-    driver_.SetComPort(Com);
-    driver_.Timeout = 3000;
-    driver_.Attempts = 1;
-    driver_.SetActive(true);
-    if (!driver_.IsActive()) {
-      error_ = "the driver could not open the pseudo-terminal";
-      return;
-    }
-    driver_.ComDriver().OnReceive = [this](TComDriver*, const std::uint8_t* bytes, std::int32_t count) {
+  explicit TProfileLine(const QStringList& options)
+      : line_(Com, QStringList{QStringLiteral("--profile-model")} + options, 3000) {
+    if (line_.Error()) return;
+    TDrvZOVSC& driver = line_.Driver();
+    driver.ComDriver().OnReceive = [this, &driver](TComDriver*, const std::uint8_t* bytes,
+                                                   std::int32_t count) {
       received_ += static_cast<std::uint64_t>(count);
-      driver_.OnBytesReceived(bytes, count);
+      driver.OnBytesReceived(bytes, count);
     };
-    meter_.Driver = &driver_;
+    meter_.Driver = &driver;
     meter_.Address = Address;
     meter_.DevInfo.Build(0, QStringLiteral("0123456789"), 0, 0);
     meter_.CurrentRatio = {10, 1};
     meter_.VoltageRatio = {2, 1};
     meter_.ParamsReadTime = 1;
   }
-  ~TProfileLine() {
-    driver_.SetActive(false);
-    SetComPortDevicePath(Com, QString());
-    emulator_.terminate();
-    emulator_.waitForFinished(10000);
-  }
 
-  const char* Error() const { return error_; }
+  const char* Error() const { return line_.Error(); }
 
   /// One commercial profile read; false with the meter object's text in `failure`.
   bool Read(TDateTime start, TDateTime end, TRead& read, std::string& failure) {
@@ -126,29 +92,18 @@ class TProfileLine {
   }
 
  private:
-  QByteArray ReadLine() {
-    TPumpingWait line(
-        [this] { return emulator_.canReadLine() || emulator_.state() == QProcess::NotRunning; });
-    const auto wake =
-        QObject::connect(&emulator_, &QProcess::readyReadStandardOutput, [&line] { line.Wake(); });
-    line.Run(10000);
-    QObject::disconnect(wake);
-    return emulator_.readLine();
-  }
   /// The emulator's count of requests and their line bytes since it started.
   bool Requests(std::uint64_t& requests, std::uint64_t& bytes) {
-    ::kill(static_cast<pid_t>(emulator_.processId()), SIGUSR1);
-    const QList<QByteArray> words = ReadLine().trimmed().split(' ');
+    ::kill(static_cast<pid_t>(line_.Emulator().processId()), SIGUSR1);
+    const QList<QByteArray> words = line_.ReadLine().trimmed().split(' ');
     if (words.size() != 4 || words[0] != "requests") return false;
     requests = words[1].toULongLong();
     bytes = words[3].toULongLong();
     return true;
   }
 
-  QProcess emulator_;
-  TDrvZOVSC driver_;
-  TSchZovSc meter_;
-  const char* error_ = nullptr;
+  TEmulatorLine line_;
+  TSchZovSc meter_;  // destroyed before the line it reads over
   std::uint64_t received_ = 0;
 };
 
@@ -210,6 +165,15 @@ void RunReads(benchmark::State& state, const std::string& name, const QStringLis
   }
 }
 
+/// Each case is one whole read over the line, timed by the wall clock.
+void OneWholeRead(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
+/// One and ten records per answer.
+void OneAndTenPerAnswer(benchmark::internal::Benchmark* b) {
+  OneWholeRead(b->ArgNames({"K"})->Arg(1)->Arg(10));
+}
+
 void BM_MonthOfHourlySlices(benchmark::State& state) {
   const int baud = static_cast<int>(state.range(1));
   RunReads(state, "month" + std::to_string(baud), Options(static_cast<int>(state.range(0)), baud),
@@ -221,9 +185,7 @@ BENCHMARK(BM_MonthOfHourlySlices)
     ->Args({10, 0})
     ->Args({1, 9600})
     ->Args({10, 9600})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+    ->Apply(OneWholeRead);
 
 void BM_ByIndex24Records(benchmark::State& state) {
   // 24 hour records: 11.06.2024 00:00 to 23:00, the meter's clock at midnight after them.
@@ -233,24 +195,12 @@ void BM_ByIndex24Records(benchmark::State& state) {
                     QStringLiteral("--profile-first"), QStringLiteral("2024061100")}),
            0, 0);
 }
-BENCHMARK(BM_ByIndex24Records)
-    ->ArgNames({"K"})
-    ->Arg(1)
-    ->Arg(10)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+BENCHMARK(BM_ByIndex24Records)->Apply(OneAndTenPerAnswer);
 
 void BM_HalfMonthBack(benchmark::State& state) {
   RunReads(state, "half", Options(static_cast<int>(state.range(0)), 0), EncodeDate(2024, 4, 15),
            EncodeDate(2024, 5, 1));
 }
-BENCHMARK(BM_HalfMonthBack)
-    ->ArgNames({"K"})
-    ->Arg(1)
-    ->Arg(10)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+BENCHMARK(BM_HalfMonthBack)->Apply(OneAndTenPerAnswer);
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
-#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -14,28 +13,15 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <memory>
-#include <vector>
 
+#include "MainWindowBenchKit.h"
 #include "platform/Win1251.h"
-#include "shell/MainWForm.h"
-#include "shell/ScrollWindow.h"
 #include "shell/SettingsFile.h"
-#include "shell/TreeViewMain.h"
 
 namespace {
 
 constexpr int Channels = 100;
 constexpr int MetersPerChannel = 10;
-
-QApplication& Application() {
-  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "bench_shell";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
 
 /// The settings file of 100 channels of every kind with 10 meters each.
 QByteArray LargeSettingsFile() {
@@ -65,56 +51,14 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   if (file.open(QIODevice::WriteOnly)) file.write(bytes);
 }
 
-/// Panels that only exist, so that the tree's handler has something to show and hide.
-class TBenchPanel final : public QWidget, public TChannelListUser {
- public:
-  void SetChannels(TAllChannelsZovSc*) override {}
-};
-class TBenchGroupPanel final : public QWidget, public TGroupPanel {
- public:
-  void SetChannels(TAllChannelsZovSc*) override {}
-  void RefreshActiveMeters() override {}
-};
-
-/// The main window as far as the start-up has built it before the settings step.
-struct TWindow {
-  std::vector<std::unique_ptr<QWidget>> panels;
-  std::unique_ptr<TMainForm> form;
-
-  explicit TWindow(const QString& settings) {
-    THostedPanels hosted;
-    auto scroll = [this] {
-      panels.push_back(std::make_unique<TScrollWindow>());
-      return static_cast<TScrollWindow*>(panels.back().get());
-    };
-    panels.push_back(std::make_unique<TBenchPanel>());
-    hosted.PropChForm = static_cast<TBenchPanel*>(panels.back().get());
-    for (THostedPanel* place :
-         {&hosted.PropSchForm, &hosted.TekDataForm, &hosted.EnergyForm, &hosted.SchTimeForm,
-          &hosted.EventArhForm, &hosted.PowerForm, &hosted.TableTarifForm, &hosted.PKEForm, &hosted.TITForm})
-      *place = scroll();
-    panels.push_back(std::make_unique<TBenchGroupPanel>());
-    auto* group = static_cast<TBenchGroupPanel*>(panels.back().get());
-    hosted.FrmGrupOper = group;
-    hosted.GroupPanel = group;
-    hosted.CntTestNSetupForm = scroll();
-    form = std::make_unique<TMainForm>();
-    form->SettingsFileName = settings;
-    form->SetHostedPanels(hosted);
-    form->CreateFrameTable();
-    form->ChannelList.TreeView = form->TreeViewMain;
-  }
-  ~TWindow() { form.reset(); }
-};
-
 void BM_SettingsReadAndTree(benchmark::State& state) {
-  Application();
+  BenchWidgetApplication();
   QTemporaryDir home;
   const QString path = home.filePath("zovconf.ini");
   WriteFile(path, LargeSettingsFile());
   for (auto _ : state) {
     state.PauseTiming();
-    auto window = std::make_unique<TWindow>(path);
+    auto window = std::make_unique<TBenchWindow>(path);
     state.ResumeTiming();
     window->form->LoadSettings();
     benchmark::DoNotOptimize(window->form->ChannelList.GetChannelCount());
@@ -128,11 +72,11 @@ void BM_SettingsReadAndTree(benchmark::State& state) {
 BENCHMARK(BM_SettingsReadAndTree)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_SettingsWrite(benchmark::State& state) {
-  Application();
+  BenchWidgetApplication();
   QTemporaryDir home;
   const QString path = home.filePath("zovconf.ini");
   WriteFile(path, LargeSettingsFile());
-  TWindow window(path);
+  TBenchWindow window(path);
   window.form->LoadSettings();
   for (auto _ : state) {
     QString error;
@@ -159,7 +103,7 @@ double ModifiedSeconds(const QString& path) {
 // is when the window was shown (within the 50 ms poll of the picture step), measured from just
 // before the process was started.
 void BM_ProgramStartToShownWindow(benchmark::State& state) {
-  Application();
+  BenchWidgetApplication();
   const QString program = ProgramPath();
   if (!QFileInfo(program).isExecutable()) {
     state.SkipWithError("the program zovconf was not found beside the benchmark (set ZOVCONF_PROGRAM)");

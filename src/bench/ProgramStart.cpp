@@ -202,6 +202,7 @@ THostedPanels HostedForms() {
   panels.ProgressForm = ProgressForm;
   panels.SchSborDM = SchSborDM;
   panels.UsersChangeForm = UsersChangeForm;
+  panels.MeterProperties = PropSchForm;
   SettingValuesOfForms(panels.SettingValues);
   panels.SettingValues.ReportQuery = MainReportForm;
   panels.SettingsParts = {CntTestNSetupForm};

@@ -2,15 +2,14 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 #include "platform/HandlerGuard.h"
 #include "protocol/DeviceCatalogueTables.h"
+#include "shell/OkCancelDialog.h"
 
 TUsersChangeForm* UsersChangeForm = nullptr;
 
@@ -32,8 +31,6 @@ TUsersChangeForm::TUsersChangeForm(QWidget* parent)
       CancelBitBtn(new QPushButton(QStringLiteral("Отмена"), this)) {
   setObjectName(QStringLiteral("UsersChangeForm"));
   setWindowTitle(QStringLiteral("Изменение уровня доступа"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
   setProperty("HelpContext", HelpContext);
 
   Label19->setObjectName(QStringLiteral("Label19"));
@@ -53,24 +50,10 @@ TUsersChangeForm::TUsersChangeForm(QWidget* parent)
   Label19->setBuddy(UserLevelComboBox);
   Label1->setBuddy(PassEdit);
 
-  L1ChangeBitBtn->setDefault(true);
-  L1ChangeBitBtn->setAutoDefault(true);
-  CancelBitBtn->setAutoDefault(false);
-
   auto* fields = new QFormLayout;
   fields->addRow(Label19, UserLevelComboBox);
   fields->addRow(Label1, PassEdit);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(L1ChangeBitBtn);
-  buttons->addWidget(CancelBitBtn);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(fields);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-
-  GuardedConnect(L1ChangeBitBtn, &QPushButton::clicked, this, &TUsersChangeForm::accept);
-  GuardedConnect(CancelBitBtn, &QPushButton::clicked, this, &TUsersChangeForm::reject);
+  LayOutOkCancelDialog(this, {fields}, L1ChangeBitBtn, CancelBitBtn);
 }
 
 bool TUsersChangeForm::ShowModal() {

@@ -24,16 +24,18 @@ bool TProcessLauncher::Start(const TProcessRequest& request) {
   timedOut_ = cancelled_ = false;
   last_.reset();
   capture_ = request.CaptureOutput;
+  input_ = request.StandardInput;
+  graceMs_ = request.TerminateGraceMs;
   process_ = new QProcess(this);
   if (!capture_) {
     // Nobody reads them: a chatty program must not stall on a full pipe.
     process_->setStandardOutputFile(QProcess::nullDevice());
     process_->setStandardErrorFile(QProcess::nullDevice());
   }
-  process_->setStandardInputFile(QProcess::nullDevice());
+  if (!input_) process_->setStandardInputFile(QProcess::nullDevice());
   if (!request.WorkingDirectory.isEmpty()) process_->setWorkingDirectory(request.WorkingDirectory);
   if (request.Environment) process_->setProcessEnvironment(*request.Environment);
-  connect(process_, &QProcess::started, this, &TProcessLauncher::started);
+  connect(process_, &QProcess::started, this, &TProcessLauncher::onStarted);
   connect(process_, &QProcess::finished, this,
           [this](int exitCode, QProcess::ExitStatus status) { onFinished(exitCode, status); });
   connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) { onError(error); });
@@ -43,20 +45,48 @@ bool TProcessLauncher::Start(const TProcessRequest& request) {
     connect(timer_, &QTimer::timeout, this, &TProcessLauncher::onTimeout);
     timer_->start(request.TimeoutMs);
   }
-  process_->start(request.Program, request.Arguments, QIODevice::ReadOnly);
+  process_->start(request.Program, request.Arguments, input_ ? QIODevice::ReadWrite : QIODevice::ReadOnly);
   return true;
 }
 
+void TProcessLauncher::onStarted() {
+  if (input_) {
+    process_->write(*input_);
+    process_->closeWriteChannel();
+    // Not kept: what a program is handed may be a secret.
+    input_.reset();
+  }
+  emit started();
+}
+
+void TProcessLauncher::stop() {
+  if (graceMs_ < 0) {
+    process_->kill();
+    return;
+  }
+  process_->terminate();
+  killTimer_ = new QTimer(this);
+  killTimer_->setSingleShot(true);
+  connect(killTimer_, &QTimer::timeout, this, [this] {
+    if (process_) process_->kill();
+  });
+  killTimer_->start(graceMs_);
+}
+
+bool TProcessLauncher::isStoppable() const {
+  return process_ && process_->state() != QProcess::NotRunning && !cancelled_ && !timedOut_;
+}
+
 void TProcessLauncher::Cancel() {
-  if (!process_ || process_->state() == QProcess::NotRunning) return;
+  if (!isStoppable()) return;
   cancelled_ = true;
-  process_->kill();
+  stop();
 }
 
 void TProcessLauncher::onTimeout() {
-  if (!process_ || process_->state() == QProcess::NotRunning) return;
+  if (!isStoppable()) return;
   timedOut_ = true;
-  process_->kill();
+  stop();
 }
 
 void TProcessLauncher::onFinished(int exitCode, int exitStatus) {
@@ -82,11 +112,13 @@ void TProcessLauncher::onError(int error) {
 }
 
 void TProcessLauncher::report(TProcessResult result) {
-  if (timer_) {
-    timer_->stop();
-    timer_->deleteLater();
-    timer_ = nullptr;
+  for (QTimer** timer : {&timer_, &killTimer_}) {
+    if (!*timer) continue;
+    (*timer)->stop();
+    (*timer)->deleteLater();
+    *timer = nullptr;
   }
+  input_.reset();
   process_->disconnect(this);
   process_->deleteLater();
   process_ = nullptr;

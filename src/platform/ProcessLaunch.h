@@ -38,6 +38,13 @@ struct TProcessRequest {
   bool CaptureOutput = false;                      ///< keep stdout and stderr (otherwise they are discarded)
   QString WorkingDirectory;                        ///< empty = the current one
   std::optional<QProcessEnvironment> Environment;  ///< none = inherit ours
+  /// Written to the program's standard input as soon as it runs, which is then closed; none = an
+  /// empty input. The way to hand a program secrets: a command line and an environment can be read
+  /// by other users of the machine, a pipe cannot.
+  std::optional<QByteArray> StandardInput;
+  /// Cancel and the time-out first ask the program to end (SIGTERM), so that it can tidy up, and
+  /// kill it when it is still running this many ms later; negative = kill at once.
+  int TerminateGraceMs = -1;
 };
 
 /// Runs one program at a time without blocking the thread; lives on a thread with an event loop.
@@ -50,7 +57,8 @@ class TProcessLauncher : public QObject {
 
   /// Starts the program; false (and no report) when one is still running.
   bool Start(const TProcessRequest& request);
-  /// Kills the running program; the report says Cancelled. Nothing happens when none runs.
+  /// Stops the running program (at once, or after the request's grace); the report says Cancelled.
+  /// Nothing happens when none runs or it is already being stopped.
   void Cancel();
   bool IsRunning() const { return process_ != nullptr; }
   /// Runs a nested event loop until the report comes or limitMs passes; the report, if it came.
@@ -65,10 +73,18 @@ class TProcessLauncher : public QObject {
   void onFinished(int exitCode, int exitStatus);
   void onError(int error);
   void onTimeout();
+  void onStarted();
+  /// Ends the running program the way the request asked.
+  void stop();
+  /// A program runs and nobody has begun to stop it yet.
+  bool isStoppable() const;
   void report(TProcessResult result);
 
   QProcess* process_ = nullptr;
   QTimer* timer_ = nullptr;
+  QTimer* killTimer_ = nullptr;
+  std::optional<QByteArray> input_;
+  int graceMs_ = -1;
   bool capture_ = false;
   bool timedOut_ = false;
   bool cancelled_ = false;

@@ -1,13 +1,12 @@
 #include "shell/AddSchByAdrUnit.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 #include "platform/HandlerGuard.h"
+#include "shell/OkCancelDialog.h"
 
 TAddSchByAdrForm* AddSchByAdrForm = nullptr;
 
@@ -19,8 +18,6 @@ TAddSchByAdrForm::TAddSchByAdrForm(QWidget* parent)
       CancelButton(new QPushButton(QStringLiteral("Отмена"), this)) {
   setObjectName(QStringLiteral("AddSchByAdrForm"));
   setWindowTitle(QStringLiteral("Сетевой адрес счетчика"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
   setProperty("HelpContext", HelpContext);
 
   Label3->setObjectName(QStringLiteral("Label3"));
@@ -33,24 +30,10 @@ TAddSchByAdrForm::TAddSchByAdrForm(QWidget* parent)
   cxSpinEdit1->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
   Label3->setBuddy(cxSpinEdit1);
 
-  OkButton->setDefault(true);
-  OkButton->setAutoDefault(true);
-  CancelButton->setAutoDefault(false);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkButton);
-  buttons->addWidget(CancelButton);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Label3);
-  layout->addWidget(cxSpinEdit1);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutOkCancelDialog(this, {Label3, cxSpinEdit1}, OkButton, CancelButton);
 
   GuardedConnect(cxSpinEdit1, &QSpinBox::editingFinished, this,
                  &TAddSchByAdrForm::cxSpinEdit1PropertiesValidate);
-  GuardedConnect(OkButton, &QPushButton::clicked, this, &TAddSchByAdrForm::accept);
-  GuardedConnect(CancelButton, &QPushButton::clicked, this, &TAddSchByAdrForm::reject);
 }
 
 bool TAddSchByAdrForm::ShowModal() {

@@ -4,6 +4,7 @@
 // group-operation panel and the access-level dialog. The entry fills one THostedPanels before it
 // calls TMainForm::StartUp; the main window never includes the folders of those forms.
 
+#include <QStringList>
 #include <QWidget>
 #include <concepts>
 #include <functional>
@@ -15,7 +16,9 @@
 class QObject;
 class TAccessLevelDialog;
 class TAllChannelsZovSc;
+class TMeterPropertiesPanel;
 class TProgressForm;
+class TSchZovSc;
 class TSettingsPart;
 
 /// A form that works on the main window's channel list and is handed it once at start-up.
@@ -25,11 +28,41 @@ class TChannelListUser {
   virtual void SetChannels(TAllChannelsZovSc* channels) = 0;
 };
 
+/// Which optional details each line of the group panel's meter list shows, as ticked there.
+struct TMeterListDetails {
+  bool Code = false;           ///< "Код счетчика"
+  bool FactoryNumber = false;  ///< "Заводской номер"
+  bool Version = false;        ///< "Версия ПО счетчика"
+  bool PointName = false;      ///< "Точка учета"
+};
+
 /// The group-operation panel: besides the channel list it refreshes its meter list when a meter
-/// node is selected.
+/// node is selected. The main window fills that list; a panel without one keeps the defaults.
 class TGroupPanel : public TChannelListUser {
  public:
   virtual void RefreshActiveMeters() = 0;
+  /// Shows the group-operation controls; start-up calls it once when the reprogramming mode is on.
+  virtual void InitFormsFrmGrupOper() {}
+  /// The details ticked now; read anew for every fill of the list.
+  virtual TMeterListDetails MeterListDetails() const { return {}; }
+  /// Empties the meter list.
+  virtual void ClearMeterList() {}
+  /// Appends the lines at the end of the meter list.
+  virtual void AddMeterListLines(const QStringList& /*lines*/) {}
+};
+
+/// The modal tools of later folders that the main window opens for the selected meter. An empty
+/// member means the tool is not there; the action then says so.
+struct TMeterTools {
+  /// The configuration editor for the channel list's selected meter, from the main window (not
+  /// the bench), shown modally. It reads TMainForm::GroupConfigLoad.
+  std::function<void(TAllChannelsZovSc& channels)> ConfigEditor;
+  /// Makes the editor's "Копировать из счетчика" button visible after a group load.
+  std::function<void()> ShowCopyFromMeter;
+  /// The GSM modem service dialog for the meter, shown modally.
+  std::function<void(TAllChannelsZovSc& channels, TSchZovSc* meter)> GsmService;
+  /// The nominal-loss calculator in its main-window mode with both season blocks zeroed, modal.
+  std::function<void(TAllChannelsZovSc& channels, TSchZovSc* meter)> NominalLoss;
 };
 
 /// The report data module: its previews call back into the main window when the user clicks a
@@ -80,6 +113,11 @@ struct THostedPanels {
   TReportPreviewHooks* SchSborDM = nullptr;
   /// The access-level dialog through which the channel list raises a meter's level.
   TAccessLevelDialog* UsersChangeForm = nullptr;
+  /// The modal tools the page and tool actions open.
+  TMeterTools MeterTools;
+  /// The meter properties panel again (the same object as PropSchForm), for the address change
+  /// and the access-level text.
+  TMeterPropertiesPanel* MeterProperties = nullptr;
   /// The controls of other forms that the settings file keeps.
   TFormSettingValues SettingValues;
   /// Units that read and write sections of the settings file at fixed places of the two passes.

@@ -159,11 +159,3 @@ void TMainForm::CreateFrameTable() {
     form->hide();
   }
 }
-
-void TMainForm::CheckTechnologicalModeKey() {}
-
-void TMainForm::CheckReprogrammingModeKey() {}
-
-void TMainForm::ShowAdministratorCaption() {}
-
-void TMainForm::LoadImplementationTable() {}

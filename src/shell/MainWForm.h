@@ -21,6 +21,7 @@
 #include "model/Allchannels.h"
 #include "shell/HostedPanels.h"
 #include "shell/RepVklEditData.h"
+#include "shell/ServiceModeKeys.h"
 #include "shell/SettingsFile.h"
 #include "shell/SettingsRecords.h"
 #include "shell/SettingsValues.h"
@@ -150,6 +151,8 @@ class TMainForm : public QMainWindow {
   TMeterReference ProgrammedMeter;
   std::int32_t GroupFrameIndex = GroupFrame;
   std::vector<std::uint8_t> ReadBackImage;
+  /// The execution-code table of the run, filled once at start-up and put in force for every meter
+  /// identity (ExecutionCodeTable.h).
   std::vector<ImplementationQ92> ImplementationTable;
   /// The help file: the program's name with ".chm", beside the program.
   QString HelpFile;
@@ -161,10 +164,20 @@ class TMainForm : public QMainWindow {
   /// Docks the twelve panels, hidden, into the panel area; throws "Ошибка при создании таблицы
   /// фреймов" when the entry did not hand over all twelve.
   void CreateFrameTable();
+  /// The technological mode's key file (the program's name with ".key") switches the mode on and
+  /// marks the caption. A key file that cannot be read throws.
   void CheckTechnologicalModeKey();
+  /// "OstrelProg.key" switches the reprogramming mode on, marks the caption and shows the firmware
+  /// menu and the group panel's controls. A key file that cannot be read throws.
   void CheckReprogrammingModeKey();
+  /// Marks the caption when the user is the computer's administrator.
   void ShowAdministratorCaption();
+  /// Fills ImplementationTable from the execution-code file in the reprogramming mode, else (and
+  /// when the file is unusable) from the built-in rows, and puts it in force. A flag of the file
+  /// that is not a decimal integer throws EConvertError.
   void LoadImplementationTable();
+  /// What the mode checks and the execution-code table ask of the system; tests replace members.
+  TServiceModeSystem ModeSystem = TServiceModeSystem::Default();
   /// Reads the settings file (SettingsFileName) once: window, records, channels with their meters,
   /// the sections of SettingsSections and of the handed-over settings parts. A missing file gives
   /// the defaults; a file that cannot be read throws ESettingsFileError before anything changes.
@@ -193,14 +206,86 @@ class TMainForm : public QMainWindow {
   /// Pops up the menu of the level at (x, y) in the tree's viewport coordinates.
   void ShowTreePopupMenu(int level, int index, int x, int y);
   void UpdateStatusBar();
-  /// Fills the group panel's meter list from the tree's selection.
-  void SelectList(bool all);
+  /// Empties the group panel's meter list and fills it: false, the meters whose nodes are selected
+  /// (returns 0); true, every meter of every channel (returns their number).
+  int SelectList(bool allMeters);
+  /// Appends a line for every selected meter node, in tree order; the list is not emptied first.
+  void AddSchMItemClick(QObject* sender);
+  /// The details of the meter's line that the group panel's ticks ask for now.
+  QString BuildMeterListCaption(const TSchZovSc* meter) const;
   /// The menu that the last ShowTreePopupMenu popped up; null when none.
   QMenu* LastPopupMenu() const { return LastPopup; }
 
   // ---- Actions. ----
   /// The action with that object name; null when there is none.
   QAction* Action(const QString& name) const;
+
+  // ---- Channel and meter actions. Each checks the tree selection it needs first and does nothing
+  // without it; the sender may be null. ----
+  void actAddChannelExecute(QObject* sender);
+  void actPropChannelExecute(QObject* sender);
+  void actDelChannelExecute(QObject* sender);
+  /// Opens the selected channel when it is closed, closes it when it is open.
+  void actOpenChannelExecute(QObject* sender);
+  void actCloseAllChsExecute(QObject* sender);
+  void actAddCounterExecute(QObject* sender);
+  void actFindCounterExecute(QObject* sender);
+  void actDelCounterExecute(QObject* sender);
+  void actDelCountersExecute(QObject* sender);
+  void actChangeRequestAdrCounterExecute(QObject* sender);
+  /// The chosen level and password become the default and go to every meter.
+  void actChangeLevelAccessForAllCountersExecute(QObject* sender);
+  /// The chosen level and password become the default for meters added from now on.
+  void actChangeLevelAccessForNewCountersExecute(QObject* sender);
+  // The older twins of some of the actions, bound to no control.
+  void DelChannelMItemClick(QObject* sender);
+  void DelSchMItemClick(QObject* sender);
+  void DellAllSchByChNClick(QObject* sender);
+  void ChangeAdrSchNClick(QObject* sender);
+  void ParChNClick(QObject* sender);
+
+  // ---- Page, tool and help actions; the sender may be null. ----
+  /// Page actions: the selected meter's node (parameters) or one of its eight page nodes.
+  void actParamCounterExecute(QObject* sender);
+  void actCurrentDataCounterExecute(QObject* sender);
+  void actEnergyCounterExecute(QObject* sender);
+  void actTimeCounterExecute(QObject* sender);
+  void actEventsCounterExecute(QObject* sender);
+  void actPowerArrCounterExecute(QObject* sender);
+  void actTarifCounterExecute(QObject* sender);
+  void actDataPKECounterExecute(QObject* sender);
+  void actDataTITCounterExecute(QObject* sender);
+  /// The configuration editor for the selected meter alone: GroupConfigLoad false.
+  void actConfigCounterParamsExecute(QObject* sender);
+  /// The configuration editor for a group load: GroupConfigLoad true.
+  void LoadCounterGruppExecute(QObject* sender);
+  /// The configuration editor as GroupConfigLoad stands, then the access-level text refreshed.
+  void ConfigCounterParamsExecuteIngrOb(QObject* sender);
+  void actConfigSofrwareGSMExecute(QObject* sender);
+  /// The nominal-loss calculator for the selected meter; nothing without one.
+  void actNominalLossCalcExecute(QObject* sender);
+  void FTPConectExecute(QObject* sender);
+  /// Selects the test-bench root when there is one.
+  void actPoverAndNastrExecute(QObject* sender);
+  /// Opens HelpFile; says so when it is missing.
+  void actHelpExecute(QObject* sender);
+  /// The About box for the program file, titled with the caption and its mode marks.
+  void actAboutExecute(QObject* sender);
+  /// Closes the window through its close handler.
+  void Action1Execute(QObject* sender);
+  // The older twins of some of the actions, bound to no control.
+  void SchPropNClick(QObject* sender);
+  void TekDataSchNClick(QObject* sender);
+  void EnergySchNClick(QObject* sender);
+  void TimeSchNClick(QObject* sender);
+  void EventSchNClick(QObject* sender);
+  void PowerSchNClick(QObject* sender);
+  void TarifTableSchNClick(QObject* sender);
+  void PKEDataSchNClick(QObject* sender);
+  void TITDataSchNClick(QObject* sender);
+  void N4Click(QObject* sender);
+  void AboutMItemClick(QObject* sender);
+  void ExitNClick(QObject* sender);
 
   // ---- Report previews (their bodies come with the reports). ----
   void OnProtocolPictureClick(QObject* clicked);
@@ -236,6 +321,17 @@ class TMainForm : public QMainWindow {
   void ForgetProgrammedMeter(const void* meter);
   /// Shows that the function of an action is not built yet.
   void NotBuiltYet(QAction* action);
+  /// Captions, hints, shortcuts and handlers of the channel and meter actions.
+  void ConnectChannelActions();
+  /// Captions, hints, shortcuts and handlers of the page, tool and help actions.
+  void ConnectPageActions();
+  /// The channel panel redraws itself from the selected channel.
+  void RefreshChannelPanel();
+  /// Level of the selected tree node; -1 when none is selected.
+  int SelectedLevel() const;
+  /// The access-level dialog for the selected meter; after OK and an accepted session its level
+  /// and password become the program's default for new meters. False when nothing changed.
+  bool ChangeDefaultMeterAccess();
 
   /// The values of other forms' controls kept while their form was not handed over.
   struct TKeptSettingValues {
@@ -269,3 +365,15 @@ class TMainForm : public QMainWindow {
 
 /// The one main window of the program, from its creation to the end of the run.
 extern TMainForm* MainForm;
+
+/// The channel that owns the meter according to the window's tree: the data of the parent of the
+/// first node (in tree order) whose data is the meter. Null for a null meter or one without a node.
+TChannelZovSc* FindChannelOfMeter(const TMainForm* form, const TSchZovSc* meter);
+
+/// The execution-code rows of `fileName` into `table`, only in the form's reprogramming mode. True
+/// when the table now holds the file's rows; false when the file was not used (missing, unreadable,
+/// empty, header lines only, a line of fewer than eight fields, an empty field), the table then
+/// possibly emptied or partly filled. A flag that is not a decimal integer throws EConvertError.
+bool LoadImplementationCsv(const TMainForm& form, std::vector<ImplementationQ92>& table, const QString& fileName);
+/// True when the file can be opened for reading; it is closed again at once.
+bool FileExistsByOpen(const QString& fileName);

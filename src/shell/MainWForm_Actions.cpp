@@ -52,6 +52,8 @@ void TMainForm::CreateActions() {
   for (const char* name :
        {"actChangeSoftwhereAllCounter", "actDelCounterGrupp", "actLoadCounterGruppExecute", "actOprositSch"})
     Action(QLatin1String(name))->setVisible(false);
+  ConnectChannelActions();
+  ConnectPageActions();
 }
 
 QAction* TMainForm::Action(const QString& name) const {

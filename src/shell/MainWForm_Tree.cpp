@@ -145,5 +145,3 @@ void TMainForm::UpdateStatusBar() {
     StatusPanel1->setText(QStringLiteral("Активный счетчик ") +
                           QString::number(ChannelList.CurrentMeter->Address));
 }
-
-void TMainForm::SelectList(bool /*all*/) {}

@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 #include "platform/HandlerGuard.h"
 #include "shell/DialogPlacement.h"
+#include "shell/OkCancelDialog.h"
 
 TViewSchForm* ViewSchForm = nullptr;
 
@@ -27,8 +27,6 @@ TViewSchForm::TViewSchForm(QWidget* parent)
       CancelButton(new QPushButton(QStringLiteral("Отмена"), this)) {
   setObjectName(QStringLiteral("ViewSchForm"));
   setWindowTitle(QStringLiteral("Выбор размера блока для передачи"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
   SendBlockLabel->setObjectName(QStringLiteral("SendBlockLabel"));
   SendBlockComboBox->setObjectName(QStringLiteral("SendBlockComboBox"));
   OkButton->setObjectName(QStringLiteral("OkButton"));
@@ -39,24 +37,10 @@ TViewSchForm::TViewSchForm(QWidget* parent)
   SendBlockComboBox->setCurrentIndex(InitialBlockSizeIndex);
   SendBlockLabel->setBuddy(SendBlockComboBox);
 
-  OkButton->setDefault(true);
-  OkButton->setAutoDefault(true);
-  CancelButton->setAutoDefault(false);
-
   auto* choice = new QHBoxLayout;
   choice->addWidget(SendBlockLabel);
   choice->addWidget(SendBlockComboBox);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkButton);
-  buttons->addWidget(CancelButton);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(choice);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-
-  GuardedConnect(OkButton, &QPushButton::clicked, this, &TViewSchForm::accept);
-  GuardedConnect(CancelButton, &QPushButton::clicked, this, &TViewSchForm::reject);
+  LayOutOkCancelDialog(this, {choice}, OkButton, CancelButton);
 }
 
 int TViewSchForm::SelectedBlockSize() const {

@@ -1,16 +1,15 @@
 #include "shell/VvodFreqUnit.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 #include "platform/HandlerGuard.h"
 #include "platform/Prepstrfloatunit.h"
 #include "platform/Prompt.h"
 #include "shell/DialogPlacement.h"
+#include "shell/OkCancelDialog.h"
 
 TVvodFreqForm* VvodFreqForm = nullptr;
 
@@ -22,8 +21,6 @@ TVvodFreqForm::TVvodFreqForm(QWidget* parent)
       CancelButton(new QPushButton(QStringLiteral("Отмена"), this)) {
   setObjectName(QStringLiteral("VvodFreqForm"));
   setWindowTitle(QStringLiteral("Ввод значения"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
   LabelOutText->setObjectName(QStringLiteral("LabelOutText"));
   FreqValEdit->setObjectName(QStringLiteral("FreqValEdit"));
   OkButton->setObjectName(QStringLiteral("OkButton"));
@@ -35,22 +32,7 @@ TVvodFreqForm::TVvodFreqForm(QWidget* parent)
   LabelOutText->setAlignment(Qt::AlignCenter);
   LabelOutText->setTextFormat(Qt::PlainText);
 
-  OkButton->setDefault(true);
-  OkButton->setAutoDefault(true);
-  CancelButton->setAutoDefault(false);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkButton);
-  buttons->addWidget(CancelButton);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(LabelOutText);
-  layout->addWidget(FreqValEdit);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-
-  GuardedConnect(OkButton, &QPushButton::clicked, this, &TVvodFreqForm::accept);
-  GuardedConnect(CancelButton, &QPushButton::clicked, this, &TVvodFreqForm::reject);
+  LayOutOkCancelDialog(this, {LabelOutText, FreqValEdit}, OkButton, CancelButton);
 }
 
 bool TVvodFreqForm::FormCloseQuery(int result) {

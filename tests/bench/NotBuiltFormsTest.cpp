@@ -18,7 +18,6 @@
 #include "editors/FrmCounterParams.h"
 #include "editors/SetPrmUnit.h"
 #include "groupops/GSMPropForm.h"
-#include "groupops/GrupOper.h"
 #include "panels/AddDayUnit.h"
 #include "panels/Analiz.h"
 #include "panels/AuotMenuUnit.h"
@@ -31,7 +30,6 @@
 #include "panels/PKEFormUnit.h"
 #include "panels/PasswordChangeForm.h"
 #include "panels/PowerUnit.h"
-#include "panels/PropSchUnit.h"
 #include "panels/RezultNomLossAuth.h"
 #include "panels/SchTimeFormUnit.h"
 #include "panels/ServiceUnit.h"
@@ -45,7 +43,6 @@
 #include "panels/ViewSostSchUnit.h"
 #include "reports/MainReportUnit.h"
 #include "reports/PrepVklFormUnit.h"
-#include "shell/IntConnect.h"
 #include "shell/ScrollWindow.h"
 
 namespace {
@@ -80,7 +77,6 @@ const TNotBuiltCase Cases[] = {
     {"PKEForm", "Данные ПКЭ", TBase::Panel, Make<TPKEForm>()},
     {"PowerForm", "Массив срезов мощности", TBase::Panel, Make<TPowerForm>()},
     {"PrepVklForm", "Параметры поверки узла учета", TBase::Panel, Make<TPrepVklForm>()},
-    {"PropSchForm", "Параметры счетчика", TBase::Panel, Make<TPropSchForm>()},
     {"SchTimeForm", "Время", TBase::Panel, Make<TSchTimeForm>()},
     {"ServiceForm", "Сервисные функции", TBase::Dialog, Make<TServiceForm>()},
     {"SetPrmForm", "Выбор параметров для записи в счетчик", TBase::Panel, Make<TSetPrmForm>()},
@@ -93,9 +89,7 @@ const TNotBuiltCase Cases[] = {
     {"TUCmdParamForm", "Параметры команды телеуправления", TBase::Dialog, Make<TTUCmdParamForm>()},
     {"FrmParams", "Параметры счетчика", TBase::Panel, Make<TFrmParams>()},
     {"MaskFrm", "Форма ввода маски", TBase::Dialog, Make<TMaskFrm>()},
-    {"FrmGrupOper", "Групповые операции", TBase::Form, Make<TFrmGrupOper>()},
     {"FNomLossAuto", "Расчет номинальных потерь мощности:", TBase::Dialog, Make<TFNomLossAuto>()},
-    {"ConnectServer", "Соединение с сервером", TBase::Dialog, Make<TConnectServer>()},
     {"FormDialogBoxYesNoDonotAsk", "Результат расчета номинальных потерь мощности:", TBase::Dialog,
      Make<TFormDialogBoxYesNoDonotAsk>()},
     {"FormAnaliz", "Модуль Анализ", TBase::Dialog, Make<TFormAnaliz>()},

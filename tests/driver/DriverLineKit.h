@@ -8,13 +8,10 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDirIterator>
-#include <QEventLoop>
 #include <QFile>
 #include <QMetaObject>
 #include <QString>
 #include <QTcpServer>
-#include <QTimer>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -29,8 +26,10 @@
 #include "platform/Clock.h"
 #include "platform/ComPortMap.h"
 #include "support/CanConverterEmulator.h"
+#include "support/LogSecrets.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
+#include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 
 namespace drvtest {
@@ -39,8 +38,7 @@ using namespace zovemu;
 
 /// A short answer time-out keeps the tables of no-answer cases quick.
 inline constexpr int ShortTa = 200;
-/// Only a failing test waits this long.
-inline constexpr std::chrono::milliseconds Patience{10000};
+using zovtest::Patience;
 inline constexpr std::uint8_t MeterAddress = 1;
 
 /// Runs fn on the user-interface thread as soon as it gets there (from any thread): inside the
@@ -49,31 +47,11 @@ inline void Post(std::function<void()> fn) {
   QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
 }
 
-/// Handles events until done() holds (checked after each batch); false when the limit passed first.
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = Patience) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  QEventLoop loop;
-  QTimer heartbeat;  // a wake now and then, so that the limit is seen even when nothing happens
-  heartbeat.start(100);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    loop.processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
+using zovtest::PumpUntil;
 
 /// Every file under folder, concatenated in path order.
 inline QByteArray AllFiles(const QString& folder) {
-  QStringList files;
-  QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) files << it.next();
-  files.sort();
-  QByteArray text;
-  for (const QString& path : files) {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) text += file.readAll();
-  }
-  return text;
+  return zovtest::LogFilesText(folder, QString());
 }
 
 /// How often needle occurs in the UTF-8 text.

@@ -4,6 +4,7 @@
 
 #include "driver/Drvzovsc.h"
 #include "model/ChProp.h"
+#include "model/ChPropKit.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -32,28 +33,6 @@ TChProp Unusual() {
   return p;
 }
 
-void ExpectSame(const TChProp& a, const TChProp& b) {
-  EXPECT_EQ(a.ComPort, b.ComPort);
-  EXPECT_EQ(a.Parity, b.Parity);
-  EXPECT_EQ(a.BaudRate, b.BaudRate);
-  EXPECT_EQ(a.ChannelType, b.ChannelType);
-  EXPECT_EQ(a.AnswerTimeout, b.AnswerTimeout);
-  EXPECT_EQ(a.RetryCount, b.RetryCount);
-  EXPECT_EQ(a.LogLevel, b.LogLevel);
-  EXPECT_EQ(a.IpAddress, b.IpAddress);
-  EXPECT_EQ(a.IpPort, b.IpPort);
-  EXPECT_EQ(a.PhoneNumber, b.PhoneNumber);
-  EXPECT_EQ(a.GsmDataComPort, b.GsmDataComPort);
-  EXPECT_EQ(a.UseGsmDataComPort, b.UseGsmDataComPort);
-  EXPECT_EQ(a.ModemCommands, b.ModemCommands);
-  EXPECT_EQ(a.ModemConnectTimeout, b.ModemConnectTimeout);
-  EXPECT_EQ(a.ModemDialAttempts, b.ModemDialAttempts);
-  EXPECT_EQ(a.GprsCallByPhone, b.GprsCallByPhone);
-  EXPECT_EQ(a.MeterConnectTimeout, b.MeterConnectTimeout);
-  EXPECT_EQ(a.CanConverterType, b.CanConverterType);
-  EXPECT_EQ(a.IdleTimeout, b.IdleTimeout);
-}
-
 TEST(ChProp, ConstructionGivesTheDefaultsAndSetDefaultsKeepsNumberAndCommands) {
   TChProp fresh;
   EXPECT_TRUE(fresh.PhoneNumber.isEmpty());
@@ -65,7 +44,7 @@ TEST(ChProp, ConstructionGivesTheDefaultsAndSetDefaultsKeepsNumberAndCommands) {
   TChProp expected;  // the defaults, with the two kept fields
   expected.PhoneNumber = QStringLiteral("+79001234567");
   expected.ModemCommands = {QStringLiteral("ATZ"), QStringLiteral("ATE0")};
-  ExpectSame(reset, expected);
+  modeltest::ExpectSameChProp(reset, expected);
   EXPECT_EQ(expected.ComPort, 1);
   EXPECT_EQ(expected.BaudRate, 9600);
   EXPECT_EQ(expected.RetryCount, 3);
@@ -86,7 +65,7 @@ TEST(ChProp, EveryFieldReachesTheDriverAndComesBack) {
   sent.ApplyTo(driver);
   TChProp back;
   back.ReadFrom(driver);
-  ExpectSame(back, sent);
+  modeltest::ExpectSameChProp(back, sent);
 }
 
 struct TTimeoutCase {

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,8 @@
 
 #include "driver/DevInfo.h"
 #include "driver/Drvzovsc.h"
+#include "driver/ExecutionCodeTable.h"
+#include "driver/MeterTypes.h"
 #include "model/Baseschzovsc.h"
 #include "model/Schzovsc.h"
 #include "model/StepReporter.h"
@@ -27,6 +30,16 @@
 namespace meterline {
 
 inline constexpr std::uint8_t MeterAddress = 1;
+
+/// A factory number of a family-7 execution with or without a load profile.
+inline QString Q92FactoryNumber(bool withProfile) {
+  const auto& profile = ProfileExecutionCodes();
+  for (const ImplementationQ92& row : ExecutionCodeTable()) {
+    const bool keeps = std::find(profile.begin(), profile.end(), row.Code) != profile.end();
+    if (keeps == withProfile) return row.Code + QStringLiteral("1234567");
+  }
+  return {};
+}
 
 /// (class, object, operation) of the session requests.
 inline const zovemu::TEmuKey OpenKey{7, 1, 6};

@@ -74,15 +74,7 @@ inline TEmuQuad MissingQuad() {
   return {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
 }
 
-/// A factory number of a family-7 execution with or without a load profile.
-inline QString Q92FactoryNumber(bool withProfile) {
-  const auto& profile = ProfileExecutionCodes();
-  for (const ImplementationQ92& row : ExecutionCodeTable()) {
-    const bool keeps = std::find(profile.begin(), profile.end(), row.Code) != profile.end();
-    if (keeps == withProfile) return row.Code + QStringLiteral("1234567");
-  }
-  return {};
-}
+using meterline::Q92FactoryNumber;
 
 class TEnergyLine : public meterline::TMeterLineTest {
  protected:

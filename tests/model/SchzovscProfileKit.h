@@ -62,15 +62,7 @@ inline QString Text(TDateTime t) {
   return FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), t);
 }
 
-/// A factory number of a family-7 execution with or without a load profile.
-inline QString Q92FactoryNumber(bool withProfile) {
-  const auto& profile = ProfileExecutionCodes();
-  for (const ImplementationQ92& row : ExecutionCodeTable()) {
-    const bool keeps = std::find(profile.begin(), profile.end(), row.Code) != profile.end();
-    if (keeps == withProfile) return row.Code + QStringLiteral("1234567");
-  }
-  return {};
-}
+using meterline::Q92FactoryNumber;
 
 /// The counts and the mark a slice of the meter shows.
 struct TExpectedSlice {

@@ -1,6 +1,8 @@
 // Counts to energy and power, the slice and date helpers, storing profile records, and how the
 // profile read and its readings walks meet the meter's refusals, missing data and the user's cancel.
 
+#include <gmock/gmock.h>
+
 #include <array>
 #include <set>
 #include <stdexcept>
@@ -11,6 +13,8 @@
 
 namespace profiletest {
 namespace {
+
+using ::testing::Contains;
 
 constexpr int Commercial = 0;
 
@@ -324,14 +328,9 @@ TEST_F(TProfileFaults, TheReadByTimeCountsHoursAndSlices) {
   EXPECT_EQ(steps_.advanced, 3 + 6);
   const auto& texts = steps_.texts;
   EXPECT_EQ(texts.front(), QStringLiteral("Запрос текущего времени счетчика"));
-  EXPECT_NE(
-      std::find(texts.begin(), texts.end(), QStringLiteral("Запись мощности за час 12.06.2024 11:00:00")),
-      texts.end());
-  EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("Подсчет мощности для 12.06.2024 00:00:00")),
-            texts.end());
-  EXPECT_NE(
-      std::find(texts.begin(), texts.end(), QStringLiteral("Запрос текущей мощности на 12.06.2024 10:00:00")),
-      texts.end());
+  EXPECT_THAT(texts, Contains(QStringLiteral("Запись мощности за час 12.06.2024 11:00:00")));
+  EXPECT_THAT(texts, Contains(QStringLiteral("Подсчет мощности для 12.06.2024 00:00:00")));
+  EXPECT_THAT(texts, Contains(QStringLiteral("Запрос текущей мощности на 12.06.2024 10:00:00")));
 }
 
 TEST_F(TProfileFaults, TheReadByNumberGrowsTheBarByTheRecordCount) {
@@ -346,15 +345,24 @@ TEST_F(TProfileFaults, TheReadByNumberGrowsTheBarByTheRecordCount) {
   // The length, each record, each slice.
   EXPECT_EQ(steps_.advanced, 1 + 3 + 6);
   const auto& texts = steps_.texts;
-  EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("Запрос длины массива срезов")),
-            texts.end());
-  EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("Запрос среза № 2")), texts.end());
-  EXPECT_NE(std::find(texts.begin(), texts.end(),
-                      QStringLiteral("Запрос среза мощности №0 на 12.06.2024 02:00:00")),
-            texts.end());
+  EXPECT_THAT(texts, Contains(QStringLiteral("Запрос длины массива срезов")));
+  EXPECT_THAT(texts, Contains(QStringLiteral("Запрос среза № 2")));
+  EXPECT_THAT(texts, Contains(QStringLiteral("Запрос среза мощности №0 на 12.06.2024 02:00:00")));
 }
 
 // ---- The readings of one slice (read by number) ----
+
+/// A day record read that does not deliver: refused with 6 (no text of its own asked for) or
+/// answered without a record.
+struct TDayRecordFault {
+  const char* name;
+  TEmuReply reply;
+  QString error;
+};
+const TDayRecordFault DayRecordFaults[] = {
+    {"answered 6", TEmuReply::Answer(6), QString()},
+    {"no record", TEmuReply::Answer(0, {}), QStringLiteral("Нет данных")},
+};
 
 class TSliceReadings : public TProfileLine {
  protected:
@@ -373,6 +381,12 @@ class TSliceReadings : public TProfileLine {
     line_.Emu().ClearRequests();
     return record;
   }
+  /// The readings work_ holds are the meter's registers at `time`.
+  void ExpectReadingsAt(TDateTime time) {
+    const auto registers = model_->RegistersAt(EmuTimeOf(time));
+    for (int k = 0; k < 4; ++k)
+      EXPECT_NEAR(work_.Readings[k], Value(registers[static_cast<std::size_t>(k)]), 1e-5);
+  }
   TSchZovSc::TTecEnerg work_;
   std::vector<TPowerData> profile_{1};
 };
@@ -388,9 +402,7 @@ TEST_F(TSliceReadings, AtTheDayRecordsOwnTimeTheyAreItsReading) {
   const TPowerSlicesHour hour = HourRecord(sliceTime);
   ASSERT_TRUE(meter_.ComputeSliceReadings(work_, sliceTime, sliceTime, 30, 0, hour, profile_, error_))
       << error_.toStdString();
-  const auto registers = model_->RegistersAt(EmuTimeOf(sliceTime));
-  for (int k = 0; k < 4; ++k)
-    EXPECT_NEAR(work_.Readings[k], Value(registers[static_cast<std::size_t>(k)]), 1e-5);
+  ExpectReadingsAt(sliceTime);
   EXPECT_EQ(DataOf(DaysKey), (std::vector<zovemu::TEmuBytes>{{1, 1, 8}}));
   EXPECT_EQ(CountOf(ByTimeKey), 0);
   ASSERT_EQ(meter_.DayEnergyFromSlices[8].size(), 1u);
@@ -398,15 +410,7 @@ TEST_F(TSliceReadings, AtTheDayRecordsOwnTimeTheyAreItsReading) {
 }
 
 TEST_F(TSliceReadings, TheDayRecordReadMustDeliver) {
-  struct Case {
-    const char* name;
-    TEmuReply reply;
-    QString error;
-  } cases[] = {
-      {"answered 6", TEmuReply::Answer(6), QString()},
-      {"no record", TEmuReply::Answer(0, {}), QStringLiteral("Нет данных")},
-  };
-  for (const Case& c : cases) {
+  for (const TDayRecordFault& c : DayRecordFaults) {
     SCOPED_TRACE(c.name);
     line_.Emu().AddRule(TEmuMatch::Op(2, 1, 9), {c.reply});
     const TDateTime sliceTime = At(2024, 6, 12, 10);
@@ -437,9 +441,7 @@ TEST_F(TSliceReadings, TheNextSlicesReadingsLessOneSliceNeedNoRequest) {
     line_.Emu().ClearRequests();
     ASSERT_TRUE(meter_.ComputeSliceReadings(work_, sliceTime, hourStart, 15, 0, hour, profile_, error_));
     EXPECT_EQ(CountOf(ByTimeKey), 0);
-    const auto registers = model_->RegistersAt(EmuTimeOf(sliceTime));
-    for (int k = 0; k < 4; ++k)
-      EXPECT_NEAR(work_.Readings[k], Value(registers[static_cast<std::size_t>(k)]), 1e-5);
+    ExpectReadingsAt(sliceTime);
   }
 }
 
@@ -472,16 +474,8 @@ TEST_F(TReadingsMap, ASliceTimeAtTheAnchorSetsTheAnchor) {
 }
 
 TEST_F(TReadingsMap, TheDayRecordOfRecentDaysMustDeliver) {
-  struct Case {
-    const char* name;
-    TEmuReply reply;
-    QString error;
-  } cases[] = {
-      {"answered 6", TEmuReply::Answer(6), QString()},
-      {"no record", TEmuReply::Answer(0, {}), QStringLiteral("Нет данных")},
-  };
   BeMeter(2);
-  for (const Case& c : cases) {
+  for (const TDayRecordFault& c : DayRecordFaults) {
     SCOPED_TRACE(c.name);
     line_.Emu().ClearRules();
     line_.Emu().AddRule(TEmuMatch::Op(2, 1, 9), {c.reply});

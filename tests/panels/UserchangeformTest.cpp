@@ -9,22 +9,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 #include "panels/Userchangeform.h"
-#include "support/PromptDouble.h"
+#include "support/DialogTest.h"
+#include "support/FormControl.h"
 
 namespace {
 
-using zovtest::Prompts;
-
-template <class T>
-T* Control(QWidget& form, const char* name) {
-  T* control = form.findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(control, nullptr) << name;
-  return control;
-}
+using zovtest::Control;
 
 QStringList Items(const QComboBox& box) {
   QStringList items;
@@ -32,29 +25,8 @@ QStringList Items(const QComboBox& box) {
   return items;
 }
 
-class UserchangeformTest : public ::testing::Test {
+class UserchangeformTest : public zovtest::TDialogTest<TUsersChangeForm> {
  protected:
-  void SetUp() override { Prompts().Clear(); }
-  void TearDown() override { Prompts().CheckAllUsed(); }
-
-  /// Shows the dialog modally; `user` runs once it is up and must close it. Returns ShowModal's answer.
-  bool RunModal(const std::function<void()>& user) {
-    bool ran = false;
-    QTimer::singleShot(0, &form_, [&] {
-      ran = true;
-      EXPECT_TRUE(form_.isVisible());
-      user();
-      if (form_.isVisible()) {
-        ADD_FAILURE() << "the dialog is still open";
-        form_.reject();
-      }
-    });
-    const bool accepted = form_.ShowModal();
-    EXPECT_TRUE(ran);
-    return accepted;
-  }
-
-  TUsersChangeForm form_;
   QComboBox* levels_ = Control<QComboBox>(form_, "UserLevelComboBox");
   QLineEdit* password_ = Control<QLineEdit>(form_, "PassEdit");
   QPushButton* change_ = Control<QPushButton>(form_, "L1ChangeBitBtn");

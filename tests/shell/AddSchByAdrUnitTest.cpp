@@ -8,46 +8,19 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 #include "shell/AddSchByAdrUnit.h"
-#include "support/PromptDouble.h"
+#include "support/DialogTest.h"
+#include "support/FormControl.h"
 
 namespace {
 
+using zovtest::Control;
 using zovtest::Prompts;
 
-template <class T>
-T* Control(QWidget& form, const char* name) {
-  T* control = form.findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(control, nullptr) << name;
-  return control;
-}
-
-class AddSchByAdrUnitTest : public ::testing::Test {
+class AddSchByAdrUnitTest : public zovtest::TDialogTest<TAddSchByAdrForm> {
  protected:
-  void SetUp() override { Prompts().Clear(); }
-  void TearDown() override { Prompts().CheckAllUsed(); }
-
-  /// Shows the dialog modally; `user` runs once it is up and must close it. Returns ShowModal's answer.
-  bool RunModal(const std::function<void()>& user) {
-    bool ran = false;
-    QTimer::singleShot(0, &form_, [&] {
-      ran = true;
-      EXPECT_TRUE(form_.isVisible());
-      user();
-      if (form_.isVisible()) {
-        ADD_FAILURE() << "the dialog is still open";
-        form_.reject();
-      }
-    });
-    const bool accepted = form_.ShowModal();
-    EXPECT_TRUE(ran);
-    return accepted;
-  }
-
-  TAddSchByAdrForm form_;
   QSpinBox* address_ = Control<QSpinBox>(form_, "cxSpinEdit1");
   QPushButton* ok_ = Control<QPushButton>(form_, "OkButton");
   QPushButton* cancel_ = Control<QPushButton>(form_, "CancelButton");

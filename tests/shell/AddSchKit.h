@@ -29,8 +29,10 @@
 #include "shell/Progressunit.h"
 #include "support/ChannelTreeDouble.h"
 #include "support/DuringWait.h"
+#include "support/FormControl.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
+#include "support/ModalDriver.h"
 #include "support/NoSleepClock.h"
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
@@ -99,12 +101,7 @@ inline void OnProbeOf(zovemu::TMeterEmulator& emu, std::uint8_t address, std::fu
   });
 }
 
-template <class T>
-T* Control(QWidget& form, const char* name) {
-  T* control = form.findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(control, nullptr) << name;
-  return control;
-}
+using zovtest::Control;
 
 class TAddSchTest : public ::testing::Test {
  protected:
@@ -138,19 +135,8 @@ class TAddSchTest : public ::testing::Test {
   /// Shows the dialog modally; `user` runs once it is up. A dialog left open fails the test and is
   /// closed. Returns the modal result.
   int RunModal(const std::function<void()>& user) {
-    bool ran = false;
-    QTimer::singleShot(0, &form_, [&] {
-      ran = true;
-      EXPECT_TRUE(form_.isVisible());
-      user();
-      if (form_.isVisible()) {
-        ADD_FAILURE() << "the dialog is still open";
-        CancelButton()->click();
-      }
-    });
-    const int result = form_.exec();
-    EXPECT_TRUE(ran);
-    return result;
+    return zovtest::RunModal(
+        form_, [&] { return form_.exec(); }, user, [&] { CancelButton()->click(); });
   }
 
   /// Chooses the address range (or all addresses with first = 0), the search's wait and repeats.

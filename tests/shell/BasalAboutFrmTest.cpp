@@ -31,11 +31,13 @@
 #include "shell/Filecheck.h"
 #include "shell/MakerTexts.h"
 #include "shell/SupportFrm.h"
+#include "support/FormControl.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
 using TStrings = std::vector<std::pair<QString, QString>>;
+using zovtest::Control;
 using zovtest::RunModal;
 
 constexpr TTranslationPair Russian{0x0419, 0x04E3};
@@ -90,12 +92,6 @@ class BasalAboutFrmTest : public ::testing::Test {
   }
   ~BasalAboutFrmTest() override { SetShortDateFormat(previousFormat_); }
 
-  template <class T>
-  static T* Control(QWidget& form, const char* name) {
-    T* control = form.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-  }
   static QString Text(QWidget& form, const char* name) { return Control<QLabel>(form, name)->text(); }
   static QString Info(QWidget& form) { return Control<QPlainTextEdit>(form, "InfoMemo")->toPlainText(); }
 

@@ -13,27 +13,22 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <set>
 #include <string>
 
 #include "model/ChProp.h"
 #include "shell/ConnectionParForm.h"
+#include "support/FormControl.h"
+#include "support/ModalDriver.h"
 #include "support/PromptDouble.h"
 
 namespace {
 
+using zovtest::Control;
 using zovtest::Prompts;
 
 enum TKind { Rs485 = 0, Optical, Can, Ethernet, Gprs, GsmData, Modem };
-
-template <class T>
-T* Control(QWidget& form, const char* name) {
-  T* control = form.findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(control, nullptr) << name;
-  return control;
-}
 
 /// What the user does when picking an item: the list changes and reports the choice.
 void Choose(QComboBox* box, int index) {
@@ -72,19 +67,8 @@ class ConnectionParFormTest : public ::testing::Test {
 
   /// Shows the dialog modally; `user` runs once it is up and must close it. Returns ShowModal's answer.
   bool RunModal(const std::function<void()>& user) {
-    bool ran = false;
-    QTimer::singleShot(0, &form_, [&] {
-      ran = true;
-      EXPECT_TRUE(form_.isVisible());
-      user();
-      if (form_.isVisible()) {
-        ADD_FAILURE() << "the dialog is still open";
-        QTest::mouseClick(cancel_, Qt::LeftButton);
-      }
-    });
-    const bool accepted = form_.ShowModal();
-    EXPECT_TRUE(ran);
-    return accepted;
+    return zovtest::RunModal(
+        form_, [&] { return form_.ShowModal(); }, user, [&] { QTest::mouseClick(cancel_, Qt::LeftButton); });
   }
 
   /// The names of the optional controls the user sees now.

@@ -1,17 +1,16 @@
 #pragma once
 // Helpers for the tests of the shell's small dialogs: the time zone set for a scope, a file with a
-// chosen last-write time, and a modal dialog driven from inside its own event loop.
+// chosen last-write time, and (from support) a modal dialog driven from inside its own event loop.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDialog>
 #include <QFile>
 #include <QString>
-#include <QTimer>
 #include <ctime>
-#include <functional>
+
+#include "support/ModalDriver.h"
 
 namespace zovtest {
 
@@ -50,24 +49,6 @@ inline void WriteFileAt(const QString& path, const QDateTime& written) {
   // Written out first: a write still buffered at close would stamp the file with the present time.
   ASSERT_TRUE(file.flush());
   ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
-}
-
-/// Shows the dialog through `show` (which runs its event loop); `user` runs once the dialog is up and
-/// must close it. A dialog left open fails the test and is closed. Returns what `show` returned.
-inline int RunModal(QDialog& dialog, const std::function<int()>& show, const std::function<void()>& user) {
-  bool ran = false;
-  QTimer::singleShot(0, &dialog, [&] {
-    ran = true;
-    EXPECT_TRUE(dialog.isVisible() && dialog.isModal());
-    user();
-    if (dialog.isVisible()) {
-      ADD_FAILURE() << "the dialog is still open";
-      dialog.done(QDialog::Rejected);
-    }
-  });
-  const int result = show();
-  EXPECT_TRUE(ran);
-  return result;
 }
 
 }  // namespace zovtest

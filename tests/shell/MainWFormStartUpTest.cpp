@@ -131,7 +131,7 @@ TEST_F(TMainFormTest, MenuBarAndActionsExistByName) {
 TEST_F(TMainFormTest, AnActionNotBuiltYetSaysSo) {
   Start();
   zovtest::Prompts().QueueAnswer(TPromptAnswer::Ok);
-  form_->Action(QStringLiteral("actAddChannel"))->trigger();
+  form_->Action(QStringLiteral("actReportTxt"))->trigger();
   const auto boxes = zovtest::Prompts().Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].icon, TPromptIcon::Information);

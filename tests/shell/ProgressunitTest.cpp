@@ -14,6 +14,7 @@
 
 #include "model/Allchannels.h"
 #include "shell/Progressunit.h"
+#include "support/FormControl.h"
 
 namespace {
 
@@ -29,9 +30,7 @@ class TProgressFormTest : public ::testing::Test {
 
   template <typename T>
   T* Find(const char* name) {
-    T* control = form_.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
+    return zovtest::Control<T>(form_, name);
   }
   QLabel* Label() { return Find<QLabel>("Label1"); }
   QProgressBar* Bar() { return Find<QProgressBar>("ProgressBar1"); }

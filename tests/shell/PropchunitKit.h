@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -19,24 +17,13 @@
 #include "model/AllchannelsKit.h"
 #include "shell/Propchunit.h"
 #include "shell/SettingsValues.h"
+#include "support/FormControl.h"
+#include "support/PumpUntil.h"
 
 namespace propchtest {
 
-/// Only a failing test waits this long.
-inline constexpr std::chrono::milliseconds Patience{10000};
-
-/// Handles events until done() holds; false when the limit passed first.
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = Patience) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  QEventLoop loop;
-  QTimer heartbeat;  // a wake now and then, so that the limit is seen even when nothing happens
-  heartbeat.start(100);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    loop.processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
+using zovtest::Patience;
+using zovtest::PumpUntil;
 
 /// The report query dialog: it answers OK or Cancel as told and hands over the chosen selections.
 class TReportQueryDouble final : public TReportQuerySettings {
@@ -70,9 +57,7 @@ class TPanelTest : public modeltest::TChannelListTest {
 
   template <class T>
   T* Find(const char* name) {
-    T* control = panel_.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
+    return zovtest::Control<T>(panel_, name);
   }
   /// The text of a label, a value field or a button.
   QString Text(const char* name) {

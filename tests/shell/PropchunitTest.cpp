@@ -9,6 +9,7 @@
 
 #include "PropchunitKit.h"
 #include "shell/ConnectionParForm.h"
+#include "support/ModalDriver.h"
 
 namespace {
 
@@ -238,18 +239,13 @@ class TChangePropertiesTest : public TPanelTest {
 
   /// Presses the panel's button; `user` acts in the dialog once it is up.
   void ChangeProperties(const std::function<void(TConnectionParameterForm&)>& user) {
-    bool ran = false;
-    QTimer::singleShot(0, &dialog_, [&] {
-      ran = true;
-      EXPECT_TRUE(dialog_.isVisible());
-      user(dialog_);
-      if (dialog_.isVisible()) {
-        ADD_FAILURE() << "the dialog is still open";
-        dialog_.reject();
-      }
-    });
-    Find<QPushButton>("ChangeChPropButton")->click();
-    EXPECT_TRUE(ran);
+    zovtest::RunModal(
+        dialog_,
+        [&] {
+          Find<QPushButton>("ChangeChPropButton")->click();
+          return dialog_.result();
+        },
+        [&] { user(dialog_); });
   }
   static void ChooseSpeed(TConnectionParameterForm& d, const QString& speed) {
     d.ComSpeedComboBox->setCurrentIndex(d.ComSpeedComboBox->findText(speed));

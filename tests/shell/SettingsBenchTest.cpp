@@ -2,12 +2,12 @@
 // on hand-made fixtures, the current bench device, and a round trip of every bench setting.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QStringList>
 #include <array>
 #include <functional>
 #include <ostream>
 
+#include "SettingsFileKit.h"
 #include "model/Allchannels.h"
 #include "platform/DateTime.h"
 #include "platform/RadioGroupChoice.h"
@@ -16,6 +16,8 @@
 #include "support/TestEnvironment.h"
 
 namespace {
+
+using settingstest::FileWith;
 
 /// The bench form as the settings file sees it: the bench type keeps the radio group's rules, and
 /// the test list, when the test gives one, builds the mask at close.
@@ -45,15 +47,6 @@ class TBenchDouble final : public TBenchSettingsHolder {
   /// The ticks of the test list at close; null while the form has no test list.
   QString TestListTicks;
 };
-
-TSettingsFile FileWith(const zovtest::TFreshHome& home, const QStringList& lines) {
-  const QString path = home.File(QStringLiteral("zovconf.ini"));
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(EncodeWin1251(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-  file.close();
-  return TSettingsFile::Load(path);
-}
 
 /// Every read step in the loader's order (the steps of other owners do nothing here).
 void LoadAll(const TSettingsFile& file, TBenchDouble& bench, TAllChannelsZovSc* channels) {
@@ -216,16 +209,13 @@ TEST(SettingsBench, EveryBenchSettingComesBackAndASecondRoundTripIsByteIdentical
   bench.TestListTicks = QStringLiteral("1010000000000001");
 
   const TSettingsFile first = SaveAll(bench);
-  const QString path = home.File(QStringLiteral("zovconf.ini"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(first.Bytes());
-  file.close();
+  const TSettingsFile reloaded = settingstest::FileWithBytes(home, first.Bytes());
+  ASSERT_FALSE(HasFailure());
 
   TAllChannelsZovSc channels;
   channels.ActiveBench = nullptr;
   TBenchDouble reread;
-  LoadAll(TSettingsFile::Load(path), reread, &channels);
+  LoadAll(reloaded, reread, &channels);
   EXPECT_EQ(reread.BenchType(), 2);
   EXPECT_FALSE(reread.NoBench());
   EXPECT_EQ(channels.ActiveBench, channels.CU7009.get());

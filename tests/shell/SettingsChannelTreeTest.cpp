@@ -5,6 +5,7 @@
 
 #include "MainWFormLineKit.h"
 #include "SettingsKit.h"
+#include "model/ChPropKit.h"
 #include "support/LogSecrets.h"
 
 namespace settingstest {
@@ -188,28 +189,6 @@ std::vector<TChProp> SevenKinds() {
   return channels;
 }
 
-void ExpectSameProperties(const TChProp& a, const TChProp& b) {
-  EXPECT_EQ(a.ComPort, b.ComPort);
-  EXPECT_EQ(a.Parity, b.Parity);
-  EXPECT_EQ(a.BaudRate, b.BaudRate);
-  EXPECT_EQ(a.ChannelType, b.ChannelType);
-  EXPECT_EQ(a.AnswerTimeout, b.AnswerTimeout);
-  EXPECT_EQ(a.RetryCount, b.RetryCount);
-  EXPECT_EQ(a.LogLevel, b.LogLevel);
-  EXPECT_EQ(a.IpAddress, b.IpAddress);
-  EXPECT_EQ(a.IpPort, b.IpPort);
-  EXPECT_EQ(a.PhoneNumber, b.PhoneNumber);
-  EXPECT_EQ(a.GsmDataComPort, b.GsmDataComPort);
-  EXPECT_EQ(a.UseGsmDataComPort, b.UseGsmDataComPort);
-  EXPECT_EQ(a.ModemCommands, b.ModemCommands);
-  EXPECT_EQ(a.ModemConnectTimeout, b.ModemConnectTimeout);
-  EXPECT_EQ(a.ModemDialAttempts, b.ModemDialAttempts);
-  EXPECT_EQ(a.GprsCallByPhone, b.GprsCallByPhone);
-  EXPECT_EQ(a.MeterConnectTimeout, b.MeterConnectTimeout);
-  EXPECT_EQ(a.CanConverterType, b.CanConverterType);
-  EXPECT_EQ(a.IdleTimeout, b.IdleTimeout);
-}
-
 TEST_F(SettingsChannelTree, ChannelsOfAllSevenKindsComeBackWithTheirOwnModemSettings) {
   WriteIni({"[MainPar]", "0ChComPort=19", "0SchAdr0=3"});
   Start();
@@ -228,7 +207,7 @@ TEST_F(SettingsChannelTree, ChannelsOfAllSevenKindsComeBackWithTheirOwnModemSett
   ASSERT_EQ(Channels(), channels);
   for (int i = 0; i < List().GetChannelCount(); ++i) {
     SCOPED_TRACE(i);
-    ExpectSameProperties(Properties(i), before[static_cast<std::size_t>(i)]);
+    modeltest::ExpectSameChProp(Properties(i), before[static_cast<std::size_t>(i)]);
   }
   // The Ethernet channel has no serial log: level 2 is held and stored as 1.
   EXPECT_EQ(before[1 + 3].LogLevel, 1);

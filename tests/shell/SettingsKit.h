@@ -11,28 +11,11 @@
 #include <optional>
 
 #include "MainWFormKit.h"
+#include "SettingsFileKit.h"
 #include "platform/Win1251.h"
 #include "shell/ServiceAccess.h"
 
 namespace settingstest {
-
-/// The lines as a Windows-1251 file with CR LF line ends.
-inline QByteArray Cp1251(const QStringList& lines) {
-  QByteArray bytes;
-  for (const QString& line : lines) bytes += EncodeWin1251(line) + "\r\n";
-  return bytes;
-}
-
-inline QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-inline void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 /// The bytes converted from CP1251 by glibc's iconv; nullopt when iconv refuses them.
 inline std::optional<QString> IconvFromCp1251(const QByteArray& bytes) {

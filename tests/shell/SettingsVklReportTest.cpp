@@ -2,18 +2,20 @@
 // Windows-1251 fixtures, texts of several lines, and round trips of the whole record.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <functional>
 #include <ostream>
 
+#include "SettingsFileKit.h"
 #include "platform/DateTime.h"
 #include "platform/Win1251.h"
 #include "shell/SettingsVklReport.h"
 #include "support/TestEnvironment.h"
 
 namespace {
+
+using settingstest::FileWith;
 
 const QString Section = QStringLiteral("VklReport");
 
@@ -60,16 +62,6 @@ bool IsDateKey(const QString& key) {
 
 bool IsFlagKey(const QString& key) {
   return key == QLatin1String("MapResist") || key == QLatin1String("PhaseDirect");
-}
-
-/// A settings file on disk holding `lines` (UTF-8 here, Windows-1251 with CR LF in the file).
-TSettingsFile FileWith(const zovtest::TFreshHome& home, const QStringList& lines) {
-  const QString path = home.File(QStringLiteral("zovconf.ini"));
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(EncodeWin1251(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-  file.close();
-  return TSettingsFile::Load(path);
 }
 
 TRepVklEditData LoadedFrom(const TSettingsFile& file) {
@@ -309,12 +301,8 @@ TEST(SettingsVklReport, NoValueIsWrittenWithALineBreak) {
   }
 
   zovtest::TFreshHome home;
-  const QString path = home.File(QStringLiteral("zovconf.ini"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-  file.close();
-  const TRepVklEditData reread = LoadedFrom(TSettingsFile::Load(path));
+  const TRepVklEditData reread = LoadedFrom(settingstest::FileWithBytes(home, bytes));
+  ASSERT_FALSE(HasFailure());
   // The multi-line executor comes back whole; a single-line text has a blank for each break.
   EXPECT_EQ(reread.Doer, record.Doer);
   EXPECT_EQ(reread.NameObject, QStringLiteral("объект MemberF=подмена"));

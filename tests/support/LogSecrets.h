@@ -10,7 +10,7 @@
 namespace zovtest {
 
 /// The contents of the log files below `folder` (logs go to dated folders) whose names begin with
-/// `name`, joined in path order.
+/// `name` (every file when it is empty), joined in path order.
 QByteArray LogFilesText(const QString& folder, const QString& name);
 
 /// Every dumped byte group ("XX" or "**") of the log, in order across line breaks.

@@ -10,6 +10,9 @@
 //                       host:port. With --modem it connects only when the modem gets the wake-up (voice)
 //                       call, and the modem's path is printed instead.
 //   --address <n>       a meter at address n (0..255); repeatable; default one meter at address 1
+//   --password <n>:<text>  the meter at address n opens a session at any level only with <text> (1 to 8
+//                       characters); without it every password is accepted
+//   --serial <n>:<text>    the factory number (1 to 14 characters) the meter at address n reports
 //   --verbose           one line per request on stderr
 //   --profile-model     the meters' load profiles and sum-of-tariffs registers from one consumption history
 //                       (zovemu::TEmuProfileModel; clock 12.06.2024 14:00, history from 01.03.2024), with
@@ -24,6 +27,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/CanConverterEmulator.h"
@@ -48,6 +53,9 @@ struct TOptions {
   std::string gprsHost;
   int gprsPort = 0;
   std::vector<int> addresses;
+  /// (address, text) of --password and of --serial, in the order given.
+  std::vector<std::pair<int, std::string>> passwords;
+  std::vector<std::pair<int, std::string>> serials;
   bool verbose = false;
   bool profileModel = false;
   zovemu::TEmuProfileModelSetup profile;
@@ -60,6 +68,14 @@ bool readNumber(const std::string& text, int low, int high, int& value) {
   if (text.empty() || *end != '\0' || number < low || number > high) return false;
   value = int(number);
   return true;
+}
+
+// <n>:<text> with n an address and text of 1 to maxLength characters.
+bool readAddressText(const std::string& argument, std::size_t maxLength, std::pair<int, std::string>& value) {
+  const auto colon = argument.find(':');
+  if (colon == std::string::npos || !readNumber(argument.substr(0, colon), 0, 255, value.first)) return false;
+  value.second = argument.substr(colon + 1);
+  return !value.second.empty() && value.second.size() <= maxLength;
 }
 
 // YYYYMMDDHH into the time's date and hour.
@@ -95,6 +111,12 @@ std::string parse(int argc, char** argv, TOptions& options) {
     } else if (option == "--address" && hasValue && readNumber(argv[i + 1], 0, 255, number)) {
       options.addresses.push_back(number);
       ++i;
+    } else if ((option == "--password" || option == "--serial") && hasValue) {
+      std::pair<int, std::string> value;
+      const bool password = option == "--password";
+      if (!readAddressText(argv[++i], password ? 8 : 14, value))
+        return option + (password ? " needs <n>:<1 to 8 characters>" : " needs <n>:<1 to 14 characters>");
+      (password ? options.passwords : options.serials).push_back(value);
     } else if (option == "--profile-model") {
       options.profileModel = true;
     } else if (option == "--profile-now" && hasValue && readHour(argv[i + 1], options.profile.now)) {
@@ -127,6 +149,10 @@ std::string parse(int argc, char** argv, TOptions& options) {
   if (transports != 1)
     return "give exactly one of --pty, --tcp <port>, --can <type>, --modem, --gprs <host:port>";
   if (options.addresses.empty()) options.addresses.push_back(1);
+  for (const auto& list : {options.passwords, options.serials})
+    for (const auto& entry : list)
+      if (std::find(options.addresses.begin(), options.addresses.end(), entry.first) == options.addresses.end())
+        return "--password or --serial for address " + std::to_string(entry.first) + ", which has no meter";
   return {};
 }
 
@@ -165,6 +191,17 @@ int main(int argc, char** argv) {
 
   zovemu::TMeterEmulator meters(options.canType ? zovemu::TEmuMedium::Can : zovemu::TEmuMedium::Slip);
   for (const int address : options.addresses) meters.AddMeter(std::uint8_t(address));
+  for (const auto& [address, text] : options.passwords)
+    meters.UpdateMeter(std::uint8_t(address), [&text](zovemu::TEmuMeterState& state) {
+      for (auto& password : state.passwords) password.assign(text.begin(), text.end());
+    });
+  // The factory number fills bytes 6 to 19 of the identity, zero-padded.
+  for (const auto& [address, text] : options.serials)
+    meters.UpdateMeter(std::uint8_t(address), [&text](zovemu::TEmuMeterState& state) {
+      zovemu::TEmuBytes& identity = state.setup.params[2];
+      std::fill(identity.begin() + 6, identity.begin() + 20, std::uint8_t(0));
+      std::copy(text.begin(), text.end(), identity.begin() + 6);
+    });
   if (options.profileModel) {
     try {
       const zovemu::TEmuProfileModel model(options.profile);

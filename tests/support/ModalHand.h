@@ -1,0 +1,72 @@
+#pragma once
+// Drives modal dialogs from a test: each dialog that comes up as the application's modal widget is
+// handed to the next step the test queued for it. A dialog that nobody expected fails the test and
+// is closed with Cancel, so that a test never waits for a user who is not there.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QStringList>
+#include <QTimer>
+#include <deque>
+#include <functional>
+
+#include "support/FormControl.h"
+
+namespace zovtest {
+
+class TModalHand {
+ public:
+  using TStep = std::function<void(QDialog&)>;
+
+  TModalHand() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start();
+  }
+  TModalHand(const TModalHand&) = delete;
+  TModalHand& operator=(const TModalHand&) = delete;
+
+  /// The next dialog that comes up runs `step`, which normally closes it.
+  void Then(TStep step) { steps_.push_back(std::move(step)); }
+  /// The object names of the dialogs that came up, oldest first.
+  const QStringList& Seen() const { return seen_; }
+  std::size_t Pending() const { return steps_.size(); }
+  void Clear() {
+    seen_.clear();
+    steps_.clear();
+  }
+
+ private:
+  void Poll() {
+    // A step that runs the message loop itself (a search) must not be handed the same dialog again.
+    if (busy_) return;
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    busy_ = true;
+    seen_ << dialog->objectName();
+    if (steps_.empty()) {
+      ADD_FAILURE() << "unexpected dialog " << dialog->objectName().toStdString();
+      dialog->reject();
+    } else {
+      const TStep step = std::move(steps_.front());
+      steps_.pop_front();
+      step(*dialog);
+    }
+    busy_ = false;
+  }
+
+  QTimer timer_;
+  std::deque<TStep> steps_;
+  QStringList seen_;
+  bool busy_ = false;
+};
+
+/// The form's child control of that name and type; a missing one fails the test.
+template <class T>
+T* Child(QWidget& form, const char* name) {
+  return Control<T>(form, name);
+}
+
+}  // namespace zovtest
