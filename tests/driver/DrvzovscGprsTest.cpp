@@ -86,6 +86,8 @@ TEST_F(TGprsTest, RequestsGoToTheConnectionThatAnsweredOnceItIsKnown) {
   // Nobody is known for address 5 yet: the request goes to both, and A answers.
   EXPECT_EQ(Ask(MeterA, 7, 1, 1, {1}), 0) << message_.toStdString();
   EXPECT_EQ(emuA_.RequestCount(), 1u);
+  // A's answer may end the exchange before B's peer has taken in its copy of the request.
+  EXPECT_TRUE(emuB_.WaitForRequests(1, Patience));
   EXPECT_EQ(emuB_.RequestCount(), 1u);
   // From now on only A gets the requests for address 5.
   EXPECT_EQ(Ask(MeterA, 7, 1, 1, {1}), 0) << message_.toStdString();
