@@ -1,5 +1,7 @@
 // Telecontrol and metering-chip registers against the emulated meter, and their decoders.
 
+#include <climits>
+
 #include "DriverLineKit.h"
 #include "driver/AdeRegisters.h"
 #include "driver/TelecontrolRecords.h"
@@ -153,7 +155,7 @@ TEST_F(ChipTest, RegistersReadAndWrite) {
 TEST(AdeRegisters, NamesAndFloatRegisters) {
   const std::vector<std::pair<int, QString>> names = {{1, "AWATTHR"}, {72, "VARCFDEN"}, {73, "MMODE"},
                                                       {126, "CHKSUM"},  {151, "SAVECFG"},  {152, ""},
-                                                      {0, ""},          {-5, ""}};
+                                                      {0, ""},          {-5, ""},         {INT_MIN, ""}, {INT_MAX, ""}};
   for (const auto& [number, name] : names) EXPECT_EQ(AdeRegisterName(number), name) << number;
   EXPECT_FALSE(IsAdeLsbRegister(128));
   EXPECT_TRUE(IsAdeLsbRegister(129));
