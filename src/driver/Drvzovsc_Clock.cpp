@@ -3,6 +3,7 @@
 #include "driver/ClockAnswers.h"
 #include "driver/Drvzovsc.h"
 #include "driver/Drvzovsc_Range.h"
+#include "driver/RequestDecode.h"
 #include "driver/WireLe.h"
 #include "platform/DateTime.h"
 #include "protocol/IecTime.h"
@@ -52,14 +53,11 @@ int TDrvZOVSC::ReadCurrentTime(std::uint8_t address, QString& message, TDateTime
 
 int TDrvZOVSC::ReadCurrentTimeIec(std::uint8_t address, QString& message, TDateTime& dateTime, bool& summer) {
   const std::uint8_t data[8] = {};
-  QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassClock, 1, OpReadIec, data, 8,
-                              QStringLiteral("Запрос Текущее время IEC"), message, answer);
-  if (result != 0) return result;
-  TDecodeLog log;
-  const int code = DecodeCurrentTimeIec(AnswerDataOf(answer), dateTime, summer, message, log);
-  log.ReplayTo(Log());
-  return code;
+  return request_decode::ReadAndDecode(*this, address, ClassClock, 1, OpReadIec, data, 8,
+                                       QStringLiteral("Запрос Текущее время IEC"), message,
+                                       [&](const auto& answerData, QString& text, TDecodeLog& log) {
+                                         return DecodeCurrentTimeIec(answerData, dateTime, summer, text, log);
+                                       });
 }
 
 int TDrvZOVSC::SetTime(std::uint8_t address, QString& message, TDateTime dateTime) {
@@ -107,14 +105,11 @@ int TDrvZOVSC::CorrectTimeDelayedMs(std::uint8_t address, std::int32_t milliseco
 
 int TDrvZOVSC::ReadTimeZone(std::uint8_t address, QString& message, std::int16_t& minutes) {
   const std::uint8_t selector = SelTimeZone;
-  QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassClock, 1, OpReadSetting, &selector, 1,
-                              QStringLiteral("Запрос Часовой пояс "), message, answer);
-  if (result != 0) return result;
-  TDecodeLog log;
-  const int code = DecodeTimeZone(AnswerDataOf(answer), minutes, message, log);
-  log.ReplayTo(Log());
-  return code;
+  return request_decode::ReadAndDecode(*this, address, ClassClock, 1, OpReadSetting, &selector, 1,
+                                       QStringLiteral("Запрос Часовой пояс "), message,
+                                       [&](const auto& answerData, QString& text, TDecodeLog& log) {
+                                         return DecodeTimeZone(answerData, minutes, text, log);
+                                       });
 }
 
 int TDrvZOVSC::WriteTimeZone(std::uint8_t address, std::int16_t minutes, QString& message) {
@@ -203,14 +198,11 @@ int TDrvZOVSC::WriteDaylightDev(std::uint8_t address, std::int8_t value, QString
 
 int TDrvZOVSC::ReadSeasonSwitchFlag(std::uint8_t address, QString& message, std::uint8_t& flag) {
   const std::uint8_t selector = SelSwitchFlag;
-  QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassClock, 1, OpReadSetting, &selector, 1,
-                              QStringLiteral("Запрос Признак перехода зима/лето"), message, answer);
-  if (result != 0) return result;
-  TDecodeLog log;
-  const int code = DecodeSeasonSwitchFlag(AnswerDataOf(answer), flag, message, log);
-  log.ReplayTo(Log());
-  return code;
+  return request_decode::ReadAndDecode(*this, address, ClassClock, 1, OpReadSetting, &selector, 1,
+                                       QStringLiteral("Запрос Признак перехода зима/лето"), message,
+                                       [&](const auto& answerData, QString& text, TDecodeLog& log) {
+                                         return DecodeSeasonSwitchFlag(answerData, flag, text, log);
+                                       });
 }
 
 int TDrvZOVSC::WriteSeasonSwitchFlag(std::uint8_t address, std::uint8_t flag, QString& message) {
@@ -229,12 +221,9 @@ int TDrvZOVSC::WriteSeasonSwitchFlag(std::uint8_t address, std::uint8_t flag, QS
 
 int TDrvZOVSC::ReadCurrentTimeType(std::uint8_t address, QString& message, std::uint8_t& type) {
   const std::uint8_t selector = SelTimeType;
-  QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassClock, 1, OpReadSetting, &selector, 1,
-                              QStringLiteral("Запрос Текущий тип времени"), message, answer);
-  if (result != 0) return result;
-  TDecodeLog log;
-  const int code = DecodeCurrentTimeType(AnswerDataOf(answer), type, message, log);
-  log.ReplayTo(Log());
-  return code;
+  return request_decode::ReadAndDecode(*this, address, ClassClock, 1, OpReadSetting, &selector, 1,
+                                       QStringLiteral("Запрос Текущий тип времени"), message,
+                                       [&](const auto& answerData, QString& text, TDecodeLog& log) {
+                                         return DecodeCurrentTimeType(answerData, type, text, log);
+                                       });
 }

@@ -4,6 +4,7 @@
 #include "driver/DriverCatalogueTexts.h"
 #include "driver/Drvzovsc.h"
 #include "driver/Drvzovsc_Range.h"
+#include "driver/RequestDecode.h"
 #include "protocol/DriverVocabulary.h"
 
 namespace {
@@ -30,28 +31,23 @@ int TDrvZOVSC::ReadCurrentValue(std::uint8_t address, int parameter, QString& me
 }
 
 int TDrvZOVSC::ReadAllCurrentValues(std::uint8_t address, QString& message, double (&values)[26]) {
-  QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassData, ObjectAllValues, OpRead, &ValueSelector, 1,
-                              QStringLiteral("Запрос всех текущих показаний"), message, answer);
-  if (result != 0) return result;
-  TDecodeLog log;
-  const int code = DecodeAllCurrentValues(AnswerDataOf(answer), values, message, log);
-  log.ReplayTo(Log());
-  return code;
+  return request_decode::ReadAndDecode(*this, address, ClassData, ObjectAllValues, OpRead, &ValueSelector, 1,
+                                       QStringLiteral("Запрос всех текущих показаний"), message,
+                                       [&](const auto& answerData, QString& text, TDecodeLog& log) {
+                                         return DecodeAllCurrentValues(answerData, values, text, log);
+                                       });
 }
 
 int TDrvZOVSC::ReadCurrentValuesByMask(std::uint8_t address, const std::uint8_t* mask, int maskLength,
                                        QString& message, double (&values)[37]) {
   if (maskLength < 0 || (maskLength > 0 && mask == nullptr))
     return RefuseOutOfRange(*this, message, QStringLiteral("длина маски"), maskLength);
-  QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassData, ObjectMask, OpReadByMask, mask, maskLength,
-                              QStringLiteral("Запрос всех текущих показаний по маске"), message, answer);
-  if (result != 0) return result;
-  TDecodeLog log;
-  const int code = DecodeCurrentValuesByMask(AnswerDataOf(answer), mask, maskLength, values, message, log);
-  log.ReplayTo(Log());
-  return code;
+  return request_decode::ReadAndDecode(*this, address, ClassData, ObjectMask, OpReadByMask, mask, maskLength,
+                                       QStringLiteral("Запрос всех текущих показаний по маске"), message,
+                                       [&](const auto& answerData, QString& text, TDecodeLog& log) {
+                                         return DecodeCurrentValuesByMask(answerData, mask, maskLength,
+                                                                          values, text, log);
+                                       });
 }
 
 int TDrvZOVSC::ReadSelfDiagnosticsWord(std::uint8_t address, QString& message, std::uint32_t& word) {

@@ -4,6 +4,7 @@
 #include "driver/Drvzovsc.h"
 #include "driver/Drvzovsc_Range.h"
 #include "driver/EnergyRecords.h"
+#include "driver/RequestDecode.h"
 
 namespace {
 constexpr std::uint8_t CmdRequest = 3;
@@ -21,14 +22,12 @@ int TDrvZOVSC::ReadPeriodQuad(std::uint8_t address, std::uint8_t classId, int pe
     return RefuseOutOfRange(*this, message, QStringLiteral("код периода"), period);
   const QString name = EnergyPeriodNames[static_cast<std::size_t>(period)];
   const std::uint8_t data[2] = {static_cast<std::uint8_t>(period), tariff};
-  QByteArray answer;
-  const int result = Transact(address, CmdRequest, classId, 1, OpPeriod, data, 2, captionPrefix + name, message, answer);
-  if (result != 0) return result;
-  TDecodeLog log;
-  const int code =
-      DecodeEnergyQuad(AnswerDataOf(answer), lengthText, QStringLiteral("Интервал : ") + name, energy, message, log);
-  log.ReplayTo(Log());
-  return code;
+  return request_decode::ReadAndDecode(*this, address, classId, 1, OpPeriod, data, 2, captionPrefix + name,
+                                       message, [&](const auto& answerData, QString& text, TDecodeLog& log) {
+                                         return DecodeEnergyQuad(answerData, lengthText,
+                                                                 QStringLiteral("Интервал : ") + name, energy,
+                                                                 text, log);
+                                       });
 }
 
 int TDrvZOVSC::ReadIntervalEnergy(std::uint8_t address, int period, std::uint8_t tariff, QString& message,
@@ -55,13 +54,11 @@ int TDrvZOVSC::ReadMonthQuad(std::uint8_t address, std::uint8_t classId, std::ui
   }
   const QString name = MonthNames[static_cast<std::size_t>(month - 1)];
   const std::uint8_t data[3] = {month, tariff, monthKind};
-  QByteArray answer;
-  const int result = Transact(address, CmdRequest, classId, 1, OpMonth, data, 3, captionPrefix + name, message, answer);
-  if (result != 0) return result;
-  TDecodeLog log;
-  const int code = DecodeEnergyQuad(AnswerDataOf(answer), lengthText, resultPrefix + name, energy, message, log);
-  log.ReplayTo(Log());
-  return code;
+  return request_decode::ReadAndDecode(*this, address, classId, 1, OpMonth, data, 3, captionPrefix + name,
+                                       message, [&](const auto& answerData, QString& text, TDecodeLog& log) {
+                                         return DecodeEnergyQuad(answerData, lengthText, resultPrefix + name,
+                                                                 energy, text, log);
+                                       });
 }
 
 int TDrvZOVSC::ReadMonthEnergy(std::uint8_t address, std::uint8_t month, std::uint8_t tariff, std::uint8_t monthKind,
@@ -107,13 +104,11 @@ int TDrvZOVSC::ReadRecordRange(std::uint8_t address, std::uint8_t classId, std::
   const std::uint8_t data[3] = {static_cast<std::uint8_t>(firstIndex), static_cast<std::uint8_t>(lastIndex), tariff};
   const QString caption = captionPrefix + QString::number(firstIndex) + QStringLiteral(" по ") +
                           QString::number(lastIndex) + QStringLiteral(" по тарифу ") + QString::number(tariff);
-  QByteArray answer;
-  const int result = Transact(address, CmdRequest, classId, 1, operation, data, 3, caption, message, answer);
-  if (result != 0) return result;
-  TDecodeLog log;
-  const int code = DecodeEnergyRecords(AnswerDataOf(answer), lengthText, header, records, lastRecord, message, log);
-  log.ReplayTo(Log());
-  return code;
+  return request_decode::ReadAndDecode(*this, address, classId, 1, operation, data, 3, caption, message,
+                                       [&](const auto& answerData, QString& text, TDecodeLog& log) {
+                                         return DecodeEnergyRecords(answerData, lengthText, header, records,
+                                                                    lastRecord, text, log);
+                                       });
 }
 
 int TDrvZOVSC::ReadEnergyByDays(std::uint8_t address, int firstIndex, int lastIndex, std::uint8_t tariff,
@@ -142,14 +137,11 @@ int TDrvZOVSC::ReadLossEnergyByDays(std::uint8_t address, int firstIndex, int la
 }
 
 int TDrvZOVSC::ReadLossParameters(std::uint8_t address, QString& message, TLossParameters& block) {
-  QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassIntrvlLoss, 1, OpLossParams, nullptr, 0,
-                              QStringLiteral("Запрос параметров энергии потерь "), message, answer);
-  if (result != 0) return result;
-  TDecodeLog log;
-  const int code = DecodeLossParameters(AnswerDataOf(answer), block, message, log);
-  log.ReplayTo(Log());
-  return code;
+  return request_decode::ReadAndDecode(*this, address, ClassIntrvlLoss, 1, OpLossParams, nullptr, 0,
+                                       QStringLiteral("Запрос параметров энергии потерь "), message,
+                                       [&](const auto& answerData, QString& text, TDecodeLog& log) {
+                                         return DecodeLossParameters(answerData, block, text, log);
+                                       });
 }
 
 int TDrvZOVSC::WriteLossParameters(std::uint8_t address, QString& message, const TLossParameters& block) {
@@ -167,12 +159,10 @@ int TDrvZOVSC::WriteLossParameters(std::uint8_t address, QString& message, const
 
 int TDrvZOVSC::ReadCurrentLossPower(std::uint8_t address, QString& message, TDateTime& time, std::uint8_t& summer,
                                     double& active, double& reactive) {
-  QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassIntrvlLoss, 1, OpLossPower, nullptr, 0,
-                              QStringLiteral("Запрос текущей мощности потерь "), message, answer);
-  if (result != 0) return result;
-  TDecodeLog log;
-  const int code = DecodeCurrentLossPower(AnswerDataOf(answer), time, summer, active, reactive, message, log);
-  log.ReplayTo(Log());
-  return code;
+  return request_decode::ReadAndDecode(*this, address, ClassIntrvlLoss, 1, OpLossPower, nullptr, 0,
+                                       QStringLiteral("Запрос текущей мощности потерь "), message,
+                                       [&](const auto& answerData, QString& text, TDecodeLog& log) {
+                                         return DecodeCurrentLossPower(answerData, time, summer, active,
+                                                                       reactive, text, log);
+                                       });
 }

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "driver/ArchiveRequest.h"
+#include "driver/RequestDecode.h"
 #include "driver/Drvzovsc_Range.h"
 #include "driver/JournalAnswers.h"
 #include "driver/JournalRecords.h"
@@ -70,7 +70,7 @@ int TDrvZOVSC::ReadJournalRecordForm(std::uint8_t address, int journal, std::uin
   const std::uint8_t operation = loss ? 5 : (v2 ? 8 : 6);
   const QByteArray data = loss ? Le32(number) : Le16(static_cast<std::uint16_t>(number));
   const int expected = JournalRecordExpectedLength(journal, family, v2);
-  return archive_request::ReadAndDecode(
+  return request_decode::ReadAndDecode(
       *this, address, protocolClass, Code(journal), operation, data, caption, message,
       [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
         return DecodeJournalRecordAnswer(answer, journal, family, expected, nameLine, record, text, log);
@@ -82,7 +82,7 @@ int TDrvZOVSC::ReadJournalRecordCount(std::uint8_t address, int journal, QString
   const bool loss = IsLoss(journal);
   const QString caption = QStringLiteral("Запрос Кол-во записей в журнале событий : ") + Row(journal).Name +
                           QStringLiteral(" ");
-  return archive_request::ReadAndDecode(
+  return request_decode::ReadAndDecode(
       *this, address, loss ? ClassLossJournal : ClassEvents, Code(journal), loss ? 4 : 7, {}, caption, message,
       [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
         return DecodeJournalCountAnswer(answer, journal, count, text, log);
@@ -92,7 +92,7 @@ int TDrvZOVSC::ReadJournalRecordCount(std::uint8_t address, int journal, QString
 int TDrvZOVSC::ReadLossJournalLastIndex(std::uint8_t address, int journal, QString& message,
                                         std::uint32_t& index) {
   if (const int refused = CheckJournalRow(journal, message)) return refused;
-  const int result = archive_request::ReadAndDecode(
+  const int result = request_decode::ReadAndDecode(
       *this, address, ClassLossJournal, Code(journal), 3, {}, QStringLiteral("Запрос параметра : "), message,
       [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
         return DecodeLossJournalLastIndexAnswer(answer, index, text, log);
@@ -105,7 +105,7 @@ int TDrvZOVSC::ReadJournalState(std::uint8_t address, int journal, QString& mess
   if (const int refused = CheckJournalRow(journal, message)) return refused;
   const QString caption =
       QStringLiteral("Запрос Состояние журнала событий : ") + Row(journal).Name + QStringLiteral(" ");
-  return archive_request::ReadAndDecode(*this, address, ClassEvents, Code(journal), 9, {}, caption, message,
+  return request_decode::ReadAndDecode(*this, address, ClassEvents, Code(journal), 9, {}, caption, message,
                                         [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
                                           return DecodeJournalStateAnswer(answer, journal, state, text, log);
                                         });
@@ -113,7 +113,7 @@ int TDrvZOVSC::ReadJournalState(std::uint8_t address, int journal, QString& mess
 
 int TDrvZOVSC::ReadAllJournalStates(std::uint8_t address, QString& message, std::vector<TCondEventArh>& states) {
   // The "c" of "cостояния" is a Latin letter in the meters' documentation and in every log until now.
-  return archive_request::ReadAndDecode(*this, address, ClassEvents, 1, 11, {},
+  return request_decode::ReadAndDecode(*this, address, ClassEvents, 1, 11, {},
                                         QStringLiteral("Запрос cостояния всех журналов событий"), message,
                                         [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
                                           return DecodeAllJournalStatesAnswer(answer, states, text, log);
@@ -129,7 +129,7 @@ int TDrvZOVSC::ReadJournalRecordsByIndex(std::uint8_t address, int journal, std:
   const QString caption = QStringLiteral("Запрос Кол-во записей ") + QString::number(count) +
                           QStringLiteral(" по индексу ") + QString::number(firstIndex) +
                           QStringLiteral(" в журнале событий : ") + Row(journal).Name;
-  return archive_request::ReadAndDecode(
+  return request_decode::ReadAndDecode(
       *this, address, ClassEvents, Code(journal), 10, data, caption, message,
       [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
         return DecodeJournalRecordsByIndexAnswer(answer, journal, family, firstIndex, count, records, text, log);
@@ -140,7 +140,7 @@ int TDrvZOVSC::ReadJournalVolume(std::uint8_t address, int journal, QString& mes
   if (const int refused = CheckJournalRow(journal, message)) return refused;
   const QString caption =
       QStringLiteral("Запрос Объем журнала событий : ") + Row(journal).Name + QStringLiteral(" ");
-  return archive_request::ReadAndDecode(*this, address, ClassEvents, Code(journal), 12, {}, caption, message,
+  return request_decode::ReadAndDecode(*this, address, ClassEvents, Code(journal), 12, {}, caption, message,
                                         [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
                                           return DecodeJournalVolumeAnswer(answer, journal, volume, text, log);
                                         });

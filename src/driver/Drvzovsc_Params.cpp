@@ -51,6 +51,21 @@ const QString DisplayWithRatiosName =
 
 }  // namespace
 
+// One unsigned field (1, 2 or 4 bytes, little-endian) of a class 9 object: its request, its length
+// check and the result line `report` followed by the value.
+template <class T>
+int TDrvZOVSC::ReadParamNumber(std::uint8_t address, int object, const QString& caption, int width,
+                               const QString& lengthText, const QString& report, QString& message, T& value) {
+  QByteArray data;
+  const int result = MeterParamRead(address, object, caption, width, lengthText, message, data);
+  if (result != 0) return result;
+  const std::uint32_t read = width == 1   ? wirele::U8(data, 0)
+                             : width == 2 ? wirele::U16(data, 0)
+                                          : wirele::U32(data, 0);
+  value = static_cast<T>(read);
+  return ReportReadResult(message, report + QString::number(value));
+}
+
 int TDrvZOVSC::ConfigTransact(std::uint8_t address, std::uint8_t protocolClass, std::uint8_t object,
                               std::uint8_t operation, const QByteArray& request, const QString& caption,
                               QString& message, QByteArray& data, QByteArray* frame) {
@@ -126,14 +141,9 @@ int TDrvZOVSC::ReadDeviceInfo(std::uint8_t address, QString& message, TDevInfo& 
 }
 
 int TDrvZOVSC::ReadRunTimeSinceReset(std::uint8_t address, QString& message, std::uint32_t& seconds) {
-  QByteArray data;
-  const int result = MeterParamRead(address, 3, QStringLiteral("Запрос Время работы счетчика от сброса"), 4,
-                                    QStringLiteral("Длина поля времени работы счетчика от сброса не равна 4"),
-                                    message, data);
-  if (result != 0) return result;
-  seconds = wirele::U32(data, 0);
-  return ReportReadResult(message,
-                          QStringLiteral("Время работы счетчика от сброса (сек) ") + QString::number(seconds));
+  return ReadParamNumber(address, 3, QStringLiteral("Запрос Время работы счетчика от сброса"), 4,
+                         QStringLiteral("Длина поля времени работы счетчика от сброса не равна 4"),
+                         QStringLiteral("Время работы счетчика от сброса (сек) "), message, seconds);
 }
 
 int TDrvZOVSC::ReadMeteringPointName(std::uint8_t address, QString& message, QString& name) {
@@ -304,24 +314,18 @@ int SliceIndexRefusal(TDrvZOVSC& driver, int index, QString& message) {
 int TDrvZOVSC::ReadSliceAveragingInterval(std::uint8_t address, int index, QString& message, std::uint16_t& value) {
   if (index < 0 || index > 1) return SliceIndexRefusal(*this, index, message);
   const QString caption = ObjectCaption(26 + index);
-  QByteArray data;
-  const int result = MeterParamRead(address, 26 + index, QStringLiteral("Запрос ") + caption, 1,
-                                    QStringLiteral("Длина поля интервал усреднения не равна 1"), message, data);
-  if (result != 0) return result;
-  value = wirele::U8(data, 0);
-  return ReportReadResult(message, caption + QStringLiteral(" : ") + QString::number(value));
+  return ReadParamNumber(address, 26 + index, QStringLiteral("Запрос ") + caption, 1,
+                         QStringLiteral("Длина поля интервал усреднения не равна 1"),
+                         caption + QStringLiteral(" : "), message, value);
 }
 
 int TDrvZOVSC::ReadNewSliceAveragingInterval(std::uint8_t address, int index, QString& message,
                                              std::uint16_t& value) {
   if (index < 0 || index > 1) return SliceIndexRefusal(*this, index, message);
   const QString caption = ObjectCaption(40 + index);
-  QByteArray data;
-  const int result = MeterParamRead(address, 40 + index, QStringLiteral("Запрос ") + caption, 1,
-                                    QStringLiteral("Длина поля интервал усреднения не равна 1"), message, data);
-  if (result != 0) return result;
-  value = wirele::U8(data, 0);
-  return ReportReadResult(message, caption + QStringLiteral(" : ") + QString::number(value));
+  return ReadParamNumber(address, 40 + index, QStringLiteral("Запрос ") + caption, 1,
+                         QStringLiteral("Длина поля интервал усреднения не равна 1"),
+                         caption + QStringLiteral(" : "), message, value);
 }
 
 int TDrvZOVSC::WriteSliceAveragingInterval(std::uint8_t address, int index, std::uint32_t value, QString& message) {
@@ -363,12 +367,9 @@ int TDrvZOVSC::WritePulseOutputMode(std::uint8_t address, bool verification, QSt
 }
 
 int TDrvZOVSC::ReadTsState(std::uint8_t address, QString& message, std::uint8_t& state) {
-  QByteArray data;
-  const int result = MeterParamRead(address, 29, QStringLiteral("Запрос Состояние ТС"), 1,
-                                    QStringLiteral("Длина поля Состояние ТС не равна 1"), message, data);
-  if (result != 0) return result;
-  state = wirele::U8(data, 0);
-  return ReportReadResult(message, QStringLiteral("Состояние ТС ") + QString::number(state));
+  return ReadParamNumber(address, 29, QStringLiteral("Запрос Состояние ТС"), 1,
+                         QStringLiteral("Длина поля Состояние ТС не равна 1"),
+                         QStringLiteral("Состояние ТС "), message, state);
 }
 
 int TDrvZOVSC::WriteTimerMode(std::uint8_t address, std::uint8_t mode, QString& message) {
@@ -431,12 +432,9 @@ int TDrvZOVSC::WriteTsDebounceRegisterEx(std::uint8_t address, const std::uint32
 }
 
 int TDrvZOVSC::ReadConnectionScheme(std::uint8_t address, QString& message, std::uint32_t& value) {
-  QByteArray data;
-  const int result = MeterParamRead(address, 53, QStringLiteral("Запрос схемы включения"), 2,
-                                    QStringLiteral("Длина поля Схема включения не равна 2"), message, data);
-  if (result != 0) return result;
-  value = wirele::U16(data, 0);
-  return ReportReadResult(message, QStringLiteral("Схема включения ") + QString::number(value));
+  return ReadParamNumber(address, 53, QStringLiteral("Запрос схемы включения"), 2,
+                         QStringLiteral("Длина поля Схема включения не равна 2"),
+                         QStringLiteral("Схема включения "), message, value);
 }
 
 int TDrvZOVSC::WriteConnectionScheme(std::uint8_t address, std::uint32_t value, QString& message) {
@@ -449,13 +447,9 @@ int TDrvZOVSC::WriteConnectionScheme(std::uint8_t address, std::uint32_t value, 
 }
 
 int TDrvZOVSC::ReadContactsFlag(std::uint8_t address, QString& message, std::int32_t& value) {
-  QByteArray data;
-  const int result = MeterParamRead(address, 55, QStringLiteral("Запрос признака работы контактов счетчика"), 1,
-                                    QStringLiteral("Длина поля признака работы контактов счетчика не равна 1"),
-                                    message, data);
-  if (result != 0) return result;
-  value = wirele::U8(data, 0);
-  return ReportReadResult(message, QStringLiteral("Признак работы контактов счетчика ") + QString::number(value));
+  return ReadParamNumber(address, 55, QStringLiteral("Запрос признака работы контактов счетчика"), 1,
+                         QStringLiteral("Длина поля признака работы контактов счетчика не равна 1"),
+                         QStringLiteral("Признак работы контактов счетчика "), message, value);
 }
 
 int TDrvZOVSC::WriteContactsFlag(std::uint8_t address, std::uint8_t value, QString& message) {
@@ -467,13 +461,9 @@ int TDrvZOVSC::WriteContactsFlag(std::uint8_t address, std::uint8_t value, QStri
 // ---- display settings ----
 
 int TDrvZOVSC::ReadAutoScrollPeriod(std::uint8_t address, QString& message, std::uint8_t& value) {
-  QByteArray data;
-  const int result = MeterParamRead(address, 32, QStringLiteral("Запрос Период автоматического листания"), 1,
-                                    QStringLiteral("Длина поля Период автоматического листания не равна 1"), message,
-                                    data);
-  if (result != 0) return result;
-  value = wirele::U8(data, 0);
-  return ReportReadResult(message, QStringLiteral("Период автоматического листания ") + QString::number(value));
+  return ReadParamNumber(address, 32, QStringLiteral("Запрос Период автоматического листания"), 1,
+                         QStringLiteral("Длина поля Период автоматического листания не равна 1"),
+                         QStringLiteral("Период автоматического листания "), message, value);
 }
 
 int TDrvZOVSC::WriteAutoScrollPeriod(std::uint8_t address, std::uint8_t value, QString& message) {
@@ -483,13 +473,9 @@ int TDrvZOVSC::WriteAutoScrollPeriod(std::uint8_t address, std::uint8_t value, Q
 }
 
 int TDrvZOVSC::ReadAutoScrollReturnTime(std::uint8_t address, QString& message, std::uint32_t& value) {
-  QByteArray data;
-  const int result = MeterParamRead(address, 33, QStringLiteral("Запрос Время возврата в автоматический режим"), 4,
-                                    QStringLiteral("Длина поля Время возврата в автоматический режим не равна 4"),
-                                    message, data);
-  if (result != 0) return result;
-  value = wirele::U32(data, 0);
-  return ReportReadResult(message, QStringLiteral("Время возврата в автоматический режим ") + QString::number(value));
+  return ReadParamNumber(address, 33, QStringLiteral("Запрос Время возврата в автоматический режим"), 4,
+                         QStringLiteral("Длина поля Время возврата в автоматический режим не равна 4"),
+                         QStringLiteral("Время возврата в автоматический режим "), message, value);
 }
 
 int TDrvZOVSC::WriteAutoScrollReturnTime(std::uint8_t address, std::uint32_t value, QString& message) {
@@ -518,12 +504,9 @@ int TDrvZOVSC::WriteDisplayedParamsMask(std::uint8_t address, const std::array<s
 }
 
 int TDrvZOVSC::ReadBacklightTime(std::uint8_t address, QString& message, std::uint32_t& value) {
-  QByteArray data;
-  const int result = MeterParamRead(address, 43, QStringLiteral("Запрос Время подсветки индикатора"), 1,
-                                    QStringLiteral("Длина поля Время подсветки индикатора не равна 1"), message, data);
-  if (result != 0) return result;
-  value = wirele::U8(data, 0);
-  return ReportReadResult(message, QStringLiteral("Время подсветки индикатора ") + QString::number(value));
+  return ReadParamNumber(address, 43, QStringLiteral("Запрос Время подсветки индикатора"), 1,
+                         QStringLiteral("Длина поля Время подсветки индикатора не равна 1"),
+                         QStringLiteral("Время подсветки индикатора "), message, value);
 }
 
 int TDrvZOVSC::WriteBacklightTime(std::uint8_t address, std::uint32_t value, QString& message) {
@@ -552,14 +535,10 @@ int TDrvZOVSC::WriteEnergyModulusDisplayMask(std::uint8_t address, std::uint8_t 
 }
 
 int TDrvZOVSC::ReadDisplayWithTransformationRatios(std::uint8_t address, QString& message, std::uint8_t& value) {
-  QByteArray data;
-  const int result = MeterParamRead(address, 82, QStringLiteral("Запрос параметра: ") + DisplayWithRatiosName, 1,
-                                    QStringLiteral("Длина поля данных ") + DisplayWithRatiosName +
-                                        QStringLiteral(" != ") + QStringLiteral("1"),
-                                    message, data);
-  if (result != 0) return result;
-  value = wirele::U8(data, 0);
-  return ReportReadResult(message, DisplayWithRatiosName + QStringLiteral(" = ") + QString::number(value));
+  return ReadParamNumber(address, 82, QStringLiteral("Запрос параметра: ") + DisplayWithRatiosName, 1,
+                         QStringLiteral("Длина поля данных ") + DisplayWithRatiosName +
+                             QStringLiteral(" != ") + QStringLiteral("1"),
+                         DisplayWithRatiosName + QStringLiteral(" = "), message, value);
 }
 
 int TDrvZOVSC::WriteDisplayWithTransformationRatios(std::uint8_t address, std::uint8_t value, QString& message) {

@@ -1,6 +1,6 @@
 #include "driver/Drvzovsc.h"
 
-#include "driver/ArchiveRequest.h"
+#include "driver/RequestDecode.h"
 #include "driver/Drvzovsc_Range.h"
 #include "driver/PkeAnswers.h"
 #include "driver/PkeRecords.h"
@@ -41,7 +41,7 @@ int TDrvZOVSC::ReadPkeEventRecord(std::uint8_t address, int journal, int index, 
   if (index < 0 || index > WordMax) return RefuseOutOfRange(*this, message, QStringLiteral("Номер записи"), index);
   QByteArray data(2, '\0');
   wirele::PutU16(reinterpret_cast<std::uint8_t*>(data.data()), static_cast<std::uint16_t>(index));
-  return archive_request::ReadAndDecode(
+  return request_decode::ReadAndDecode(
       *this, address, ClassPke, static_cast<std::uint8_t>(journal), 6, data,
       QStringLiteral("Запрос ") + PkeEventRecordText(journal, index), message,
       [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
@@ -54,7 +54,7 @@ int TDrvZOVSC::ReadPkeJournalRecordCount(std::uint8_t address, int journal, QStr
   if (journal < 0 || journal > ByteMax)
     return RefuseOutOfRange(*this, message, QStringLiteral("Номер журнала"), journal);
   const QString text = PkeJournalCountText(journal);
-  return archive_request::ReadAndDecode(*this, address, ClassPke, static_cast<std::uint8_t>(journal), 7, {},
+  return request_decode::ReadAndDecode(*this, address, ClassPke, static_cast<std::uint8_t>(journal), 7, {},
                                         QStringLiteral("Запрос ") + text, message,
                                         [&](const TAnswerData& answer, QString& out, TDecodeLog& log) {
                                           return DecodePkeCountAnswer(answer, text, {}, count, out, log);
@@ -67,7 +67,7 @@ int TDrvZOVSC::ReadPkeDailyRecord(std::uint8_t address, int parameter, int index
   if (parameter < 1 || parameter > static_cast<int>(TArhDayRecPKE::ParameterCount))
     return RefuseOutOfRange(*this, message, QStringLiteral("Номер параметра"), parameter);
   if (index < 0 || index > ByteMax) return RefuseOutOfRange(*this, message, QStringLiteral("Номер записи"), index);
-  return archive_request::ReadAndDecode(
+  return request_decode::ReadAndDecode(
       *this, address, ClassPke, static_cast<std::uint8_t>(parameter), 8, QByteArray(1, static_cast<char>(index)),
       QStringLiteral("Запрос ") + PkeDailyRecordText(parameter, index), message,
       [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
@@ -77,7 +77,7 @@ int TDrvZOVSC::ReadPkeDailyRecord(std::uint8_t address, int parameter, int index
 
 int TDrvZOVSC::ReadPkeDailyAllRecordCount(std::uint8_t address, QString& message, std::uint32_t& count) {
   const QString text = PkeDailyAllCountText();
-  return archive_request::ReadAndDecode(*this, address, ClassPke, 1, 11, {}, QStringLiteral("Запрос ") + text,
+  return request_decode::ReadAndDecode(*this, address, ClassPke, 1, 11, {}, QStringLiteral("Запрос ") + text,
                                         message, [&](const TAnswerData& answer, QString& out, TDecodeLog& log) {
                                           return DecodePkeCountAnswer(answer, text, QStringLiteral(" : "), count,
                                                                       out, log);
@@ -86,7 +86,7 @@ int TDrvZOVSC::ReadPkeDailyAllRecordCount(std::uint8_t address, QString& message
 
 int TDrvZOVSC::ReadPkeDailyAllRecord(std::uint8_t address, int index, QString& message, TArhDayRecPKE& record) {
   if (index < 0 || index > ByteMax) return RefuseOutOfRange(*this, message, QStringLiteral("Номер записи"), index);
-  return archive_request::ReadAndDecode(*this, address, ClassPke, 1, 10, QByteArray(1, static_cast<char>(index)),
+  return request_decode::ReadAndDecode(*this, address, ClassPke, 1, 10, QByteArray(1, static_cast<char>(index)),
                                         QStringLiteral("Запрос ") + PkeDailyAllRecordText(index), message,
                                         [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
                                           return DecodePkeDailyAllRecordAnswer(answer, index, record, text, log);
@@ -94,7 +94,7 @@ int TDrvZOVSC::ReadPkeDailyAllRecord(std::uint8_t address, int index, QString& m
 }
 
 int TDrvZOVSC::ReadCurrentPkeData(std::uint8_t address, QString& message, float (&values)[10]) {
-  return archive_request::ReadAndDecode(*this, address, ClassPke, 1, 9, {},
+  return request_decode::ReadAndDecode(*this, address, ClassPke, 1, 9, {},
                                         QStringLiteral("Запрос Текущие данные ПКЭ "), message,
                                         [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
                                           return DecodeCurrentPkeAnswer(answer, values, text, log);
@@ -102,7 +102,7 @@ int TDrvZOVSC::ReadCurrentPkeData(std::uint8_t address, QString& message, float 
 }
 
 int TDrvZOVSC::ReadNominalVoltage(std::uint8_t address, QString& message, float& voltage) {
-  return archive_request::ReadAndDecode(*this, address, ClassPrm, ObjectNominalVoltage, 1, SelectorOnly(),
+  return request_decode::ReadAndDecode(*this, address, ClassPrm, ObjectNominalVoltage, 1, SelectorOnly(),
                                         QStringLiteral("Запрос Номинальное напряжение "), message,
                                         [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
                                           return DecodeNominalVoltageAnswer(answer, voltage, text, log);
@@ -116,7 +116,7 @@ int TDrvZOVSC::WriteNominalVoltage(std::uint8_t address, QString& message, float
 }
 
 int TDrvZOVSC::ReadPkeAveragingTime(std::uint8_t address, QString& message, int& timeF, int& timeU) {
-  return archive_request::ReadAndDecode(*this, address, ClassPrm, ObjectAveragingTime, 1, SelectorOnly(),
+  return request_decode::ReadAndDecode(*this, address, ClassPrm, ObjectAveragingTime, 1, SelectorOnly(),
                                         QStringLiteral("Запрос Время усреднения "), message,
                                         [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
                                           return DecodePkeAveragingTimeAnswer(answer, timeF, timeU, text, log);
@@ -156,7 +156,7 @@ int TDrvZOVSC::WriteVoltageThresholds(std::uint8_t address, QString& message, co
 
 int TDrvZOVSC::ReadPkeThresholds(std::uint8_t address, std::uint8_t object, const QString& name, QString& message,
                                  float (&thresholds)[4]) {
-  return archive_request::ReadAndDecode(*this, address, ClassPrm, object, 1, SelectorOnly(),
+  return request_decode::ReadAndDecode(*this, address, ClassPrm, object, 1, SelectorOnly(),
                                         QStringLiteral("Запрос ") + name + QStringLiteral(" "), message,
                                         [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
                                           return DecodePkeThresholdsAnswer(answer, name, thresholds, text, log);
@@ -172,7 +172,7 @@ int TDrvZOVSC::WritePkeSetting(std::uint8_t address, std::uint8_t object, const 
                                const QString& caption, const QString& name, QString& message) {
   const QByteArray data = SelectorOnly() + value;
   QByteArray answer;
-  const int result = Transact(address, archive_request::Request, ClassPrm, object, 2, data.constData(),
+  const int result = Transact(address, request_decode::Request, ClassPrm, object, 2, data.constData(),
                               static_cast<int>(data.size()), caption, message, answer);
   if (result != 0) return result;
   message = QStringLiteral("Установка ") + name;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "driver/ArchiveRequest.h"
+#include "driver/RequestDecode.h"
 #include "driver/Drvzovsc_Range.h"
 #include "driver/ProfileAnswers.h"
 #include "driver/ProfileRecords.h"
@@ -57,7 +57,7 @@ int TDrvZOVSC::ReadPowerSliceHourOp(std::uint8_t address, int array, std::uint16
   QByteArray data(2, '\0');
   wirele::PutU16(reinterpret_cast<std::uint8_t*>(data.data()), number);
   const QString caption = QStringLiteral("Запрос ") + captionTail + QString::number(number);
-  return archive_request::ReadAndDecode(*this, address, ClassPower, ObjectOf(array), operation, data, caption,
+  return request_decode::ReadAndDecode(*this, address, ClassPower, ObjectOf(array), operation, data, caption,
                                         message, [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
                                           return DecodePowerSliceHourAnswer(answer, record,
                                                                             WithoutRequestWord(caption), text, log);
@@ -95,7 +95,7 @@ int TDrvZOVSC::ReadPowerSlicesByTimeOp(std::uint8_t address, int array, TDateTim
   for (int attempt = 0; attempt < std::max(1, SecondAttempts); ++attempt) {
     count = 0;
     bool otherHour = false;
-    result = archive_request::ReadAndDecode(
+    result = request_decode::ReadAndDecode(
         *this, address, ClassPower, ObjectOf(array), v1 ? 11 : 8, data, caption, message,
         [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
           return DecodePowerSlicesByTimeAnswer(answer, requested, v1, records, count, WithoutRequestWord(caption),
@@ -109,7 +109,7 @@ int TDrvZOVSC::ReadPowerSlicesByTimeOp(std::uint8_t address, int array, TDateTim
 int TDrvZOVSC::ReadPowerSliceCount(std::uint8_t address, int array, QString& message, std::uint32_t& count) {
   if (const int refused = CheckProfileArray(array, message)) return refused;
   const bool loss = array == LossArray;
-  const int result = archive_request::ReadAndDecode(
+  const int result = request_decode::ReadAndDecode(
       *this, address, loss ? ClassLoss : ClassPower, loss ? 1 : ObjectOf(array), loss ? 4 : 7, {},
       QStringLiteral("Запрос Кол-во записей в ") + ProfileArrayNameD(array), message,
       [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
@@ -124,7 +124,7 @@ int TDrvZOVSC::ReadLossProfileSlice(std::uint8_t address, int array, std::uint32
   const QString caption =
       QStringLiteral("Запрос ") + ProfileArrayNameE(array) + QStringLiteral(" PP Запись №") + QString::number(index);
   std::int32_t interval = 0;
-  const int parameters = archive_request::ReadAndDecode(
+  const int parameters = request_decode::ReadAndDecode(
       *this, address, ClassLoss, 1, 2, QByteArray(1, '\0'), caption, message,
       [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
         return DecodeLossProfileParamsAnswer(answer, interval, text, log);
@@ -134,7 +134,7 @@ int TDrvZOVSC::ReadLossProfileSlice(std::uint8_t address, int array, std::uint32
   LossProfile.Interval = interval;
   QByteArray data(4, '\0');
   wirele::PutU32(reinterpret_cast<std::uint8_t*>(data.data()), index);
-  return archive_request::ReadAndDecode(*this, address, ClassLoss, 1, 5, data, caption, message,
+  return request_decode::ReadAndDecode(*this, address, ClassLoss, 1, 5, data, caption, message,
                                         [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
                                           return DecodeLossSliceAnswer(answer, index, LossProfile.Interval, slice,
                                                                        text, log);

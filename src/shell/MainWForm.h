@@ -15,6 +15,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "driver/MeterTypes.h"
@@ -68,6 +69,20 @@ class TMeterReference {
 
  private:
   TSchZovSc* Meter = nullptr;
+};
+
+class TMainForm;
+
+/// One built action of the main window as it designs it: caption, hint, category, shortcuts, handler.
+struct TMainActionRow {
+  const char* Name;
+  const char* Category;
+  const char* Caption;
+  /// Empty: no hint.
+  const char* Hint;
+  /// Portable key texts separated by "; "; empty: no shortcut.
+  const char* Shortcut;
+  void (TMainForm::*Handler)(QObject* sender);
 };
 
 class TMainForm : public QMainWindow {
@@ -321,6 +336,9 @@ class TMainForm : public QMainWindow {
   void ForgetProgrammedMeter(const void* meter);
   /// Shows that the function of an action is not built yet.
   void NotBuiltYet(QAction* action);
+  /// Gives each named action its texts and shortcuts and its handler in place of the note that the
+  /// function is not built yet.
+  void BindActions(std::span<const TMainActionRow> rows);
   /// Captions, hints, shortcuts and handlers of the channel and meter actions.
   void ConnectChannelActions();
   /// Captions, hints, shortcuts and handlers of the page, tool and help actions.

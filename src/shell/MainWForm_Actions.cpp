@@ -3,6 +3,7 @@
 // triggering it says that the function is not built yet.
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -180,3 +181,21 @@ void TMainForm::ShowTreePopupMenu(int level, int index, int x, int y) {
 void TMainForm::OnProtocolPictureClick(QObject* /*clicked*/) {}
 
 void TMainForm::OnProtocolMemoClick(QObject* /*clicked*/) {}
+
+void TMainForm::BindActions(std::span<const TMainActionRow> rows) {
+  for (const TMainActionRow& row : rows) {
+    QAction* action = Action(QLatin1String(row.Name));
+    action->setText(QString::fromUtf8(row.Caption));
+    action->setToolTip(QString::fromUtf8(row.Hint));
+    action->setStatusTip(QString::fromUtf8(row.Hint));
+    action->setProperty("Category", QString::fromUtf8(row.Category));
+    action->setShortcuts(QKeySequence::listFromString(QLatin1String(row.Shortcut), QKeySequence::PortableText));
+    // The window holds every action too: a shortcut of an action shown only in a popup menu (or F1,
+    // Alt+X) then works while the window is active, whatever has the focus.
+    addAction(action);
+    QObject::disconnect(action, &QAction::triggered, this, nullptr);
+    const auto handler = row.Handler;
+    connect(action, &QAction::triggered, this,
+            [this, action, handler] { RunGuardedHandler([&] { (this->*handler)(action); }); });
+  }
+}

@@ -5,7 +5,6 @@
 // whatever node is selected. The channel list reports its own refusals; the handlers add nothing.
 
 #include <QAction>
-#include <QKeySequence>
 
 #include "model/AccessLevelDialog.h"
 #include "platform/Prompt.h"
@@ -22,19 +21,7 @@ namespace {
 constexpr int ChannelLevel = 1;
 constexpr int MeterLevel = 2;
 
-/// One action of the channel tree as the window designs it.
-struct TChannelActionRow {
-  const char* Name;
-  const char* Category;
-  const char* Caption;
-  /// Empty: no hint.
-  const char* Hint;
-  /// Portable key texts separated by "; "; empty: no shortcut.
-  const char* Shortcut;
-  void (TMainForm::*Handler)(QObject* sender);
-};
-
-const TChannelActionRow ChannelActionRows[] = {
+const TMainActionRow ChannelActionRows[] = {
     {"actAddChannel", "Каналы", "Добавить канал", "Добавить канал связи", "",
      &TMainForm::actAddChannelExecute},
     {"actCloseAllChs", "Каналы", "Закрыть все каналы", "Закрыть все каналы связи", "Ctrl+Shift+R",
@@ -67,25 +54,7 @@ QString ChannelNumber(const TChannelZovSc& channel) {
 
 }  // namespace
 
-void TMainForm::ConnectChannelActions() {
-  for (const TChannelActionRow& row : ChannelActionRows) {
-    QAction* action = Action(QLatin1String(row.Name));
-    action->setText(QString::fromUtf8(row.Caption));
-    action->setToolTip(QString::fromUtf8(row.Hint));
-    action->setStatusTip(QString::fromUtf8(row.Hint));
-    action->setProperty("Category", QString::fromUtf8(row.Category));
-    action->setShortcuts(
-        QKeySequence::listFromString(QLatin1String(row.Shortcut), QKeySequence::PortableText));
-    // The window holds every action too: a shortcut of an action shown only in a popup menu then
-    // works while the window is active, whatever has the focus.
-    addAction(action);
-    // In place of the note that the function is not built yet.
-    QObject::disconnect(action, &QAction::triggered, this, nullptr);
-    const auto handler = row.Handler;
-    connect(action, &QAction::triggered, this,
-            [this, action, handler] { RunGuardedHandler([&] { (this->*handler)(action); }); });
-  }
-}
+void TMainForm::ConnectChannelActions() { BindActions(ChannelActionRows); }
 
 int TMainForm::SelectedLevel() const {
   const QTreeWidgetItem* node = TreeViewMain->currentItem();

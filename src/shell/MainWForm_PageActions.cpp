@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QFileInfo>
-#include <QKeySequence>
 #include <QTreeWidgetItem>
 
 #include "platform/ApplicationTitle.h"
@@ -19,18 +18,9 @@
 
 namespace {
 
-struct TPageActionRow {
-  const char* Name;
-  const char* Category;
-  const char* Caption;
-  const char* Hint;
-  const char* Shortcut;
-  void (TMainForm::*Handler)(QObject* sender);
-};
-
 // The page actions show their caption as hint. "actLoadSch" is left as it stands: it would report a
 // poll that never ran, and nothing shows it.
-const TPageActionRow PageActionRows[] = {
+const TMainActionRow PageActionRows[] = {
     {"actParamCounter", "Счетчик", "Параметры счетчика", "Параметры счетчика", "",
      &TMainForm::actParamCounterExecute},
     {"actCurrentDataCounter", "Счетчик", "Текущие данные", "Текущие данные", "",
@@ -64,24 +54,7 @@ const TPageActionRow PageActionRows[] = {
 
 }  // namespace
 
-void TMainForm::ConnectPageActions() {
-  for (const TPageActionRow& row : PageActionRows) {
-    QAction* action = Action(QLatin1String(row.Name));
-    action->setText(QString::fromUtf8(row.Caption));
-    action->setToolTip(QString::fromUtf8(row.Hint));
-    action->setStatusTip(QString::fromUtf8(row.Hint));
-    action->setProperty("Category", QString::fromUtf8(row.Category));
-    action->setShortcuts(
-        QKeySequence::listFromString(QLatin1String(row.Shortcut), QKeySequence::PortableText));
-    // The window holds every action too, so that F1 and Alt+X work whatever has the focus.
-    addAction(action);
-    // In place of the note that the function is not built yet.
-    QObject::disconnect(action, &QAction::triggered, this, nullptr);
-    const auto handler = row.Handler;
-    connect(action, &QAction::triggered, this,
-            [this, action, handler] { RunGuardedHandler([&] { (this->*handler)(action); }); });
-  }
-}
+void TMainForm::ConnectPageActions() { BindActions(PageActionRows); }
 
 // ---- Pages of the selected meter: 0 the meter node itself, 1..8 its page nodes. ----
 

@@ -2,11 +2,8 @@
 // The started main window with one more channel whose port is a pseudo-terminal with an emulated
 // meter behind it.
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <functional>
-
 #include "MainWFormKit.h"
+#include "support/DuringWait.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
 
@@ -15,10 +12,7 @@ namespace shelltest {
 inline constexpr std::uint8_t LineMeter = 1;
 inline constexpr int LineCom = 71;
 
-/// Runs fn on the user-interface thread once it gets there: inside a waiting request.
-inline void DuringWait(std::function<void()> fn) {
-  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
-}
+using zovtest::DuringWait;
 
 class TMainFormLineTest : public TMainFormTest {
  protected:
