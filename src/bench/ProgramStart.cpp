@@ -203,6 +203,10 @@ THostedPanels HostedForms() {
   panels.SchSborDM = SchSborDM;
   panels.UsersChangeForm = UsersChangeForm;
   panels.MeterProperties = PropSchForm;
+  panels.MeterTime = SchTimeForm;
+  panels.MeterTools.NominalLoss = [](TAllChannelsZovSc& channels, TSchZovSc* /*meter*/) {
+    ShowNominalLossStandalone(*FNomLossAuto, channels);
+  };
   SettingValuesOfForms(panels.SettingValues);
   panels.SettingValues.ReportQuery = MainReportForm;
   panels.SettingsParts = {CntTestNSetupForm};

@@ -128,6 +128,7 @@ class TComPortCore {
   void HandleWake(short revents);
   bool ReadChunk();  // false when the port is gone
   void HandOver(const std::uint8_t* bytes, std::int32_t count);
+  bool TakeQueuedPacket(TBArray& out);  // the queue lock is taken inside
   void ReleasePort(bool logFailure);
   void LosePort(int code);
   int NextWakeMs() const;

@@ -8,6 +8,7 @@
 
 #include "comm/ComErrorText.h"
 #include "comm/ComPortCore.h"
+#include "platform/Clock.h"
 #include "platform/MessagePoster.h"
 
 namespace {
@@ -191,17 +192,32 @@ void TComPortCore::WndProc(QEvent::Type type, quintptr wParam, quintptr lParam) 
   }
 }
 
+bool TComPortCore::TakeQueuedPacket(TBArray& out) {
+  std::lock_guard hold(queueLock_);
+  if (packets_.empty()) return false;
+  out = std::move(packets_.front());
+  packets_.pop_front();
+  return true;
+}
+
+// The data event is auto-reset and set once per chunk handed over, so one wake may stand for
+// several chunks and a chunk taken without a wait leaves its wake behind: the queue is looked at
+// first, and only an empty queue is waited for, until the time is up.
 int TComPortCore::WaitPacket(TBArray& out, std::int32_t ms) {
   out.clear();
   TBrellEvent* stop = stopEvent_ ? stopEvent_ : &ownStop_;
-  const int which = WaitForAnyEvent({stop, &dataEvent_}, ms);
-  if (which == 0) return 2;
-  if (which != 1) return 1;
-  std::lock_guard hold(queueLock_);
-  if (packets_.empty()) return 1;
-  out = std::move(packets_.front());
-  packets_.pop_front();
-  return 0;
+  const std::int64_t deadline = Clock().SteadyMs() + std::max<std::int32_t>(ms, 0);
+  for (;;) {
+    if (WaitForAnyEvent({stop}, 0) == 0) return 2;
+    if (TakeQueuedPacket(out)) return 0;
+    const std::int32_t left =
+        ms < 0 ? -1 : std::int32_t(std::max<std::int64_t>(deadline - Clock().SteadyMs(), 0));
+    const int which = WaitForAnyEvent({stop, &dataEvent_}, left);
+    if (which == 0) return 2;
+    if (which != 1) return 1;
+    if (TakeQueuedPacket(out)) return 0;
+    if (left == 0) return 1;
+  }
 }
 
 std::size_t TComPortCore::QueuedPackets() const {

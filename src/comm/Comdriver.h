@@ -7,6 +7,7 @@
 // sent and received (secrets masked as "**").
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "comm/Cmondrv.h"
@@ -58,8 +59,17 @@ class TComDriver : public TDrv, private TComPortCore::TOwner {
   /// eOk, eNotOpen (closed, or the port was lost) or eError (failed or short write); never
   /// eTimeOut. The dump shows the bytes of the masked ranges as "**".
   EDrvError* Send(const void* bytes, std::int32_t count, const std::vector<TMaskRange>& masked = {});
-  void SetDtr(bool on) { core_.SetDtr(on); }
-  void SetRts(bool on) { core_.SetRts(on); }
+  void SetDtr(bool on) {
+    if (OnLineControl && Active()) OnLineControl(TModemOutput::Dtr, on);
+    core_.SetDtr(on);
+  }
+  void SetRts(bool on) {
+    if (OnLineControl && Active()) OnLineControl(TModemOutput::Rts, on);
+    core_.SetRts(on);
+  }
+  /// Test seam: told of every DTR and RTS change asked of the open port, in order (a
+  /// pseudo-terminal has no modem lines that would show them).
+  std::function<void(TModemOutput line, bool on)> OnLineControl;
   bool Purge(bool receive, bool transmit) { return core_.Purge(receive, transmit); }
   /// 0 a packet was taken, 1 nothing within ms, 2 the stop event (see SetStopEvent).
   int WaitPacket(TBArray& out, std::int32_t ms) { return core_.WaitPacket(out, ms); }

@@ -136,6 +136,10 @@ class TDrvZOVSC {
   /// Kind 3: the client is connected; kind 4: the server listens and a meter is connected; other
   /// kinds: the serial port is open.
   bool IsActive() const;
+  /// Something of the channel is still held: the serial port, the client connection, the kind-4
+  /// listener or one of its connections. A kind-4 channel whose meters have gone is not active, yet
+  /// still listens, and a meter can connect to it again until it is closed.
+  bool HoldsAnything() const;
   /// A wait runs, or the channel is opening or closing.
   bool IsBusy() const;
   /// A wait for an answer, modem text or the end of a pause is still waiting: nothing has ended it yet.
@@ -243,7 +247,7 @@ class TDrvZOVSC {
   /// What sending one frame came to.
   enum class TSendEnd {
     Sent,
-    NotOpen,       // the serial port is closed or lost
+    NotOpen,       // the serial port is closed or lost; kind 4: every meter left during the probe
     Failed,        // the serial port did not take the bytes
     SocketFailed,  // no connection took them
     NoTarget,      // kind 4: no connection answers for the address of a secret request
@@ -274,7 +278,6 @@ class TDrvZOVSC {
   void ShowStatus(const QString& text);
   void Notify();
   bool IsModemKind() const { return channelType_ == GsmDataChannel || channelType_ == ModemChannel; }
-  bool HoldsAnything() const;
   void ReleaseAll();
   /// Keeps a released socket or server until no socket handler runs, then deletes it.
   void Bury(QObject* object);
@@ -323,6 +326,19 @@ class TDrvZOVSC {
   int ModemCollect(QString& answer, int timeoutMs, QString& message);
   void ShowAndLog(const QString& text);
 
+  // Drvzovsc_ModemLink.cpp
+  /// Bytes a modem sent while no wait ran: a carrier-loss word among them ends the call.
+  void OnIdleModemBytes(const std::uint8_t* bytes, int count);
+  /// Called from the message loop after an idle carrier loss: ends the call now, or lets the
+  /// exchange that started meanwhile end on a dropped line.
+  void OnCarrierLossQueued();
+  /// After the modem reported the carrier lost: the port closes (the channel list hears of it)
+  /// and the next opening dials again. Does nothing while no loss is pending.
+  void EndLostCall();
+  /// Closing a data call that is still up: DTR low for a second, then the escape and "ATH" for a
+  /// modem that keeps the call all the same.
+  void HangUpModem();
+
   // Drvzovsc_Receive.cpp
   /// Runs one wait in `state`, with the answer timer started at `ms`.
   TWaitEnd RunWait(int state, int ms);
@@ -334,6 +350,15 @@ class TDrvZOVSC {
   bool TakeAnswerByte(std::uint8_t byte);
   void WakeWait();
   int InterByteTime() const;
+  /// Restarts the answer timer for the gap after a batch that added to the answer, never past the
+  /// wait's total deadline (its time-out plus one gap from its start); a deadline already passed
+  /// ends the wait at once.
+  void ArmGapTimer();
+  /// The most bytes one answer can take on this channel: the longest frame the length word allows,
+  /// as the line carries it.
+  qsizetype AnswerByteLimit() const;
+  /// The answer outgrew AnswerByteLimit: the wait ends and the attempt counts as a bad frame.
+  void EndOverlongAnswer();
 
   // Drvzovsc_Transact.cpp
   /// A new attempt: the request copy for the answer check, empty buffers.
@@ -371,6 +396,12 @@ class TDrvZOVSC {
   QByteArray rawText_;
   qsizetype rawChecked_ = 0;  // how much of rawText_ the line-drop test has seen
   int waitState_ = WaitIdle;
+  std::int64_t waitStartMs_ = 0;  // when the running wait began (right after its send)
+  int waitLimitMs_ = 0;           // the running wait's time-out
+  bool answerOverflow_ = false;   // the last answer wait ended on AnswerByteLimit
+  bool modemOnline_ = false;      // kinds 5 and 6: the data call is up
+  bool carrierLost_ = false;      // the modem reported the call's carrier lost; the port is still open
+  QByteArray idleText_;           // what the modem said between waits, kept only as far as a word may reach
   bool cancel_ = false;
   bool lineDrop_ = false;
   bool socketEvent_ = false;

@@ -144,6 +144,9 @@ void TDrvZOVSC::OnServerClientDisconnect(std::int64_t id) {
   if (!text.isEmpty()) log_.WriteEntry(text);
   Bury(found->second.socket);
   links_.erase(found);
+  // With the last meter gone nothing can answer what the wait is waiting for: it ends as a line
+  // drop at once instead of running out its time.
+  if (links_.empty() && (waitState_ == WaitFrame || waitState_ == WaitPause)) lineDrop_ = true;
   if (probing_) CheckProbeDone();
   Notify();
   WakeWait();
@@ -161,6 +164,13 @@ void TDrvZOVSC::OnServerClientRead(std::int64_t id) {
       if (link.probe.isEmpty() && c != SlipEnd) continue;
       if (c == SlipEnd && link.probe.size() == 1) continue;
       link.probe.append(c);
+      // A connection that streams past the longest frame is not answering: it drops out of the
+      // probe instead of growing its buffer until the time-out.
+      if (link.probe.size() > static_cast<qsizetype>(meter_frame::LongestSlipText)) {
+        link.probe.clear();
+        link.probing = false;
+        break;
+      }
       if (c == SlipEnd && slip_.IsFrameComplete(link.probe)) {
         link.probing = false;
         break;
@@ -188,6 +198,9 @@ qint64 TDrvZOVSC::WriteTo(QTcpSocket* socket, const QByteArray& wire) {
   if (socket == nullptr || socket->state() != QAbstractSocket::ConnectedState) return -1;
   const qint64 written = socket->write(wire);
   socket->flush();
+  // The socket takes the bytes into its buffer whatever the peer did; a connection the peer has
+  // reset fails at the flush and ends there. Bytes that never left were not sent.
+  if (socket->state() != QAbstractSocket::ConnectedState) return -1;
   return written;
 }
 
@@ -223,8 +236,13 @@ TDrvZOVSC::TSendEnd TDrvZOVSC::Probe(std::uint8_t address, const std::vector<std
     const auto found = links_.find(id);
     if (found == links_.end()) continue;
     found->second.probe.clear();
-    found->second.probing = WriteTo(found->second.socket, wire) == wire.size();
-    asked = asked || found->second.probing;
+    // A write that fails runs the socket's error and disconnect handlers at once, and they drop
+    // the link: it is looked up again afterwards, never kept across the write.
+    const bool written = WriteTo(found->second.socket, wire) == wire.size();
+    const auto still = links_.find(id);
+    if (still == links_.end()) continue;
+    still->second.probing = written;
+    asked = asked || written;
   }
   log_.WriteDump(QStringLiteral("--> Snd Адрес счетчика ") + QString::number(address) +
                      QStringLiteral(" Проверка подключений перед отправкой защищенного запроса"),
@@ -250,14 +268,18 @@ TDrvZOVSC::TSendEnd TDrvZOVSC::Probe(std::uint8_t address, const std::vector<std
     link.probing = false;
     link.probe.clear();
   }
-  return end == TWaitEnd::Cancelled ? TSendEnd::Cancelled : TSendEnd::Sent;
+  if (end == TWaitEnd::Cancelled) return TSendEnd::Cancelled;
+  // Every meter left while they were asked.
+  if (end == TWaitEnd::LineDropped) return TSendEnd::NotOpen;
+  return TSendEnd::Sent;
 }
 
 TDrvZOVSC::TSendEnd TDrvZOVSC::SendGprs(const QByteArray& wire, std::uint8_t address, bool toAll, bool secret,
                                         bool raw) {
   TGprsRoute route = router_.Targets(address, secret, toAll);
   if (route.kind == TGprsRoute::TKind::Probe) {
-    if (Probe(address, route.connections) == TSendEnd::Cancelled) return TSendEnd::Cancelled;
+    const TSendEnd asked = Probe(address, route.connections);
+    if (asked != TSendEnd::Sent) return asked;
     route = router_.TargetsAfterProbe(address);
   }
   switch (route.kind) {
@@ -270,11 +292,14 @@ TDrvZOVSC::TSendEnd TDrvZOVSC::SendGprs(const QByteArray& wire, std::uint8_t add
     default:
       break;
   }
-  bool failed = false;
+  // A connection whose write fails has ended (its handlers dropped it) and cannot answer; the
+  // request fails only when no connection took it.
+  bool taken = false;
   for (const std::int64_t id : route.connections) {
     const auto found = links_.find(id);
-    const qint64 written = found == links_.end() ? -1 : WriteTo(found->second.socket, wire);
-    if (written < 0 || (!raw && written != wire.size())) failed = true;
+    if (found == links_.end()) continue;
+    const qint64 written = WriteTo(found->second.socket, wire);
+    if (written >= 0 && (raw || written == wire.size())) taken = true;
   }
-  return failed ? TSendEnd::SocketFailed : TSendEnd::Sent;
+  return taken ? TSendEnd::Sent : TSendEnd::SocketFailed;
 }

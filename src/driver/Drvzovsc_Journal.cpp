@@ -69,11 +69,11 @@ int TDrvZOVSC::ReadJournalRecordForm(std::uint8_t address, int journal, std::uin
   const std::uint8_t protocolClass = loss ? ClassLossJournal : ClassEvents;
   const std::uint8_t operation = loss ? 5 : (v2 ? 8 : 6);
   const QByteArray data = loss ? Le32(number) : Le16(static_cast<std::uint16_t>(number));
-  const int expected = JournalRecordExpectedLength(journal, family, v2);
+  const TJournalRecordLengths lengths = JournalRecordLengths(journal, family, v2);
   return request_decode::ReadAndDecode(
       *this, address, protocolClass, Code(journal), operation, data, caption, message,
       [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
-        return DecodeJournalRecordAnswer(answer, journal, family, expected, nameLine, record, text, log);
+        return DecodeJournalRecordAnswer(answer, journal, family, lengths, nameLine, record, text, log);
       });
 }
 

@@ -40,6 +40,7 @@ void TDrvZOVSC::ModemConnect() {
   QString message;
   const bool connected = ModemInitAndDial(InitStrings, PhoneNumber, message);
   InterByteTimeout = interByte;
+  modemOnline_ = connected;
   if (!connected) {
     CloseSerialPort();
     log_.WriteEntry(message);

@@ -10,11 +10,17 @@
 #include "platform/Clock.h"
 #include "platform/PumpingWait.h"
 #include "protocol/DriverVocabulary.h"
+#include "protocol/MeterFrame.h"
 
 namespace {
 
 constexpr char SlipEnd = static_cast<char>(0xC0);
 constexpr char CarriageReturn = '\r';
+
+constexpr qsizetype LongestSlipText = static_cast<qsizetype>(meter_frame::LongestSlipText);
+/// A converter line carries 7 bytes of the frame in at most 23 characters with its CR; one more
+/// each for a line feed some converters add.
+constexpr qsizetype LongestCanText = (TCANConvertor::MaxFrameData / 7 + 1) * 24;
 
 }  // namespace
 
@@ -45,6 +51,29 @@ void TDrvZOVSC::OnAnswerTimer() {
   WakeWait();
 }
 
+void TDrvZOVSC::ArmGapTimer() {
+  // However the bytes keep coming, the wait ends one gap after its time-out at the latest: a line
+  // that chatters without ever completing a frame must not hold the exchange.
+  const std::int64_t deadline = waitStartMs_ + waitLimitMs_ + InterByteTime();
+  const std::int64_t left = deadline - Clock().SteadyMs();
+  if (left <= 0) {
+    OnAnswerTimer();
+    return;
+  }
+  StartAnswerTimer(static_cast<int>(std::min<std::int64_t>(InterByteTime(), left)));
+}
+
+qsizetype TDrvZOVSC::AnswerByteLimit() const {
+  return channelType_ == CanChannel ? LongestCanText : LongestSlipText;
+}
+
+void TDrvZOVSC::EndOverlongAnswer() {
+  answerOverflow_ = true;
+  StopAnswerTimer();
+  waitState_ = WaitIdle;
+  WakeWait();
+}
+
 void TDrvZOVSC::WakeWait() {
   if (wait_ != nullptr) wait_->Wake();
 }
@@ -57,7 +86,10 @@ void TDrvZOVSC::Cancel() {
 TDrvZOVSC::TWaitEnd TDrvZOVSC::RunWait(int state, int ms) {
   cancel_ = false;
   lineDrop_ = false;
+  answerOverflow_ = false;
   waitState_ = state;
+  waitStartMs_ = Clock().SteadyMs();
+  waitLimitMs_ = ms;
   StartAnswerTimer(ms);
   // How the wait ended is taken when its condition first holds: a cancel that comes after a
   // complete answer, while the loop is still winding down, does not undo the answer.
@@ -98,6 +130,7 @@ bool TDrvZOVSC::Delay(int ms) {
   rawText_.clear();
   rawChecked_ = 0;
   const TWaitEnd end = RunWait(WaitPause, ms);
+  EndLostCall();
   exchanging_ = false;
   return end == TWaitEnd::Done;
 }
@@ -120,12 +153,22 @@ bool TDrvZOVSC::CheckLineDrop() {
     const qsizetype from = std::max<qsizetype>(0, rawChecked_ - bytes.size() + 1);
     if (rawText_.indexOf(bytes, from) >= 0) {
       dropped = true;
+      // The other words end the wait; only this one says the call itself is gone.
+      if (modemOnline_ && word == QLatin1String("NO CARRIER")) carrierLost_ = true;
       break;
     }
   }
+  if (dropped) {
+    lineDrop_ = true;
+    return false;
+  }
+  // Only a word's length less one byte can still become part of a word: the rest of a long or
+  // noisy text is let go, so that what the line sends costs no memory.
+  qsizetype keep = 0;
+  for (const QString& word : ModemResultCodes) keep = std::max<qsizetype>(keep, word.size() - 1);
+  if (rawText_.size() > keep) rawText_.remove(0, rawText_.size() - keep);
   rawChecked_ = rawText_.size();
-  if (dropped) lineDrop_ = true;
-  return !dropped;
+  return true;
 }
 
 bool TDrvZOVSC::TakeAnswerByte(std::uint8_t byte) {
@@ -143,7 +186,12 @@ bool TDrvZOVSC::TakeAnswerByte(std::uint8_t byte) {
 }
 
 void TDrvZOVSC::OnBytesReceived(const std::uint8_t* bytes, int count) {
-  if (waitState_ == WaitIdle || bytes == nullptr || count <= 0) return;
+  if (bytes == nullptr || count <= 0) return;
+  if (waitState_ == WaitIdle) {
+    // Nothing is awaited; only a modem's word that its call is gone still matters.
+    if (IsModemKind() && modemOnline_) OnIdleModemBytes(bytes, count);
+    return;
+  }
 
   if (waitState_ == WaitPause) {
     // A pause keeps its own deadline whatever arrives; only a modem's failure word ends it early.
@@ -154,29 +202,42 @@ void TDrvZOVSC::OnBytesReceived(const std::uint8_t* bytes, int count) {
     return;
   }
 
-  StopAnswerTimer();
   if (waitState_ == WaitModemText) {
-    answerBuffer_.append(reinterpret_cast<const char*>(bytes), count);
-    StartAnswerTimer(InterByteTime());
+    const qsizetype room = std::max<qsizetype>(0, AnswerByteLimit() - answerBuffer_.size());
+    answerBuffer_.append(reinterpret_cast<const char*>(bytes), std::min<qsizetype>(count, room));
+    if (count > room)
+      EndOverlongAnswer();
+    else
+      ArmGapTimer();
     return;
   }
 
   // The modem words mean a dropped line only where a modem carries the data; elsewhere the same
-  // bytes are data of an answer.
+  // bytes are data of an answer. Bytes skipped as noise before a frame leave the timer alone: only
+  // an answer under way earns the gap.
   const bool modem = IsModemKind();
+  const qsizetype before = answerBuffer_.size();
   for (int i = 0; i < count; ++i) {
-    rawText_.append(static_cast<char>(bytes[i]));
-    if (modem && !CheckLineDrop()) {
-      WakeWait();
-      return;
+    if (modem) {
+      rawText_.append(static_cast<char>(bytes[i]));
+      if (!CheckLineDrop()) {
+        StopAnswerTimer();
+        WakeWait();
+        return;
+      }
     }
     if (TakeAnswerByte(bytes[i])) {
+      StopAnswerTimer();
       waitState_ = WaitIdle;
       WakeWait();
       return;
     }
+    if (answerBuffer_.size() > AnswerByteLimit()) {
+      EndOverlongAnswer();
+      return;
+    }
   }
-  StartAnswerTimer(InterByteTime());
+  if (answerBuffer_.size() != before) ArmGapTimer();
 }
 
 void TDrvZOVSC::SetReceiveCallback(bool on) {
@@ -191,11 +252,14 @@ void TDrvZOVSC::SetReceiveCallback(bool on) {
 }
 
 int TDrvZOVSC::WaitComAnswer() {
+  answerOverflow_ = false;
   const std::int64_t waitStart = Clock().SteadyMs();
-  std::int64_t start = waitStart;
-  std::int64_t limit = Timeout;
+  const std::int64_t gap = Timeout / 3;
+  // As with the receive callback: noise earns no more time, and an answer under way gets the gap
+  // after each packet but never beyond one gap after the time-out.
+  std::int64_t deadline = waitStart + Timeout;
   for (;;) {
-    const std::int64_t remaining = limit - (Clock().SteadyMs() - start);
+    const std::int64_t remaining = deadline - Clock().SteadyMs();
     if (remaining <= 0) return 1;
     TBArray packet;
     const int got = com_->WaitPacket(packet, static_cast<std::int32_t>(remaining));
@@ -204,9 +268,14 @@ int TDrvZOVSC::WaitComAnswer() {
     const std::int64_t now = Clock().SteadyMs();
     // What arrives right at the start still belongs to the line before the request.
     if (now - waitStart < 3) continue;
-    for (const std::uint8_t byte : packet)
+    const qsizetype before = answerBuffer_.size();
+    for (const std::uint8_t byte : packet) {
       if (TakeAnswerByte(byte)) return 0;
-    start = now;
-    limit = Timeout / 3;
+      if (answerBuffer_.size() > AnswerByteLimit()) {
+        answerOverflow_ = true;
+        return 1;
+      }
+    }
+    if (answerBuffer_.size() != before) deadline = std::min(now + gap, waitStart + Timeout + gap);
   }
 }

@@ -24,11 +24,17 @@ void TDrvZOVSC::SetSerialActive(bool open) {
   // A GPRS channel without the wake-up call has no use for its modem.
   const bool usesPort = !(channelType_ == GprsChannel && !WakeUpCall);
   if (usesPort) {
-    if (open)
+    if (open) {
       OpenSerialPort();
-    else if (com_->Active())
+    } else if (com_->Active()) {
+      // A call still up ends before its port closes: on Linux the close alone leaves DTR high.
+      if (IsModemKind() && modemOnline_ && !carrierLost_) HangUpModem();
       CloseSerialPort();
+    }
   }
+  modemOnline_ = false;
+  carrierLost_ = false;
+  idleText_.clear();
   if (channelType_ == GprsChannel) {
     SetGprsServerActive(open);
   } else if (open && IsModemKind() && com_->Active()) {

@@ -137,6 +137,8 @@ void TDrvZOVSC::OnClientSocketConnect() {
 
 void TDrvZOVSC::OnClientSocketDisconnect() {
   socketEvent_ = true;
+  // The one connection is gone: a wait for its answer ends as a line drop at once.
+  if (waitState_ == WaitFrame || waitState_ == WaitPause) lineDrop_ = true;
   Notify();
   WakeWait();
 }

@@ -129,6 +129,7 @@ int TDrvZOVSC::Transact(std::uint8_t address, std::uint8_t command, std::uint8_t
   }
   ClearGraveyard();
   TFlagScope busy(exchanging_);
+  EndLostCall();  // a call lost since the last exchange: its port closes and the request finds it closed
   Clock().Sleep(10);
 
   const bool can = channelType_ == CanChannel;
@@ -201,6 +202,7 @@ int TDrvZOVSC::Transact(std::uint8_t address, std::uint8_t command, std::uint8_t
     if (end == TWaitEnd::LineDropped) {
       message = NotOpenText;
       log_.WriteEntry(message);
+      EndLostCall();
       return drv_result::LineDropped;
     }
     if (end == TWaitEnd::Cancelled) {
@@ -217,6 +219,14 @@ int TDrvZOVSC::Transact(std::uint8_t address, std::uint8_t command, std::uint8_t
     }
     log_.WriteDump(QStringLiteral("<--Rcv from meter"), answer.constData(), answer.size(), rawMask(answer));
 
+    if (answerOverflow_) {
+      // Longer than any frame can be: a bad frame, whatever its bytes would unwrap to.
+      result = can ? drv_result::Failure : drv_result::SlipError;
+      message = can ? QStringLiteral("Неверная длина кадра = ") + QString::number(answer.size())
+                    : QStringLiteral("Неверный формат SLIP кадра");
+      log_.WriteEntry(Attempt(message, attempt));
+      continue;
+    }
     QByteArray unwrapped;
     QString error;
     if (can) {
@@ -270,6 +280,7 @@ std::string TDrvZOVSC::TransactRaw(bool sendToAll, const std::string& packet, co
   }
   ClearGraveyard();
   TFlagScope busy(exchanging_);
+  EndLostCall();
   Clock().Sleep(15);
   log_.WriteText(caption);
 
@@ -328,6 +339,7 @@ std::string TDrvZOVSC::TransactRaw(bool sendToAll, const std::string& packet, co
     const TWaitEnd end = AwaitAnswer();
     if (end == TWaitEnd::LineDropped) {
       error = RawTransactTexts[1].toStdString();
+      EndLostCall();
       return {};
     }
     if (end == TWaitEnd::Cancelled) {
@@ -343,6 +355,7 @@ std::string TDrvZOVSC::TransactRaw(bool sendToAll, const std::string& packet, co
                     QString::fromStdString(HexDump(answerBuffer_.constData(), answerBuffer_.size(),
                                                    RawDumpIndent, RawDumpBytesPerLine)));
     std::string unwrapped;
+    if (answerOverflow_) continue;
     if (can ? !CanUnwrap(ToStd(answerBuffer_), unwrapped) : !SlipTryDecode(ToStd(answerBuffer_), unwrapped))
       continue;
     log_.WriteText(

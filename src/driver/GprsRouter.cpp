@@ -15,6 +15,10 @@ QString TGprsRouter::DisconnectText(const QString& peerAddress, std::uint16_t pe
 QString TGprsRouter::Connected(TGprsConnectionId id, const QString& peerAddress, std::uint16_t peerPort) {
   // A reused id is a new peer: what the old one answered must not carry over to it.
   std::erase_if(connections_, [id](const TConnection& c) { return c.id == id; });
+  // The newcomer may be a meter coming back on a new connection while its old one still stands,
+  // silent, until the socket errors out minutes later: requests must reach the newcomer too, so no
+  // connection stays known for any address until it answers again.
+  for (TConnection& c : connections_) c.answered.clear();
   connections_.push_back({id, peerAddress, peerPort, {}});
   return ConnectText(peerAddress, peerPort);
 }

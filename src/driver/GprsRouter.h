@@ -2,7 +2,7 @@
 // Which connections of the GPRS/CSD server channel get a request. Meters connect to our server
 // port from addresses we do not control, so a request must not reach a peer merely because it
 // connected: each connection learns the request addresses it has answered, and later requests for
-// such an address go to the connections known for it only. A request carrying secret bytes
+// such an address go to the connections known for it only, until a new connection comes. A request carrying secret bytes
 // (passwords, keys) never goes to a connection not known for its address: the connections are
 // first asked a harmless question (the previous access level, 7/1/1 with data byte 1) and only the
 // ones that answer for the address become known. Other requests follow the channel's plain rule
@@ -45,7 +45,9 @@ constexpr std::uint8_t Data = 1;
 class TGprsRouter {
  public:
   /// A meter connected (accepted just now; it becomes the newest). Returns the log text naming
-  /// the peer's address and port. An id already known is replaced as a new connection.
+  /// the peer's address and port. An id already known is replaced as a new connection. Every
+  /// connection becomes unknown for every address: the newcomer may serve any of them (a meter
+  /// that reconnected while its old connection still stands).
   QString Connected(TGprsConnectionId id, const QString& peerAddress, std::uint16_t peerPort);
   /// A connection ended; returns the log text naming the peer as it connected, empty for an
   /// unknown id (nothing is changed then).

@@ -55,9 +55,10 @@ QString JournalRecordNameLine(int row, std::uint32_t number) {
          JournalNameOfRow(row);
 }
 
-int JournalRecordExpectedLength(int row, int family, bool v2) {
-  if (v2) return EventRecordLengthExt(row);
-  return family == 0 || family == 1 ? EventRecordLengthOld(row) : EventRecordLengthExt(row);
+TJournalRecordLengths JournalRecordLengths(int row, int family, bool v2) {
+  if (v2) return {EventRecordLengthExt(row), EventRecordLengthExt(row)};
+  if (family == 0 || family == 1) return {EventRecordLengthOld(row), EventRecordLengthOld(row)};
+  return {EventRecordLength(row), EventRecordLengthExt(row)};
 }
 
 int JournalByIndexFamily(int family) {
@@ -65,13 +66,16 @@ int JournalByIndexFamily(int family) {
   return family == 0 || family == 1 ? Cp56Family : family;
 }
 
-int DecodeJournalRecordAnswer(const TAnswerData& answer, int row, int family, int expectedLength,
+int DecodeJournalRecordAnswer(const TAnswerData& answer, int row, int family, TJournalRecordLengths lengths,
                               const QString& nameLine, TEventRecExt& record, QString& message,
                               TDecodeLog& log) {
-  const QString lengthText = QStringLiteral("Длина полученного кадра (") + QString::number(answer.length) +
-                             QStringLiteral(") не равна длинне структуры данных (") +
-                             QString::number(expectedLength) + QStringLiteral(")");
-  if (!CheckExactLength(answer, expectedLength, lengthText, message, log)) return 19;
+  if (answer.length != lengths.also) {
+    const QString lengthText = QStringLiteral("Длина полученного кадра (") + QString::number(answer.length) +
+                               QStringLiteral(") не равна длинне структуры данных (") +
+                               QString::number(lengths.expected) + QStringLiteral(")");
+    if (!CheckExactLength(answer, lengths.expected, lengthText, message, log)) return 19;
+  }
+  // The record is decoded by the length it came with.
   TEventRecExt decoded;
   const std::span<const std::uint8_t> raw(answer.data, static_cast<std::size_t>(answer.length));
   if (!DecodeEventRecord(decoded, raw, row, family, message)) {

@@ -18,14 +18,22 @@
 QString JournalNameOfRow(int row);
 /// "Запись №" + number + " в журнале событий : " + the journal's name.
 QString JournalRecordNameLine(int row, std::uint32_t number);
-/// The record length a by-number read expects: the 6-byte form's for families 0 and 1 (their records
-/// carry 6-byte times), the CP56Time2a form's otherwise; the V2 form always takes the CP56Time2a length.
-int JournalRecordExpectedLength(int row, int family, bool v2);
+/// The record lengths a by-number read accepts: `expected`, which a refusal names, and `also` (equal
+/// to it where one length only is taken).
+struct TJournalRecordLengths {
+  int expected;
+  int also;
+};
+/// Families 0 and 1 send the 6-byte form's length (their records carry 6-byte times). The first
+/// request form of the other families sends the shorter record of EventRecordLength, but a meter
+/// may send the CP56Time2a form's whole record there, so both are taken. The second form always
+/// takes the CP56Time2a length.
+TJournalRecordLengths JournalRecordLengths(int row, int family, bool v2);
 /// The family whose time form the by-index records arrive in: CP56Time2a whatever the meter's family.
 int JournalByIndexFamily(int family);
 
 /// One record of a by-number read (ops 6 and 8 of class 3, op 5 of class 18).
-int DecodeJournalRecordAnswer(const TAnswerData& answer, int row, int family, int expectedLength,
+int DecodeJournalRecordAnswer(const TAnswerData& answer, int row, int family, TJournalRecordLengths lengths,
                               const QString& nameLine, TEventRecExt& record, QString& message,
                               TDecodeLog& log);
 /// The record count: 2 or 4 bytes, little-endian.

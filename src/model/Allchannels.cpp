@@ -70,6 +70,8 @@ TChannelZovSc* TAllChannelsZovSc::AddChannel(const TChProp& properties) {
     Progress->Repaint();
   };
   TChannelZovSc* added = channel.get();
+  // The driver tells of a line that changed by itself (a peer that left, a carrier lost).
+  added->Driver.OnNotify = [this, added](TDrvZOVSC&) { ChannelNotified(*added); };
   Channels.push_back(std::move(channel));
   CurrentChannel = added;
   if (added->Node != nullptr) TreeView->Select(added->Node);
@@ -169,6 +171,11 @@ TChannelTreeNode* TAllChannelsZovSc::FirstRoot() const {
 void TAllChannelsZovSc::SetChannelIcon(const TChannelZovSc& channel) {
   if (TreeView == nullptr || channel.Node == nullptr) return;
   TreeView->SetImage(channel.Node, channel.Driver.IsActive() ? OpenChannelImage : ClosedChannelImage);
+}
+
+void TAllChannelsZovSc::ChannelNotified(TChannelZovSc& channel) {
+  SetChannelIcon(channel);
+  if (OnChannelNotify) OnChannelNotify(channel);
 }
 
 void TAllChannelsZovSc::TellMeterDestroying(const TSchZovSc* meter) const {

@@ -27,6 +27,12 @@ class TProgressOwner;
 class TProgressView;
 class TStepReporter;
 
+/// The access level and password a meter's session was opened with.
+struct TMeterAccess {
+  int Level = 0;
+  QString Password;
+};
+
 class TAllChannelsZovSc {
  public:
   /// Tree images.
@@ -63,6 +69,9 @@ class TAllChannelsZovSc {
   /// Told of every meter just before the list frees it (with its channel or alone), so that what
   /// refers to a meter elsewhere can let go.
   std::function<void(const TSchZovSc*)> OnMeterDestroying;
+  /// Told when a channel's driver reported a change of its line by itself (a peer gone, a carrier
+  /// lost, a port closed), once the channel's icon shows it; the channel panel listens here.
+  std::function<void(TChannelZovSc&)> OnChannelNotify;
   /// The access-level dialog; with none, the level cannot be changed.
   TAccessLevelDialog* LevelDialog = nullptr;
   timer_proc::TTimerJob PollJob;
@@ -129,8 +138,10 @@ class TAllChannelsZovSc {
   /// Every meter gets the program's default password and access level.
   void ApplyDefaultAccessToAllMeters();
   /// Asks for a level and password and opens a session with them on the current meter, which
-  /// then keeps them; true when they are in force afterwards.
-  bool ChangeAccessLevel();
+  /// then keeps them; true when they are in force afterwards, and then `accepted` (when given)
+  /// receives them. The channel's opening and the session run under a progress run of their own
+  /// (or the one under way). Refused with a warning while the current channel is in an exchange.
+  bool ChangeAccessLevel(TMeterAccess* accepted = nullptr);
   /// True when the current meter holds at least `level`, asking the user to raise it first.
   bool EnsureAccessLevel(int level);
 
@@ -178,6 +189,8 @@ class TAllChannelsZovSc {
   bool ReaddressCurrentMeter(std::uint8_t address, std::uint8_t sessionAddress, bool resetData);
   TChannelTreeNode* FirstRoot() const;
   void SetChannelIcon(const TChannelZovSc& channel);
+  /// The channel's driver notified: the icon follows the line, and the listener hears of it.
+  void ChannelNotified(TChannelZovSc& channel);
   /// Warns and answers true when the channel's driver is in an exchange.
   bool RefuseBusy(const TChannelZovSc& channel, const QString& caption) const;
   bool RunUnderWay() const;

@@ -2,6 +2,7 @@
 
 #include "model/AccessLevelDialog.h"
 #include "model/Allchannels.h"
+#include "model/ProgressView.h"
 #include "platform/Prompt.h"
 #include "protocol/DeviceCatalogueTables.h"
 
@@ -32,8 +33,11 @@ void TAllChannelsZovSc::ApplyDefaultAccessToAllMeters() {
   }
 }
 
-bool TAllChannelsZovSc::ChangeAccessLevel() {
+bool TAllChannelsZovSc::ChangeAccessLevel(TMeterAccess* accepted) {
   if (LevelDialog == nullptr || CurrentMeter == nullptr) return false;
+  // A session of this channel is opening already: a second change would show the dialog again and
+  // wait behind it.
+  if (CurrentChannel != nullptr && RefuseBusy(*CurrentChannel, QStringLiteral("Открытие сеанса"))) return false;
   constexpr int SystemItem = TBaseSchZovSc::SystemLevel;
   // The system level is offered only in the technological mode; once removed it stays removed.
   if (!TechnologicalMode && LevelDialog->LevelItemCount() > SystemItem) LevelDialog->DeleteLevelItem(SystemItem);
@@ -42,23 +46,44 @@ bool TAllChannelsZovSc::ChangeAccessLevel() {
   LevelDialog->SetLevelItemIndex(offerSystem ? SystemItem : TBaseSchZovSc::SellerLevel);
   if (!LevelDialog->ShowLevelDialog()) return false;
 
-  const int level = LevelDialog->LevelItemIndex();
-  const QString password = LevelDialog->PasswordText();
-  if (level < 0) return false;
-  if (password == CurrentMeter->Password && level == CurrentMeter->AccessLevel) return true;
-  if (!OpenCurrentChannel()) return false;
+  // Taken now, before any wait: what is stored afterwards is what this session opened with, not
+  // what the dialog holds by then.
+  const TMeterAccess chosen{LevelDialog->LevelItemIndex(), LevelDialog->PasswordText()};
+  if (chosen.Level < 0) return false;
   // The dialog may have run a window event that changed the selection; the meter asked about is
   // the one that gets the new level.
   TSchZovSc* meter = CurrentMeter;
-  if (meter == nullptr || meter->Driver == nullptr) return false;
+  if (meter == nullptr) return false;
+  if (chosen.Password == meter->Password && chosen.Level == meter->AccessLevel) {
+    if (accepted != nullptr) *accepted = chosen;
+    return true;
+  }
+
+  // The channel's opening and the session wait under one run: the window is disabled and Cancel
+  // ends the wait. An operation that asked for the level keeps its own run going.
+  const bool runBefore = Progress != nullptr && !Progress->OwnerEnabled();
+  BeginProgress(QStringLiteral("Открытие сеанса"), QStringLiteral("Открытие сеанса обмена"), 1);
+  const auto endRun = [&] {
+    if (!runBefore) EndProgress();
+  };
+  // A channel that does not open has ended the run and said so.
+  if (!OpenCurrentChannel()) return false;
+  if (!runBefore) StepProgress(QStringLiteral("Открытие сеанса обмена"));
+  if (meter->Driver == nullptr) {
+    endRun();
+    return false;
+  }
   QString message;
-  const int result = meter->Driver->OpenSession(meter->Address, static_cast<std::uint8_t>(level), password, message);
+  const int result =
+      meter->Driver->OpenSession(meter->Address, static_cast<std::uint8_t>(chosen.Level), chosen.Password, message);
+  endRun();
   if (result != 0) {
     Prompt().Warn(QStringLiteral("Открытие сеанса"), message);
     return false;
   }
-  meter->AccessLevel = level;
-  meter->Password = password;
+  meter->AccessLevel = chosen.Level;
+  meter->Password = chosen.Password;
+  if (accepted != nullptr) *accepted = chosen;
   return true;
 }
 

@@ -77,9 +77,11 @@ void TAllChannelsZovSc::OnProgressCancel() {
 TStepReporter TAllChannelsZovSc::StepReporter() { return TStepReporter(Progress); }
 
 bool TAllChannelsZovSc::SetChannelOpen(TDrvZOVSC* driver, bool open) {
-  if (driver->IsActive() == open) return true;
+  // Closed means nothing held: a kind-4 channel whose meters have gone is not active, yet it still
+  // listens and would take the next connection.
+  const auto reached = [driver, open] { return open ? driver->IsActive() : !driver->HoldsAnything(); };
+  if (reached()) return true;
   const bool runBefore = Progress != nullptr && !Progress->OwnerEnabled();
-  const bool wasOpen = driver->IsActive();
   const QString verb = open ? QStringLiteral("Открытие") : QStringLiteral("Закрытие");
   const int kind = driver->GetChannelType();
   const QString kindName = kind >= 0 && kind < static_cast<int>(ChannelTypeNames.size())
@@ -102,7 +104,7 @@ bool TAllChannelsZovSc::SetChannelOpen(TDrvZOVSC* driver, bool open) {
     return fail(open);
   }
   if (TChannelZovSc* channel = ChannelOf(driver)) SetChannelIcon(*channel);
-  if (driver->IsActive() == wasOpen) return fail(!wasOpen);
+  if (!reached()) return fail(open);
   if (!runBefore) EndProgress();
   if (driver->IsActive() && driver->GetIdlePeriod() != 0) PollJob.SetEnabled(true);
   return true;

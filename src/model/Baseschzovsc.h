@@ -71,6 +71,10 @@ class TBaseSchZovSc {
   TTimedValue VoltageRatio;
   /// 0 basic, 1 extended, 2 modified.
   int WorkMode = 0;
+  /// The trap journal's information block as the meter answered it: byte 1 the record count,
+  /// bytes 6..7 the record length (low byte first), the rest kept unread. Zero until first read,
+  /// so that no records are assumed; Reset leaves it alone.
+  std::uint8_t trapJournalInfo[12] = {};
 
   /// An operation asked of an object that no channel has taken yet (it has no line to talk on)
   /// gives this result, as the driver does for a channel that is not open, with the text below.

@@ -158,8 +158,8 @@ struct TDeviceVersion {
   int Major;
   int Minor;
 };
-extern const TDeviceVersion SmsMinDeviceVersion;
-/// True when the device test version major.minor is SmsMinDeviceVersion or later.
+extern const TDeviceVersion SmsMinDeviceTestVersion;
+/// True when the device test version major.minor is SmsMinDeviceTestVersion or later.
 bool IsSmsDeviceVersion(int major, int minor);
 
 /// Seconds in a day, for turning a clock error over an interval into seconds per day.

@@ -87,11 +87,11 @@ const std::array<QString, 5> TsModuleCaptions = {
     QStringLiteral("Замыкание"),    QStringLiteral("Размыкание"),
 };
 
-const TDeviceVersion SmsMinDeviceVersion = {4, 128};
+const TDeviceVersion SmsMinDeviceTestVersion = {4, 128};
 
 bool IsSmsDeviceVersion(int major, int minor) {
-  return major > SmsMinDeviceVersion.Major ||
-         (major == SmsMinDeviceVersion.Major && minor >= SmsMinDeviceVersion.Minor);
+  return major > SmsMinDeviceTestVersion.Major ||
+         (major == SmsMinDeviceTestVersion.Major && minor >= SmsMinDeviceTestVersion.Minor);
 }
 
 const double SecondsPerDay = 86400.0;

@@ -10,6 +10,8 @@ TChannelZovSc::~TChannelZovSc() {
   // Meters go first and in order; the driver they point at outlives them.
   for (auto& meter : Meters) meter.reset();
   Meters.clear();
+  // The driver closes as it goes: a channel being freed has nobody left to tell.
+  Driver.OnNotify = nullptr;
 }
 
 TSchZovSc* TChannelZovSc::AddMeter(std::uint8_t address) {

@@ -9,6 +9,7 @@
 // others are std::array.
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -27,6 +28,7 @@
 #include "model/Baseschzovsc.h"
 #include "model/EventParTitRec.h"
 #include "model/IntervalData.h"
+#include "model/NomLossInput.h"
 #include "model/OngoingActions.h"
 #include "model/ParamsGSM.h"
 #include "model/PowerData.h"
@@ -38,6 +40,8 @@
 #include "protocol/ZovTsTuState.h"
 
 class TStepReporter;
+class TDataFileCursor;
+class TDataFileWriter;
 
 /// One test-bench result: eight bytes of the bench's own and the time it was taken (0 = none).
 struct TBenchResult {
@@ -239,6 +243,8 @@ class TSchZovSc : public TBaseSchZovSc {
   std::int32_t VerificationMode = 0;
   double LossProfileInterval = 0;
   std::uint8_t HasLossProfileInterval = 0;
+  /// 1 after a loss-model read or write of this meter whose loss-profile step ran and succeeded.
+  std::uint8_t LossProfileEnabled = 0;
   /// Zero-sequence current, zero-sequence voltage, loss coefficient.
   std::array<TLossThresholdRange, 3> LossThresholds{};
   std::uint32_t LossSliceCount = 0;
@@ -254,8 +260,8 @@ class TSchZovSc : public TBaseSchZovSc {
   TDateTime PkeSettingsReadTime = 0;
   std::array<TLossSeasonParams, 2> LossSeasons{};
   TDateTime LossSeasonsReadTime = 0;
-  /// The nominal-loss calculator's two columns of 16 cells (the last a check-box state).
-  std::array<std::array<std::uint32_t, 16>, 2> NominalLossInputs{};
+  /// The nominal-loss calculator's inputs: winter, summer.
+  std::array<TNomLossSeasonInput, 2> NominalLossInputs{};
   /// The nominal-loss calculator's transformer list while it works; not owned.
   void* TransformerBase = nullptr;
 
@@ -364,6 +370,9 @@ class TSchZovSc : public TBaseSchZovSc {
 #include "model/Schzovsc_Tariff.inc"
 #include "model/Schzovsc_Readings.inc"
 #include "model/Schzovsc_Profile.inc"
+#include "model/Schzovsc_DataFile.inc"
+#include "model/Schzovsc_ExcelReport.inc"
+#include "model/Schzovsc_Documents.inc"
  private:
   // Whole copies only through CopyStateFrom, which keeps the object's own channel.
   TSchZovSc& operator=(const TSchZovSc&) = default;

@@ -43,17 +43,13 @@ constexpr TFeatureFlag FeatureFlags[] = {
     {"RELAY", &TSchZovSc::HasRelay},
 };
 
-/// A probe whose answer sets a flag.
-struct TProbeFlag {
-  int (*probe)(TSchZovSc&);
-  TSchZovSc::TFlagMember flag;
-};
 constexpr TProbeFlag ProbeFlags[] = {
     {params_probe::JournalInitiative, &TSchZovSc::HasJournalInitiative},
     {params_probe::TsModule, &TSchZovSc::HasModbusTs},
     {params_probe::TuModule, &TSchZovSc::HasModbusTu},
     {params_probe::GsmInitiative, &TSchZovSc::HasGsmInitiative},
     {params_probe::EthernetInitiative, &TSchZovSc::HasEthernetInitiative},
+    {params_probe::DisplayWithRatios, &TSchZovSc::HasDisplayWithRatios},
 };
 
 bool TwoDigits(const QString& text, qsizetype at, int& value) {
@@ -63,6 +59,20 @@ bool TwoDigits(const QString& text, qsizetype at, int& value) {
 }
 
 }  // namespace
+
+void SetIdentityFlags(TSchZovSc& meter) {
+  const QString features = meter.DevInfo.GetFeatureList();
+  for (const TFeatureFlag& feature : FeatureFlags)
+    meter.*feature.flag = features.contains(QLatin1String(feature.word)) ? 1 : 0;
+  const int family = meter.DevInfo.GetFamily();
+  meter.HasRs485NotFamily0 = meter.HasRs485 != 0 && family != 0 && family != 7 ? 1 : 0;
+  meter.HasModificationQ = meter.DevInfo.HasModificationQ() ? 1 : 0;
+  meter.HasModificationT = meter.DevInfo.HasModificationT() ? 1 : 0;
+}
+
+std::span<const TProbeFlag> CapabilityProbes() {
+  return ProbeFlags;
+}
 
 bool ProductionDateFromFactoryNumber(const QString& number, int yearLimit, TDateTime& date,
                                      std::uint8_t& yearOnly, std::int32_t& year) {
@@ -231,24 +241,13 @@ bool TParamsRun::ReadVerificationMode() {
 }
 
 bool TParamsRun::SetCapabilityFlags() {
-  const QString features = meter_.DevInfo.GetFeatureList();
-  for (const TFeatureFlag& feature : FeatureFlags)
-    meter_.*feature.flag = features.contains(QLatin1String(feature.word)) ? 1 : 0;
-  const int family = Family();
-  meter_.HasRs485NotFamily0 = meter_.HasRs485 != 0 && family != 0 && family != 7 ? 1 : 0;
-
+  SetIdentityFlags(meter_);
   // A cancelled probe would otherwise pass for a missing function and the read would go on.
-  const auto probe = [this](int (*run)(TSchZovSc&), TSchZovSc::TFlagMember flag) {
-    const int result = run(meter_);
-    meter_.*flag = result == drv_result::Ok ? 1 : 0;
-    return result != drv_result::Cancelled;
-  };
-  for (const TProbeFlag& p : ProbeFlags)
-    if (!probe(p.probe, p.flag)) return Stop(OperationCancelledText);
-  meter_.HasModificationQ = meter_.DevInfo.HasModificationQ() ? 1 : 0;
-  meter_.HasModificationT = meter_.DevInfo.HasModificationT() ? 1 : 0;
-  if (!probe(params_probe::DisplayWithRatios, &TSchZovSc::HasDisplayWithRatios))
-    return Stop(OperationCancelledText);
+  for (const TProbeFlag& p : ProbeFlags) {
+    const int result = p.probe(meter_);
+    meter_.*p.flag = result == drv_result::Ok ? 1 : 0;
+    if (result == drv_result::Cancelled) return Stop(OperationCancelledText);
+  }
   return true;
 }
 

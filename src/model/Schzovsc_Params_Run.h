@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "model/Schzovsc.h"
 #include "platform/DateTime.h"
@@ -54,6 +55,18 @@ inline constexpr TDateTime SmallestDate = -657434.0;
 /// date; `yearOnly` and `year` are then left as they were.
 bool ProductionDateFromFactoryNumber(const QString& number, int yearLimit, TDateTime& date,
                                      std::uint8_t& yearOnly, std::int32_t& year);
+
+/// Sets the capability flags that the identity decides: the words of its feature list and the
+/// modifications Q and T.
+void SetIdentityFlags(TSchZovSc& meter);
+
+/// A probe whose answer sets a capability flag.
+struct TProbeFlag {
+  int (*probe)(TSchZovSc&);
+  TSchZovSc::TFlagMember flag;
+};
+/// The capability probes in the order the parameter read sends them, the display probe last.
+std::span<const TProbeFlag> CapabilityProbes();
 
 /// One run of a parameter read. Each step returns false when the read must end now; the error
 /// text then holds why.

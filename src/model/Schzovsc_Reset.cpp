@@ -94,6 +94,7 @@ void TSchZovSc::ResetReadData() {
   PkeCurrentReadTime = 0;
 
   LossSeasonsReadTime = 0;
+  LossProfileEnabled = 0;
   TimeRequestKind = 0;
 
   TuDescriptors1.clear();

@@ -1,13 +1,27 @@
+// The meter properties panel: its controls, the refresh from the meter object, the address change.
+
 #include "panels/PropSchUnit.h"
 
-#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTableWidget>
+#include <QTextStream>
+#include <QVBoxLayout>
+#include <cmath>
 
+#include "comm/ByteTextUtils.h"
 #include "model/Allchannels.h"
+#include "model/CaptionTables.h"
+#include "model/ValueTexts.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
 #include "platform/HandlerGuard.h"
+#include "platform/NumberText.h"
 #include "platform/Prompt.h"
 #include "protocol/DeviceCatalogueTables.h"
 #include "shell/AddSchByAdrUnit.h"
@@ -15,39 +29,515 @@
 
 TPropSchForm* PropSchForm = nullptr;
 
-TPropSchForm::TPropSchForm(QWidget* parent)
-    : TScrollWindow(parent),
-      UserLevelLabel(new QLabel(QStringLiteral("Текущий уровень доступа к счетчику:"), Client())),
-      UserLevelEdit(new QLineEdit(Client())),
-      ServiceButton(new QPushButton(QStringLiteral("Сервисные функции"), Client())) {
-  InstallNotBuiltText(this, QStringLiteral("PropSchForm"), QStringLiteral("Параметры счетчика"));
-  UserLevelLabel->setObjectName(QStringLiteral("UserLevelLabel"));
-  UserLevelLabel->setTextFormat(Qt::PlainText);
-  UserLevelEdit->setObjectName(QStringLiteral("UserLevelEdit"));
-  UserLevelEdit->setReadOnly(true);
-  ServiceButton->setObjectName(QStringLiteral("ServiceButton"));
-  auto* fields = new QFormLayout;
-  fields->addRow(UserLevelLabel, UserLevelEdit);
-  fields->addRow(ServiceButton);
-  // Above the stretch that keeps the not-built lines at the top.
-  auto* column = static_cast<QBoxLayout*>(Client()->layout());
-  column->insertLayout(column->count() - 1, fields);
-  GuardedConnect(ServiceButton, &QPushButton::clicked, this, &TPropSchForm::ServiceButtonClick);
+const QString UnknownValueText = QStringLiteral("Неизвестно");
+const QString QueryWaitCaption = QStringLiteral("Подождите идёт опрос счетчика");
+const QString OpenSessionStepText = QStringLiteral("Открытие сеанса обмена");
+const QString DataExchangeStepText = QStringLiteral("Обмен данными");
+const QString SetWorkModeStepText = QStringLiteral("Установка режима работы");
+
+QTextStream& StreamTuActionText(QTextStream& stream, int operation) {
+  static const QString words[] = {QStringLiteral("чтение"), QStringLiteral("включение"),
+                                  QStringLiteral("отключение")};
+  if (operation >= 0 && operation < 3) stream << words[operation];
+  return stream;
+}
+
+namespace {
+
+constexpr QSize PanelSize{945, 770};
+constexpr int TsColumns = 4;
+
+QLabel* Caption(QWidget* parent, const char* name, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QLatin1String(name));
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+/// A value field: read-only, borderless, bold, "Неизвестно" until a refresh writes it. Texts from
+/// the meter land here, so they are never taken as markup.
+QLineEdit* Value(QWidget* parent, const char* name) {
+  auto* edit = new QLineEdit(UnknownValueText, parent);
+  edit->setObjectName(QLatin1String(name));
+  edit->setReadOnly(true);
+  edit->setFrame(false);
+  QFont font = edit->font();
+  font.setBold(true);
+  edit->setFont(font);
+  QPalette palette = edit->palette();
+  palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+  edit->setPalette(palette);
+  return edit;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QLatin1String(name));
+  return button;
+}
+
+QLabel* PendingLabel(QWidget* parent, const char* name) {
+  QLabel* label = Caption(parent, name, QString());
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, QColor(128, 0, 0));
+  label->setPalette(palette);
+  label->hide();
+  return label;
+}
+
+QString LevelName(std::uint32_t level) {
+  return level < AccessLevelNames.size() ? AccessLevelNames[level] : QString::number(level);
+}
+
+/// "Смена интервала на <pending> мин. произойдет в <hh>:00 времени счетчика": the next full hour of
+/// the meter's clock.
+QString PendingIntervalText(std::uint32_t pending, TDateTime clockDifference) {
+  const TDateTime nextHour = Clock().Now() + clockDifference + 1.0 / 24.0;
+  return QStringLiteral("Смена интервала на ") + QString::number(pending) + QStringLiteral(" мин. произойдет в ") +
+         FormatDateTime(QStringLiteral("hh"), nextHour) + QStringLiteral(":00 времени счетчика");
+}
+
+QString RunTimeText(std::uint32_t seconds) {
+  const double days = seconds / 86400.0;
+  const double whole = std::floor(days);
+  return QString::number(static_cast<long long>(whole)) + QStringLiteral(" сут. ") +
+         FormatDateTime(LongTimeFormat(), days - whole) + QStringLiteral(" [") + QString::number(seconds) +
+         QStringLiteral(" с]");
+}
+
+}  // namespace
+
+TPropSchForm::TPropSchForm(QWidget* parent) : TScrollWindow(parent, PanelSize) {
+  setObjectName(QStringLiteral("PropSchForm"));
+  setWindowTitle(QStringLiteral("Параметры счетчика"));
+  auto* column = new QVBoxLayout(Client());
+  BuildTopPanel();
+  BuildColumns();
+  BuildButtons();
+  column->addStretch(1);
+  ConnectNotBuiltButtons();
+  GuardedConnect(QPropSchButton, &QPushButton::clicked, this, &TPropSchForm::QPropSchButtonClick);
+  GuardedConnect(ChangeAdrButton, &QPushButton::clicked, this, [this] { ChangeAdrButtonClick(ChangeAdrButton); });
+}
+
+void TPropSchForm::BuildTopPanel() {
+  QWidget* c = Client();
+  Label1 = Caption(c, "Label1", QStringLiteral("Параметры счетчика"));
+  QFont bold = Label1->font();
+  bold.setBold(true);
+  Label1->setFont(bold);
+  Label18 = Caption(c, "Label18", QStringLiteral("Текущий уровень доступа к счетчику:"));
+  UserLevelEdit = Value(c, "UserLevelEdit");
+  ChangeUserButton = Button(c, "ChangeUserButton", QStringLiteral("..."));
+  ChangeAdrButton = Button(c, "ChangeAdrButton", QStringLiteral("..."));
+  ChangePaswButton = Button(c, "ChangePaswButton", QStringLiteral("..."));
+  auto* top = new QGridLayout;
+  top->addWidget(Label1, 0, 0, 1, 2);
+  top->addWidget(Label18, 1, 0);
+  top->addWidget(UserLevelEdit, 1, 1);
+  const std::pair<const char*, QString> rows[] = {
+      {"Label31", QStringLiteral("Изменить уровень доступа к счетчику")},
+      {"Label5", QStringLiteral("Изменить сетевой адрес обращения к счетчику")},
+      {"Label32", QStringLiteral("Изменить пароль")}};
+  QPushButton* const buttons[] = {ChangeUserButton, ChangeAdrButton, ChangePaswButton};
+  for (int i = 0; i < 3; ++i) {
+    top->addWidget(Caption(c, rows[i].first, rows[i].second), i, 2);
+    top->addWidget(buttons[i], i, 3);
+  }
+  static_cast<QBoxLayout*>(c->layout())->addLayout(top);
+}
+
+void TPropSchForm::BuildColumns() {
+  QWidget* c = Client();
+  // Left column.
+  Label4 = Caption(c, "Label4", QStringLiteral("Адрес:"));
+  AdrSchLabel = Value(c, "AdrSchLabel");
+  Label2 = Caption(c, "Label2", QStringLiteral("Версия метрологически значимой части ПО:"));
+  VerPoLabel = Value(c, "VerPoLabel");
+  Label12 = Caption(c, "Label12", QStringLiteral("Код счетчика:"));
+  TextTypeSchLabel = Value(c, "TextTypeSchLabel");
+  Label3 = Caption(c, "Label3", QStringLiteral("Заводской номер:"));
+  SerNumEdit = Value(c, "SerNumEdit");
+  Label6 = Caption(c, "Label6", QStringLiteral("Наименование точки учета:"));
+  NameTochEdit = Value(c, "NameTochEdit");
+  Label7 = Caption(c, "Label7", QStringLiteral("Коэффициент трансформации по току:"));
+  KILabel = Value(c, "KILabel");
+  Label8 = Caption(c, "Label8", QStringLiteral("Коэффициент трансформации по напряжению:"));
+  KULabel = Value(c, "KULabel");
+  Label9 = Caption(c, "Label9", QStringLiteral("Интервал интегрирования коммерческого учета:"));
+  SumCommerchLabel = Value(c, "SumCommerchLabel");
+  NewIntSumCLabel = PendingLabel(c, "NewIntSumCLabel");
+  Label10 = Caption(c, "Label10", QStringLiteral("Интервал интегрирования технического учета:"));
+  SumTechLabel = Value(c, "SumTechLabel");
+  NewIntSumTLabel = PendingLabel(c, "NewIntSumTLabel");
+  Label17 = Caption(c, "Label17", QStringLiteral("Время работы с момента сброса показаний :"));
+  WorkTimeLabel = Value(c, "WorkTimeLabel");
+  Label16 = Caption(c, "Label16", QStringLiteral("Дата последнего сеанса :"));
+  LastAuthLabel = Value(c, "LastAuthLabel");
+  TypeShemaLabel = Caption(c, "TypeShemaLabel", QStringLiteral("Конфигурация подключения счетчика:"));
+  lbTypeShemaText = Value(c, "lbTypeShemaText");
+  LabelMD5 = Caption(c, "LabelMD5", QStringLiteral("Контрольная сумма ПО счетчика (CRC32): "));
+  EditMD5 = Value(c, "EditMD5");
+  LabelMD5->hide();
+  EditMD5->hide();
+  Label34 = Caption(c, "Label34", QStringLiteral("Версия коммуникационной части ПО:"));
+  txtTestSoftwareVersion = Value(c, "txtTestSoftwareVersion");
+
+  LeftColumn = new QGridLayout;
+  int row = 0;
+  const auto pair = [&](QWidget* caption, QWidget* value) {
+    LeftColumn->addWidget(caption, row, 0);
+    LeftColumn->addWidget(value, row++, 1);
+  };
+  const auto line = [&](QWidget* widget) { LeftColumn->addWidget(widget, row++, 0, 1, 2); };
+  pair(Label4, AdrSchLabel);
+  pair(Label2, VerPoLabel);
+  pair(Label12, TextTypeSchLabel);
+  pair(Label3, SerNumEdit);
+  pair(Label6, NameTochEdit);
+  pair(Label7, KILabel);
+  pair(Label8, KULabel);
+  pair(Label9, SumCommerchLabel);
+  line(NewIntSumCLabel);
+  pair(Label10, SumTechLabel);
+  line(NewIntSumTLabel);
+  line(Label17);
+  line(WorkTimeLabel);
+  line(Label16);
+  line(LastAuthLabel);
+  pair(TypeShemaLabel, lbTypeShemaText);
+  pair(LabelMD5, EditMD5);  // row 16: family 7 puts the communication version here
+  pair(Label34, txtTestSoftwareVersion);
+
+  // Right column.
+  Label11 = Caption(c, "Label11", QStringLiteral("Дата изготовления:"));
+  ReleaseDateLabel = Value(c, "ReleaseDateLabel");
+  Label21 = Caption(c, "Label21", QStringLiteral("Производственный идентификатор:"));
+  PlantIdLabel = Value(c, "PlantIdLabel");
+  Label21->hide();
+  PlantIdLabel->hide();
+  Label33 = Caption(c, "Label33", QStringLiteral("Дата поверки:"));
+  PoverDateLabel = Value(c, "PoverDateLabel");
+  Label13 = Caption(c, "Label13", QStringLiteral("Постоянная счетчика в режиме телеметрии:"));
+  ConstTMSchLabel = Value(c, "ConstTMSchLabel");
+  CTSMLabel = Caption(c, "CTSMLabel", QStringLiteral(" "));
+  Label23 = Caption(c, "Label23", QStringLiteral("Постоянная счетчика в режиме поверки:"));
+  ConstPoverSchLabel = Value(c, "ConstPoverSchLabel");
+  CPSMLabel = Caption(c, "CPSMLabel", QStringLiteral(" "));
+  Label14 = Caption(c, "Label14", QStringLiteral("Номинальное напряжение:"));
+  UNomLabel = Value(c, "UNomLabel");
+  Label15 = Caption(c, "Label15", QStringLiteral("Номинальный ток:"));
+  INomLabel = Value(c, "INomLabel");
+  Label19 = Caption(c, "Label19", QStringLiteral("Наличие интерфейсов:"));
+  TypePortsLabel = Value(c, "TypePortsLabel");
+  Label20 = Caption(c, "Label20", QStringLiteral("Класс точности при измерении активной энергии:"));
+  ClassTochActLabel = Value(c, "ClassTochActLabel");
+  Label22 = Caption(c, "Label22", QStringLiteral("Класс точности при измерении реактивной энергии:"));
+  ClassTochReactLabel = Value(c, "ClassTochReactLabel");
+  Label25 = Caption(c, "Label25", QStringLiteral("Состояние входов ТС:"));
+  SostTS_SGrid = new QTableWidget(2, TsColumns, c);
+  SostTS_SGrid->setObjectName(QStringLiteral("SostTS_SGrid"));
+  SostTS_SGrid->horizontalHeader()->hide();
+  SostTS_SGrid->verticalHeader()->hide();
+  SostTS_SGrid->horizontalHeader()->setDefaultSectionSize(30);
+  SostTS_SGrid->verticalHeader()->setDefaultSectionSize(20);
+  SostTS_SGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  SostTS_SGrid->setFixedSize(30 * TsColumns + 4, 2 * 20 + 4);
+  SostTS_SGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  SostTS_SGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Btn_SMSConfig = Button(c, "Btn_SMSConfig", QStringLiteral("SMS уведомления"));
+  Btn_SMSConfig->setEnabled(false);
+  Label30 = Caption(c, "Label30", QStringLiteral("Режим работы:"));
+  WorkModeLabel = Value(c, "WorkModeLabel");
+  WorkModeLabel->setText(QStringLiteral("НЕИЗВЕСТНО"));
+
+  auto* right = new QGridLayout;
+  row = 0;
+  const auto rpair = [&](QWidget* caption, QWidget* value) {
+    right->addWidget(caption, row, 0);
+    right->addWidget(value, row++, 1);
+  };
+  rpair(Label11, ReleaseDateLabel);
+  rpair(Label21, PlantIdLabel);
+  rpair(Label33, PoverDateLabel);
+  rpair(Label13, ConstTMSchLabel);
+  right->addWidget(CTSMLabel, row++, 1);
+  rpair(Label23, ConstPoverSchLabel);
+  right->addWidget(CPSMLabel, row++, 1);
+  rpair(Label14, UNomLabel);
+  rpair(Label15, INomLabel);
+  rpair(Label19, TypePortsLabel);
+  rpair(Label20, ClassTochActLabel);
+  rpair(Label22, ClassTochReactLabel);
+  auto* ts = new QHBoxLayout;
+  ts->addWidget(SostTS_SGrid);
+  ts->addWidget(Btn_SMSConfig);
+  ts->addStretch(1);
+  right->addWidget(Label25, row, 0);
+  right->addLayout(ts, row++, 1);
+  rpair(Label30, WorkModeLabel);
+
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(LeftColumn, 1);
+  columns->addLayout(right, 1);
+  static_cast<QBoxLayout*>(c->layout())->addLayout(columns);
+}
+
+void TPropSchForm::BuildButtons() {
+  QWidget* c = Client();
+  SetPrmButton = Button(c, "SetPrmButton", QStringLiteral("Параметры счетчика"));
+  SetAuotMenuButton = Button(c, "SetAuotMenuButton", QStringLiteral("Параметры индикатора"));
+  TULineButton = Button(c, "TULineButton", QStringLiteral("Команды ТУ"));
+  ResetSchButton = Button(c, "ResetSchButton", QStringLiteral("Перезапуск счетчика"));
+  ServiceButton = Button(c, "ServiceButton", QStringLiteral("Сервисные функции"));
+  TmPoverkaButton = Button(c, "TmPoverkaButton", QStringLiteral("Переключение режимов"));
+  trapBtn = Button(c, "trapBtn", QStringLiteral("Журнал ловушек"));
+  QPropSchButton = Button(c, "QPropSchButton", QStringLiteral("З&апросить"));
+  SetPrmButton->setFixedWidth(200);
+  auto* flow = new QGridLayout;
+  QPushButton* const six[] = {SetAuotMenuButton, TULineButton, ResetSchButton, ServiceButton, TmPoverkaButton, trapBtn};
+  for (int i = 0; i < 6; ++i) {
+    six[i]->setFixedSize(200, 31);
+    flow->addWidget(six[i], i / 3, i % 3);
+  }
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(SetPrmButton);
+  bottom->addLayout(flow);
+  bottom->addStretch(1);
+  auto* query = new QHBoxLayout;
+  query->addWidget(QPropSchButton);
+  query->addStretch(1);
+  auto* column = static_cast<QBoxLayout*>(c->layout());
+  column->addLayout(bottom);
+  column->addLayout(query);
+  EnableMeterButtons(false);
+}
+
+void TPropSchForm::ConnectNotBuiltButtons() {
+  // Their actions come with the settings handlers still to be built; until then a press says so.
+  QPushButton* const later[] = {ChangeUserButton, ChangePaswButton, SetPrmButton,    SetAuotMenuButton, TULineButton,
+                                ResetSchButton,   TmPoverkaButton,  ServiceButton,   trapBtn,           Btn_SMSConfig};
+  for (QPushButton* button : later)
+    GuardedConnect(button, &QPushButton::clicked, this, [this, button] {
+      const QString caption = button->text() == QStringLiteral("...") ? windowTitle() : button->text();
+      Prompt().Info(caption, caption + QStringLiteral(": ") + NotBuiltText(), this);
+    });
+}
+
+TSchZovSc* TPropSchForm::Meter() const {
+  const TAllChannelsZovSc* channels = GetChannels();
+  return channels == nullptr ? nullptr : channels->CurrentMeter;
 }
 
 void TPropSchForm::FormShow(QObject* /*sender*/) {
-  ShowAccessLevel();
   const TAllChannelsZovSc* channels = GetChannels();
   if (channels == nullptr || !channels->TechnologicalMode) ServiceButton->hide();
+  ShowMeterProperties();
+}
+
+void TPropSchForm::CurrentObjectChanged() {
+  ShowMeterProperties();
+}
+
+void TPropSchForm::QPropSchButtonClick() {
+  // No second query from inside the first one's wait.
+  QPropSchButton->setEnabled(false);
+  {
+    const auto enable = qScopeGuard([this] { QPropSchButton->setEnabled(true); });
+    QueryMeterProperties();
+  }
+  // Also after a query that stopped early: the buttons follow what the meter object holds.
+  const TSchZovSc* meter = Meter();
+  if (meter == nullptr) return;
+  UpdateSmsButton();
+  EnableMeterButtons(meter->ParamsReadTime != 0);
+}
+
+void TPropSchForm::EnableMeterButtons(bool enabled) {
+  for (QPushButton* button : {SetPrmButton, SetAuotMenuButton, ResetSchButton, TULineButton, TmPoverkaButton, ServiceButton})
+    button->setEnabled(enabled);
+}
+
+void TPropSchForm::ShowRowsForFamily(bool family7) {
+  for (QWidget* widget : std::initializer_list<QWidget*>{Label10, Label17, Label25, WorkTimeLabel, SumTechLabel,
+                                                        SostTS_SGrid, SetAuotMenuButton})
+    widget->setVisible(!family7);
+  const TAllChannelsZovSc* channels = GetChannels();
+  trapBtn->setVisible(family7 && channels != nullptr && channels->ReprogrammingMode);
+  const TSchZovSc* meter = Meter();
+  trapBtn->setEnabled(meter != nullptr && meter->trapJournalInfo[1] != 0);
+}
+
+void TPropSchForm::ArrangeVersionRows(int family) {
+  const bool family7 = family == 7;
+  ShowRowsForFamily(family7);
+  Label2->setText(family7 ? QStringLiteral("Версия метрологически значимой части ПО:")
+                          : QStringLiteral("Версия ПО счетчика:"));
+  Label2->setFixedWidth(family7 ? 293 : 140);
+  VerPoLabel->setFixedWidth(family7 ? 30 : 110);
+  LabelMD5->setVisible(!family7);
+  EditMD5->setVisible(!family7);
+  Label34->setText(family7 ? QStringLiteral("Версия коммуникационной части ПО:") : QStringLiteral("Код изготовления:"));
+  Label34->setFixedWidth(family7 ? 245 : 125);
+  // Family 7 has no check sum row: its communication version moves up into that row.
+  const int row = family7 ? 16 : 17;
+  LeftColumn->addWidget(Label34, row, 0);
+  LeftColumn->addWidget(txtTestSoftwareVersion, row, 1);
+}
+
+bool TPropSchForm::UpdateSmsButton() {
+  const TSchZovSc* meter = Meter();
+  if (meter == nullptr || meter->DevInfo.GetFamily() != 2) {
+    Btn_SMSConfig->hide();
+    return false;
+  }
+  Btn_SMSConfig->show();
+  Btn_SMSConfig->setEnabled(IsVersionAtLeast(meter->DeviceTestVersion.first, meter->DeviceTestVersion.second,
+                                             SmsMinDeviceTestVersion.Major, SmsMinDeviceTestVersion.Minor));
+  return true;
+}
+
+void TPropSchForm::ShowMeterProperties() {
+  const TSchZovSc* meter = Meter();
+  if (meter == nullptr) return;
+  const int family = meter->DevInfo.GetFamily();
+  EnableMeterButtons(meter->ParamsReadTime != 0);
+  AdrSchLabel->setText(QString::number(meter->Address != 0 ? meter->Address : meter->MeterAddressRead));
+  ArrangeVersionRows(family);
+  UpdateSmsButton();
+  EditMD5->setText(meter->FirmwareMd5.isEmpty() ? UnknownValueText : meter->FirmwareMd5);
+  UserLevelEdit->setText(LevelName(static_cast<std::uint32_t>(meter->AccessLevel)));
+  NewIntSumCLabel->hide();
+  NewIntSumTLabel->hide();
+  ShowTsStates(*meter);
+  if (meter->ParamsReadTime > 0.01) {
+    ShowReadValues(*meter, family);
+  } else {
+    for (QLineEdit* edit : {VerPoLabel, txtTestSoftwareVersion, NameTochEdit, SumCommerchLabel, SumTechLabel,
+                            LastAuthLabel, WorkTimeLabel, ReleaseDateLabel, PoverDateLabel})
+      edit->setText(UnknownValueText);
+  }
+  if (meter->CurrentRatio.IsEmpty()) {
+    KILabel->setText(UnknownValueText);
+    KULabel->setText(UnknownValueText);
+  } else {
+    KILabel->setText(FloatToStr(meter->CurrentRatio.Value));
+    KULabel->setText(FloatToStr(meter->VoltageRatio.Value));
+  }
+  ShowIdentity(*meter, family);
+  ShowWorkMode();
+  ShowConnectionScheme();
+}
+
+void TPropSchForm::ShowTsStates(const TSchZovSc& meter) {
+  const bool identified = !meter.DevInfo.IsEmpty();
+  const int inputs = identified ? std::min(meter.DevInfo.GetTsInputCount(), TsColumns) : 0;
+  const auto put = [this](int row, int column, const QString& text) {
+    if (SostTS_SGrid->item(row, column) == nullptr) SostTS_SGrid->setItem(row, column, new QTableWidgetItem);
+    SostTS_SGrid->item(row, column)->setText(text);
+  };
+  for (int n = 1; n <= inputs; ++n) {
+    if (meter.ParamsReadTime != 0) put(0, n - 1, QStringLiteral("ТС") + QString::number(n));
+    const std::uint8_t states = static_cast<std::uint8_t>(meter.TsState);
+    put(1, n - 1, TestBit(&states, n - 1) ? QStringLiteral("1") : QStringLiteral("0"));
+  }
+  // Columns the meter has no input for keep nothing of an earlier meter.
+  for (int column = inputs; column < TsColumns; ++column) {
+    put(0, column, QString());
+    put(1, column, QString());
+  }
+}
+
+void TPropSchForm::ShowReadValues(const TSchZovSc& meter, int family) {
+  const QString version = QString::number(meter.FirmwareMajor) + QLatin1Char('.') + QString::number(meter.FirmwareMinor);
+  VerPoLabel->setText(family == 2 ? QStringLiteral("v") + version : family == 7 ? QStringLiteral("1.0") : version);
+  txtTestSoftwareVersion->setText(family == 7 ? version : meter.GetDeviceTestVersionText());
+  NameTochEdit->setText(meter.PointName);
+  SumCommerchLabel->setText(QString::number(meter.CommercialSliceInterval) + QStringLiteral(" мин."));
+  SumTechLabel->setText(QString::number(meter.TechnicalSliceInterval) + QStringLiteral(" мин."));
+  LastAuthLabel->setText(meter.LastAccessTime > 0.1
+                             ? FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), meter.LastAccessTime) +
+                                   QStringLiteral(" [") + LevelName(meter.LastAccessLevel) + QStringLiteral("]")
+                             : QStringLiteral("Счетчик не опрашивали"));
+  WorkTimeLabel->setText(RunTimeText(meter.RunTimeSinceReset));
+  if (meter.ProductionYearOnly != 0) {
+    ReleaseDateLabel->setText(QString::number(meter.ProductionYear));
+    Label11->setText(QStringLiteral("Год изготовления: "));
+  } else {
+    ReleaseDateLabel->setText(ProductionDateToText(meter.DevInfo, meter.ProductionDate));
+    Label11->setText(QStringLiteral("Дата изготовления: "));
+  }
+  PoverDateLabel->setText(meter.VerificationDate == 0 ? QStringLiteral("---------")
+                                                      : FormatDateTime(ShortDateFormat(), meter.VerificationDate));
+  const auto pending = [&meter](QLabel* label, std::uint32_t next, std::uint32_t current) {
+    if (next == 0 || next == current) return;
+    label->setText(PendingIntervalText(next, meter.ClockDifference));
+    label->show();
+  };
+  pending(NewIntSumCLabel, meter.NewCommercialSliceInterval, meter.CommercialSliceInterval);
+  pending(NewIntSumTLabel, meter.NewTechnicalSliceInterval, meter.TechnicalSliceInterval);
+}
+
+void TPropSchForm::ShowIdentity(const TSchZovSc& meter, int family) {
+  const TDevInfo& info = meter.DevInfo;
+  if (info.IsEmpty()) {
+    SerNumEdit->setText(UnknownValueText);
+    PlantIdLabel->setText(UnknownValueText);
+    for (QLineEdit* edit : {TextTypeSchLabel, ConstTMSchLabel, ConstPoverSchLabel, UNomLabel, INomLabel,
+                            TypePortsLabel, ClassTochActLabel, ClassTochReactLabel})
+      edit->setText(UnknownValueText);
+    CTSMLabel->setText(QStringLiteral(" "));
+    CPSMLabel->setText(QStringLiteral(" "));
+    return;
+  }
+  SerNumEdit->setText(info.GetFactoryNumber());
+  PlantIdLabel->setText(info.GetExecutionCode());
+  const int mode = meter.WorkMode;
+  TextTypeSchLabel->setText(info.GetModelName() + (mode == 1   ? QStringLiteral(" (расш.)")
+                                                   : mode == 2 ? QStringLiteral(" (мод.)")
+                                                               : QString()));
+  ConstTMSchLabel->setText(QString::number(info.GetPulseConstant()));
+  CTSMLabel->setText(QStringLiteral("имп./кВт ч (имп/кВАр ч)"));
+  CPSMLabel->setText(CTSMLabel->text());
+  ConstPoverSchLabel->setText(QString::number(info.GetVerificationConstant(family == 0 && mode < 1)));
+  const bool high = info.GetNominalVoltage() > 200;
+  const QString current = FloatToStr(info.GetNominalCurrent()) + QStringLiteral(" А");
+  if (family == 7) {
+    UNomLabel->setText(high ? QStringLiteral("230 В") : QStringLiteral("57,7 В"));
+    INomLabel->setText(current);
+  } else if (mode >= 1 || family == 2) {
+    UNomLabel->setText(high ? QStringLiteral("(120...230)/(208...400) В") : QStringLiteral("57,7/100 В"));
+    INomLabel->setText(QStringLiteral("1...5 А"));
+    if (family == 0 || family == 1) ConstPoverSchLabel->setText(QStringLiteral("500000"));
+  } else {
+    UNomLabel->setText(high ? QStringLiteral("220/380 В") : QStringLiteral("57,7/100 В"));
+    INomLabel->setText(current);
+  }
+  TypePortsLabel->setText(InterfaceListToText(info.GetFeatureList()));
+  ClassTochActLabel->setText(FloatToStr(info.GetActiveAccuracyClass()) + QStringLiteral("S"));
+  ClassTochReactLabel->setText(FloatToStr(info.GetReactiveAccuracyClass()));
+}
+
+void TPropSchForm::ShowWorkMode() {
+  const TSchZovSc* meter = Meter();
+  WorkModeLabel->setText(UnknownValueText);
+  if (meter == nullptr || meter->VerificationMode == TSchZovSc::NotKnownVerificationMode) return;
+  WorkModeLabel->setText(meter->VerificationMode != 0 ? QStringLiteral("Поверка") : QStringLiteral("Телеметрия"));
+}
+
+void TPropSchForm::ShowConnectionScheme() {
+  const TSchZovSc* meter = Meter();
+  lbTypeShemaText->setText(UnknownValueText);
+  if (meter == nullptr || meter->ConnectionSchemeReadTime == 0) return;
+  const int scheme = meter->ConnectionScheme;
+  lbTypeShemaText->setText(scheme < static_cast<int>(WiringSchemeNames.size()) ? WiringSchemeNames[scheme]
+                                                                               : QString::number(scheme));
 }
 
 void TPropSchForm::ShowAccessLevel() {
   const TAllChannelsZovSc* channels = GetChannels();
   if (channels == nullptr || channels->CurrentMeter == nullptr) return;
-  const int level = channels->CurrentMeter->AccessLevel;
-  UserLevelEdit->setText(level >= 0 && level < static_cast<int>(AccessLevelNames.size())
-                             ? AccessLevelNames[static_cast<std::size_t>(level)]
-                             : QString::number(level));
+  UserLevelEdit->setText(LevelName(static_cast<std::uint32_t>(channels->CurrentMeter->AccessLevel)));
   ServiceButton->setVisible(channels->TechnologicalMode);
 }
 
@@ -65,9 +555,5 @@ void TPropSchForm::ChangeAdrButtonClick(QObject* /*sender*/) {
   if (address == meter->Address) return;
   // Any other meter of the channel at that address refuses it, whatever firmware it carries.
   if (!channels->CurrentChannel->CheckAddressFree(address, meter->Address, true)) return;
-  if (channels->ChangeCurrentMeterAddress(address, QString(), true)) ShowAccessLevel();
-}
-
-void TPropSchForm::ServiceButtonClick() {
-  Prompt().Info(ServiceButton->text(), ServiceButton->text() + QStringLiteral(": ") + NotBuiltText(), this);
+  if (channels->ChangeCurrentMeterAddress(address, QString(), true)) ShowMeterProperties();
 }

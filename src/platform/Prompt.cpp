@@ -186,6 +186,7 @@ QString TQtPrompt::SaveFile(const TFileRequest& request) {
   QString suffix = request.defaultSuffix;
   if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
   dialog.setDefaultSuffix(suffix);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
   SetFileDialogLabels(dialog, QStringLiteral("Сохранить"));
   return RunFileDialog(dialog);
 }

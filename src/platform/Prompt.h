@@ -29,6 +29,9 @@ struct TFileRequest {
   QString filter;
   QString defaultSuffix;  // appended on saving when the user typed a name without an extension
   QWidget* parent = nullptr;
+  /// Saving: the chooser asks before an existing file is chosen. Off where the caller asks its own
+  /// question, so that the user is not asked twice.
+  bool confirmOverwrite = true;
 };
 
 class TPrompt {

@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -79,6 +82,65 @@ QString ResolveTarget(const QString& path) {
   return info.absoluteFilePath();
 }
 
+// The hidden temporary name beside a target: "." + the (cut) name + "." + six characters.
+QByteArray TempPrefix(const QFileInfo& target) {
+  return "." + QFile::encodeName(target.fileName()).left(200) + ".";
+}
+
+// Temporary files this process is writing now, by device and inode (however their path was
+// spelt); another writer of the same target must not lose its file to the clean-up below.
+using TFileId = std::pair<dev_t, ino_t>;
+std::mutex liveGuard;
+std::set<TFileId>& LiveTemps() {
+  static std::set<TFileId> live;
+  return live;
+}
+
+// Returns the id noted, for the matching NoteEnded.
+std::optional<TFileId> NoteLive(int fd) {
+  struct stat status;
+  if (::fstat(fd, &status) != 0) return std::nullopt;
+  const TFileId id{status.st_dev, status.st_ino};
+  std::lock_guard<std::mutex> lock(liveGuard);
+  LiveTemps().insert(id);
+  return id;
+}
+
+void NoteEnded(std::optional<TFileId>& id) {
+  if (!id) return;
+  std::lock_guard<std::mutex> lock(liveGuard);
+  LiveTemps().erase(*id);
+  id.reset();
+}
+
+bool IsTempSuffix(const QByteArray& suffix) {
+  if (suffix.size() != 6) return false;
+  for (const char c : suffix)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+// A crash between creating the temporary file and renaming it leaves the file behind. Once the
+// target was written, such files of the same target are removed: only regular files named
+// exactly as this writer names them, and none that a writer in this process still holds.
+void RemoveStaleTemps(const QString& target) {
+  const QFileInfo info(target);
+  const QByteArray folder = QFile::encodeName(info.absolutePath());
+  const QByteArray prefix = TempPrefix(info);
+  DIR* dir = ::opendir(folder.constData());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArray name(entry->d_name);
+    if (!name.startsWith(prefix) || !IsTempSuffix(name.mid(prefix.size()))) continue;
+    const QByteArray path = folder + "/" + name;
+    struct stat status;
+    if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    std::lock_guard<std::mutex> lock(liveGuard);
+    if (LiveTemps().count({status.st_dev, status.st_ino}) == 0) ::unlink(path.constData());
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
 
 TSafeFile::TSafeFile(const QString& path) : path_(path) {}
@@ -95,6 +157,7 @@ void TSafeFile::CloseAndRemoveTemp() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!tempPath_.isEmpty()) ::unlink(QFile::encodeName(tempPath_).constData());
+  NoteEnded(liveId_);
   tempPath_.clear();
 }
 
@@ -133,14 +196,15 @@ bool TSafeFile::Open() {
     return Fail(QStringLiteral("Cannot create the folder of \"%1\"").arg(path_), folderError);
 
   // Hidden temporary name beside the target; the name is cut so that it stays within NAME_MAX.
-  QByteArray name = QFile::encodeName(targetInfo.fileName()).left(200);
-  QByteArray pattern = QFile::encodeName(targetInfo.absolutePath()) + "/." + name + ".XXXXXX";
+  QByteArray pattern =
+      QFile::encodeName(targetInfo.absolutePath()) + "/" + TempPrefix(targetInfo) + "XXXXXX";
   fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) {
     const int error = errno;
     return Fail(QStringLiteral("Cannot create a temporary file beside \"%1\"").arg(path_), error);
   }
   tempPath_ = QFile::decodeName(pattern);
+  liveId_ = NoteLive(fd_);
 
   // mkstemp makes the file private; give it the old file's permissions or those of a new file.
   struct stat old;
@@ -204,7 +268,9 @@ bool TSafeFile::Commit() {
     CloseAndRemoveTemp();
     return Fail(QStringLiteral("Cannot replace \"%1\"").arg(path_), error);
   }
+  NoteEnded(liveId_);
   tempPath_.clear();
+  RemoveStaleTemps(target);
 
   // Make the rename itself durable; a folder that cannot be synchronised changes nothing written.
   const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),

@@ -8,6 +8,9 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
+#include <sys/types.h>
+#include <utility>
 
 class TSafeFile {
 public:
@@ -49,6 +52,7 @@ private:
   QString path_;
   QString tempPath_;  // empty when the descriptor came from the test seam
   int fd_ = -1;
+  std::optional<std::pair<dev_t, ino_t>> liveId_;  // the temporary file while it is being written
   bool failed_ = false;
   QString error_;
 };

@@ -96,17 +96,23 @@ bool DecodeCp56Form(TEventRecExt& record, std::span<const std::uint8_t> raw, int
     case EJournalLayout::Restarts:
       break;
   }
-  if (TooShort(raw, 2 * TIecTime::Size, message)) return false;
+  // Two stamps in the longer record; the shorter record of the first request form ends inside the
+  // second stamp, whose missing bytes (its month and year among them) count as 0: no second time.
+  if (TooShort(raw, static_cast<std::size_t>(EventRecordLength(row)), message)) return false;
   record.Flags |= TEventRecExt::Cp56Flag;
   const TIecTime first(raw.first<TIecTime::Size>());
   record.Summer = first.IsSummer() ? 1 : 0;
+  std::array<std::uint8_t, TIecTime::Size> secondBytes{};
+  const std::span<const std::uint8_t> secondPart =
+      raw.subspan(TIecTime::Size, std::min(raw.size() - TIecTime::Size, TIecTime::Size));
+  std::copy(secondPart.begin(), secondPart.end(), secondBytes.begin());
   TDateTime second = 0;
   if (!DecodeOptionalCp56(raw.subspan(0, TIecTime::Size), record.EventTime) ||
-      !DecodeOptionalCp56(raw.subspan(TIecTime::Size, TIecTime::Size), second)) {
+      !DecodeOptionalCp56(secondBytes, second)) {
     message = TimeFieldError;
     return false;
   }
-  std::copy_n(raw.begin() + TIecTime::Size, TIecTime::Size, record.Raw.begin());
+  std::copy(secondBytes.begin(), secondBytes.end(), record.Raw.begin());
   return true;
 }
 

@@ -39,6 +39,10 @@ constexpr int CommandShift = 13;
 constexpr std::uint16_t LengthMask = 0x1FFF;
 /// The 13-bit length counts every byte after the word: data + 6 must fit in it.
 constexpr std::size_t MaxRequestData = LengthMask - 6;
+/// The longest frame the 13-bit length word allows, unwrapped: the word counts all but 3 bytes.
+constexpr std::size_t LongestFrame = LengthMask + 3;
+/// On SLIP every byte may be escaped into two, between the opening and the closing END.
+constexpr std::size_t LongestSlipText = 2 * LongestFrame + 2;
 
 /// The command and length word at bytes 2..3; false (word untouched) when fewer than 4 bytes.
 bool ReadWord(const std::uint8_t* frame, std::size_t size, std::uint16_t& word);

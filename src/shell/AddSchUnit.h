@@ -55,8 +55,12 @@ enum class TProbeEnd {
   Skipped,
   /// The record is to be listed.
   Listed,
-  /// The line dropped under the probe: the search must end, the address is not listed.
+  /// The line dropped under the session open or the identity read: the search must end, the
+  /// address is not listed.
   LineDropped,
+  /// The meter was identified and the line dropped under the session close: the record is listed
+  /// and the search must end.
+  ListedLineDropped,
 };
 
 /// The probe of one address through the driver as the search sends it: a session open with the

@@ -33,19 +33,25 @@ TProbeEnd ProbeMeterAddress(TDrvZOVSC& driver, std::int32_t address, TFoundSchRe
   const auto level = static_cast<std::uint8_t>(GetDefaultAccessLevel());
   const QString password = GetDefaultMeterPassword();
   QString text;
-  const int result = driver.OpenSession(wire, level, password, text);
-  if (IsLineDropResult(driver, result, text)) {
+  // Every request of the probe can meet a dropped line; going on would probe the addresses after
+  // it over a dead line, each for its whole time-out.
+  const auto dropped = [&](int result) {
+    if (!IsLineDropResult(driver, result, text)) return false;
     message = text;
-    return TProbeEnd::LineDropped;
-  }
+    return true;
+  };
+  const int result = driver.OpenSession(wire, level, password, text);
+  if (dropped(result)) return TProbeEnd::LineDropped;
   if (result != 0 && result != PasswordRefused) return TProbeEnd::Skipped;
   record = TFoundSchRec::Zeroed(address);
   if (result == 0) {
     // A meter that opened the session but cannot be identified is left alone; its session ends
     // by the meter's own time-out.
-    if (driver.ReadDeviceInfo(wire, text, record.DevInfo) != 0) return TProbeEnd::Skipped;
+    const int read = driver.ReadDeviceInfo(wire, text, record.DevInfo);
+    if (dropped(read)) return TProbeEnd::LineDropped;
+    if (read != 0) return TProbeEnd::Skipped;
     record.Identified = 1;
-    driver.CloseSession(wire, level, password, text);
+    if (dropped(driver.CloseSession(wire, level, password, text))) return TProbeEnd::ListedLineDropped;
   }
   return TProbeEnd::Listed;
 }
@@ -136,6 +142,7 @@ void TAddSchForm::SearchAddresses(int first, int last, int wanted, QString& drop
     AddListRow(record);
     SearchStatusPanel2->setText(QString::number(Found.size()));
     --wanted;
+    if (end == TProbeEnd::ListedLineDropped) return;
   }
 }
 

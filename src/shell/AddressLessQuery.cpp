@@ -7,7 +7,6 @@
 #include "model/Allchannels.h"
 #include "model/ChannelTree.h"
 #include "platform/Prompt.h"
-#include "shell/NotBuiltYet.h"
 #include "shell/SettingsValues.h"
 
 namespace {
@@ -62,13 +61,14 @@ void DeleteOthersAt(TAllChannelsZovSc& channels, TChannelZovSc& channel, const T
   }
 }
 
-/// The question after a good read; the Excel report itself belongs to the reports, which are not
-/// built yet: a confirmation only says so.
-void OfferExcelReport() {
+/// The question after a good read, then the meter's Excel report in a folder the user chooses,
+/// opened when the dialog says so; the energies just read are reported as they are. A failure of
+/// the report reaches the caller's error display.
+void OfferExcelReport(TSchZovSc& meter, TReportQuerySettings& dialog) {
   const QString caption = QStringLiteral("Формирование отчета");
   if (Prompt().AskOkCancel(caption, QStringLiteral("Сформировать отчет в Excel файл?")) != TPromptAnswer::Ok)
     return;
-  Prompt().Info(caption, QStringLiteral("Отчет в Excel файл: ") + NotBuiltText());
+  meter.WriteExcelReport(QString(), dialog.RememberedChoices().runExcel, false, false);
 }
 
 }  // namespace
@@ -109,6 +109,6 @@ TAddressLessOutcome RunAddressLessQuery(TAllChannelsZovSc* list, TReportQuerySet
   channels.SelectNodeByData(channels.CurrentChannel);
   channels.SelectMeterNode(vehicle);
 
-  OfferExcelReport();
+  OfferExcelReport(*vehicle, *dialog);
   return TAddressLessOutcome::Read;
 }

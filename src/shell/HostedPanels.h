@@ -17,6 +17,7 @@ class QObject;
 class TAccessLevelDialog;
 class TAllChannelsZovSc;
 class TMeterPropertiesPanel;
+class TMeterTimePanel;
 class TProgressForm;
 class TSchZovSc;
 class TSettingsPart;
@@ -26,6 +27,9 @@ class TChannelListUser {
  public:
   virtual ~TChannelListUser() = default;
   virtual void SetChannels(TAllChannelsZovSc* channels) = 0;
+  /// The main window's tree moved to another node while this panel stays shown: the selected
+  /// channel or meter may be another one now. A panel that shows one redraws itself here.
+  virtual void CurrentObjectChanged() {}
 };
 
 /// Which optional details each line of the group panel's meter list shows, as ticked there.
@@ -74,19 +78,25 @@ class TReportPreviewHooks {
   virtual void SetPreviewCallbacks(TClick pictureClick, TClick memoClick) = 0;
 };
 
-/// One hosted panel: the widget docked into the panel area and how it receives the channel list.
-/// Made from a TScrollWindow or from any widget that is a TChannelListUser.
+/// One hosted panel: the widget docked into the panel area, how it receives the channel list and
+/// how it redraws itself when the selected channel or meter changes while it stays shown. Made
+/// from a TScrollWindow or from any widget that is a TChannelListUser.
 struct THostedPanel {
   QWidget* Form = nullptr;
   std::function<void(TAllChannelsZovSc*)> SetChannels;
+  std::function<void()> CurrentObjectChanged;
 
   THostedPanel() = default;
   THostedPanel(TScrollWindow* form)  // NOLINT(google-explicit-constructor): filled from form variables
-      : Form(form), SetChannels([form](TAllChannelsZovSc* channels) { form->SetChannels(channels); }) {}
+      : Form(form),
+        SetChannels([form](TAllChannelsZovSc* channels) { form->SetChannels(channels); }),
+        CurrentObjectChanged([form] { form->CurrentObjectChanged(); }) {}
   template <class T>
   requires(std::derived_from<T, QWidget>&& std::derived_from<T, TChannelListUser> &&
            !std::derived_from<T, TScrollWindow>) THostedPanel(T* form)  // NOLINT(google-explicit-constructor)
-      : Form(form), SetChannels([form](TAllChannelsZovSc* channels) { form->SetChannels(channels); }) {}
+      : Form(form),
+        SetChannels([form](TAllChannelsZovSc* channels) { form->SetChannels(channels); }),
+        CurrentObjectChanged([form] { form->CurrentObjectChanged(); }) {}
 };
 
 /// Everything the entry hands the main window before StartUp. The panels are listed in the order
@@ -118,6 +128,8 @@ struct THostedPanels {
   /// The meter properties panel again (the same object as PropSchForm), for the address change
   /// and the access-level text.
   TMeterPropertiesPanel* MeterProperties = nullptr;
+  /// The meter time panel again (the same object as SchTimeForm), for its redraw.
+  TMeterTimePanel* MeterTime = nullptr;
   /// The controls of other forms that the settings file keeps.
   TFormSettingValues SettingValues;
   /// Units that read and write sections of the settings file at fixed places of the two passes.

@@ -136,11 +136,14 @@ void TMainForm::StartUp() {
   LoadImplementationTable();
 }
 
+std::array<const THostedPanel*, TMainForm::FrameCount> TMainForm::HostedInFrameOrder() const {
+  return {&Hosted.PropChForm, &Hosted.PropSchForm,    &Hosted.TekDataForm, &Hosted.EnergyForm,
+          &Hosted.SchTimeForm, &Hosted.EventArhForm,  &Hosted.PowerForm,   &Hosted.TableTarifForm,
+          &Hosted.PKEForm,    &Hosted.TITForm,        &Hosted.FrmGrupOper, &Hosted.CntTestNSetupForm};
+}
+
 void TMainForm::CreateFrameTable() {
-  const THostedPanel* order[] = {&Hosted.PropChForm, &Hosted.PropSchForm,    &Hosted.TekDataForm,
-                                 &Hosted.EnergyForm, &Hosted.SchTimeForm,    &Hosted.EventArhForm,
-                                 &Hosted.PowerForm,  &Hosted.TableTarifForm, &Hosted.PKEForm,
-                                 &Hosted.TITForm,    &Hosted.FrmGrupOper,    &Hosted.CntTestNSetupForm};
+  const auto order = HostedInFrameOrder();
   FrameTable.clear();
   for (const THostedPanel* panel : order) {
     if (panel->Form == nullptr) continue;

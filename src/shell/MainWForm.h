@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -259,6 +260,14 @@ class TMainForm : public QMainWindow {
   void ChangeAdrSchNClick(QObject* sender);
   void ParChNClick(QObject* sender);
 
+  // ---- Meter data file actions ("Данные чтения"); the sender may be null. ----
+  /// Saves everything read from the selected meter into a .dat file, identifying the meter first
+  /// when it never was.
+  void actSaveReadedDataExecute(QObject* sender);
+  /// Loads a .dat file into the meter of the selected channel with the file's address, adding the
+  /// meter when the channel has none with that address.
+  void actLoadSavedDataExecute(QObject* sender);
+
   // ---- Page, tool and help actions; the sender may be null. ----
   /// Page actions: the selected meter's node (parameters) or one of its eight page nodes.
   void actParamCounterExecute(QObject* sender);
@@ -329,7 +338,11 @@ class TMainForm : public QMainWindow {
   void CreateMenus();
   void CreateToolBar();
   void CreatePopupMenus();
+  /// Hides every other panel and shows `panel`. A panel that was shown already is told that the
+  /// selected channel or meter may have changed: the tree moved to another node of its kind.
   void ShowChosenPanel(QWidget* panel);
+  /// The handed-over panels in frame-table order.
+  std::array<const THostedPanel*, FrameCount> HostedInFrameOrder() const;
   void SetSingleMeterActions(bool single);
   /// Ends a progress run left open by an operation that threw, unless a driver still waits.
   void EndRunAfterException();
@@ -343,6 +356,8 @@ class TMainForm : public QMainWindow {
   void ConnectChannelActions();
   /// Captions, hints, shortcuts and handlers of the page, tool and help actions.
   void ConnectPageActions();
+  /// Captions and handlers of the meter data file actions.
+  void ConnectDataFileActions();
   /// The channel panel redraws itself from the selected channel.
   void RefreshChannelPanel();
   /// Level of the selected tree node; -1 when none is selected.
@@ -393,5 +408,9 @@ TChannelZovSc* FindChannelOfMeter(const TMainForm* form, const TSchZovSc* meter)
 /// empty, header lines only, a line of fewer than eight fields, an empty field), the table then
 /// possibly emptied or partly filled. A flag that is not a decimal integer throws EConvertError.
 bool LoadImplementationCsv(const TMainForm& form, std::vector<ImplementationQ92>& table, const QString& fileName);
+/// The name proposed for a meter's data file: "Жув-С_" + factory number, "_" + metering-point name
+/// once the parameters were read and the name is not empty, " (yyyy.mm.dd hh.nn.ss)" of `now`, ".dat".
+/// Both texts come from the meter or a file and are cleaned so that they only ever name a file.
+QString ProposedDataFileName(const TSchZovSc& meter, TDateTime now);
 /// True when the file can be opened for reading; it is closed again at once.
 bool FileExistsByOpen(const QString& fileName);

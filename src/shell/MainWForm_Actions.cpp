@@ -55,6 +55,7 @@ void TMainForm::CreateActions() {
     Action(QLatin1String(name))->setVisible(false);
   ConnectChannelActions();
   ConnectPageActions();
+  ConnectDataFileActions();
 }
 
 QAction* TMainForm::Action(const QString& name) const {

@@ -214,9 +214,11 @@ void TMainForm::ChangeAdrSchNClick(QObject* /*sender*/) {
 bool TMainForm::ChangeDefaultMeterAccess() {
   // The dialog is preset from, compared with and stored into the selected meter: none, no dialog.
   if (ChannelList.CurrentMeter == nullptr || ChannelList.LevelDialog == nullptr) return false;
-  if (!ChannelList.ChangeAccessLevel()) return false;
-  // For the rest of the run only: the default is never written to the settings file.
-  SetDefaultMeterAccess(ChannelList.LevelDialog->PasswordText(), ChannelList.LevelDialog->LevelItemIndex());
+  TMeterAccess accepted;
+  if (!ChannelList.ChangeAccessLevel(&accepted)) return false;
+  // What the meter accepted, whatever the dialog holds now. For the rest of the run only: the
+  // default is never written to the settings file.
+  SetDefaultMeterAccess(accepted.Password, accepted.Level);
   return true;
 }
 
@@ -227,8 +229,10 @@ void TMainForm::actChangeLevelAccessForAllCountersExecute(QObject* /*sender*/) {
 }
 
 void TMainForm::actChangeLevelAccessForNewCountersExecute(QObject* /*sender*/) {
-  // The selected meter has the new level already; the others keep theirs.
-  ChangeDefaultMeterAccess();
+  // The selected meter has the new level already; the others keep theirs. The meter panel shows
+  // the selected meter's level, so it shows the new one.
+  if (!ChangeDefaultMeterAccess()) return;
+  if (Hosted.MeterProperties != nullptr) Hosted.MeterProperties->ShowAccessLevel();
 }
 
 // ---- Tree query. ----

@@ -3,6 +3,7 @@
 // the handed-over settings parts and registered sections.
 
 #include <QSplitter>
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -26,6 +27,21 @@ constexpr int Maximized = 2;
 constexpr int Minimized = 1;
 constexpr int DefaultTreeWidth = 200;
 constexpr int DefaultCalibrationSpeed = 9600;
+
+/// Window coordinates and sizes as a window system can hold them (X11: 16-bit signed coordinates,
+/// 16-bit unsigned sizes). A hand-edited file may hold any integer; brought into this range first,
+/// no sum or difference of two of them can overflow.
+constexpr int LowestCoordinate = -32768;
+constexpr int HighestCoordinate = 32767;
+constexpr int LargestSize = 65535;
+
+int ClampedCoordinate(int value) {
+  return std::clamp(value, LowestCoordinate, HighestCoordinate);
+}
+
+int ClampedSize(int value) {
+  return std::clamp(value, 0, LargestSize);
+}
 
 /// Reads a value into its form, or into the kept copy when the form was not handed over.
 template <class T>
@@ -99,16 +115,16 @@ void TMainForm::ReadWindowKeys(const TSettingsFile& file) {
   auto integer = [&](const char* key, int defaultValue) {
     return file.ReadInteger(MainPar, QLatin1String(key), defaultValue);
   };
-  const int top = integer("Top", DefaultTop);
-  const int left = integer("Left", DefaultLeft);
-  const int height = integer("Height", DefaultHeight);
-  const int width = integer("Width", DefaultWidth);
+  const int top = ClampedCoordinate(integer("Top", DefaultTop));
+  const int left = ClampedCoordinate(integer("Left", DefaultLeft));
+  const int height = ClampedSize(integer("Height", DefaultHeight));
+  const int width = ClampedSize(integer("Width", DefaultWidth));
   setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
   setGeometry(left, top, width, height);
   // Any other state gives a normal window: a window that starts minimised would be lost.
   if (integer("WindowState", Maximized) == Maximized) setWindowState(windowState() | Qt::WindowMaximized);
 
-  const int treeWidth = integer("TreeViewWidth", DefaultTreeWidth);
+  const int treeWidth = ClampedSize(integer("TreeViewWidth", DefaultTreeWidth));
   Kept.TreeViewWidth = treeWidth;
   Splitter1->setSizes({treeWidth, qMax(1, width - treeWidth)});
   TreeViewMain->resize(treeWidth, TreeViewMain->height());

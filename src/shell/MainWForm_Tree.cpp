@@ -113,8 +113,17 @@ void TMainForm::SetSingleMeterActions(bool single) {
 void TMainForm::ShowChosenPanel(QWidget* panel) {
   for (const QPointer<QWidget>& each : FrameTable)
     if (each != nullptr && each != panel) each->hide();
-  if (panel != nullptr) panel->show();
   NoBranchLabel->setVisible(panel == nullptr);
+  if (panel == nullptr) return;
+  if (panel->isHidden()) {
+    // Showing runs the panel's show handler, which reads the selected channel and meter.
+    panel->show();
+    return;
+  }
+  // Still shown from the node before, one of the same kind: its show handler will not run again,
+  // yet the selected channel or meter it draws may be another one now.
+  for (const THostedPanel* hosted : HostedInFrameOrder())
+    if (hosted->Form == panel && hosted->CurrentObjectChanged) hosted->CurrentObjectChanged();
 }
 
 void TMainForm::TreeViewMainKeyDown(int key) {

@@ -37,6 +37,9 @@ class TPropChForm : public QWidget, public TChannelListUser {
 
   void SetChannels(TAllChannelsZovSc* channels) override { Channels = channels; }
   TAllChannelsZovSc* GetChannels() const { return Channels; }
+  /// Another channel became the selected one while the panel stays shown: everything the show
+  /// handler does is done for it (its link-closed notice, the log box, the values and state).
+  void CurrentObjectChanged() override;
   /// The report query dialog the address-less query shows; without one the query ends as after
   /// Cancel.
   void SetReportQuery(TReportQuerySettings* dialog) { ReportQuery = dialog; }

@@ -39,9 +39,11 @@ void TPropChForm::closeEvent(QCloseEvent* event) {
 
 void TPropChForm::FormShow(QObject* /*sender*/) {
   if (TDrvZOVSC* driver = CurrentDriver()) {
-    // The driver may outlive the panel; a closure left behind then finds no panel.
-    driver->OnNotify = Guarded([panel = QPointer<TPropChForm>(this)](TDrvZOVSC& /*notifying*/) {
-      if (panel) panel->ChannelStateChanged();
+    // The channel list hears every driver and keeps the icons; the panel hears from it of the
+    // channel it shows. The list may outlive the panel; a closure left behind then finds no panel.
+    Channels->OnChannelNotify = Guarded([panel = QPointer<TPropChForm>(this)](TChannelZovSc& notifying) {
+      if (panel && panel->Channels != nullptr && &notifying == panel->Channels->CurrentChannel)
+        panel->ChannelStateChanged();
     });
     // Only the user changes the log level: setting the box to what the driver has is no click.
     const QSignalBlocker quiet(DebugCheckBox);
@@ -50,8 +52,12 @@ void TPropChForm::FormShow(QObject* /*sender*/) {
   RefreshChannelInfo();
 }
 
+void TPropChForm::CurrentObjectChanged() {
+  FormShow(this);
+}
+
 void TPropChForm::FormClose(QObject* /*sender*/) {
-  if (TDrvZOVSC* driver = CurrentDriver()) driver->OnNotify = nullptr;
+  if (Channels != nullptr) Channels->OnChannelNotify = nullptr;
 }
 
 void TPropChForm::ChannelStateChanged() {

@@ -1,8 +1,16 @@
 #include "shell/ScrollWindow.h"
 
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include "platform/HandlerGuard.h"
 
 TScrollWindow::TScrollWindow(QWidget* parent, QSize designedSize) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
@@ -24,6 +32,12 @@ TScrollWindow::TScrollWindow(QWidget* parent, QSize designedSize) : QWidget(pare
 TScrollWindow::~TScrollWindow() = default;
 
 void TScrollWindow::FormShow(QObject* /*sender*/) {}
+
+void TScrollWindow::FormHide(QObject* /*sender*/) {}
+
+void TScrollWindow::CurrentObjectChanged() {
+  FormShow(this);
+}
 
 void TScrollWindow::SetChannels(TAllChannelsZovSc* channels) {
   Channels = channels;
@@ -49,4 +63,66 @@ void TScrollWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Spontaneous show events (the window system re-showing a window) are no new show of the form.
   if (!event->spontaneous()) FormShow(this);
+}
+
+void TScrollWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) FormHide(this);
+}
+
+int TScrollWindow::ShowModal() {
+  if (InModalLoop()) return mrNone;
+  ModalResultValue = mrNone;
+  // A form docked into another window cannot be modal on its own; a modal showing makes it a dialog
+  // window of its own, which a later docking undoes.
+  if (!isWindow() || !(windowFlags() & Qt::Dialog)) setWindowFlags(windowFlags() | Qt::Dialog);
+  setWindowModality(Qt::ApplicationModal);
+  QEventLoop loop;
+  ModalLoop = &loop;
+  QPointer<TScrollWindow> alive(this);
+  show();
+  loop.exec(QEventLoop::DialogExec);
+  if (alive.isNull()) return mrCancel;
+  ModalLoop = nullptr;
+  hide();
+  setWindowModality(Qt::NonModal);
+  return ModalResultValue;
+}
+
+void TScrollWindow::SetModalResult(int result) {
+  if (!InModalLoop() || result == mrNone) return;
+  if (result == mrOk) {
+    auto query = [this] { return ModalCloseQuery(); };
+    if (!RunGuarded(query)) return;
+  }
+  ModalResultValue = result;
+  // Hidden at once, as a closing dialog is; ShowModal returns once the loop has unwound.
+  hide();
+  ModalLoop->quit();
+}
+
+void TScrollWindow::closeEvent(QCloseEvent* event) {
+  if (InModalLoop()) {
+    ModalResultValue = mrCancel;
+    ModalLoop->quit();
+  }
+  QWidget::closeEvent(event);
+}
+
+void TScrollWindow::keyPressEvent(QKeyEvent* event) {
+  if (InModalLoop() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Escape && EscapeCancels) {
+      SetModalResult(mrCancel);
+      return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+          button->click();
+          return;
+        }
+      }
+    }
+  }
+  QWidget::keyPressEvent(event);
 }

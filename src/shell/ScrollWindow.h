@@ -6,6 +6,10 @@
 #include <QSize>
 #include <QWidget>
 
+class QCloseEvent;
+class QEventLoop;
+class QHideEvent;
+class QKeyEvent;
 class QObject;
 class QScrollArea;
 class QShowEvent;
@@ -28,6 +32,30 @@ class TScrollWindow : public QWidget {
 
   /// The show handler; every derived form overrides it. Called each time the form is shown.
   virtual void FormShow(QObject* sender);
+  /// The hide handler, called each time the form is hidden by the program (a tree change, a modal
+  /// showing ending); not when the window system hides it, e.g. with the main window minimised,
+  /// as spontaneous shows do not run FormShow either. Empty in the base.
+  virtual void FormHide(QObject* sender);
+  /// The main window's tree moved to another node while this panel stays shown, so the selected
+  /// channel or meter the panel reads may be another one now. A panel that draws the selected
+  /// object in its show handler is redrawn by running that handler again; a panel with a cheaper
+  /// or different refresh overrides this.
+  virtual void CurrentObjectChanged();
+
+  /// How a modal showing ended (the class library's modal results).
+  enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+  /// Shows the form as an application-modal window and pumps events until it closes; returns how it
+  /// closed. The form is hidden again afterwards and keeps its controls as the user left them. Esc
+  /// and the window's close box count as Cancel; Enter presses the form's default push button.
+  int ShowModal();
+  /// Ends the modal showing with `result`, as an OK or Cancel button does. With OK, ModalCloseQuery
+  /// runs first and may keep the form open. Does nothing while the form is not shown modally.
+  void SetModalResult(int result);
+  /// True while ShowModal runs.
+  bool InModalLoop() const { return ModalLoop != nullptr; }
+  /// Whether Esc closes a modal showing with Cancel (on by default).
+  void SetEscapeCancels(bool cancels) { EscapeCancels = cancels; }
 
   /// The channel list the panel works on; the main window sets it when it docks the panel.
   virtual void SetChannels(TAllChannelsZovSc* channels);
@@ -41,9 +69,17 @@ class TScrollWindow : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  /// Runs before a modal showing ends with OK; false keeps the form open. The base allows it.
+  virtual bool ModalCloseQuery() { return true; }
 
  private:
   QScrollArea* ScrollBox = nullptr;
   QWidget* ClientWidget = nullptr;
   TAllChannelsZovSc* Channels = nullptr;
+  QEventLoop* ModalLoop = nullptr;
+  int ModalResultValue = mrNone;
+  bool EscapeCancels = true;
 };

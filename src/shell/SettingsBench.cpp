@@ -1,7 +1,5 @@
 #include "shell/SettingsBench.h"
 
-#include <algorithm>
-
 #include "model/Allchannels.h"
 
 namespace {
@@ -10,12 +8,6 @@ const QString CU6804 = QStringLiteral("CU6804");
 const QString CUManage = QStringLiteral("CUManage");
 const QString CU = QStringLiteral("CU");
 const QString CU7009 = QStringLiteral("CU7009");
-
-/// A bench type as it is kept: never negative. A bench run with nothing chosen would reach no
-/// bench device at all, so a negative type stands for "Без установки".
-int KeptBenchType(int type) {
-  return std::max(type, TBenchSettingsHolder::NoBenchType);
-}
 
 }  // namespace
 
@@ -27,8 +19,9 @@ void LoadBenchSections(const TSettingsFile& file, TBenchSettingsHolder& bench) {
   settings.TestMask = file.ReadString(CUManage, QStringLiteral("StrMaskOp"), QString());
   bench.SetBenchFormSettings(settings);
 
-  bench.ChooseBenchType(KeptBenchType(file.ReadInteger(CUManage, QStringLiteral("TypeCU"), 0)));
-  bench.ChooseBenchType(KeptBenchType(file.ReadInteger(CU, QStringLiteral("NameID"), bench.BenchType())));
+  // The form keeps the type within -1..3; -1 is nothing chosen, which no bench device answers to.
+  bench.ChooseBenchType(file.ReadInteger(CUManage, QStringLiteral("TypeCU"), 0));
+  bench.ChooseBenchType(file.ReadInteger(CU, QStringLiteral("NameID"), bench.BenchType()));
 
   // Read after the choice: the form's handling of a choice may have changed its values.
   settings = bench.BenchFormSettings();
@@ -51,7 +44,7 @@ void LoadCU7009Section(const TSettingsFile& file, TBenchSettingsHolder& bench, T
   settings.FSpeedCh_CU7008 = file.ReadInteger(CU7009, QStringLiteral("ComSpeedCU7008"), 0);
   settings.FNewCU7006 = file.ReadBool(CU7009, QStringLiteral("NewCU7006"), false);
   bench.SetBenchFormSettings(settings);
-  // -1 (nothing chosen) becomes a type that selects no device.
+  // -1 (nothing chosen) becomes a type that selects no device: anything that needs one refuses.
   if (channels != nullptr) channels->SelectBenchDevice(static_cast<unsigned>(bench.BenchType()));
 }
 
@@ -60,7 +53,7 @@ void SaveBenchSections(TSettingsFile& file, TBenchSettingsHolder& bench) {
   file.WriteBool(CU6804, QStringLiteral("Debug"), settings.CUDebugCheckBox);
   file.WriteInteger(CU6804, QStringLiteral("ComPort"), settings.ComSpinEdit);
 
-  file.WriteInteger(CUManage, QStringLiteral("TypeCU"), KeptBenchType(bench.BenchType()));
+  file.WriteInteger(CUManage, QStringLiteral("TypeCU"), bench.BenchType());
   file.WriteInteger(CUManage, QStringLiteral("WorkMode"), settings.WorkMode);
   file.WriteString(CUManage, QStringLiteral("StrMaskOp"), bench.BuildTestMaskText());
 
@@ -73,7 +66,7 @@ void SaveBenchSections(TSettingsFile& file, TBenchSettingsHolder& bench) {
 
 void SaveCUSection(TSettingsFile& file, const TBenchSettingsHolder& bench) {
   const TBenchFormSettings settings = bench.BenchFormSettings();
-  file.WriteInteger(CU, QStringLiteral("NameID"), KeptBenchType(bench.BenchType()));
+  file.WriteInteger(CU, QStringLiteral("NameID"), bench.BenchType());
   file.WriteString(CU, QStringLiteral("SerNum"), settings.CUNumber);
   file.WriteString(CU, QStringLiteral("CertNum"), settings.CertNumber);
   file.WriteDate(CU, QStringLiteral("BeginCertDate"), settings.BeginCertDate);

@@ -11,7 +11,8 @@ class TAllChannelsZovSc;
 
 /// "CU6804", "CUManage" and "CU", in that order: ports, log switch, bench type, work mode, test
 /// mask, bench number and certificate. "CU" "NameID" wins over "CUManage" "TypeCU"; a negative
-/// bench type reads as 0 ("Без установки"). A missing "CU" key leaves the form's value as it is.
+/// bench type leaves nothing chosen (-1), which is written back as -1. A missing "CU" key leaves
+/// the form's value as it is.
 void LoadBenchSections(const TSettingsFile& file, TBenchSettingsHolder& bench);
 /// The no-bench flag from the chosen bench type (set for type 0).
 void LoadNoBenchFlag(TBenchSettingsHolder& bench);

@@ -100,9 +100,8 @@ void ReadChannelTree(const TSettingsFile& file, TAllChannelsZovSc& list) {
     ++i;
     port = file.ReadInteger(MainPar, ChannelKey(i, "ChComPort"), 0);
   }
-  // The program relies on there being a selected channel.
-  if (list.GetChannelCount() == 0 && list.AddChannel(DefaultSettingsChannel()) != nullptr)
-    list.AddMeter(FirstMeterAddress);
+  // A file whose first port reads 0 yields no channel, and the list stays empty: every action
+  // refuses quietly without a selected channel.
 }
 
 void WriteChannelTree(TSettingsFile& file, TAllChannelsZovSc& list) {

@@ -17,7 +17,7 @@ TChProp DefaultSettingsChannel();
 
 /// Reads the channels from index 0 up to the first whose "ChComPort" reads 0 (a missing key
 /// included), with their meters. The meters of a channel that AddChannel refused are skipped.
-/// When no channel was added, adds the channel and the meter a missing file gives.
+/// A file that yields no channel ("0ChComPort=0") leaves the list empty.
 void ReadChannelTree(const TSettingsFile& file, TAllChannelsZovSc& list);
 
 /// Writes every channel in list order from its driver's values, with its modem commands and the

@@ -39,8 +39,9 @@ void TSettingsExchange::Word(const QString& section, const QString& key, std::ui
     Target->WriteInteger(section, key, value);
     return;
   }
+  // Held as a 16-bit unsigned number: the low 16 bits of what is stored (70000 is 4464, -1 is 65535).
   const std::int32_t stored = Source->ReadInteger(section, key, defaultValue);
-  value = stored >= 0 && stored <= 0xFFFF ? static_cast<std::uint16_t>(stored) : defaultValue;
+  value = static_cast<std::uint16_t>(static_cast<std::uint32_t>(stored) & 0xFFFFu);
 }
 
 void TSettingsExchange::Date(const QString& section, const QString& key, TDateTime& value,

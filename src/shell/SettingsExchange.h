@@ -21,7 +21,7 @@ class TSettingsExchange {
   void Text(const QString& section, const QString& key, QString& value, const QString& defaultValue = {});
   void Integer(const QString& section, const QString& key, std::int32_t& value, std::int32_t defaultValue);
   void Flag(const QString& section, const QString& key, bool& value, bool defaultValue);
-  /// A 16-bit unsigned number; a stored value outside 0..65535 takes the default.
+  /// A 16-bit unsigned number: the low 16 bits of the stored integer.
   void Word(const QString& section, const QString& key, std::uint16_t& value, std::uint16_t defaultValue);
   void Date(const QString& section, const QString& key, TDateTime& value, TDateTime defaultValue);
   /// A text of several lines (TSettingsFile::WriteMultiLineText).

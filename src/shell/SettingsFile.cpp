@@ -1,7 +1,5 @@
 #include "shell/SettingsFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -9,13 +7,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/OwnerOnlyTarget.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SafeFile.h"
 #include "shell/SettingsDateText.h"
 
 namespace {
-
-constexpr mode_t OwnerOnly = 0600;
 
 /// The text with every line break (CR LF, CR or LF) replaced by one blank.
 QString WithoutLineBreaks(const QString& text) {
@@ -39,26 +36,15 @@ QString LineKey(const QString& key, int line) {
 }
 
 /// Makes the file that the write will replace owner-only before the new contents are written
-/// beside it, so that the new file never exists with wider permissions (the safe writer gives the
-/// temporary file the old file's permissions). A missing file is created empty first; `created`
-/// then says so, and the caller removes it again when the write fails.
-bool PrepareOwnerOnlyTarget(const QString& path, bool& created, QString& error) {
-  created = false;
-  const QString target = QFileInfo(path).isSymLink() ? QFileInfo(path).canonicalFilePath() : path;
-  const QByteArray name = QFile::encodeName(target.isEmpty() ? path : target);
-  struct stat info;
-  if (::stat(name.constData(), &info) == 0) {
-    if ((info.st_mode & 07777) == OwnerOnly || ::chmod(name.constData(), OwnerOnly) == 0) return true;
-    error = QString::fromLocal8Bit(::strerror(errno));
-    return false;
-  }
-  if (errno != ENOENT) return true;  // the safe writer reports what is wrong with the folder
-  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, OwnerOnly);
-  if (fd < 0) return true;  // a folder that cannot be written: the safe writer says why
-  ::fchmod(fd, OwnerOnly);
-  ::close(fd);
-  created = true;
-  return true;
+/// beside it. `created` says a missing file was created empty first; the caller removes it again
+/// when the write fails. A folder where it cannot be created is left for the safe writer to report.
+bool PrepareOwnerOnly(const QString& path, bool& created, QString& error) {
+  int errorNumber = 0;
+  const TOwnerOnlyTarget result = PrepareOwnerOnlyTarget(path, &errorNumber);
+  created = result == TOwnerOnlyTarget::Created;
+  if (result != TOwnerOnlyTarget::NarrowFailed) return true;
+  error = QString::fromLocal8Bit(::strerror(errorNumber));
+  return false;
 }
 
 }  // namespace
@@ -192,7 +178,7 @@ bool TSettingsFile::Save(QString* error) const {
   QString reason;
   QByteArray bytes;
   bool created = false;
-  bool saved = Ini.SaveToBytes(bytes, &reason) && PrepareOwnerOnlyTarget(FilePath, created, reason) &&
+  bool saved = Ini.SaveToBytes(bytes, &reason) && PrepareOwnerOnly(FilePath, created, reason) &&
                TSafeFile::WriteWhole(FilePath, bytes, &reason);
   if (!saved && created) ::unlink(QFile::encodeName(FilePath).constData());
   if (!saved && error != nullptr) *error = reason;

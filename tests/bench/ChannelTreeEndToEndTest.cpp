@@ -8,22 +8,16 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidgetItem>
 
-#include "bench/ProgramStart.h"
+#include "EmulatorProgramKit.h"
 #include "model/Baseschzovsc.h"
-#include "platform/ComPortMap.h"
 #include "shell/MainWForm.h"
-#include "shell/SettingsKit.h"
 #include "shell/TreeViewMain.h"
-#include "support/ModalHand.h"
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 
@@ -40,53 +34,13 @@ const QStringList Pages = {
     "Текущие данные",      "Энергия",    "Время",     "Журналы событий", "Массив срезов мощности",
     "Тарифное расписание", "Данные ПКЭ", "Данные ТИТ"};
 
-class ChannelTreeEndToEnd : public ::testing::Test {
+class ChannelTreeEndToEnd : public benchtest::TEmulatorProgramTest {
  protected:
   void SetUp() override {
-    zovtest::Prompts().Clear();
-    ClearComPortOverrides();
-    emulator_.setProgram(QStringLiteral(ZOV_METER_EMULATOR));
-    emulator_.setArguments({"--pty", "--address", "3", "--address", "7", "--address", "12", "--password",
-                            QStringLiteral("7:") + LockedMeterPassword, "--serial", "3:00000000000003",
-                            "--serial", "12:00000000000012"});
-    emulator_.start();
-    ASSERT_TRUE(emulator_.waitForStarted(10000));
-    while (!emulator_.canReadLine()) ASSERT_TRUE(emulator_.waitForReadyRead(10000));
-    const QString path = QString::fromUtf8(emulator_.readLine()).trimmed();
-    settingstest::WriteBytes(
-        TSettingsFile::DefaultPath(),
-        settingstest::Cp1251({"[ComPortMap]", QStringLiteral("COM%1=%2").arg(Com).arg(path)}));
-    previousPassword_ = GetDefaultMeterPassword();
-    previousLevel_ = GetDefaultAccessLevel();
-  }
-  void TearDown() override {
-    SetDefaultMeterAccess(previousPassword_, previousLevel_);
-    ClearComPortOverrides();
-    emulator_.terminate();
-    EXPECT_TRUE(emulator_.waitForFinished(10000));
-    EXPECT_EQ(emulator_.exitCode(), 0);
-    EXPECT_EQ(modals_.Pending(), 0u);
-    zovtest::Prompts().CheckAllUsed();
-  }
-
-  /// Runs the program until its loop, lets the user work in the shown window, then closes it.
-  int RunAndClose(const std::function<void(TMainForm&)>& user) {
-    TStartHooks hooks;
-    hooks.RunLoop = [&](TMainForm& form) {
-      form.show();
-      user(form);
-      form.close();
-      return 0;
-    };
-    return RunProgram(hooks);
-  }
-
-  /// Clicks the tool bar's button of the action, as the user does.
-  static void ClickToolButton(TMainForm& form, const char* action) {
-    auto* button =
-        qobject_cast<QToolButton*>(form.atbCounterTools->widgetForAction(form.Action(QLatin1String(action))));
-    ASSERT_NE(button, nullptr) << action;
-    button->click();
+    ASSERT_NO_FATAL_FAILURE(StartEmulator(Com, {"--address", "3", "--address", "7", "--address", "12",
+                                                "--password", QStringLiteral("7:") + LockedMeterPassword,
+                                                "--serial", "3:00000000000003", "--serial",
+                                                "12:00000000000012"}));
   }
 
   /// The channel nodes under "Каналы связи", and below each its meters with their page nodes.
@@ -106,12 +60,6 @@ class ChannelTreeEndToEnd : public ::testing::Test {
     }
     return lines;
   }
-
-  zovtest::TFreshHome home_;
-  QProcess emulator_;
-  zovtest::TModalHand modals_;
-  QString previousPassword_;
-  int previousLevel_ = 0;
 };
 
 const QStringList ExpectedTree = {"Канал 1",     "  Счетчик 1", "Канал 40",
@@ -122,14 +70,7 @@ TEST_F(ChannelTreeEndToEnd, ChannelAndFoundMetersAreAddedAndStillThereAfterARest
   int restartedChannelPort = 0;
   ASSERT_EQ(RunAndClose([&](TMainForm& form) {
               // An RS485 channel on the mapped port.
-              modals_.Then([](QDialog& d) {
-                Child<QSpinBox>(d, "ComPortNumSpinEdit")->setValue(Com);
-                auto* kinds = Child<QComboBox>(d, "TypeChComboBox");
-                kinds->setCurrentIndex(0);
-                emit kinds->activated(0);
-                Child<QPushButton>(d, "ApplyBitBtn")->click();
-              });
-              ClickToolButton(form, "actAddChannel");
+              AddRs485Channel(form);
               ASSERT_EQ(form.TreeViewMain->currentItem()->text(0), QStringLiteral("Канал 40"));
 
               // Addresses 1 to 20, a short wait for the silent ones.

@@ -22,16 +22,12 @@
 #include "panels/Analiz.h"
 #include "panels/AuotMenuUnit.h"
 #include "panels/CopyTarifUnit.h"
-#include "panels/EnergyUnit.h"
 #include "panels/EventArhUnit.h"
 #include "panels/MMCInitUnit.h"
 #include "panels/MaskForm.h"
-#include "panels/NomLossAuth.h"
 #include "panels/PKEFormUnit.h"
 #include "panels/PasswordChangeForm.h"
 #include "panels/PowerUnit.h"
-#include "panels/RezultNomLossAuth.h"
-#include "panels/SchTimeFormUnit.h"
 #include "panels/ServiceUnit.h"
 #include "panels/SetTarifUnit.h"
 #include "panels/SetTimeUnit.h"
@@ -41,7 +37,6 @@
 #include "panels/TekDataUnit.h"
 #include "panels/TrapEventUnit.h"
 #include "panels/ViewSostSchUnit.h"
-#include "reports/MainReportUnit.h"
 #include "reports/PrepVklFormUnit.h"
 #include "shell/ScrollWindow.h"
 
@@ -68,16 +63,13 @@ const TNotBuiltCase Cases[] = {
     {"CntTestNSetupForm", "Настройка и поверка счетчиков", TBase::Panel, Make<TCntTestNSetupForm>()},
     {"CopyTarifForm", "Копирование тарифного расписания", TBase::Dialog, Make<TCopyTarifForm>()},
     {"CorrectUIForm", "Ввод напряжения", TBase::Dialog, Make<TCorrectUIForm>()},
-    {"EnergyForm", "Энергия", TBase::Panel, Make<TEnergyForm>()},
     {"EventArhForm", "Журналы событий", TBase::Panel, Make<TEventArhForm>()},
     {"GSMForm", "Сервисные параметры GSM модема счетчика", TBase::Dialog, Make<TGSMForm>()},
-    {"MainReportForm", "Выбор параметров запроса к счетчику", TBase::Panel, Make<TMainReportForm>()},
     {"MMCInitForm", "Инициализация карты MMC", TBase::Dialog, Make<TMMCInitForm>()},
     {"PasswordsChangeForm", "Изменение пароля доступа", TBase::Dialog, Make<TPasswordsChangeForm>()},
     {"PKEForm", "Данные ПКЭ", TBase::Panel, Make<TPKEForm>()},
     {"PowerForm", "Массив срезов мощности", TBase::Panel, Make<TPowerForm>()},
     {"PrepVklForm", "Параметры поверки узла учета", TBase::Panel, Make<TPrepVklForm>()},
-    {"SchTimeForm", "Время", TBase::Panel, Make<TSchTimeForm>()},
     {"ServiceForm", "Сервисные функции", TBase::Dialog, Make<TServiceForm>()},
     {"SetPrmForm", "Выбор параметров для записи в счетчик", TBase::Panel, Make<TSetPrmForm>()},
     {"SetTarifForm", "Установка тарифа", TBase::Dialog, Make<TSetTarifForm>()},
@@ -89,9 +81,6 @@ const TNotBuiltCase Cases[] = {
     {"TUCmdParamForm", "Параметры команды телеуправления", TBase::Dialog, Make<TTUCmdParamForm>()},
     {"FrmParams", "Параметры счетчика", TBase::Panel, Make<TFrmParams>()},
     {"MaskFrm", "Форма ввода маски", TBase::Dialog, Make<TMaskFrm>()},
-    {"FNomLossAuto", "Расчет номинальных потерь мощности:", TBase::Dialog, Make<TFNomLossAuto>()},
-    {"FormDialogBoxYesNoDonotAsk", "Результат расчета номинальных потерь мощности:", TBase::Dialog,
-     Make<TFormDialogBoxYesNoDonotAsk>()},
     {"FormAnaliz", "Модуль Анализ", TBase::Dialog, Make<TFormAnaliz>()},
     {"TrapEventForm", "Журнал ловушек", TBase::Dialog, Make<TTrapEventForm>()},
     {"SetTimeVerificationForm", "Работа со временем", TBase::Panel, Make<TSetTimeVerificationForm>()},

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/CntTestNSetupFrm.h"
 #include "bench/ProgramStart.h"
 #include "panels/EventArhUnit.h"
 #include "panels/PowerUnit.h"
@@ -131,6 +132,31 @@ TEST(SettingsProgramStart, TheFormsControlsReceiveTheirValuesAndGiveThemBack) {
   EXPECT_TRUE(main.contains("VisibleTestInterfaceForTekData=0"));
   EXPECT_TRUE(main.contains("ParamTITDataFile=D:\\b.tit"));
   EXPECT_EQ(SectionLines(lines, "PowerEnergeForReport"), QStringList{"VisiblePowerEnergyTable=0"});
+  zovtest::Prompts().CheckAllUsed();
+}
+
+TEST(SettingsProgramStart, AHandEditedFileComesBackAsItWasMeantWithoutAChannelOrABench) {
+  zovtest::TFreshHome home;
+  zovtest::Prompts().Clear();
+  ClearComPortOverrides();
+  const QString path = TSettingsFile::DefaultPath();
+  settingstest::WriteBytes(path, settingstest::Cp1251({"[MainPar]", "0ChComPort=0", "[CUManage]", "TypeCU=-5",
+                                                       "[GroupOperParam]", "LoadPOParametrLenSeg=65537"}));
+  EXPECT_EQ(RunAndClose([](TMainForm& mainForm) {
+              EXPECT_TRUE(mainForm.ChannelList.Channels.empty());
+              EXPECT_EQ(mainForm.ChannelList.CurrentChannel, nullptr);
+              EXPECT_EQ(mainForm.ChannelList.ActiveBench, nullptr);
+              EXPECT_EQ(CntTestNSetupForm->BenchType(), -1);
+              EXPECT_FALSE(CntTestNSetupForm->NoBench());
+              EXPECT_EQ(mainForm.GroupOper.LoadPOParametr.LenSeg, 1);
+            }),
+            0);
+  const QStringList lines = IconvLines(path);
+  EXPECT_TRUE(SectionLines(lines, "GroupOperParam").contains("LoadPOParametrLenSeg=1"));
+  EXPECT_TRUE(SectionLines(lines, "CUManage").contains("TypeCU=-1"));
+  EXPECT_TRUE(SectionLines(lines, "CU").contains("NameID=-1"));
+  for (const QString& line : SectionLines(lines, "MainPar"))
+    EXPECT_FALSE(line.startsWith(QLatin1String("0ChComPort"))) << line.toStdString();
   zovtest::Prompts().CheckAllUsed();
 }
 

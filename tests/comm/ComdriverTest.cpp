@@ -298,6 +298,26 @@ TEST_F(ComDriverTest, WaitPacketTakesQueuedChunksAndEndsOnTheStopEvent) {
   EXPECT_EQ(driver.WaitPacket(out, commtest::waitLimitMs), 2);
 }
 
+TEST_F(ComDriverTest, WaitPacketTakesEveryChunkQueuedBeforeItWithoutWaitingForANewOne) {
+  TComDriver driver(false);
+  Prepare(driver);
+  ASSERT_TRUE(driver.SetActive(true));
+  ASSERT_TRUE(peer.pty.Write("first"));
+  ASSERT_TRUE(SpinUntil([&] { return driver.QueuedPackets() == 1; }));
+  ASSERT_TRUE(peer.pty.Write("second"));
+  ASSERT_TRUE(SpinUntil([&] { return driver.QueuedPackets() == 2; }));
+  TBArray out;
+  for (const char* expected : {"first", "second"}) {
+    ASSERT_EQ(driver.WaitPacket(out, 0), 0) << expected;
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(out.data()), qsizetype(out.size())), expected);
+  }
+  EXPECT_EQ(driver.QueuedPackets(), 0u);
+  // The wake left behind by the chunks taken from the queue does not end the next wait early.
+  ASSERT_TRUE(peer.pty.Write("third"));
+  ASSERT_EQ(driver.WaitPacket(out, commtest::waitLimitMs), 0);
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(out.data()), qsizetype(out.size())), "third");
+}
+
 TEST_F(ComDriverTest, AMegabyteTravelsEachWayWhole) {
   const QByteArray out = commtest::Pattern(1 << 20);
   const QByteArray in = commtest::Pattern(1 << 20, 7);

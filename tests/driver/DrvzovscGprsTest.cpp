@@ -2,34 +2,20 @@
 // reaches, that a secret request reaches only the meter that answered for its address, peers that
 // go, closing and reopening on the same port, and the wake-up call through the modem.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "comm/Comdriver.h"
 #include "driver/DriverLineKit.h"
+#include "support/LoopbackPeer.h"
 #include "support/ModemEmulator.h"
 
 namespace drvtest {
 namespace {
 
+using zovtest::LoopbackRefused;
+
 constexpr std::uint8_t MeterA = 5;  // behind peer A
 constexpr std::uint8_t MeterB = 7;  // behind peer B
-
-/// True when a TCP connect to the port on the loopback is refused (nobody listens).
-bool Refused(quint16 port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  const bool refused = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
-  ::close(fd);
-  return refused;
-}
 
 /// Requests of (class, object, operation) a meter emulator recorded.
 std::size_t CountOps(const TMeterEmulator& emu, std::uint8_t c, std::uint8_t o, std::uint8_t op) {
@@ -149,6 +135,30 @@ TEST_F(TGprsTest, PeerThatDropsIsForgotten) {
   EXPECT_EQ(emuB_.RequestCount(), 3u);
 }
 
+// A meter that comes back on a new connection while its old one still stands, silent (that socket
+// errors out only minutes later): the first request after the reconnect reaches the newcomer, and a
+// password still goes only where the meter answered.
+TEST_F(TGprsTest, AMeterBackOnANewConnectionIsReachedAtOnce) {
+  peerA_.Connect();
+  Driver().SetActive(true);
+  ASSERT_TRUE(Driver().IsActive());
+  ASSERT_EQ(Ask(MeterA, 7, 1, 1, {1}), 0) << message_.toStdString();  // the first connection is known for 5
+  emuA_.AddRule(TEmuMatch::Any(), {TEmuReply::Silence()}, true);
+  TMeterEmulator back;
+  back.AddMeter(MeterA);
+  TEmuGprsPeer again(back, "127.0.0.1", port_);
+  again.Connect();
+  ASSERT_TRUE(PumpUntil([this] { return Driver().ConnectedMeters() == 2; }));
+  Driver().Attempts = 1;
+
+  EXPECT_EQ(Ask(MeterA, 7, 1, 1, {1}), 0) << message_.toStdString();
+  EXPECT_EQ(back.RequestCount(), 1u);
+  const TEmuBytes data = {1, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0, 0};
+  EXPECT_EQ(Ask(MeterA, 7, 1, 6, data, 1, {{1, 8}}), 0) << message_.toStdString();
+  EXPECT_EQ(CountOps(back, 7, 1, 6), 1u);
+  EXPECT_EQ(CountOps(emuA_, 7, 1, 6), 0u);
+}
+
 // Once its meters have gone the channel is not active, yet closing must still release the port,
 // and opening again must listen afresh on it.
 TEST_F(TGprsTest, ClosesAndReopensOnTheSamePortAfterTheMetersWent) {
@@ -159,7 +169,7 @@ TEST_F(TGprsTest, ClosesAndReopensOnTheSamePortAfterTheMetersWent) {
   ASSERT_TRUE(PumpUntil([this] { return Driver().ConnectedMeters() == 0; }));
   EXPECT_FALSE(Driver().IsActive());
   Driver().SetActive(false);
-  EXPECT_TRUE(Refused(port_));
+  EXPECT_TRUE(LoopbackRefused(port_));
   EXPECT_EQ(CountOf(Logs(), QStringLiteral("ServerSocket отключен")), 1);
 
   peerA_.Connect();
@@ -173,7 +183,7 @@ TEST_F(TGprsTest, NoMeterConnectsWithinTheWait) {
   Driver().SetActive(true);
   EXPECT_FALSE(Driver().IsActive());
   EXPECT_EQ(CountOf(Logs(), QStringLiteral("Нет подключений счетчика")), 1);
-  EXPECT_TRUE(Refused(port_));
+  EXPECT_TRUE(LoopbackRefused(port_));
   EXPECT_EQ(Ask(MeterA, 7, 1, 1, {1}), 19);
 }
 
@@ -227,7 +237,7 @@ TEST_F(TGprsTest, FailedWakeUpCallReleasesEverything) {
   Driver().SetActive(true);
   EXPECT_FALSE(Driver().IsActive());
   EXPECT_FALSE(Driver().ComDriver().Active());
-  EXPECT_TRUE(Refused(port_));
+  EXPECT_TRUE(LoopbackRefused(port_));
   const QByteArray log = Logs();
   EXPECT_EQ(CountOf(log, QStringLiteral("Не удалось установить соединение [BUSY]")), 1);
   EXPECT_EQ(CountOf(log, QStringLiteral("ServerSocket отключен")), 1);

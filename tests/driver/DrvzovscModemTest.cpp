@@ -11,7 +11,8 @@ namespace {
 
 class TModemTest : public TDriverTest, public ::testing::WithParamInterface<int> {
  protected:
-  TModemTest() : modem_(&emu_) {
+  // Sleeps pass at once: closing an open call holds DTR low for a second first.
+  TModemTest() : clock_(45366.5), clockScope_(clock_), modem_(&emu_) {
     emu_.AddMeter(MeterAddress);
     UseSerial(GetParam(), modem_.Path(), 68);
     Driver().PhoneNumber = QStringLiteral("8-800 (555) 12-34");
@@ -21,6 +22,8 @@ class TModemTest : public TDriverTest, public ::testing::WithParamInterface<int>
     Driver().SetLogLevel(1);
   }
 
+  TRecordingClock clock_;
+  TClockScope clockScope_;
   TMeterEmulator emu_;
   TModemEmulator modem_;
 };

@@ -37,6 +37,8 @@ TEST_F(JournalTest, RecordReadsSendTheNumberInTheClassWidthAndDecodeTheFamilyFor
       {"family 1 takes the 6-byte length", 1, 0, 1, false, 3, 1, 6, Bytes({1, 0}), 0, "Запись №1"},
       {"family 1, journal 35: 13 bytes", 1, 34, 1, false, 3, 35, 6, Bytes({1, 0}), 0, "Запись №1"},
       {"family 2, journal 35: 15 bytes", 2, 34, 0, false, 3, 35, 6, Bytes({0, 0}), 0, "Запись №0"},
+      {"family 7, first form: 12 bytes", 7, 3, 1, false, 3, 4, 6, Bytes({1, 0}), 0, "Запись №1"},
+      {"family 2, restarts, first form: 12 bytes", 2, 39, 0, false, 3, 40, 6, Bytes({0, 0}), 0, "Запись №0"},
       {"second form", 7, 0, 1, true, 3, 1, 8, Bytes({1, 0}), 0, "Запись №1"},
       {"loss journal, 32-bit number", 2, 45, 70000, false, 18, 1, 5, Bytes({0x70, 0x11, 0x01, 0x00}), 6,
        "Ответ счетчика - "},
@@ -88,12 +90,17 @@ TEST_F(JournalTest, RecordAnswersOfAnotherLengthOrWithABadTimeGive19) {
   TEmuBytes badMonth(14, 0);
   badMonth[4] = 1;
   badMonth[5] = 13;  // month 13 in the first stamp
+  TEmuBytes shortBadMonth = badMonth;
+  shortBadMonth.resize(12);
   struct TCase {
     TEmuBytes answer;
     const char* text;
   } const cases[] = {
-      {TEmuBytes(12, 0), "Длина полученного кадра (12) не равна длинне структуры данных (14)"},
+      {TEmuBytes(11, 0), "Длина полученного кадра (11) не равна длинне структуры данных (12)"},
+      {TEmuBytes(13, 0), "Длина полученного кадра (13) не равна длинне структуры данных (12)"},
+      {TEmuBytes(15, 0), "Длина полученного кадра (15) не равна длинне структуры данных (12)"},
       {badMonth, "Ошибка в поле времени"},
+      {shortBadMonth, "Ошибка в поле времени"},
   };
   for (const auto& c : cases) {
     Answer(0, c.answer);
@@ -103,6 +110,32 @@ TEST_F(JournalTest, RecordAnswersOfAnotherLengthOrWithABadTimeGive19) {
     EXPECT_EQ(Drv().ReadJournalRecord(Address, 0, 0, message, record, 2), 19);
     EXPECT_EQ(message, QString::fromUtf8(c.text));
     EXPECT_EQ(record.Summer, 7) << "the output is left alone";
+  }
+}
+
+// A meter of family 2 or 7 answers the first record form with the short record, whose second stamp
+// is cut off, or with the whole CP56Time2a record: each is decoded by the length it came with.
+TEST_F(JournalTest, FirstFormRecordsOfTheCp56FamiliesAreTakenShortOrWhole) {
+  const zovemu::TEmuTime first{2024, 3, 2, 8, 0, 11, 0};
+  const zovemu::TEmuTime second{2024, 3, 2, 9, 0, 21, 0};
+  TEmuBytes whole = zovemu::EmuCp56(first, false, false);
+  const TEmuBytes secondStamp = zovemu::EmuCp56(second, false, false);
+  whole.insert(whole.end(), secondStamp.begin(), secondStamp.end());
+  struct TCase {
+    int family;
+    bool scriptedWhole;  // else the emulator's own short record
+  } const cases[] = {{2, false}, {7, false}, {2, true}, {7, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "family " << c.family << (c.scriptedWhole ? ", 14 bytes" : ", 12 bytes"));
+    Meter([&](zovemu::TEmuMeterState& m) { m.archives.journal.family = c.family; });
+    if (c.scriptedWhole) Script(3, 1, 6, 0, whole);
+    TEventRecExt record;
+    QString message;
+    ASSERT_EQ(Drv().ReadJournalRecord(Address, 0, 1, message, record, c.family), 0) << message.toStdString();
+    EXPECT_EQ(LastRequest().operation, 6);
+    EXPECT_DOUBLE_EQ(record.EventTime, EncodeDateTime(2024, 3, 2, 8, 0, 11, 0));
+    EXPECT_DOUBLE_EQ(EventSecondTime(record), c.scriptedWhole ? EncodeDateTime(2024, 3, 2, 9, 0, 21, 0) : 0.0);
+    EXPECT_TRUE(message.endsWith(EventSecondTimeText(record, 0, c.family))) << message.toStdString();
   }
 }
 

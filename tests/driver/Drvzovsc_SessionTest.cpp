@@ -193,8 +193,8 @@ TEST_F(SessionOps, TrapJournal) {
   std::uint8_t block[12] = {};
   ASSERT_EQ(0, Drv().ReadTrapJournalInfo(Address, message, 0, block));
   EXPECT_EQ(Bytes({0, 0}), LastData());
-  EXPECT_EQ(1, block[0]);
-  EXPECT_EQ(40, block[2]);
+  EXPECT_EQ(1, block[1]);
+  EXPECT_EQ(40, block[6]);
 
   QByteArray bytes = "old";
   const std::uint16_t request[3] = {0, 10, 20};

@@ -92,6 +92,13 @@ TEST(GprsRouter, Targets) {
       {"an id connected twice starts unknown", {Connect(1), Answer(1, 5), Connect(1)}, 5, true, Classic,
        TKind::Probe, {1}},
       {"answer of an unknown id is ignored", {Connect(1), Answer(7, 5)}, 5, true, Classic, TKind::Probe, {1}},
+      // The newcomer may be the known meter back on a new connection while its old one stands silent.
+      {"a new connection makes the known one unknown", {Connect(1), Answer(1, 5), Connect(2)}, 5, false, Classic,
+       TKind::Send, {1, 2}},
+      {"a new connection makes a secret request probe again", {Connect(1), Answer(1, 5), Connect(2)}, 5, true,
+       Classic, TKind::Probe, {1, 2}},
+      {"known again once it answers after the newcomer", {Connect(1), Answer(1, 5), Connect(2), Answer(2, 5)}, 5,
+       true, Classic, TKind::Send, {2}},
       {"packet sent to all at address 0", {Connect(1), Connect(2)}, 0, false, AllFlag, TKind::Send, {1, 2}},
       {"packet not sent to all at address 5", {Connect(1), Connect(2)}, 5, false, NotAllFlag, TKind::Send, {2}},
       {"packet to a known address", {Connect(1), Connect(2), Answer(1, 5)}, 5, false, AllFlag, TKind::Send, {1}},

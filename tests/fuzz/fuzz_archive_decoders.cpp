@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   switch (pick) {
     case 0: {
       TEventRecExt record;
-      const int expected = JournalRecordExpectedLength(row, family, (arg & 1) != 0);
-      result = DecodeJournalRecordAnswer(answer, row, family, expected, JournalRecordNameLine(row, 1), record,
+      const TJournalRecordLengths lengths = JournalRecordLengths(row, family, (arg & 1) != 0);
+      result = DecodeJournalRecordAnswer(answer, row, family, lengths, JournalRecordNameLine(row, 1), record,
                                          message, log);
       break;
     }

@@ -13,6 +13,7 @@
 
 #include "comm/SyncObjects.h"
 #include "driver/Drvzovsc.h"
+#include "platform/Clock.h"
 #include "protocol/DriverVocabulary.h"
 
 /// What the fuzzer needs of the driver's insides: to start a wait without running its event loop,
@@ -25,7 +26,11 @@ class TDrvZOVSCTestAccess {
     driver.rawChecked_ = 0;
     driver.cancel_ = false;
     driver.lineDrop_ = false;
+    driver.answerOverflow_ = false;
     driver.waitState_ = TDrvZOVSC::WaitFrame;
+    // Far from its deadline: the time the fuzzer takes is no part of what it checks.
+    driver.waitStartMs_ = Clock().SteadyMs();
+    driver.waitLimitMs_ = 1 << 30;
   }
   static void EndWait(TDrvZOVSC& driver) {
     driver.StopAnswerTimer();
@@ -33,6 +38,7 @@ class TDrvZOVSCTestAccess {
   }
   static int WaitState(const TDrvZOVSC& driver) { return driver.waitState_; }
   static bool LineDropped(const TDrvZOVSC& driver) { return driver.lineDrop_; }
+  static bool Overflowed(const TDrvZOVSC& driver) { return driver.answerOverflow_; }
   static const QByteArray& Answer(const TDrvZOVSC& driver) { return driver.answerBuffer_; }
   static const QByteArray& Raw(const TDrvZOVSC& driver) { return driver.rawText_; }
 };
@@ -86,13 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const bool finished = TDrvZOVSCTestAccess::WaitState(driver) == TDrvZOVSC::WaitIdle;
   const bool dropped = TDrvZOVSCTestAccess::LineDropped(driver);
+  const bool overflowed = TDrvZOVSCTestAccess::Overflowed(driver);
   const QByteArray answer = TDrvZOVSCTestAccess::Answer(driver);
   TDrvZOVSCTestAccess::EndWait(driver);
 
   // A dropped line only where a modem carries the data, and only for one of its words.
   if (dropped && (!modem || !HoldsModemWord(TDrvZOVSCTestAccess::Raw(driver)))) std::abort();
-  // A wait ends by itself only with a complete frame.
-  if (finished && !dropped && !driver.IsFrameComplete()) std::abort();
+  // A wait ends by itself only with a complete frame, or with one longer than any frame can be.
+  if (finished && !dropped && !overflowed && !driver.IsFrameComplete()) std::abort();
+  if (answer.size() > 2 * (0x1FFF + 3) + 2 + 1) std::abort();
   if (!can && !answer.isEmpty()) {
     // Noise before the opening END is skipped and END END opens one frame.
     if (static_cast<std::uint8_t>(answer[0]) != 0xC0) std::abort();

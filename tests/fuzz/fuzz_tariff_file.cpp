@@ -5,24 +5,9 @@
 #include <cstdlib>
 
 #include "model/TarifTbl.h"
-#include "platform/Prompt.h"
+#include "SilentPrompt.h"
 
-namespace {
-
-// Answers every box without showing it; the reader's warnings are expected for most inputs.
-class TSilentPrompt final : public TPrompt {
- public:
-  using TPrompt::OpenFile;
-  using TPrompt::SaveFile;
-  TPromptAnswer Box(const TPromptBox&) override { return TPromptAnswer::Ok; }
-  bool InputText(const QString&, const QString&, QString&, QWidget*) override { return false; }
-  QString OpenFile(const TFileRequest&) override { return QString(); }
-  QString SaveFile(const TFileRequest&) override { return QString(); }
-  QString ChooseFolder(const QString&, const QString&, QWidget*) override { return QString(); }
-};
-
-}  // namespace
-
+// The reader's warnings are expected for most inputs: the silent prompt answers them.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static TSilentPrompt prompt;
   SetPrompt(&prompt);

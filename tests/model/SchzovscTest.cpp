@@ -289,7 +289,7 @@ void FillEverything(TSchZovSc& m, TDrvZOVSC* driver) {
   m.PkeNominalVoltage = 230;
   m.PkeFrequencyThresholds[0] = 0.2f;
   m.LossSeasons[1].Bytes[0] = 1;
-  m.NominalLossInputs[1][15] = 1;
+  m.NominalLossInputs[1].Enbl = true;
   m.TransformerBase = &m;
 
   m.TimeRequestKind = 1;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -164,6 +165,50 @@ TEST_F(SafeFileTest, SeamDescriptorOfARegularFileIsCommittedLikeATemporaryFile) 
   EXPECT_FALSE(TSafeFile::WriteWhole(Path("target"), "newer", &error));
   EXPECT_TRUE(error.contains("Permission denied")) << error.toStdString();
   EXPECT_EQ(Read(Path("target")), "new");
+}
+
+TEST_F(SafeFileTest, ACommitRemovesTheTemporaryFilesACrashLeftOfTheSameTargetOnly) {
+  const QString path = Path("settings.ini");
+  Put(path, "old");
+  // A writer that dies between opening and committing leaves its temporary file.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TSafeFile file(path);
+    const bool written = file.Open() && file.Write("half", 4);
+    ::_exit(written ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const QStringList afterCrash = Entries(dir_.path());
+  ASSERT_EQ(afterCrash.size(), 2) << afterCrash.join(' ').toStdString();
+
+  // Names that only look alike belong to someone else and stay.
+  const QStringList alike = {".settings.ini.Ab3xZ",   ".settings.ini.Ab3xZ9x", ".settings.ini.Ab-xZ9",
+                             ".settings.ini2.Ab3xZ9", "settings.ini.Ab3xZ9",   ".other.ini.Ab3xZ9"};
+  for (const QString& name : alike) Put(Path(name), "theirs");
+  ASSERT_TRUE(QDir(dir_.path()).mkdir(".settings.ini.Fold3r"));
+  ASSERT_TRUE(QFile::link(Path("other.ini"), Path(".settings.ini.L1nk00")));
+  Put(Path(".settings.ini.Ab3xZ8"), "another crash");
+  // A writer of the same target still at work keeps its file.
+  TSafeFile busy(path);
+  ASSERT_TRUE(busy.Open());
+  ASSERT_TRUE(busy.Write("busy", 4));
+
+  ASSERT_TRUE(TSafeFile::WriteWhole(path, "new"));
+  EXPECT_EQ(Read(path), "new");
+  QStringList kept = alike;
+  kept << ".settings.ini.Fold3r" << ".settings.ini.L1nk00" << "settings.ini";
+  const QStringList left = Entries(dir_.path());
+  for (const QString& name : kept) EXPECT_TRUE(left.contains(name)) << name.toStdString();
+  EXPECT_FALSE(left.contains(".settings.ini.Ab3xZ8"));
+  for (const QString& name : afterCrash) EXPECT_TRUE(name == "settings.ini" || !left.contains(name));
+  EXPECT_EQ(left.size(), kept.size() + 1) << left.join(' ').toStdString();  // the busy writer's file
+
+  ASSERT_TRUE(busy.Commit()) << busy.ErrorText().toStdString();
+  EXPECT_EQ(Read(path), "busy");
+  EXPECT_EQ(Entries(dir_.path()).size(), kept.size());
 }
 
 TEST_F(SafeFileTest, MisuseIsRefusedWithAReason) {

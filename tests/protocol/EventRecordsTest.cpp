@@ -214,7 +214,7 @@ TEST(DecodeEventRecord, RecordShorterThanItsLayoutIsRefused) {
   for (int family : {0, 2}) {
     for (int row = 0; row < EventJournalCount; ++row) {
       SCOPED_TRACE(testing::Message() << "family " << family << " row " << row);
-      const int needed = family == 0 ? EventRecordLengthOld(row) : EventRecordLengthExt(row);
+      const int needed = family == 0 ? EventRecordLengthOld(row) : EventRecordLength(row);
       // Valid times up front, so only the length can be at fault.
       TBytes raw = family == 0 ? Join(Time6Bytes(First()), Time6Bytes(Second()))
                                : Join(Cp56Bytes(First(), false), Cp56Bytes(Second(), false));
@@ -227,6 +227,35 @@ TEST(DecodeEventRecord, RecordShorterThanItsLayoutIsRefused) {
       EXPECT_EQ(QStringLiteral("Неверная длина записи журнала"), message);
       EXPECT_FALSE(DecodeEventRecord(record, {}, row, family, message));
     }
+  }
+}
+
+// A two-stamp record of the CP56Time2a families comes whole (14 bytes) or, to the first request form,
+// cut short after 12 bytes. Each is decoded by its own length: the bytes the short record lacks count
+// as 0, so its second time is missing, whatever lies beyond its end.
+TEST(DecodeEventRecord, ATwoStampCp56RecordIsDecodedByTheLengthItCameWith) {
+  const int row = 0;
+  TBytes badSecond = Cp56Bytes(Second(), false);
+  badSecond[5] = 15;  // a month that is no month, in the bytes the short record lacks
+  const TBytes buffer = Join(Cp56Bytes(First(), true), badSecond);
+  TEventRecExt record;
+  QString message;
+  // Read whole, those bytes refuse the record.
+  EXPECT_FALSE(DecodeEventRecord(record, buffer, row, 2, message));
+  EXPECT_EQ(QStringLiteral("Ошибка в поле времени"), message);
+
+  for (int family : {2, 7}) {
+    SCOPED_TRACE(testing::Message() << "family " << family);
+    ASSERT_TRUE(DecodeEventRecord(record, std::span(buffer).first(12), row, family, message))
+        << message.toStdString();
+    const TBytes kept = Join(TBytes(badSecond.begin(), badSecond.begin() + 5), {0, 0});
+    EXPECT_EQ(StoredBytes(First(), 1, kept, 1), record.Encode());
+    EXPECT_EQ(0, EventSecondTime(record));
+    EXPECT_EQ(QStringLiteral("-----------"), EventSecondTimeText(record, row, family));
+
+    const TBytes whole = Join(Cp56Bytes(First(), true), Cp56Bytes(Second(), false));
+    ASSERT_TRUE(DecodeEventRecord(record, whole, row, family, message)) << message.toStdString();
+    EXPECT_DOUBLE_EQ(Second(), EventSecondTime(record));
   }
 }
 

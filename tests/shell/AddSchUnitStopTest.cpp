@@ -164,14 +164,10 @@ TEST_F(TAddSchTest, TheLogsOfASearchHoldNoPassword) {
   zovtest::ExpectLineLogsKeepSecrets(home_.Path(), {password.toLatin1()}, QByteArray("00000000000012"));
 }
 
-// A modem line that drops under a probe answers 3, like a meter that refuses the password. The
-// search ends there and says why; the address and those after it are not listed.
-TEST_F(TAddSchTest, AModemLineDropEndsTheSearch) {
-  constexpr int ModemCom = 74;
-  constexpr std::uint8_t DropAddress = 6;
-  zovemu::TMeterEmulator meters;
-  AddSearchMeters(meters);
-  zovemu::TModemEmulator modem(&meters);
+constexpr int ModemCom = 74;
+
+// A dial-up channel through the modem emulator, selected; the search dials it.
+void AddModemChannel(TAllChannelsZovSc& list, zovemu::TModemEmulator& modem) {
   SetComPortDevicePath(ModemCom, QString::fromStdString(modem.Path()));
   TChProp properties;
   properties.ComPort = ModemCom;
@@ -181,7 +177,32 @@ TEST_F(TAddSchTest, AModemLineDropEndsTheSearch) {
   properties.PhoneNumber = QStringLiteral("5551234");
   properties.ModemCommands = {QStringLiteral("ATZ")};
   properties.ModemConnectTimeout = 5000;
-  ASSERT_NE(list_.AddChannel(properties), nullptr);
+  ASSERT_NE(list.AddChannel(properties), nullptr);
+}
+
+// The one box that ends a search on a dropped line: the driver's text under the dialog's caption.
+void ExpectLineDropBox() {
+  const auto boxes = Prompts().Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].icon, TPromptIcon::Warning);
+  EXPECT_EQ(boxes[0].caption, QStringLiteral("Поиск и добавление счетчика"));
+  EXPECT_EQ(boxes[0].text, QStringLiteral("Не открыт канал связи!"));
+}
+
+int HighestAddress(const zovemu::TMeterEmulator& meters) {
+  int highest = 0;
+  for (const zovemu::TEmuRecord& r : meters.Requests()) highest = std::max<int>(highest, r.frame.address);
+  return highest;
+}
+
+// A modem line that drops under a probe answers 3, like a meter that refuses the password. The
+// search ends there and says why; the address and those after it are not listed.
+TEST_F(TAddSchTest, AModemLineDropEndsTheSearch) {
+  constexpr std::uint8_t DropAddress = 6;
+  zovemu::TMeterEmulator meters;
+  AddSearchMeters(meters);
+  zovemu::TModemEmulator modem(&meters);
+  AddModemChannel(list_, modem);
 
   meters.SetObserver([&](const zovemu::TEmuRecord& r) {
     if (r.frame.address == DropAddress) modem.DropCarrier();
@@ -197,16 +218,52 @@ TEST_F(TAddSchTest, AModemLineDropEndsTheSearch) {
   });
   meters.SetObserver(nullptr);
 
-  const auto boxes = Prompts().Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].icon, TPromptIcon::Warning);
-  EXPECT_EQ(boxes[0].caption, QStringLiteral("Поиск и добавление счетчика"));
-  EXPECT_EQ(boxes[0].text, QStringLiteral("Не открыт канал связи!"));
-  int highest = 0;
-  for (const zovemu::TEmuRecord& r : meters.Requests()) highest = std::max<int>(highest, r.frame.address);
-  EXPECT_EQ(highest, DropAddress);
+  ExpectLineDropBox();
+  EXPECT_EQ(HighestAddress(meters), DropAddress);
   EXPECT_EQ(Driver().Timeout, ChannelTimeout);
   EXPECT_EQ(Driver().Attempts, ChannelAttempts);
+}
+
+struct TLaterDropCase {
+  const char* name;
+  zovemu::TEmuMatch request;  // the request of meter 3 under which the carrier drops
+  bool listed;                // the meter was identified before the drop
+};
+
+// The carrier drops after meter 3 opened its session: under the identity read (nothing read, so
+// nothing listed) or under the session close (the identity is whole, so the meter is listed). Either
+// way the search ends there with the driver's text instead of probing the addresses after it.
+TEST_F(TAddSchTest, AModemLineDropAfterTheSessionOpenedEndsTheSearch) {
+  const TLaterDropCase cases[] = {
+      {"identity read", TEmuMatch::Op(9, 2, 1).At(IdentifiedMeter), false},
+      {"session close", TEmuMatch::Op(7, 1, CloseOperation).At(IdentifiedMeter), true},
+  };
+  zovemu::TMeterEmulator meters;
+  AddSearchMeters(meters);
+  zovemu::TModemEmulator modem(&meters);
+  AddModemChannel(list_, modem);
+  for (const TLaterDropCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    zovtest::Prompts().Clear();
+    meters.ClearRequests();
+    meters.AddRule(c.request, {TEmuReply::Silence().WithDrop()});
+    Prompts().QueueAnswer(TPromptAnswer::Ok);
+    RunModal([&] {
+      Choose(1, 13, 2, 300);
+      FindButton()->click();
+      EXPECT_EQ(Rows(), c.listed ? QStringList({MeterRow(IdentifiedMeter)}) : QStringList());
+      EXPECT_EQ(Status(0), QStringLiteral("Поиск завершен."));
+      EXPECT_EQ(OkButton()->isEnabled(), c.listed);
+      CancelButton()->click();
+    });
+
+    ExpectLineDropBox();
+    EXPECT_EQ(HighestAddress(meters), IdentifiedMeter);
+    EXPECT_EQ(Driver().Timeout, ChannelTimeout);
+    EXPECT_EQ(Driver().Attempts, ChannelAttempts);
+    // The next search dials again.
+    list_.CloseAllChannels();
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QPushButton>
 
 #include "ChannelActionsKit.h"
 #include "support/LogSecrets.h"
@@ -103,11 +104,62 @@ TEST_F(TAccessLevels, ForNewMetersOnlyTheSelectedMeterAndLaterOnesTakeTheLevel) 
   QStringList expected = before_;
   expected[1] = Entry(LineCom, 1, 1, password);
   EXPECT_EQ(Snapshot(), expected);
-  EXPECT_EQ(meterPanel_.AccessLevelShows, 0);
+  // The panel shows the selected meter, whose level just changed.
+  EXPECT_EQ(meterPanel_.AccessLevelShows, 1);
   TSchZovSc* added = List().AddMeter(9);
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->AccessLevel, SellerLevel);
   EXPECT_EQ(added->Password, password);
+}
+
+TEST_F(TAccessLevels, TheSessionWaitsUnderARunAndASecondChangeMeanwhileIsRefused) {
+  SlowAnswers(300);
+  const QString password = QString::fromLatin1(SellerPassword);
+  level_.QueueOk(SellerLevel, password);
+  bool windowDisabled = false;
+  bool cancelOffered = false;
+  DuringWait([&] {
+    windowDisabled = !form_->isEnabled();
+    cancelOffered = progress_.isVisible() && progress_.CancelButton->isEnabled();
+    // The user cannot reach the action now; a shortcut or a timer could.
+    Prompts().QueueAnswer(TPromptAnswer::Ok);
+    Trigger("actChangeLevelAccessForNewCounters");
+  });
+  Trigger("actChangeLevelAccessForAllCounters");
+  EXPECT_TRUE(windowDisabled);
+  EXPECT_TRUE(cancelOffered);
+  EXPECT_TRUE(form_->isEnabled());
+  EXPECT_FALSE(progress_.isVisible());
+  EXPECT_EQ(level_.Shows(), 1) << "the second change never reached its dialog";
+  const auto boxes = Prompts().Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, QStringLiteral("Открытие сеанса"));
+  EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("занят обменом"))) << boxes[0].text.toStdString();
+  // What is stored is what the meter accepted.
+  EXPECT_EQ(SessionOpens(), QStringList{QStringLiteral("1 1 ") + password});
+  EXPECT_EQ(GetDefaultMeterPassword(), password);
+  EXPECT_EQ(GetDefaultAccessLevel(), SellerLevel);
+  EXPECT_EQ(Snapshot(), QStringList({Entry(1, 1, 1, password), Entry(LineCom, 1, 1, password),
+                                     Entry(LineCom, 2, 1, password)}));
+}
+
+TEST_F(TAccessLevels, CancelDuringTheSessionWaitChangesNothing) {
+  SlowAnswers(1000);
+  const QString defaultPassword = GetDefaultMeterPassword();
+  const int defaultLevel = GetDefaultAccessLevel();
+  level_.QueueOk(SellerLevel, QString::fromLatin1(SellerPassword));
+  DuringWait([&] {
+    Prompts().QueueAnswer(TPromptAnswer::Ok);  // the session that did not open is reported
+    progress_.CancelButton->click();
+  });
+  Trigger("actChangeLevelAccessForAllCounters");
+  EXPECT_EQ(Snapshot(), before_);
+  EXPECT_EQ(GetDefaultMeterPassword(), defaultPassword);
+  EXPECT_EQ(GetDefaultAccessLevel(), defaultLevel);
+  const auto boxes = Prompts().Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, QStringLiteral("Открытие сеанса"));
+  EXPECT_TRUE(form_->isEnabled());
 }
 
 struct TNoChangeCase {

@@ -72,6 +72,7 @@ class TModesTest : public TMainFormTest {
     TGroupPanel* panel = groupPanel_;
     hosted.FrmGrupOper.Form = groupWidget_;
     hosted.FrmGrupOper.SetChannels = [panel](TAllChannelsZovSc* channels) { panel->SetChannels(channels); };
+    hosted.FrmGrupOper.CurrentObjectChanged = [panel] { panel->CurrentObjectChanged(); };
     hosted.GroupPanel = panel;
     hosted.MeterTools = tools_;
     if (properties_ != nullptr) hosted.MeterProperties = properties_;

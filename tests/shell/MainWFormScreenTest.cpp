@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include "support/TestEnvironment.h"
+#include "support/XcbEnvironment.h"
 
 namespace {
 
@@ -48,17 +49,9 @@ TEST(MainWFormScreen, ProgramUnderXvfbShowsTreePanelAndStatusBar) {
   QFile::remove(png);
   QFile::remove(png + QStringLiteral(".rects"));
 
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  QProcessEnvironment environment = zovtest::XcbEnvironment();
   environment.insert(QStringLiteral("ZOVCONF_HOME"), home.Path());
   environment.insert(QStringLiteral("ZOVCONF_GRAB"), png);
-  // The xcb platform reaches the session bus, whose library keeps a buffer to the end: the
-  // program under the sanitizer must know that leak is not ours.
-  if (!environment.contains(QStringLiteral("LSAN_OPTIONS"))) {
-    environment.insert(QStringLiteral("LSAN_OPTIONS"),
-                       QStringLiteral("suppressions=") +
-                           QDir(QStringLiteral(ZOV_TEST_DATA)).filePath(QStringLiteral("../lsan.supp")));
-  }
   QProcess run;
   run.setProcessEnvironment(environment);
   run.setProcessChannelMode(QProcess::MergedChannels);

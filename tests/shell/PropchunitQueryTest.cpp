@@ -2,14 +2,20 @@
 // emulator answers address 0 from the first meter on the line; what that meter reports as its own
 // address is the test's choice.
 
+#include <QDir>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <optional>
 #include <vector>
 
 #include "PropchunitKit.h"
 #include "model/Allchannels.h"
 #include "platform/ComPortMap.h"
+#include "platform/ProcessLaunch.h"
+#include "platform/ProgramFolder.h"
 #include "support/DuringWait.h"
+#include "support/WorkbookReader.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
 
@@ -217,20 +223,56 @@ TEST_F(TQueryEdgeTest, CancelDuringTheReadGivesTheVehicleItsAddressBack) {
   EXPECT_EQ(NodeText(channel->Meters.front().get()), QStringLiteral("Счетчик 5"));
 }
 
-TEST_F(TQueryEdgeTest, ConfirmingTheExcelReportSaysItIsNotAvailableAndKeepsTheData) {
-  MeterOnLine(7, 7);
-  TChannelZovSc* channel = LineChannel({});
-  panel_.show();
-  prompt_.QueueAnswer(TPromptAnswer::Ok);
-  prompt_.QueueAnswer(TPromptAnswer::Ok);
-  Query();
-  const auto boxes = prompt_.Boxes();
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1].icon, TPromptIcon::Information);
-  EXPECT_EQ(boxes[1].caption, QStringLiteral("Формирование отчета"));
-  EXPECT_EQ(boxes[1].text, QStringLiteral("Отчет в Excel файл: ещё не реализовано"));
-  EXPECT_EQ(Addresses(*channel), std::vector<int>{7});
-  EXPECT_GT(channel->Meters.front()->InstantReadTime, 0);
+/// Confirms the Excel report after a good read of the meter that reports `serial` as its factory
+/// number, choosing a fresh folder: the one workbook lands there under `named`, openpyxl reads the
+/// meter's identity back, and the document is opened when the dialog says so.
+class TQueryExcelTest : public TQueryFixture {
+ protected:
+  void Run(const std::string& serial, const QString& named, bool open) {
+    ASSERT_TRUE(zovtest::InstallReportTemplates(ProgramFolder()));
+    QTemporaryDir out;
+    MeterOnLine(7, 7);
+    emu_.UpdateMeter(7, [&serial](zovemu::TEmuMeterState& state) {
+      zovemu::TEmuBytes& identity = state.setup.params[2];
+      std::fill(identity.begin() + 6, identity.begin() + 20, std::uint8_t(0));
+      std::copy(serial.begin(), serial.end(), identity.begin() + 6);
+    });
+    TChannelZovSc* channel = LineChannel({});
+    QStringList opened;
+    SetDocumentOpener([&opened](const QUrl& url) {
+      opened << url.toLocalFile();
+      return true;
+    });
+    query_.Choices.runExcel = open;
+    panel_.show();
+    prompt_.QueueAnswer(TPromptAnswer::Ok);  // "Сформировать отчет в Excel файл?"
+    prompt_.QueueFile(out.path());
+    Query();
+    SetDocumentOpener({});
+    ASSERT_EQ(prompt_.Boxes().size(), 1u);
+    EXPECT_EQ(prompt_.Boxes()[0].text, QStringLiteral("Сформировать отчет в Excel файл?"));
+    EXPECT_EQ(Addresses(*channel), std::vector<int>{7});
+    // Nothing outside the chosen folder: it holds the one workbook and no sub-folder.
+    const QStringList files = QDir(out.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(", ").toStdString();
+    EXPECT_TRUE(files[0].startsWith(QStringLiteral("Report_Жув-Q_") + named + " (")) << files[0].toStdString();
+    EXPECT_TRUE(files[0].endsWith(".xlsx"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
+    EXPECT_EQ(opened, open ? QStringList{out.filePath(files[0])} : QStringList{});
+    zovtest::TWorkbookCells cells;
+    ASSERT_TRUE(cells.Read(out.filePath(files[0]))) << cells.Error().toStdString();
+    EXPECT_EQ(cells.Number(0, "B3"), 7);
+    EXPECT_EQ(cells.Text(0, "B4"), QString::fromStdString(serial));
+    EXPECT_EQ(cells.Text(0, "B6"), channel->Meters.front()->DevInfo.GetModelName());
+  }
+};
+
+TEST_F(TQueryExcelTest, ConfirmingTheReportWritesTheWorkbookInTheChosenFolderAndOpensIt) {
+  Run("1234567", "1234567", true);
+}
+
+TEST_F(TQueryExcelTest, AFactoryNumberThatClimbsOutOfTheFolderStaysInIt) {
+  Run("../x/1234567", "..`x`1234567", false);
 }
 
 }  // namespace

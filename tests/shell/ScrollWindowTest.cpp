@@ -7,10 +7,13 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
+#include <functional>
 #include <vector>
 
 #include "model/Allchannels.h"
 #include "shell/ScrollWindow.h"
+#include "support/ModalDriver.h"
 
 namespace {
 
@@ -98,6 +101,64 @@ TEST(ScrollWindow, ADockedPanelRunsItsFormShowWhenShownInsideTheMainWindow) {
   panel.show();
   EXPECT_EQ(panel.Senders.size(), 1u);
   panel.setParent(nullptr);
+}
+
+/// A form shown modally whose OK is refused while `refuseOk` holds.
+class TModalPanel final : public TScrollWindow {
+ public:
+  TModalPanel() {
+    Ok = new QPushButton(QStringLiteral("Ok"), Client());
+    Ok->setDefault(true);
+    QObject::connect(Ok, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+  }
+  bool refuseOk = false;
+  int queries = 0;
+  QPushButton* Ok = nullptr;
+
+ protected:
+  bool ModalCloseQuery() override {
+    ++queries;
+    return !refuseOk;
+  }
+};
+
+TEST(ScrollWindow, ShowModalReturnsHowTheFormWasLeftAndAsksBeforeClosingWithOk) {
+  struct Case {
+    const char* name;
+    std::function<void(TModalPanel&)> leave;
+    int result;
+    int queries;
+  };
+  const Case cases[] = {
+      {"OK", [](TModalPanel& p) { p.Ok->click(); }, TScrollWindow::mrOk, 1},
+      {"Enter presses the default button", [](TModalPanel& p) { QTest::keyClick(&p, Qt::Key_Return); },
+       TScrollWindow::mrOk, 1},
+      {"Esc", [](TModalPanel& p) { QTest::keyClick(&p, Qt::Key_Escape); }, TScrollWindow::mrCancel, 0},
+      {"close box", [](TModalPanel& p) { p.close(); }, TScrollWindow::mrCancel, 0},
+      {"OK refused, then Cancel",
+       [](TModalPanel& p) {
+         p.refuseOk = true;
+         p.Ok->click();
+         EXPECT_TRUE(p.isVisible());  // the query kept it open
+         p.SetModalResult(TScrollWindow::mrCancel);
+       },
+       TScrollWindow::mrCancel, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TModalPanel panel;
+    EXPECT_FALSE(panel.InModalLoop());
+    panel.SetModalResult(TScrollWindow::mrOk);  // not shown modally: nothing happens
+    EXPECT_EQ(panel.queries, 0);
+    const int result = zovtest::RunModalForm(panel, [&] { return panel.ShowModal(); }, [&] { c.leave(panel); });
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(panel.queries, c.queries);
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_FALSE(panel.InModalLoop());
+    // A second showing works the same way.
+    EXPECT_EQ(zovtest::RunModalForm(panel, [&] { return panel.ShowModal(); }, [&] { panel.close(); }),
+              TScrollWindow::mrCancel);
+  }
 }
 
 }  // namespace

@@ -137,7 +137,8 @@ TEST_P(SettingsBenchType, ChoosesTheBenchAndItsDevice) {
   EXPECT_EQ(bench.BenchType(), GetParam().Type);
   EXPECT_EQ(bench.NoBench(), GetParam().NoBench);
   EXPECT_EQ(channels.ActiveBench, DeviceOfType(channels, GetParam().Type));
-  ASSERT_NE(channels.ActiveBench, nullptr) << "a bench run would reach no device";
+  // With nothing chosen there is no bench device; the Cancel of a progress run must not need one.
+  if (channels.ActiveBench == nullptr) channels.OnProgressCancel();
 
   const TSettingsFile written = SaveAll(bench);
   EXPECT_EQ(written.ReadString("CUManage", "TypeCU", {}), QString::number(GetParam().Written));
@@ -152,9 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
         TTypeCase{"NameIDZeroWinsToo", {"[CUManage]", "TypeCU=2", "[CU]", "NameID=0"}, 0, true, 0},
         TTypeCase{"NameIDAlone", {"[CU]", "NameID=1"}, 1, false, 1},
         TTypeCase{"AboveTheLastItemChoosesTheLast", {"[CUManage]", "TypeCU=7"}, 3, false, 3},
-        TTypeCase{"NegativeReadsAsNoBench", {"[CUManage]", "TypeCU=-5"}, 0, true, 0},
-        TTypeCase{
-            "NegativeAfterABenchReadsAsNoBench", {"[CUManage]", "TypeCU=2", "[CU]", "NameID=-1"}, 0, true, 0},
+        TTypeCase{"NegativeChoosesNothing", {"[CUManage]", "TypeCU=-5"}, -1, false, -1},
+        TTypeCase{"NegativeAfterABenchChoosesNothing", {"[CUManage]", "TypeCU=2", "[CU]", "NameID=-1"}, -1,
+                  false, -1},
         TTypeCase{"Hexadecimal", {"[CUManage]", "TypeCU=$2"}, 2, false, 2},
         TTypeCase{"NotANumber", {"[CUManage]", "TypeCU=ЦУ7009"}, 0, true, 0}),
     [](const ::testing::TestParamInfo<TTypeCase>& info) { return std::string(info.param.Name); });

@@ -3,6 +3,8 @@
 // modem settings through a close and a restart, the answer time-out of a channel given 0, and the
 // default log level that a session on a real line must not turn into a password leak.
 
+#include <QAction>
+
 #include "MainWFormLineKit.h"
 #include "SettingsKit.h"
 #include "model/ChPropKit.h"
@@ -61,10 +63,7 @@ const TTreeCase TreeCases[] = {
      {"[MainPar]", "0SchAdr0=5", "0SchAdr1=261", "0SchAdr2=6"},
      {{1, {5, 6}}},
      {"Счетчик с адресом 5 уже используется в этом канале!"}},
-    {"0ChComPort=0 gives the channel of a missing file",
-     {"[MainPar]", "0ChComPort=0", "0SchAdr0=9", "1ChComPort=2"},
-     {{1, {1}}},
-     {}},
+    {"0ChComPort=0 yields no channel", {"[MainPar]", "0ChComPort=0", "0SchAdr0=9", "1ChComPort=2"}, {}, {}},
     {"a bad first port reads as 1", {"[MainPar]", "0ChComPort=COM3"}, {{1, {1}}}, {}},
     {"a bad later port ends the list",
      {"[MainPar]", "0ChComPort=1", "1ChComPort=x", "2ChComPort=3"},
@@ -112,9 +111,29 @@ TEST_F(SettingsChannelTree, TheReadingLoopsOnHandMadeFiles) {
       shown << box.text;
     }
     EXPECT_EQ(shown, c.warnings);
-    // The start-up then selects the first channel.
-    EXPECT_EQ(List().CurrentChannel, List().Channels.front().get());
+    // The start-up then selects the first channel, if any.
+    EXPECT_EQ(List().CurrentChannel, List().Channels.empty() ? nullptr : List().Channels.front().get());
     Prompts().CheckAllUsed();
+  }
+}
+
+TEST_F(SettingsChannelTree, AFileThatYieldsNoChannelKeepsTheListEmptyThroughActionsAndTheClose) {
+  WriteIni({"[MainPar]", "0ChComPort=0", "0SchAdr0=9"});
+  Start();
+  ASSERT_TRUE(List().Channels.empty());
+  // Shortcuts reach these whatever the tree holds; without a channel each refuses without a box.
+  for (const char* action : {"actAddCounter", "actFindCounter", "actDelChannel", "actOpenChannel",
+                             "actPropChannel", "actDelCounters", "actDelCounter", "actChangeRequestAdrCounter",
+                             "actChangeLevelAccessForAllCounters", "actChangeLevelAccessForNewCounters"}) {
+    SCOPED_TRACE(action);
+    form_->Action(QLatin1String(action))->trigger();
+    EXPECT_TRUE(List().Channels.empty());
+  }
+  EXPECT_TRUE(Prompts().Records().empty());
+  CloseWindow();
+  for (const QString& line : SectionLines(WrittenLines(), "MainPar")) {
+    const bool channelKey = line.startsWith(QLatin1String("0Ch")) || line.startsWith(QLatin1String("0SchAdr"));
+    EXPECT_FALSE(channelKey) << line.toStdString();
   }
 }
 

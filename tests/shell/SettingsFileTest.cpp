@@ -237,11 +237,12 @@ TEST_F(SettingsStore, NoValueIsEverWrittenWithARawLineBreak) {
   EXPECT_EQ(IconvLines(Path()), (QStringList{"[Sec]", "Crlf=a b", "Lf=a Injected=1", "Cr=a [Other]", ""}));
 }
 
-TEST_F(SettingsStore, SixteenBitValuesOutsideTheirRangeTakeTheDefault) {
+TEST_F(SettingsStore, SixteenBitValuesKeepTheLow16BitsOfWhatIsStored) {
   const struct {
     const char* line;
     std::uint16_t expected;
-  } cases[] = {{"W=65537", 0}, {"W=70000", 0}, {"W=-1", 0}, {"W=65535", 65535}, {"W=0x400", 1024}, {"W=", 0}};
+  } cases[] = {{"W=65537", 1},       {"W=70000", 4464},   {"W=-1", 65535}, {"W=65535", 65535},
+               {"W=0x400", 1024},    {"W=-2147483648", 0}, {"W=", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     const TSettingsFile file = Loaded({"[Sec]", QString::fromUtf8(c.line)});

@@ -162,7 +162,7 @@ TEST_F(SettingsWindow, TheGoldenRoundTripIsStableFromTheSecondRoundOn) {
   Start();
   EXPECT_TRUE(form_->UseOldAlgProg);
   EXPECT_EQ(form_->EvacuareProt, 123);
-  EXPECT_EQ(form_->GroupOper.LoadPOParametr.LenSeg, 0) << "65537 is no 16-bit block size";
+  EXPECT_EQ(form_->GroupOper.LoadPOParametr.LenSeg, 1) << "65537 keeps its low 16 bits";
   EXPECT_EQ(form_->GroupOper.LoadPOParametrGSM.LenSeg, 1024);
   EXPECT_EQ(form_->LoadSchPOPrm.BlokSizQ64, 512);
   EXPECT_EQ(form_->IntConnect.SrvLog, "пользователь");

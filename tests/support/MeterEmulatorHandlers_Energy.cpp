@@ -1,5 +1,7 @@
 // Energy registers (class 2 INTRVL) and loss energy (class 14 INTRVL_LOSS) as a meter keeps them.
 
+#include <cstring>
+
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorCodes.h"
 
@@ -131,6 +133,28 @@ void EmuRegisterEnergyHandlers(TMeterEmulator& emulator) {
   emulator.SetHandler({ClassIntrvlLoss, 1, 10}, writeLossModel);
   emulator.SetHandler({ClassIntrvlLoss, 1, 11}, readLossPower);
   emulator.SetHandler({ClassIntrvlLoss, 1, 12}, readLossDays);
+}
+
+std::array<std::uint8_t, 80> EmuDefaultLossModel() {
+  std::array<std::uint8_t, 80> model{};
+  const auto put = [&model](int at, float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    for (int i = 0; i < 4; ++i) model[std::size_t(at + i)] = std::uint8_t(bits >> (8 * i));
+  };
+  const float losses[2][6] = {{125, 15, 300, 50, 33.75f, 3.4641016f}, {110, 12, 280, 44, 27, 3.2f}};
+  for (int season = 0; season < 2; ++season) {
+    const int base = season * 40;
+    for (int i = 0; i < 6; ++i) {
+      put(base + 5 * i, losses[season][i]);
+      model[std::size_t(base + 5 * i + 4)] = 1;
+    }
+    put(base + 30, 57.7f);
+    put(base + 34, 5.0f);
+  }
+  model[38] = 1;
+  model[39] = 1;
+  return model;
 }
 
 }  // namespace zovemu

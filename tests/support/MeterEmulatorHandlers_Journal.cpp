@@ -47,6 +47,13 @@ bool HasOneStampWithData(int row) {
   return code == 35 || code == 38 || code == 39 || code == 41 || code == 42 || code == 43;
 }
 
+// The CP56Time2a record of the first request form (op 6): the two-stamp journals send 12 bytes, the
+// second stamp cut short; the others their whole record.
+std::size_t Cp56FirstFormLength(int row) {
+  const bool twoStamps = !IsLossRow(row) && !HasOneStampWithData(row);
+  return twoStamps ? 12 : Cp56Length(row);
+}
+
 TEmuBytes Stamp6(const TEmuTime& time, bool present) {
   return present ? EmuTime6(time) : TEmuBytes(6, 0);
 }
@@ -111,7 +118,7 @@ TEmuResult Record(TEmuMeterState& meter, const TEmuFrame& request, bool v2) {
   if (number < journal.firstNumber || number - journal.firstNumber >= journal.events.size())
     return {CodeNoData, {}};
   const bool cp56 = FamilyCp56(meter);
-  const std::size_t length = v2 || cp56 ? Cp56Length(row) : Time6Length(row);
+  const std::size_t length = v2 ? Cp56Length(row) : cp56 ? Cp56FirstFormLength(row) : Time6Length(row);
   return {0, EncodeRecord(journal.events[number - journal.firstNumber], row, cp56, length)};
 }
 

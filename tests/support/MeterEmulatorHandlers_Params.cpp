@@ -69,6 +69,21 @@ TEmuResult writeParam(TEmuMeterState& meter, const TEmuFrame& request) {
 
 }  // namespace
 
+TEmuSetupBytes EmuFamilyIdentity(int family) {
+  if (family != 0 && family != 1 && family != 2 && family != 7) return {};
+  TEmuSetupBytes info(26, 0);
+  info[0] = static_cast<std::uint8_t>(family);
+  const char* number = "0123456789";
+  std::memcpy(info.data() + 6, number, std::strlen(number));
+  if (family == 2) {
+    info[22] = 4 << 3;  // TS/TU variant 4: four inputs, two outputs
+    info[23] = 1 << 4;  // option-coded
+  } else if (family == 7) {
+    info[22] = 2 << 3;  // variant 2: one input, one output
+  }
+  return info;
+}
+
 TEmuSetupState::TEmuSetupState() {
   // Device information: family 2, type 3, factory number "0123456789".
   TEmuSetupBytes info(26, 0);

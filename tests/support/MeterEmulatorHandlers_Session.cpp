@@ -51,16 +51,19 @@ TEmuResult setPassword(TEmuMeterState& meter, const TEmuFrame& request) {
 
 TEmuResult trapApi(TEmuMeterState& meter, const TEmuFrame&) { return {0, {meter.reading.session.trapApiVersion}}; }
 
-// Information block: record count (16 bits), size of the asked record (16 bits), its index, 6 zero bytes.
+// Information block (12 bytes): byte 1 the record count, bytes 6..7 the length of the asked record (low
+// byte first), bytes 2..3 the asked index; the others zero.
 TEmuResult trapInfo(TEmuMeterState& meter, const TEmuFrame& request) {
   if (request.data.size() != 2) return {CodeBadFormat, {}};
   const auto& records = meter.reading.session.trapRecords;
   const std::size_t index = request.data[0] | (request.data[1] << 8);
   const std::size_t size = index < records.size() ? records[index].size() : 0;
-  TEmuBytes block{static_cast<std::uint8_t>(records.size()), static_cast<std::uint8_t>(records.size() >> 8),
-                  static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
-                  request.data[0], request.data[1]};
-  block.resize(12, 0);
+  TEmuBytes block(12, 0);
+  block[1] = static_cast<std::uint8_t>(std::min<std::size_t>(records.size(), 255));
+  block[2] = request.data[0];
+  block[3] = request.data[1];
+  block[6] = static_cast<std::uint8_t>(size);
+  block[7] = static_cast<std::uint8_t>(size >> 8);
   return {0, block};
 }
 

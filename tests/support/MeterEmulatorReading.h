@@ -27,7 +27,7 @@ struct TEmuSessionState {
   bool enforce = false;  ///< class 6 requests outside a session get code 3
   TEmuTime previousConnection{2024, 3, 8, 17, 30, 5, 0};
   std::uint8_t sessionTimeout = 120;
-  std::uint8_t trapApiVersion = 2;
+  std::uint8_t trapApiVersion = 0;  ///< 0: the only version the program reads
   std::vector<TEmuBytes> trapRecords;  ///< the trap journal, oldest first
 };
 
@@ -65,6 +65,9 @@ struct TEmuCurrentState {
   TEmuTime captureTime{2024, 3, 9, 11, 59, 30, 250};
 };
 
+/// A plausible loss model: both seasons with every term accounted, 57.7 V and 5 A, winter modes summation.
+std::array<std::uint8_t, 80> EmuDefaultLossModel();
+
 struct TEmuEnergyState {
   /// (class 2 or 14, period, tariff) → A+, A-, R+, R-; a missing entry is computed from the key.
   std::map<std::tuple<int, int, int>, std::array<std::uint32_t, 4>> periods;
@@ -80,7 +83,7 @@ struct TEmuEnergyState {
   /// Per-tariff stored records (tariff byte of the request → records); a tariff without an entry is
   /// answered from the shared lists above.
   std::map<int, std::vector<TRecord>> tariffDays, tariffMonths, tariffLossDays;
-  std::array<std::uint8_t, 80> lossModel{};  ///< the loss-model block as the meter keeps it
+  std::array<std::uint8_t, 80> lossModel = EmuDefaultLossModel();  ///< the loss-model block as the meter keeps it
   TEmuTime lossPowerTime{2024, 3, 9, 11, 45, 0, 500};
   float lossActive = 12.5f, lossReactive = -3.25f;
   bool lossFunction = true;  ///< false: class 14 and 17 requests get code 1

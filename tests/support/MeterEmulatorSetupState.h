@@ -72,6 +72,12 @@ struct TEmuSetupState {
   TEmuSetupState();
 };
 
+/// A prepared 26-byte device information of family 0, 1, 2 or 7 (others: empty): family 2 option-coded
+/// with four TS inputs and two TU outputs, family 7 with one TS input and one TU output, families 0 and 1
+/// type 0. The factory number is "0123456789". The built-in identity (family 2, type 3) is not
+/// option-coded: one TS input, no TU output.
+TEmuSetupBytes EmuFamilyIdentity(int family);
+
 class TMeterEmulator;
 /// Registers the handlers of parameters, tariffs, telecontrol, chip registers and firmware.
 void EmuRegisterMeterSetupHandlers(TMeterEmulator& emulator);

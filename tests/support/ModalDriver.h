@@ -36,4 +36,26 @@ inline int RunModal(QDialog& dialog, const std::function<int()>& show, const std
   return result;
 }
 
+/// The same for a form shown modally that is not a QDialog (the base panel's ShowModal). A form left
+/// open is closed by `closeLeftOpen`, or through its close box (close()) when that is empty.
+inline int RunModalForm(QWidget& form, const std::function<int()>& show, const std::function<void()>& user,
+                        const std::function<void()>& closeLeftOpen = {}) {
+  bool ran = false;
+  QTimer::singleShot(0, &form, [&] {
+    ran = true;
+    EXPECT_TRUE(form.isVisible() && form.isWindow() && form.windowModality() == Qt::ApplicationModal);
+    user();
+    if (form.isVisible()) {
+      ADD_FAILURE() << "the form is still open";
+      if (closeLeftOpen)
+        closeLeftOpen();
+      else
+        form.close();
+    }
+  });
+  const int result = show();
+  EXPECT_TRUE(ran);
+  return result;
+}
+
 }  // namespace zovtest

@@ -1,6 +1,7 @@
 #pragma once
 // Drives modal dialogs from a test: each dialog that comes up as the application's modal widget is
-// handed to the next step the test queued for it. A dialog that nobody expected fails the test and
+// handed to the next step the test queued for it. Forms shown modally without being a QDialog (the
+// base panel's ShowModal) are handed to steps queued with ThenForm. A dialog that nobody expected fails the test and
 // is closed with Cancel, so that a test never waits for a user who is not there.
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ namespace zovtest {
 class TModalHand {
  public:
   using TStep = std::function<void(QDialog&)>;
+  using TFormStep = std::function<void(QWidget&)>;
 
   TModalHand() {
     timer_.setInterval(10);
@@ -29,7 +31,16 @@ class TModalHand {
   TModalHand& operator=(const TModalHand&) = delete;
 
   /// The next dialog that comes up runs `step`, which normally closes it.
-  void Then(TStep step) { steps_.push_back(std::move(step)); }
+  void Then(TStep step) {
+    steps_.push_back([step = std::move(step)](QWidget& window) {
+      auto* dialog = qobject_cast<QDialog*>(&window);
+      if (dialog != nullptr) return step(*dialog);
+      ADD_FAILURE() << "expected a dialog, got " << window.objectName().toStdString();
+      window.close();
+    });
+  }
+  /// The next modal window that comes up, whatever its class, runs `step`.
+  void ThenForm(TFormStep step) { steps_.push_back(std::move(step)); }
   /// The object names of the dialogs that came up, oldest first.
   const QStringList& Seen() const { return seen_; }
   std::size_t Pending() const { return steps_.size(); }
@@ -42,23 +53,26 @@ class TModalHand {
   void Poll() {
     // A step that runs the message loop itself (a search) must not be handed the same dialog again.
     if (busy_) return;
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible()) return;
+    QWidget* window = QApplication::activeModalWidget();
+    if (window == nullptr || !window->isVisible()) return;
     busy_ = true;
-    seen_ << dialog->objectName();
+    seen_ << window->objectName();
     if (steps_.empty()) {
-      ADD_FAILURE() << "unexpected dialog " << dialog->objectName().toStdString();
-      dialog->reject();
+      ADD_FAILURE() << "unexpected dialog " << window->objectName().toStdString();
+      if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->reject();
+      else
+        window->close();
     } else {
-      const TStep step = std::move(steps_.front());
+      const TFormStep step = std::move(steps_.front());
       steps_.pop_front();
-      step(*dialog);
+      step(*window);
     }
     busy_ = false;
   }
 
   QTimer timer_;
-  std::deque<TStep> steps_;
+  std::deque<TFormStep> steps_;
   QStringList seen_;
   bool busy_ = false;
 };

@@ -79,6 +79,11 @@ void TModemEmulator::SetWakeUp(std::function<void(const std::string&)> wakeUp) {
   wakeUp_ = std::move(wakeUp);
 }
 
+void TModemEmulator::SetHangUpOnClose(bool on) {
+  std::lock_guard lock(mutex_);
+  hangUpOnClose_ = on;
+}
+
 void TModemEmulator::DropCarrier() {
   line_.Post([this] {
     const EModemState state = State();
@@ -312,6 +317,10 @@ void TModemEmulator::endCall(bool tellProgram) {
 }
 
 void TModemEmulator::OnLineClosed() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!hangUpOnClose_ && (state_ == EModemState::Online || state_ == EModemState::OnlineCommand)) return;
+  }
   // Closing the port drops DTR: the modem hangs up and forgets half-typed commands.
   endCall(false);
 }

@@ -79,6 +79,11 @@ class TModemEmulator : private TEmuFrontEndPty::THandler {
   /// Called on the modem's thread with the dialled number (";" included) when a voice call wakes a meter.
   void SetWakeUp(std::function<void(const std::string& number)> wakeUp);
 
+  /// Whether closing the port ends a data call (default: it does, as when the close drops DTR). Off,
+  /// the modem keeps the call like one set to ignore DTR, or a port closed without dropping it:
+  /// only the escape and "ATH" end it.
+  void SetHangUpOnClose(bool on);
+
   /// The carrier drops during a data call: "NO CARRIER" goes to the program and the modem takes commands
   /// again. Nothing happens outside a call.
   void DropCarrier();
@@ -138,6 +143,7 @@ class TModemEmulator : private TEmuFrontEndPty::THandler {
   std::vector<std::string> commands_;
   std::vector<std::string> dialled_;
   int calls_ = 0;
+  bool hangUpOnClose_ = true;
 
   TEmuFrontEndPty line_;  // last: its thread stops before the members above go
 };

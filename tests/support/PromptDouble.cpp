@@ -160,7 +160,9 @@ QString TPromptDouble::OpenFile(const TFileRequest& request) {
 QString TPromptDouble::SaveFile(const TFileRequest& request) {
   TScript step{};
   if (!Take({TScriptKind::File},
-            {TPromptKind::SaveFile, {}, {}, request.caption, {}, request.start, request.filter}, step))
+            {TPromptKind::SaveFile, {}, {}, request.caption, {}, request.start, request.filter,
+             request.confirmOverwrite},
+            step))
     return {};
   return step.text;
 }

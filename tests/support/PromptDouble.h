@@ -22,6 +22,7 @@ struct TPromptRecord {
   QString text;    // the box's text, the input's label
   QString value;   // the input's initial value, the chooser's start folder
   QString filter;  // the file chooser's filter as given
+  bool confirmOverwrite = true;  // the save chooser asks before it returns an existing file
 };
 
 class TPromptDouble final : public TPrompt {

@@ -30,6 +30,8 @@ SEEDS = {
     "journal_cp56": bytes([0, 0x22]) + cp56(2024, 3, 9, 10, 1, 2) + cp56(2024, 3, 9, 11, 0, 0),
     # journal record, family 0: two 6-byte stamps
     "journal_time6": bytes([0, 0x02]) + time6(2024, 3, 9, 10, 1, 2) + time6(2024, 3, 9, 11, 0, 0),
+    # the first request form's short record of family 2: the second stamp cut after 5 bytes
+    "journal_cp56_first_form": bytes([0, 0x22]) + cp56(2024, 3, 9, 10, 1, 2) + cp56(2024, 3, 9, 11, 0, 0)[:5],
     "journal_bad_month": bytes([0, 0x22]) + cp56(2024, 13, 9, 10, 1, 2) + bytes(7),
     "journal_count4": bytes([1, 1]) + struct.pack("<I", 70000),
     "loss_last_index": bytes([2, 0]) + struct.pack("<I", 299),

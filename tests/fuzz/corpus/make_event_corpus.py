@@ -82,8 +82,13 @@ def main():
         write_input("row%02d_family0" % row, row, 0, time6_record(row))
         write_input("row%02d_family2" % row, row, 2, cp56_record(row))
 
+    # The first request form's two-stamp record of the CP56Time2a families: 12 bytes, the second
+    # stamp cut short.
+    write_input("first_form_cp56_ordinary", 0, 2, cp56_record(0)[:12])
+    write_input("first_form_cp56_restart", 39, 7, cp56_record(39)[:12])
+
     # Refusals: a record one byte short, and time fields that are no date.
-    write_input("short_cp56_ordinary", 0, 2, cp56_record(0)[:-1])
+    write_input("short_cp56_ordinary", 0, 2, cp56_record(0)[:11])
     write_input("short_tu_command", 38, 7, cp56_record(38)[:-1])
     write_input("second_time_month13", 0, 0, time6(WHEN) + bytes([0, 0, 0, 1, 13, 24]))
     month0 = bytearray(cp56_record(37))

@@ -13,6 +13,10 @@
 //   --password <n>:<text>  the meter at address n opens a session at any level only with <text> (1 to 8
 //                       characters); without it every password is accepted
 //   --serial <n>:<text>    the factory number (1 to 14 characters) the meter at address n reports
+//   --family <n>:<0|1|2|7> the meter at address n reports a prepared identity of that family (family 2
+//                       with four TS inputs and two TU outputs, family 7 with one TU output)
+//   --clock-offset <n>:<seconds>  the meter at address n keeps a running clock: the host's local time
+//                       plus the offset (may be negative), instead of the fixed test time
 //   --verbose           one line per request on stderr
 //   --profile-model     the meters' load profiles and sum-of-tariffs registers from one consumption history
 //                       (zovemu::TEmuProfileModel; clock 12.06.2024 14:00, history from 01.03.2024), with
@@ -28,6 +32,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +62,9 @@ struct TOptions {
   /// (address, text) of --password and of --serial, in the order given.
   std::vector<std::pair<int, std::string>> passwords;
   std::vector<std::pair<int, std::string>> serials;
+  /// (address, family) of --family and (address, seconds) of --clock-offset.
+  std::vector<std::pair<int, int>> families;
+  std::vector<std::pair<int, int>> clockOffsets;
   bool verbose = false;
   bool profileModel = false;
   zovemu::TEmuProfileModelSetup profile;
@@ -84,6 +93,25 @@ bool readHour(const std::string& text, zovemu::TEmuTime& time) {
   if (text.size() != 10 || !readNumber(text, 1000000000, INT_MAX, number)) return false;
   time = {number / 1000000, number / 10000 % 100, number / 100 % 100, number % 100, 0, 0, 0};
   return time.month >= 1 && time.month <= 12 && time.day >= 1 && time.day <= 31 && time.hour <= 23;
+}
+
+// <n>:<number> with n an address and the number within low..high.
+bool readAddressNumber(const std::string& argument, int low, int high, std::pair<int, int>& value) {
+  const auto colon = argument.find(':');
+  return colon != std::string::npos && readNumber(argument.substr(0, colon), 0, 255, value.first) &&
+         readNumber(argument.substr(colon + 1), low, high, value.second);
+}
+
+// The host's local time as days since 30.12.1899, the way the configurator counts it.
+double localNowDays() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const double fraction =
+      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
+  // tm_gmtoff: seconds east of UTC at that instant, daylight saving included.
+  return (static_cast<double>(seconds) + static_cast<double>(local.tm_gmtoff) + fraction) / 86400.0 + 25569.0;
 }
 
 // Returns an error text, empty when the arguments are good.
@@ -117,6 +145,15 @@ std::string parse(int argc, char** argv, TOptions& options) {
       if (!readAddressText(argv[++i], password ? 8 : 14, value))
         return option + (password ? " needs <n>:<1 to 8 characters>" : " needs <n>:<1 to 14 characters>");
       (password ? options.passwords : options.serials).push_back(value);
+    } else if (option == "--family" && hasValue) {
+      std::pair<int, int> value;
+      if (!readAddressNumber(argv[++i], 0, 7, value) || zovemu::EmuFamilyIdentity(value.second).empty())
+        return "--family needs <n>:<0, 1, 2 or 7>";
+      options.families.push_back(value);
+    } else if (option == "--clock-offset" && hasValue) {
+      std::pair<int, int> value;
+      if (!readAddressNumber(argv[++i], -315360000, 315360000, value)) return "--clock-offset needs <n>:<seconds>";
+      options.clockOffsets.push_back(value);
     } else if (option == "--profile-model") {
       options.profileModel = true;
     } else if (option == "--profile-now" && hasValue && readHour(argv[i + 1], options.profile.now)) {
@@ -153,6 +190,10 @@ std::string parse(int argc, char** argv, TOptions& options) {
     for (const auto& entry : list)
       if (std::find(options.addresses.begin(), options.addresses.end(), entry.first) == options.addresses.end())
         return "--password or --serial for address " + std::to_string(entry.first) + ", which has no meter";
+  for (const auto& list : {options.families, options.clockOffsets})
+    for (const auto& entry : list)
+      if (std::find(options.addresses.begin(), options.addresses.end(), entry.first) == options.addresses.end())
+        return "--family or --clock-offset for address " + std::to_string(entry.first) + ", which has no meter";
   return {};
 }
 
@@ -201,6 +242,16 @@ int main(int argc, char** argv) {
       zovemu::TEmuBytes& identity = state.setup.params[2];
       std::fill(identity.begin() + 6, identity.begin() + 20, std::uint8_t(0));
       std::copy(text.begin(), text.end(), identity.begin() + 6);
+    });
+  for (const auto& [address, family] : options.families)
+    meters.UpdateMeter(std::uint8_t(address), [family = family](zovemu::TEmuMeterState& state) {
+      state.setup.params[2] = zovemu::EmuFamilyIdentity(family);
+    });
+  for (const auto& [address, seconds] : options.clockOffsets)
+    meters.UpdateMeter(std::uint8_t(address), [seconds = seconds](zovemu::TEmuMeterState& state) {
+      state.reading.clock.fixedTime.reset();
+      state.reading.clock.programNow = localNowDays;
+      state.reading.clock.offsetMs = std::int64_t(seconds) * 1000;
     });
   if (options.profileModel) {
     try {

@@ -1,0 +1,142 @@
+#!/usr/bin/python3
+"""Writes the workbook templates of the meter reports: TemplatePower.xlsx, TemplatePowerOld.xlsx and
+TemplateEvent.xlsx, beside this script.
+
+A cell whose whole text is {{Name}} takes a named value of the report; a row of {{Table.Field}}
+cells is written once per row of that table. Run with Debian's interpreter (python3-openpyxl):
+    /usr/bin/python3 templates/make_templates.py
+"""
+
+import datetime
+import os
+
+from openpyxl import Workbook
+from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIXED_TIME = datetime.datetime(2026, 1, 1)
+
+THIN = Side(style="thin", color="808080")
+BOX = Border(left=THIN, right=THIN, top=THIN, bottom=THIN)
+HEAD_FILL = PatternFill("solid", fgColor="DDEBF7")
+BOLD = Font(bold=True)
+NUMBER = "0.0000"
+COUNT = "0"
+DATE_TIME = "DD.MM.YYYY HH:MM"
+
+IDENTITY = [
+    ("Сетевой адрес", "{{Adr_Sch}}", COUNT),
+    ("Заводской номер", "{{Ser_Num}}", None),
+    ("Код исполнения", "{{ID_Num}}", None),
+    ("Тип счетчика", "{{Type_Sch}}", None),
+    ("Коэффициент трансформации по току (KI)", "{{KI}}", "General"),
+    ("Коэффициент трансформации по напряжению (KU)", "{{KU}}", "General"),
+    ("Постоянная счетчика, имп/(кВт*ч)", "{{Const_Sch}}", COUNT),
+]
+
+CHANNELS = [("A+", "кВт*ч"), ("A-", "кВт*ч"), ("R+", "квар*ч"), ("R-", "квар*ч")]
+
+
+def head(ws, row, texts):
+    for column, text in enumerate(texts, start=1):
+        cell = ws.cell(row=row, column=column, value=text)
+        cell.font = BOLD
+        cell.fill = HEAD_FILL
+        cell.border = BOX
+        cell.alignment = Alignment(horizontal="center", vertical="center", wrap_text=True)
+    ws.row_dimensions[row].height = 32
+
+
+def band(ws, row, table, fields):
+    for column, (field, number_format) in enumerate(fields, start=1):
+        cell = ws.cell(row=row, column=column, value="{{%s.%s}}" % (table, field))
+        cell.border = BOX
+        if number_format:
+            cell.number_format = number_format
+
+
+def title_and_identity(ws, columns):
+    ws.cell(row=1, column=1, value="{{Title}}").font = Font(bold=True, size=12)
+    ws.merge_cells(start_row=1, start_column=1, end_row=1, end_column=columns)
+    for offset, (caption, tag, number_format) in enumerate(IDENTITY):
+        ws.cell(row=3 + offset, column=1, value=caption)
+        cell = ws.cell(row=3 + offset, column=2, value=tag)
+        cell.alignment = Alignment(horizontal="left")
+        if number_format:
+            cell.number_format = number_format
+    return 3 + len(IDENTITY)
+
+
+def energy_sheet(ws):
+    ws.title = "Энергия"
+    row = title_and_identity(ws, 9) + 1
+    texts = ["Наименование"]
+    for channel, unit in CHANNELS:
+        texts += ["%s, имп" % channel, "%s, %s" % (channel, unit)]
+    head(ws, row, texts)
+    fields = [("NameEnergy", None)]
+    for n in range(1, 5):
+        fields += [("VALUE%d" % n, COUNT), ("VALUE_UNIT%d" % n, NUMBER)]
+    band(ws, row + 1, "EnergyDataCDS", fields)
+    ws.column_dimensions["A"].width = 46
+    for letter in "BCDEFGHI":
+        ws.column_dimensions[letter].width = 14
+
+
+def profile_sheet(ws, title, table, with_indications, season_caption):
+    ws.title = title
+    columns = 17 if with_indications else 13
+    ws.cell(row=1, column=1, value="{{Title}}").font = Font(bold=True, size=12)
+    ws.merge_cells(start_row=1, start_column=1, end_row=1, end_column=columns)
+    ws.cell(row=2, column=1, value="{{Ser_Num}} ({{Type_Sch}}), адрес {{Adr_Sch}}")
+    ws.cell(row=3, column=1, value="{{PeriodIntgr}}")
+    texts = ["Время", "Период, мин"]
+    fields = [("TIME", DATE_TIME), ("PERIOD", COUNT)]
+    for n, (channel, unit) in enumerate(CHANNELS, start=1):
+        texts += ["%s, имп" % channel, "%s, %s" % (channel, unit)]
+        fields += [("VALUE%d" % n, COUNT), ("VALUE_UNIT%d" % n, NUMBER)]
+    if with_indications:
+        for n, (channel, unit) in enumerate(CHANNELS, start=1):
+            texts.append("Показания %s, %s" % (channel, unit))
+            fields.append(("VALUE_INDICATION%d" % n, NUMBER))
+    texts += ["Признак", season_caption, "Интервал, мин"]
+    fields += [("FLAG", None), ("WINTER_SUMMER", None), ("INTERINTEGR", COUNT)]
+    head(ws, 5, texts)
+    band(ws, 6, table, fields)
+    ws.column_dimensions["A"].width = 18
+    ws.freeze_panes = "A6"
+
+
+def power_workbook(older):
+    wb = Workbook()
+    energy_sheet(wb.active)
+    profile_sheet(wb.create_sheet(), "Коммерческий профиль", "ComPowerDataCDS", not older, "Лето/зима")
+    profile_sheet(wb.create_sheet(), "Технический профиль", "TechPowerDataCDS", True, "Лето/зима")
+    profile_sheet(wb.create_sheet(), "Профиль потерь", "LossPowerDataCDS", True, "Коэффициент потерь")
+    return wb
+
+
+def event_workbook():
+    wb = Workbook()
+    ws = wb.active
+    ws.title = "Журналы событий"
+    row = title_and_identity(ws, 3) + 1
+    head(ws, row, ["Журнал", "Событие", "Окончание"])
+    band(ws, row + 1, "EventsDataCDS", [("Name", None), ("Col1", None), ("Col2", None)])
+    ws.column_dimensions["A"].width = 48
+    ws.column_dimensions["B"].width = 60
+    ws.column_dimensions["C"].width = 40
+    return wb
+
+
+def save(wb, name):
+    wb.properties.creator = "zovconf"
+    wb.properties.created = FIXED_TIME
+    wb.properties.modified = FIXED_TIME
+    wb.save(os.path.join(HERE, name))
+
+
+if __name__ == "__main__":
+    save(power_workbook(older=False), "TemplatePower.xlsx")
+    save(power_workbook(older=True), "TemplatePowerOld.xlsx")
+    save(event_workbook(), "TemplateEvent.xlsx")

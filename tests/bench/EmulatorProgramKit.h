@@ -1,0 +1,113 @@
+// The whole program, offscreen, against zov-meter-emulator on a pseudo-terminal that the settings file
+// maps to a COM number: starts the emulator, writes the mapping, keeps the default meter access the
+// tests change, and on teardown checks the emulator ended cleanly and no dialog or answer was left.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStringList>
+#include <QToolBar>
+#include <QToolButton>
+#include <functional>
+
+#include "bench/ProgramStart.h"
+#include "model/Baseschzovsc.h"
+#include "platform/ComPortMap.h"
+#include "shell/MainWForm.h"
+#include "shell/SettingsKit.h"
+#include "support/ModalHand.h"
+#include "support/PromptDouble.h"
+#include "support/TestEnvironment.h"
+
+namespace benchtest {
+
+class TEmulatorProgramTest : public ::testing::Test {
+ protected:
+  /// Starts the emulator with --pty and the arguments, and maps COM `com` to the path it prints.
+  /// Call as ASSERT_NO_FATAL_FAILURE(StartEmulator(...)) from SetUp.
+  void StartEmulator(int com, const QStringList& arguments) {
+    zovtest::Prompts().Clear();
+    ClearComPortOverrides();
+    emulator_.setProgram(QStringLiteral(ZOV_METER_EMULATOR));
+    emulator_.setArguments(QStringList({"--pty"}) + arguments);
+    emulator_.start();
+    ASSERT_TRUE(emulator_.waitForStarted(10000));
+    const QString path = ReadLine();
+    ASSERT_FALSE(path.isEmpty());
+    com_ = com;
+    settingstest::WriteBytes(
+        TSettingsFile::DefaultPath(),
+        settingstest::Cp1251({"[ComPortMap]", QStringLiteral("COM%1=%2").arg(com).arg(path)}));
+    previousPassword_ = GetDefaultMeterPassword();
+    previousLevel_ = GetDefaultAccessLevel();
+  }
+  void TearDown() override {
+    SetDefaultMeterAccess(previousPassword_, previousLevel_);
+    ClearComPortOverrides();
+    emulator_.terminate();
+    EXPECT_TRUE(emulator_.waitForFinished(10000));
+    EXPECT_EQ(emulator_.exitCode(), 0);
+    EXPECT_EQ(modals_.Pending(), 0u);
+    zovtest::Prompts().CheckAllUsed();
+  }
+
+  /// The emulator's next output line; empty when none came in time.
+  QString ReadLine() {
+    while (!emulator_.canReadLine())
+      if (!emulator_.waitForReadyRead(10000)) return {};
+    return QString::fromUtf8(emulator_.readLine()).trimmed();
+  }
+  /// How many requests the emulator has received, as it says on SIGUSR1.
+  int Requests() {
+    ::kill(static_cast<pid_t>(emulator_.processId()), SIGUSR1);
+    const QStringList words = ReadLine().split(QLatin1Char(' '));
+    return words.size() >= 2 && words[0] == QLatin1String("requests") ? words[1].toInt() : -1;
+  }
+
+  /// Runs the program until its loop, lets the user work in the shown window, then closes it.
+  static int RunAndClose(const std::function<void(TMainForm&)>& user) {
+    TStartHooks hooks;
+    hooks.RunLoop = [&](TMainForm& form) {
+      form.show();
+      user(form);
+      form.close();
+      return 0;
+    };
+    return RunProgram(hooks);
+  }
+
+  /// Clicks the tool bar's button of the action, as the user does.
+  static void ClickToolButton(TMainForm& form, const char* action) {
+    auto* button =
+        qobject_cast<QToolButton*>(form.atbCounterTools->widgetForAction(form.Action(QLatin1String(action))));
+    ASSERT_NE(button, nullptr) << action;
+    button->click();
+  }
+
+  /// The user adds an RS485 channel on the emulator's port with the tool bar's button.
+  void AddRs485Channel(TMainForm& form) {
+    modals_.Then([com = com_](QDialog& d) {
+      zovtest::Child<QSpinBox>(d, "ComPortNumSpinEdit")->setValue(com);
+      auto* kinds = zovtest::Child<QComboBox>(d, "TypeChComboBox");
+      kinds->setCurrentIndex(0);
+      emit kinds->activated(0);
+      zovtest::Child<QPushButton>(d, "ApplyBitBtn")->click();
+    });
+    ClickToolButton(form, "actAddChannel");
+  }
+
+  zovtest::TFreshHome home_;
+  QProcess emulator_;
+  zovtest::TModalHand modals_;
+  QString previousPassword_;
+  int previousLevel_ = 0;
+  int com_ = 0;
+};
+
+}  // namespace benchtest

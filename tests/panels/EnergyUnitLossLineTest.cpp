@@ -1,0 +1,304 @@
+// The energy panel's loss-model settings against the meter emulator on a pseudo-terminal, as the user
+// works them: version gates over families and software versions, reads with their odd answers, a
+// write confirmed or cancelled with the meter's stored block decoded on its own, and "Рассчитать"
+// through the calculator back into the tab.
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <cstring>
+
+#include "model/AllchannelsLineKit.h"
+#include "panels/EnergyUnitKit.h"
+#include "panels/NomLossAuth.h"
+#include "panels/PanelKit.h"
+#include "platform/FloatSpinEdit.h"
+#include "platform/NumberText.h"
+#include "support/MeterEmulatorSetupState.h"
+
+namespace {
+
+using namespace energypanel;
+using zovemu::TEmuKey;
+
+const TEmuKey SeasonRead{14, 1, 14}, SeasonWrite{14, 1, 13}, IntervalRead{17, 1, 2}, IntervalWrite{17, 1, 1},
+    ModelRead{14, 1, 9}, ModelWrite{14, 1, 10};
+
+/// The loss model as the meter's own bytes: 40 per season, floats little-endian at odd offsets.
+struct TModelBytes {
+  std::array<std::uint8_t, 80> bytes{};
+  float F(int season, int offset) const {
+    float v;
+    std::memcpy(&v, &bytes[std::size_t(season * 40 + offset)], 4);
+    return v;
+  }
+  void SetF(int season, int offset, float v) {
+    std::memcpy(&bytes[std::size_t(season * 40 + offset)], &v, 4);
+  }
+  std::uint8_t B(int season, int offset) const { return bytes[std::size_t(season * 40 + offset)]; }
+  void SetB(int season, int offset, std::uint8_t v) { bytes[std::size_t(season * 40 + offset)] = v; }
+};
+// Offsets of the six losses, their enable bytes, NormU, NormI and the two modes.
+constexpr int LossAt[6] = {0, 5, 10, 15, 20, 25};
+constexpr int NormUAt = 30, NormIAt = 34, ModeAAt = 38, ModeRAt = 39;
+
+/// A plausible model: every term accounted, winter 10..60 W, summer 11..61, 57.7 V, 5 A, summation.
+TModelBytes Plausible() {
+  TModelBytes m;
+  for (int season = 0; season < 2; ++season) {
+    for (int i = 0; i < 6; ++i) {
+      m.SetF(season, LossAt[i], float(10 * (i + 1) + season));
+      m.SetB(season, LossAt[i] + 4, 1);
+    }
+    m.SetF(season, NormUAt, 57.7f);
+    m.SetF(season, NormIAt, 5);
+  }
+  m.SetB(0, ModeAAt, 1);
+  m.SetB(0, ModeRAt, 1);
+  return m;
+}
+
+class EnergyUnitLoss : public paneltest::TPanelLine {
+ protected:
+  EnergyUnitLoss() : ui_(panel_) {
+    panel_.SetChannels(&list_);
+    AddLineChannel();
+    list_.AddMeter(modeltest::Meter);
+    list_.AddMeter(2);
+    emu_.AddMeter(2);
+    for (std::uint8_t address : {modeltest::Meter, std::uint8_t(2)})
+      SetMeter(address, 2, 5, 12, Plausible(), 15);
+    FNomLossAuto = &calculator_;
+    Select(0);
+    panel_.show();
+    ui_.Tab("PrmEnergyLossTabSheet");
+  }
+  ~EnergyUnitLoss() override { FNomLossAuto = nullptr; }
+
+  void SetMeter(std::uint8_t address, int family, int major, int minor, const TModelBytes& model,
+                int interval) {
+    emu_.UpdateMeter(address, [&](zovemu::TEmuMeterState& s) {
+      s.setup.params[1] = {std::uint8_t(major), std::uint8_t(minor)};
+      s.setup.params[2] = zovemu::EmuFamilyIdentity(family);
+      s.reading.energy.lossModel = model.bytes;
+      s.reading.lossProfile.interval = std::uint8_t(interval);
+      s.reading.lossProfile.seasons = {3, 31, 2, 10, 27, 3};
+    });
+    Identify(Meter(address - 1), family);
+  }
+  TModelBytes Stored(std::uint8_t address = modeltest::Meter) const {
+    TModelBytes m;
+    m.bytes = emu_.Meter(address)->reading.energy.lossModel;
+    return m;
+  }
+  TSchZovSc& Meter(int index) { return *list_.CurrentChannel->Meters[std::size_t(index)]; }
+  void Select(int index) {
+    list_.SelectNodeByData(&Meter(index));
+    panel_.CurrentObjectChanged();
+  }
+  TFloatSpinEdit* Edit(const char* name) { return Find<TFloatSpinEdit>(panel_, name); }
+  QCheckBox* Check(const char* name) { return Find<QCheckBox>(panel_, name); }
+  QComboBox* Combo(const char* name) { return Find<QComboBox>(panel_, name); }
+  void Query() { ui_.Click("QueryLossButton"); }
+  void Save(TPromptAnswer answer = TPromptAnswer::Ok) {
+    prompt_.QueueAnswer(answer);
+    ui_.Click("SaveLossButton");
+  }
+  /// The boxes shown since the last look, as "caption|text".
+  QStringList Shown() {
+    QStringList shown;
+    for (const auto& box : prompt_.Boxes()) shown << box.caption + QLatin1Char('|') + box.text;
+    prompt_.Clear();
+    return shown;
+  }
+
+  TFNomLossAuto calculator_;
+  TEnergyForm panel_;
+  TEnergyControls ui_;
+};
+
+TEST_F(EnergyUnitLoss, VersionGatesChooseTheRequestsAndTheEnabledBoxes) {
+  struct Case {
+    int family, major, minor;
+    bool seasons, profile, seasonBoxes, intervalList;
+  } cases[] = {
+      {2, 2, 70, false, false, false, true}, {2, 2, 71, false, true, false, true},
+      {2, 3, 0, true, true, true, true},     {2, 5, 12, true, true, true, true},
+      {0, 3, 0, false, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.family << " " << c.major << "." << c.minor);
+    SetMeter(modeltest::Meter, c.family, c.major, c.minor, Plausible(), 15);
+    emu_.ClearRequests();
+    Query();
+    EXPECT_EQ(CountOf(SeasonRead), c.seasons ? 1 : 0);
+    EXPECT_EQ(CountOf(IntervalRead), c.profile ? 1 : 0);
+    EXPECT_EQ(CountOf(ModelRead), 1);
+    EXPECT_EQ(Combo("cxSpinEditMntWn")->isEnabled(), c.seasonBoxes);
+    EXPECT_EQ(Edit("cxSpinEditHoyrWn")->isEnabled(), c.seasonBoxes);
+    EXPECT_EQ(Combo("CbInterRegulProfPoter")->isEnabled(), c.intervalList);
+    EXPECT_EQ(Check("CheckBoxLosses")->isChecked(), c.profile);
+    // A write follows the same gates; another family is refused after the version read.
+    emu_.ClearRequests();
+    if (c.family != 2) prompt_.QueueAnswer(TPromptAnswer::Ok);
+    Save();
+    EXPECT_EQ(CountOf(SeasonWrite), c.seasons ? 1 : 0);
+    EXPECT_EQ(CountOf(ModelWrite), c.family == 2 ? 1 : 0);
+    EXPECT_EQ(CountOf(IntervalWrite), c.family == 2 && c.profile ? 1 : 0);
+    const QStringList shown = Shown();
+    if (c.family != 2) {
+      EXPECT_EQ(shown.back(), QStringLiteral("Обмен данными|Функция не поддерживается счетчиком!"));
+      EXPECT_EQ(CountOf(ModelRead), 0) << "nothing is read back";
+    }
+    Meter(0).LossSeasonsReadTime = 0;
+    Meter(0).LossProfileEnabled = 0;
+  }
+}
+
+TEST_F(EnergyUnitLoss, ANeverReadMeterShowsTheClearedTabAndAReadShowsTheMeter) {
+  EXPECT_EQ(Edit("LineLossActiveEdit")->text(), QStringLiteral("0"));
+  EXPECT_FALSE(Find<QPushButton>(panel_, "SaveLossButton")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>(panel_, "CalcButton")->isEnabled());
+  EXPECT_EQ(Edit("cxSpinEditDaySm")->text(), QStringLiteral("0"));
+  EXPECT_EQ(Combo("cxSpinEditMntSm")->currentIndex(), -1);
+
+  TModelBytes model = Plausible();
+  model.SetB(1, LossAt[2] + 4, 0);  // summer core active loss not accounted, value 30 kept in the meter
+  SetMeter(modeltest::Meter, 2, 5, 12, model, 15);
+  Query();
+  EXPECT_TRUE(Shown().isEmpty());
+  EXPECT_EQ(Edit("LineLossActiveEdit")->text(), QStringLiteral("10"));
+  EXPECT_EQ(Edit("FerrumLossReactiveEdit_Sm")->text(), QStringLiteral("61"));
+  EXPECT_EQ(Edit("FerrumLossActiveEdit_Sm")->text(), QStringLiteral("0"));
+  EXPECT_FALSE(Check("FerrumLossActiveCheckBox_Sm")->isChecked());
+  EXPECT_EQ(Meter(0).LossSeasons[1].Value(*FindLossSeasonField("FerrumLossActive")), 0.0);
+  EXPECT_EQ(Edit("NormUEdit")->text(), FloatToStrF(57.7f, ffGeneral, 7, 2));
+  EXPECT_EQ(Combo("cxSpinEditMntSm")->currentIndex(), 2);
+  EXPECT_EQ(Edit("cxSpinEditDaySm")->text(), QStringLiteral("31"));
+  EXPECT_EQ(Combo("cxSpinEditMntWn")->currentIndex(), 9);
+  EXPECT_EQ(Combo("CbInterRegulProfPoter")->currentText(), QStringLiteral("15"));
+  EXPECT_EQ(Combo("ModeLossActiveComboBox")->currentIndex(), 2);
+}
+
+TEST_F(EnergyUnitLoss, OddAnswersKeepWhatTheyShould) {
+  // A season read answered 6: no box, the settings the object had stay.
+  Meter(0).LossSeasonSwitch[0] = 7;
+  emu_.AddRule(zovemu::TEmuMatch::Op(14, 1, 14), {zovemu::TEmuReply::Answer(6)});
+  Query();
+  EXPECT_TRUE(Shown().isEmpty());
+  EXPECT_EQ(Meter(0).LossSeasonSwitch[0], 7);
+
+  // Winter reactive mode 2: the check's box, the read time stays.
+  TModelBytes model = Plausible();
+  model.SetB(0, ModeRAt, 2);
+  SetMeter(modeltest::Meter, 2, 5, 12, model, 15);
+  const TDateTime before = Meter(0).LossSeasonsReadTime;
+  prompt_.QueueAnswer(TPromptAnswer::Ok);
+  Query();
+  EXPECT_EQ(Shown(), QStringList{QStringLiteral("Проверка данных|Ошибка в параметрах конфигурации")});
+  EXPECT_EQ(Meter(0).LossSeasonsReadTime, before);
+}
+
+TEST_F(EnergyUnitLoss, AnotherMetersIntervalIsNeitherShownNorWritten) {
+  Query();
+  EXPECT_EQ(Combo("CbInterRegulProfPoter")->currentText(), QStringLiteral("15"));
+  SetMeter(2, 2, 5, 12, Plausible(), 10);
+  Select(1);
+  Query();
+  EXPECT_EQ(Combo("CbInterRegulProfPoter")->currentIndex(), -1);
+  EXPECT_EQ(Combo("CbInterRegulProfPoter")->placeholderText(), QStringLiteral("Н/Д"));
+  emu_.ClearRequests();
+  Save();
+  EXPECT_EQ(CountOf(ModelWrite), 1);
+  EXPECT_EQ(CountOf(IntervalWrite), 0);
+  EXPECT_EQ(emu_.Meter(2)->reading.lossProfile.interval, 10);
+}
+
+TEST_F(EnergyUnitLoss, AWriteSendsTheBoxesAsTheMeterStoresThemAndReadsThemBack) {
+  Query();
+  struct Case {
+    const char* text;
+    float expected;
+  } cases[] = {{"", 0}, {"1,5", 1.5f}, {"1.5", 1.5f}, {"40000000", 40000000}};
+  for (const Case& c : cases) {
+    Edit("CuprumLossActiveEdit")->setText(QString::fromUtf8(c.text));
+    Edit("NormIEdit")->setText(QStringLiteral("2.5"));
+    Edit("cxSpinEditHoyrWn")->setText(QStringLiteral("24"));
+    Combo("ModeLossActiveComboBox")->setCurrentIndex(0);
+    Save();
+    EXPECT_TRUE(Shown().size() == 1) << "only the question";
+    const TModelBytes m = Stored();
+    EXPECT_EQ(m.F(0, LossAt[1]), c.expected) << c.text;
+    EXPECT_EQ(std::int8_t(m.B(0, ModeAAt)), -1);
+    EXPECT_EQ(m.B(1, ModeAAt), 0);
+    EXPECT_EQ(m.B(1, ModeRAt), 0);
+    EXPECT_EQ(m.F(1, NormUAt), m.F(0, NormUAt));
+    EXPECT_EQ(m.F(1, NormIAt), 2.5f);
+    EXPECT_EQ(emu_.Meter(modeltest::Meter)->reading.lossProfile.seasons[5], 24);
+    // Read back: the tab shows what the meter holds.
+    EXPECT_EQ(Edit("NormIEdit")->text(), FloatToStrF(2.5, ffGeneral, 7, 2));
+  }
+}
+
+TEST_F(EnergyUnitLoss, ARefusedTextOrACancelSendsNothing) {
+  Query();
+  const auto before = Stored().bytes;
+  const TLossSeasonParams object = Meter(0).LossSeasons[0];
+  Edit("LineLossActiveEdit")->setText(QStringLiteral("1.5x"));
+  emu_.ClearRequests();
+  prompt_.QueueAnswer(TPromptAnswer::Ok);
+  Save();
+  EXPECT_EQ(Shown().back(), QStringLiteral("Проверка данных|Ошибка в параметрах [1.5x]"));
+  Edit("LineLossActiveEdit")->setText(QStringLiteral("3"));
+  Edit("cxSpinEditDayWn")->setText(QStringLiteral("x"));
+  prompt_.QueueAnswer(TPromptAnswer::Ok);
+  Save();
+  EXPECT_EQ(Shown().back(), QStringLiteral("Проверка данных|Ошибка в параметрах [x]"));
+  Edit("cxSpinEditDayWn")->setText(QStringLiteral("27"));
+  Save(TPromptAnswer::Cancel);
+  Shown();
+  EXPECT_TRUE(emu_.Requests().empty());
+  EXPECT_EQ(Stored().bytes, before);
+  EXPECT_EQ(Meter(0).LossSeasons[0].Bytes, object.Bytes);
+}
+
+TEST_F(EnergyUnitLoss, TheCalculatorsResultGoesIntoTheTabAndOnlyRecordedWritesReachTheMeter) {
+  Query();
+  Meter(0).NominalLossInputs = {};
+  Edit("NormUEdit")->setText(QStringLiteral("100"));
+  emu_.ClearRequests();
+  // In the calculator: only summer, the worked example; "Рассчитать" closes it.
+  QTimer::singleShot(0, &calculator_, [this] {
+    EXPECT_FALSE(calculator_.ChbEnblSumm->isChecked()) << "inputs start at zero: no season ticked";
+    calculator_.ChbEnblWinter->setChecked(false);
+    calculator_.ChbEnblSumm->setChecked(true);
+    const std::pair<TFloatSpinEdit*, const char*> values[] = {{calculator_.cxPowSumm, "100"},
+                                                              {calculator_.cxUSumm_L, "0.4"},
+                                                              {calculator_.cxISumm, "5"},
+                                                              {calculator_.cxTTSumm, "10"},
+                                                              {calculator_.cxTNSumm, "4"},
+                                                              {calculator_.LineLengthSumm, "10"},
+                                                              {calculator_.ActRLSumm, "0,5"},
+                                                              {calculator_.ReactRLSumm, "0.2"},
+                                                              {calculator_.cxActivLossinTransObmSumm, "2"},
+                                                              {calculator_.cxActivLossinIrSumm, "0.3"},
+                                                              {calculator_.cxNaorKZSunmm, "4.5"},
+                                                              {calculator_.cxIMagnettSumm, "2"}};
+    EXPECT_EQ(calculator_.cxUSumm->text(), QStringLiteral("100")) << "seeded from NormUEdit";
+    for (const auto& [field, text] : values) field->setText(QString::fromLatin1(text));
+    calculator_.Button2->click();
+  });
+  const TLossSeasonParams winter = Meter(0).LossSeasons[0];
+  ASSERT_TRUE(Find<QPushButton>(panel_, "CalcButton")->isEnabled());
+  ui_.Click("CalcButton");
+  EXPECT_FALSE(calculator_.isVisible());
+  EXPECT_EQ(Meter(0).LossSeasons[0].Bytes, winter.Bytes);
+  EXPECT_EQ(Edit("LineLossActiveEdit_Sm")->text(), QStringLiteral("125"));
+  EXPECT_EQ(Edit("FerrumLossActiveEdit_Sm")->text(), QStringLiteral("300"));
+  EXPECT_TRUE(emu_.Requests().empty()) << "nothing sent before Записать";
+  Save();
+  EXPECT_EQ(Stored().F(1, LossAt[0]), 125.0f);
+  EXPECT_NEAR(Stored().F(1, LossAt[5]), 3.4641016f, 1e-6);
+}
+
+}  // namespace

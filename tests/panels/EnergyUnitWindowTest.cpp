@@ -1,0 +1,94 @@
+// The energy panel in a real window on an X server (Xvfb, the xcb platform): this test program runs
+// itself under xvfb-run, where the child case below shows the panel with a filled period grid and
+// grabs it into a PNG in the build tree; the grid's area must hold a picture, not one flat colour.
+// Skipped where xvfb-run is not installed; the child case runs only when the parent starts it.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "model/AllchannelsKit.h"
+#include "panels/EnergyUnitKit.h"
+#include "platform/DateTime.h"
+#include "support/XcbEnvironment.h"
+
+namespace {
+
+using namespace energypanel;
+
+/// Where the child writes its picture; set by the parent only.
+const char* const GrabVariable = "ZOV_ENERGY_PANEL_GRAB";
+
+class EnergyUnitWindowChild : public modeltest::TChannelListTest {};
+
+TEST_F(EnergyUnitWindowChild, ShowsAFilledGridAndGrabsIt) {
+  const QString target = qEnvironmentVariable(GrabVariable);
+  if (target.isEmpty()) GTEST_SKIP() << "runs only as the child of EnergyUnitWindow";
+  TEnergyForm panel;
+  panel.SetChannels(&list_);
+  list_.AddChannel(Props(5));
+  TSchZovSc* meter = list_.AddMeter(1);
+  Identify(*meter, 2);
+  for (int period = 0; period < TSchZovSc::EnergyPeriodCount; ++period)
+    meter->Energy[8][period] = EnergyRecord(0, 5000u * static_cast<unsigned>(period + 1), 250, 1200, 7);
+  meter->EnergyReadTime[8] = EncodeDateTime(2024, 3, 9, 12, 30, 5, 0);
+  panel.resize(panel.DesignedSize());
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  auto* grid = Find<QTableWidget>(panel, "IntervalStringGrid");
+  ASSERT_EQ(Cell(grid, 1, 1), QStringLiteral("1"));
+  QImage image = panel.grab().toImage();
+  ASSERT_TRUE(image.save(target, "PNG"));
+  // The grid's place in the picture, for the parent.
+  const QRect area(grid->mapTo(&panel, QPoint(0, 0)), grid->size());
+  QFile rect(target + QStringLiteral(".rect"));
+  ASSERT_TRUE(rect.open(QIODevice::WriteOnly));
+  rect.write(QStringLiteral("%1 %2 %3 %4")
+                 .arg(area.x())
+                 .arg(area.y())
+                 .arg(area.width())
+                 .arg(area.height())
+                 .toUtf8());
+}
+
+TEST(EnergyUnitWindow, ThePanelWithAFilledGridIsDrawnInARealWindow) {
+  const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
+  ASSERT_TRUE(QDir().mkpath(shots));
+  const QString png = QDir(shots).filePath(QStringLiteral("EnergyForm.png"));
+  QFile::remove(png);
+
+  QProcessEnvironment environment = zovtest::XcbEnvironment();
+  environment.insert(QString::fromLatin1(GrabVariable), png);
+  QProcess run;
+  run.setProcessEnvironment(environment);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(xvfbRun, {QStringLiteral("-a"), QCoreApplication::applicationFilePath(),
+                      QStringLiteral("--gtest_filter=EnergyUnitWindowChild.*")});
+  ASSERT_TRUE(run.waitForFinished(120000)) << "the child did not end";
+  const QByteArray output = run.readAll();
+  ASSERT_EQ(run.exitCode(), 0) << output.toStdString();
+
+  const QImage image(png);
+  ASSERT_FALSE(image.isNull()) << output.toStdString();
+  QFile rectFile(png + QStringLiteral(".rect"));
+  ASSERT_TRUE(rectFile.open(QIODevice::ReadOnly));
+  const QList<QByteArray> f = rectFile.readAll().split(' ');
+  ASSERT_EQ(f.size(), 4);
+  const QRect area = QRect(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt()).intersected(image.rect());
+  ASSERT_FALSE(area.isEmpty());
+  QSet<QRgb> colours;
+  for (int y = area.top(); y <= area.bottom() && colours.size() < 2; ++y)
+    for (int x = area.left(); x <= area.right() && colours.size() < 2; ++x) colours.insert(image.pixel(x, y));
+  EXPECT_GE(colours.size(), 2);
+}
+
+}  // namespace
