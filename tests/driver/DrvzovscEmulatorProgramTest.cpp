@@ -34,5 +34,24 @@ TEST_F(TDriverTest, EmulatorProgramOnAPseudoTerminal) {
   EXPECT_EQ(emulator.exitCode(), 0);
 }
 
+// Someone trying the configurator without a meter asks the program what it takes; a wrong option
+// says where to look.
+TEST(EmulatorProgramOptions, HelpListsTheOptionsAndAWrongOptionPointsToIt) {
+  QProcess help;
+  help.start(QStringLiteral(ZOV_METER_EMULATOR), {QStringLiteral("--help")});
+  ASSERT_TRUE(help.waitForFinished(10000));
+  EXPECT_EQ(help.exitCode(), 0);
+  const QString text = QString::fromUtf8(help.readAllStandardOutput());
+  for (const char* option : {"--pty", "--tcp", "--can", "--modem", "--gprs", "--address", "--password",
+                             "--profile-model", "--baud", "--help"})
+    EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
+
+  QProcess wrong;
+  wrong.start(QStringLiteral(ZOV_METER_EMULATOR), {QStringLiteral("--bogus")});
+  ASSERT_TRUE(wrong.waitForFinished(10000));
+  EXPECT_EQ(wrong.exitCode(), 2);
+  EXPECT_TRUE(QString::fromUtf8(wrong.readAllStandardError()).contains(QStringLiteral("--help")));
+}
+
 }  // namespace
 }  // namespace drvtest

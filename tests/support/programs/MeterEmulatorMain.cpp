@@ -1,32 +1,6 @@
 // zov-meter-emulator: emulated meters on a pseudo-terminal, a TCP port or as a GPRS meter, so that the
 // configurator can be tried without a meter.
-//   --pty               a pseudo-terminal; prints its device path
-//   --tcp <port>        listens on 127.0.0.1:<port> (0 = any free port); prints the port
-//   --can <type>        a CAN converter of type 0 ("МП") or 1 ("ICPCON I-7530") on a pseudo-terminal; prints
-//   its path
-//   --modem             a dial-up / GSM modem on a pseudo-terminal whose data calls reach the meters; prints
-//   its path
-//   --gprs <host:port>  a GPRS meter that connects to the configurator's port and keeps reconnecting; prints
-//                       host:port. With --modem it connects only when the modem gets the wake-up (voice)
-//                       call, and the modem's path is printed instead.
-//   --address <n>       a meter at address n (0..255); repeatable; default one meter at address 1
-//   --password <n>:<text>  the meter at address n opens a session at any level only with <text> (1 to 8
-//                       characters); without it every password is accepted
-//   --serial <n>:<text>    the factory number (1 to 14 characters) the meter at address n reports
-//   --family <n>:<0|1|2|7> the meter at address n reports a prepared identity of that family (family 2
-//                       with four TS inputs and two TU outputs, family 7 with one TU output)
-//   --clock-offset <n>:<seconds>  the meter at address n keeps a running clock: the host's local time
-//                       plus the offset (may be negative), instead of the fixed test time
-//   --verbose           one line per request on stderr
-//   --profile-model     the meters' load profiles and sum-of-tariffs registers from one consumption history
-//                       (zovemu::TEmuProfileModel; clock 12.06.2024 14:00, history from 01.03.2024), with
-//     --profile-now <YYYYMMDDHH>, --profile-first <YYYYMMDDHH>  the clock and the first hour of the history
-//     --period <minutes>            the commercial slice period (default 30)
-//     --records-per-answer <n>      hour records per by-time answer (default 10)
-//   --baud <rate>       answers go out at the pace of a line of that speed (10 bits a byte)
-// SIGUSR1 prints "requests <n> request-bytes <m>" (counted since the start) on stdout.
-// Exactly one of --pty, --tcp, --can, --modem, --gprs (--gprs may take --modem). Ends cleanly on SIGINT or
-// SIGTERM (exit code 0).
+// The options are in Usage below (--help prints them).
 
 #include <pthread.h>
 #include <signal.h>
@@ -51,6 +25,37 @@
 
 namespace {
 
+constexpr const char* Usage = R"(usage: zov-meter-emulator <one transport> [options]
+  --pty               a pseudo-terminal; prints its device path
+  --tcp <port>        listens on 127.0.0.1:<port> (0 = any free port); prints the port
+  --can <type>        a CAN converter of type 0 ("МП") or 1 ("ICPCON I-7530") on a pseudo-terminal;
+                      prints its path
+  --modem             a dial-up / GSM modem on a pseudo-terminal whose data calls reach the meters;
+                      prints its path
+  --gprs <host:port>  a GPRS meter that connects to the configurator's port and keeps reconnecting; prints
+                      host:port. With --modem it connects only when the modem gets the wake-up (voice)
+                      call, and the modem's path is printed instead.
+  --address <n>       a meter at address n (0..255); repeatable; default one meter at address 1
+  --password <n>:<text>  the meter at address n opens a session at any level only with <text> (1 to 8
+                      characters); without it every password is accepted
+  --serial <n>:<text>    the factory number (1 to 14 characters) the meter at address n reports
+  --family <n>:<0|1|2|7> the meter at address n reports a prepared identity of that family (family 2
+                      with four TS inputs and two TU outputs, family 7 with one TU output)
+  --clock-offset <n>:<seconds>  the meter at address n keeps a running clock: the host's local time
+                      plus the offset (may be negative), instead of the fixed test time
+  --verbose           one line per request on stderr
+  --profile-model     the meters' load profiles and sum-of-tariffs registers from one consumption history
+                      (clock 12.06.2024 14:00, history from 01.03.2024), with
+    --profile-now <YYYYMMDDHH>, --profile-first <YYYYMMDDHH>  the clock and the first hour of the history
+    --period <minutes>            the commercial slice period (default 30)
+    --records-per-answer <n>      hour records per by-time answer (default 10)
+  --baud <rate>       answers go out at the pace of a line of that speed (10 bits a byte)
+  --help              this text
+SIGUSR1 prints "requests <n> request-bytes <m>" (counted since the start) on stdout.
+Exactly one of --pty, --tcp, --can, --modem, --gprs (--gprs may take --modem). Ends cleanly on SIGINT or
+SIGTERM (exit code 0).
+)";
+
 struct TOptions {
   bool pty = false;
   std::optional<int> tcpPort;
@@ -66,6 +71,7 @@ struct TOptions {
   std::vector<std::pair<int, int>> families;
   std::vector<std::pair<int, int>> clockOffsets;
   bool verbose = false;
+  bool help = false;
   bool profileModel = false;
   zovemu::TEmuProfileModelSetup profile;
   int baud = 0;
@@ -121,7 +127,10 @@ std::string parse(int argc, char** argv, TOptions& options) {
     const std::string option = argv[i];
     const bool hasValue = i + 1 < argc;
     int number = 0;
-    if (option == "--pty") {
+    if (option == "--help" || option == "-h") {
+      options.help = true;
+      return {};
+    } else if (option == "--pty") {
       options.pty = true;
       ++transports;
     } else if (option == "--modem") {
@@ -219,8 +228,12 @@ std::string describe(const zovemu::TEmuRecord& record) {
 int main(int argc, char** argv) {
   TOptions options;
   if (const std::string error = parse(argc, argv, options); !error.empty()) {
-    std::cerr << "zov-meter-emulator: " << error << '\n';
+    std::cerr << "zov-meter-emulator: " << error << "\n(--help lists the options)\n";
     return 2;
+  }
+  if (options.help) {
+    std::cout << Usage;
+    return 0;
   }
   // The signals are taken by sigwait below; every thread started from here on inherits the mask.
   sigset_t stopSignals;
