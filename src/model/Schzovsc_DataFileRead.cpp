@@ -16,6 +16,7 @@
 #include "model/Schzovsc_DataFileParts.h"
 #include "model/Schzovsc_Params_Run.h"
 #include "protocol/MeterFrame.h"
+#include "platform/ConvertError.h"
 #include "platform/DateTime.h"
 
 namespace {
@@ -417,8 +418,14 @@ bool TSchZovSc::LoadDataBytes(std::span<const std::uint8_t> bytes) {
   scratch->ResetReadData();
   for (TEnergMonthTarif& month : scratch->MonthEnergy) month.clear();
   scratch->Address = address;
-  if (!TBlockReader(*scratch, cursor, *version).Read() || !datafile::ReadTail(*scratch, cursor, *version))
+  // A time stamp no calendar holds (a record of an old layout converted to the current one) makes
+  // the file damaged like any other bad field; the meter keeps what it held.
+  try {
+    if (!TBlockReader(*scratch, cursor, *version).Read() || !datafile::ReadTail(*scratch, cursor, *version))
+      return false;
+  } catch (const EConvertError&) {
     return false;
+  }
   CopyStateFrom(*scratch);
   return true;
 }
