@@ -55,6 +55,7 @@ TiXmlElement* Child(TiXmlNode* parent, std::string_view name) {
 void Parse(TiXmlDocument& doc, const QByteArray& bytes, const QString& fileName, const QString& part) {
   const std::string text(bytes.constData(), std::size_t(bytes.size()));
   if (XmlElementDepth(text) > WorkbookMaxXmlDepth) Damaged(fileName, part + QStringLiteral(": слишком глубокая вложенность"));
+  if (!IsWholeUtf8(text)) Damaged(fileName, part + QStringLiteral(": текст не в UTF-8"));
   doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (doc.Error() || doc.RootElement() == nullptr)
     Damaged(fileName, part + QStringLiteral(": ") + QString::fromUtf8(doc.ErrorDesc()));

@@ -2,8 +2,15 @@
 
 #include "platform/WorkbookXml.h"
 
+#include <QStringDecoder>
 #include <charconv>
 #include <cmath>
+
+bool IsWholeUtf8(std::string_view text) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  [[maybe_unused]] const QString decoded = utf8.decode(QByteArrayView(text.data(), qsizetype(text.size())));
+  return !utf8.hasError();
+}
 
 int XmlElementDepth(std::string_view text, int limit) {
   int depth = 0, deepest = 0;

@@ -15,6 +15,11 @@ constexpr int WorkbookMaxXmlDepth = 64;
 /// and returns a value above `limit` as soon as the depth passes it.
 int XmlElementDepth(std::string_view text, int limit = WorkbookMaxXmlDepth);
 
+/// Whether the text is well-formed UTF-8. Checked before TinyXML parses a text as UTF-8: it steps
+/// over a whole multi-byte sequence from its first byte, so a sequence cut short by the end of the
+/// text would carry it past the terminating zero.
+bool IsWholeUtf8(std::string_view text);
+
 /// Column letters of a 0-based column ("A", "Z", "AA", ... "XFD").
 std::string ColumnLetters(int column);
 /// Splits "AB12" (also "$AB$12") into a 0-based column and a 1-based row; false for anything else.

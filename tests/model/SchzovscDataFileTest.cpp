@@ -179,6 +179,7 @@ TEST_F(TDataFile, RefusedFilesLeaveTheTargetAsItWas) {
       {"count_huge.dat", nullptr},
       {"text_huge.dat", nullptr},
       {"holiday_remainder.dat", nullptr},
+      {"journal_time_0100.dat", nullptr},
   };
   for (const TRefusedCase& c : cases) {
     SCOPED_TRACE(c.file);

@@ -222,6 +222,7 @@ TEST_F(WorkbookTest, MissingAndDamagedTemplatesNameTheFileAndWriteNothing) {
       {Out("garbage.xlsx"), "Шаблон отчета поврежден: " + Out("garbage.xlsx")},
       {Out("truncated.xlsx"), "Шаблон отчета поврежден: " + Out("truncated.xlsx")},
       {Template("Deep.xlsx"), "Шаблон отчета поврежден: " + Template("Deep.xlsx")},
+      {Template("CutUtf8.xlsx"), "Шаблон отчета поврежден: " + Template("CutUtf8.xlsx")},
   };
   for (const Case& c : cases) {
     TWorkbookReport report = LayerReport(Out("never.xlsx"));

@@ -233,6 +233,7 @@ DAMAGED = {
     "profile_1000.dat": join(empty_parts(commercial=profile(1000))),
     "profile_l4.dat": join(empty_parts(commercial=u32(4) + bytes(8))),
     "ok_profile_l4_0100.dat": None,  # written below: an old layout
+    "journal_time_0100.dat": None,  # written below: an old-layout journal record whose second time no calendar holds
     # a list whose length leaves a remainder, and lists and counts claiming gigabytes
     "list_remainder.dat": join(empty_parts(energy0b=u32(4 + 24 + 5) + bytes(29))),
     # the 4 bytes past the last whole record are the next block's length: read without the
@@ -262,17 +263,19 @@ def main():
     damaged = os.path.join(HERE, "damaged")
     os.makedirs(damaged, exist_ok=True)
     DAMAGED["ok_profile_l4_0100.dat"] = old_profile_l4()
+    DAMAGED["journal_time_0100.dat"] = old_profile_l4(journal0=block(struct.pack("<ddB7x", 44000.0, 1e300, 0)))
     for name, data in DAMAGED.items():
         write(os.path.join(damaged, name), data)
 
 
-def old_profile_l4():
-    """An empty old-layout file whose two profile blocks say L = 4 (m = -8): they hold no records."""
+def old_profile_l4(journal0=EMPTY):
+    """An empty old-layout file whose two profile blocks say L = 4 (m = -8): they hold no records.
+    `journal0` replaces the first journal block."""
     out = b"VerFile01.00" + bytes([0, 1])
     out += EMPTY * (1 + 9)  # current values, energies
     out += EMPTY * 4  # time settings, main parameters, family, type
     out += EMPTY * 2  # ratios
-    out += EMPTY * 36 + EMPTY * 3  # journals, connection scheme, thresholds, display
+    out += journal0 + EMPTY * 35 + EMPTY * 3  # journals, connection scheme, thresholds, display
     out += (u32(4) + bytes(8)) * 2
     out += EMPTY * 84 + EMPTY
     return out

@@ -7,6 +7,7 @@ first sheet's texts are moved into sharedStrings.xml and a calcChain.xml is adde
 them, so that both ways of storing texts are read and the chain is seen dropped.
 Limit.xlsx: a band on row 1048575, two rows before the last row of a sheet.
 Deep.xlsx: Layer.xlsx with a first sheet nested 100000 elements deep.
+CutUtf8.xlsx: Layer.xlsx whose shared strings end in the first byte of a two-byte UTF-8 sequence.
 """
 
 import os
@@ -99,18 +100,31 @@ def limit(path):
     ws.cell(row=1048575, column=1, value="{{Rows.Name}}")
     wb.save(path)
 
+def replaced(source, path, name, data):
+    """`source` with its part `name` replaced by `data`."""
+    with zipfile.ZipFile(source) as z:
+        parts = {n: z.read(n) for n in z.namelist()}
+    parts[name] = data
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for n, d in parts.items():
+            z.writestr(n, d)
+
+
 def deep(source, path):
     """Layer.xlsx with its first sheet nested far deeper than any sheet is."""
+    replaced(source, path, "xl/worksheets/sheet1.xml",
+             ("<worksheet><sheetData>" + "<row>" * 100000 + "</row>" * 100000 + "</sheetData></worksheet>").encode())
+
+
+def cut_utf8(source, path):
+    """Layer.xlsx whose shared strings stop in the middle of a character."""
     with zipfile.ZipFile(source) as z:
-        parts = {name: z.read(name) for name in z.namelist()}
-    parts["xl/worksheets/sheet1.xml"] = ("<worksheet><sheetData>" + "<row>" * 100000 + "</row>" * 100000 +
-                                         "</sheetData></worksheet>").encode()
-    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
-        for name, data in parts.items():
-            z.writestr(name, data)
+        strings = z.read("xl/sharedStrings.xml")
+    replaced(source, path, "xl/sharedStrings.xml", strings + b"<!--\xd0")
 
 if __name__ == "__main__":
     folder = sys.argv[1]
     layer(os.path.join(folder, "Layer.xlsx"))
     limit(os.path.join(folder, "Limit.xlsx"))
     deep(os.path.join(folder, "Layer.xlsx"), os.path.join(folder, "Deep.xlsx"))
+    cut_utf8(os.path.join(folder, "Layer.xlsx"), os.path.join(folder, "CutUtf8.xlsx"))
