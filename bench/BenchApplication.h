@@ -1,14 +1,18 @@
 #pragma once
 // The application object a benchmark program needs for Qt's event loop. Every benchmark of a
-// program shares this one: Qt allows a single QCoreApplication per process.
+// program shares this one: Qt allows a single QCoreApplication per process. It is a GUI application
+// (on the offscreen platform unless QT_QPA_PLATFORM says otherwise) so that benchmarks that draw
+// text can share it.
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <cstdlib>
 
 inline QCoreApplication& BenchApplication() {
   if (QCoreApplication* existing = QCoreApplication::instance()) return *existing;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
   static char name[] = "bench";
   static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
+  static QGuiApplication app(argc, argv);
   return app;
 }

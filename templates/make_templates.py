@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Writes the workbook templates of the meter reports: TemplatePower.xlsx, TemplatePowerOld.xlsx and
-TemplateEvent.xlsx, beside this script.
+"""Writes the workbook templates of the reports: TemplatePower.xlsx, TemplatePowerOld.xlsx,
+TemplateEvent.xlsx, TemplateGroupOperations.xlsx and TemplateCancelDTS.xlsx, beside this script.
 
 A cell whose whole text is {{Name}} takes a named value of the report; a row of {{Table.Field}}
 cells is written once per row of that table. Run with Debian's interpreter (python3-openpyxl):
@@ -129,6 +129,44 @@ def event_workbook():
     return wb
 
 
+def group_operations_workbook():
+    wb = Workbook()
+    ws = wb.active
+    ws.title = "Групповые операции"
+    ws.cell(row=1, column=1, value="{{Title}}").font = Font(bold=True, size=12)
+    ws.merge_cells(start_row=1, start_column=1, end_row=1, end_column=11)
+    head(ws, 3, ["Канал", "Адрес", "Заводской номер", "Код исполнения", "Тип счетчика", "KI", "KU",
+                 "Постоянная", "Операция", "Результат", "Описание"])
+    band(ws, 4, "GroupOperationsMainCDS",
+         [(field, None) for field in ("Cn_Sch", "Adr_Sch", "Ser_Num", "ID_Num", "Type_Sch", "KI", "KU",
+                                      "Const_Sch", "OperName", "Rezult", "Discription")])
+    for column in range(9, 12):
+        ws.cell(row=4, column=column).alignment = Alignment(wrap_text=True, vertical="top")
+    for letter, width in zip("ABCDEFGHIJK", (48, 8, 18, 14, 16, 8, 8, 12, 50, 24, 60)):
+        ws.column_dimensions[letter].width = width
+    ws.freeze_panes = "A4"
+    return wb
+
+
+def cancel_dts_workbook():
+    wb = Workbook()
+    ws = wb.active
+    ws.title = "Отмена перехода"
+    ws.cell(row=1, column=1, value="Отключение автоматического перехода на летнее/зимнее время").font = \
+        Font(bold=True, size=12)
+    ws.cell(row=2, column=1, value="Версия конфигуратора: {{ConfVersion}}")
+    head(ws, 4, ["№", "Канал", "Тип счетчика", "Заводской номер", "Сетевой адрес", "Версия ПО",
+                 "Время счетчика", "Сезон", "GMT", "Переход", "Состояние", "Необходимые действия"])
+    band(ws, 5, "CancelDTS_CDS",
+         [("Num", COUNT), ("Channel", None), ("TypeCounter", None), ("SerNum", None), ("NetAdr", COUNT),
+          ("VerSoftware", None), ("DateTime", "DD.MM.YYYY HH:MM:SS"), ("Season", None), ("GMT", COUNT),
+          ("DST", None), ("State", None), ("NeedActions", None)])
+    for letter, width in zip("ABCDEFGHIJKL", (5, 10, 16, 18, 10, 10, 20, 8, 6, 9, 50, 50)):
+        ws.column_dimensions[letter].width = width
+    ws.freeze_panes = "A5"
+    return wb
+
+
 def save(wb, name):
     wb.properties.creator = "zovconf"
     wb.properties.created = FIXED_TIME
@@ -140,3 +178,5 @@ if __name__ == "__main__":
     save(power_workbook(older=False), "TemplatePower.xlsx")
     save(power_workbook(older=True), "TemplatePowerOld.xlsx")
     save(event_workbook(), "TemplateEvent.xlsx")
+    save(group_operations_workbook(), "TemplateGroupOperations.xlsx")
+    save(cancel_dts_workbook(), "TemplateCancelDTS.xlsx")

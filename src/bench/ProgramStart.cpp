@@ -2,14 +2,15 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <exception>
 #include <iterator>
 #include <memory>
 #include <utility>
 
 #include "bench/CntTestNSetupFrm.h"
-#include "bench/CorrectUIUnit.h"
-#include "bench/SetTimeVerification.h"
+#include "bench/BenchDevices.h"
+#include "bench/Correctuiunit.h"
 #include "driver/DeviceCatalogueFile.h"
 #include "editors/FrmCounterParams.h"
 #include "editors/SetPrmUnit.h"
@@ -33,9 +34,10 @@
 #include "panels/ServiceUnit.h"
 #include "panels/SetTarifUnit.h"
 #include "panels/SetTimeUnit.h"
+#include "panels/SetTimeVerification.h"
 #include "panels/TITFormUnit.h"
-#include "panels/TUCmdParamUnit.h"
-#include "panels/TableTarifUnit.h"
+#include "panels/Tucmdparamunit.h"
+#include "panels/Tabletarifunit.h"
 #include "panels/TekDataUnit.h"
 #include "panels/TrapEventUnit.h"
 #include "panels/Userchangeform.h"
@@ -174,8 +176,8 @@ void Step(const TStartHooks& hooks, TStartStep step, int row = -1) {
 void SettingValuesOfForms(TFormSettingValues& values) {
   values.EventArhTestInterface = {[] { return EventArhForm->VisibleTestInterface; },
                                   [](const bool& on) { EventArhForm->VisibleTestInterface = on; }};
-  values.TekDataQByMaskButton = {[] { return TekDataForm->QByMaskButton.Visible; },
-                                 [](const bool& on) { TekDataForm->QByMaskButton.Visible = on; }};
+  values.TekDataQByMaskButton = {[] { return !TekDataForm->QByMaskButton->isHidden(); },
+                                 [](const bool& on) { TekDataForm->QByMaskButton->setVisible(on); }};
   values.TITDataFile = {[] { return TITForm->OpenDialog1.FileName; },
                         [](const QString& name) { TITForm->OpenDialog1.FileName = name; }};
   values.PowerEnergyTable = {[] { return PowerForm->CheckBoxVisibleEnergyTable.Checked; },
@@ -204,9 +206,18 @@ THostedPanels HostedForms() {
   panels.UsersChangeForm = UsersChangeForm;
   panels.MeterProperties = PropSchForm;
   panels.MeterTime = SchTimeForm;
+  panels.MMCInitForm = MMCInitForm;
   panels.MeterTools.NominalLoss = [](TAllChannelsZovSc& channels, TSchZovSc* /*meter*/) {
     ShowNominalLossStandalone(*FNomLossAuto, channels);
   };
+  panels.MeterTools.ConfigEditor = [](TAllChannelsZovSc& channels) {
+    FrmParams->SetMainWindow(MainForm);
+    FrmParams->SetGroupLoading([] { return MainForm->GroupConfigLoad; });
+    FrmParams->SetSelectedMeters([&channels] { return SelectedMetersOf(*MainForm->TreeViewMain, channels); });
+    FrmParams->SetBenchContext(&channels, false);
+    FrmParams->ShowModal();
+  };
+  panels.MeterTools.ShowCopyFromMeter = [] { FrmParams->cxButton3->setVisible(true); };
   SettingValuesOfForms(panels.SettingValues);
   panels.SettingValues.ReportQuery = MainReportForm;
   panels.SettingsParts = {CntTestNSetupForm};
@@ -257,6 +268,8 @@ int RunProgram(const TStartHooks& hooks) {
       // its warning now.
       Step(hooks, TStartStep::LoadDeviceCatalogue);
       LoadDeviceCatalogue();
+      // The channel list, made with the main window, holds the bench drivers this factory makes.
+      InstallBenchFactory();
       for (int row = 0; row < int(std::size(CreationTable)); ++row) {
         Step(hooks, TStartStep::CreateForm, row);
         created.Create(row);

@@ -48,6 +48,9 @@ class TComPortCore {
     virtual void ChunkRead(std::int32_t count) { (void)count; }
     /// On the sending thread, port lock held: a write completed with all its bytes.
     virtual void WriteCompleted() {}
+    /// On the sending thread, no lock held: received chunks that a send discarded undelivered,
+    /// oldest first, so that an owner framing a byte stream can tell a message lost bytes.
+    virtual void ChunksDropped(const std::deque<TBArray>& chunks) { (void)chunks; }
 
    protected:
     ~TOwner() = default;

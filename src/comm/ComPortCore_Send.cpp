@@ -14,8 +14,12 @@ TComPortCore::TSendOutcome TComPortCore::Send(const void* bytes, std::int32_t co
                                               const std::vector<TMaskRange>& masked) {
   if (!mailboxMode_) {
     // Chunks received before a request and not yet delivered belong to an earlier one.
-    std::lock_guard hold(queueLock_);
-    packets_.clear();
+    std::deque<TBArray> dropped;
+    {
+      std::lock_guard hold(queueLock_);
+      dropped.swap(packets_);
+    }
+    if (!dropped.empty()) owner_.ChunksDropped(dropped);
   }
   if (!owner_.DriverActive() || fd_ < 0) return TSendOutcome::NotOpen;
   TPortHold hold(portLock_);

@@ -91,6 +91,11 @@ void TComDriver::WriteCompleted() {
   lastWriteTick_.store(tickCount(), std::memory_order_release);
 }
 
+void TComDriver::ChunksDropped(const std::deque<TBArray>& chunks) {
+  if (!OnDropped) return;
+  for (const TBArray& chunk : chunks) OnDropped(chunk.data(), std::int32_t(chunk.size()));
+}
+
 void TComDriver::ChunkRead(std::int32_t count) {
   (void)count;
   if (tickCount() - LastWriteTick() < 3)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "comm/ComPortCore.h"
 #include "comm/ReceiveEvent.h"
@@ -26,6 +27,9 @@ class TComDriver : public TDrv, private TComPortCore::TOwner {
   ~TComDriver() override;
 
   TReceiveEvent<TComDriver> OnReceive;
+  /// Optional: told, on the sending thread, of each received chunk that a send discarded before it
+  /// was delivered to OnReceive (oldest first).
+  std::function<void(const std::uint8_t* bytes, std::int32_t count)> OnDropped;
 
   /// Stored only while the driver is closed.
   void SetPortNumber(std::int32_t number);
@@ -64,6 +68,7 @@ class TComDriver : public TDrv, private TComPortCore::TOwner {
   void Deliver(const std::uint8_t* bytes, std::int32_t count) override { OnReceive(this, bytes, count); }
   void ChunkRead(std::int32_t count) override;
   void WriteCompleted() override;
+  void ChunksDropped(const std::deque<TBArray>& chunks) override;
 
   std::int32_t portNumber_ = 1;
   std::int32_t speedIndex_ = 6;

@@ -129,7 +129,7 @@ bool TDrvZOVSC::Delay(int ms) {
   exchanging_ = true;
   rawText_.clear();
   rawChecked_ = 0;
-  const TWaitEnd end = RunWait(WaitPause, ms);
+  const TWaitEnd end = RunWait(WaitPause, static_cast<int>(Clock().PauseMs(ms)));
   EndLostCall();
   exchanging_ = false;
   return end == TWaitEnd::Done;

@@ -1,26 +1,53 @@
 #pragma once
 // The group-operation panel. Its box "Активные счетчики" lists the meters chosen in the main
 // window's tree, one line each with the details ticked under "Отображаемые параметры"; the main
-// window fills that list (TMainForm::SelectList). The box and the operation area show only in the
-// reprogramming mode. The group operations themselves are not built yet: the operation area says so.
+// window fills that list (TMainForm::SelectList). The operation area runs one operation of the
+// GroupProcedures table over every selected meter (the runner, GrupOper_Runner.cpp), each meter's
+// channel opened and closed around its body (GrupOper_Bodies.cpp), and writes the protocol of the
+// run (GrupOper_Protocol.cpp). The chosen-operation list and its files are in GrupOper_Lists.cpp.
+// The box and the operation area show only in the reprogramming mode.
 
+#include <QStringList>
 #include <QWidget>
+#include <vector>
 
+#include "groupops/GroupProcedures.h"
 #include "shell/HostedPanels.h"
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QListWidget;
+class QPushButton;
+class QSpinBox;
 class QSplitter;
 class QStatusBar;
+class QTabWidget;
+class TChannelZovSc;
+class TDrvZOVSC;
+class TMemTable;
+
+/// One ticked GSM-modem sub-operation: its box, the label showing its number and its code.
+struct TChecBoxLable {
+  QCheckBox* Box = nullptr;
+  QLabel* Label = nullptr;
+  int Code = 0;
+};
+
+/// The Cn_Sch text of the protocol for a meter on this channel.
+QString GroupChannelDescription(const TDrvZOVSC& driver);
+/// Fills the protocol table: one row per action record of every meter in list order, the meter's
+/// columns repeated; meters without records get none. The table is emptied first.
+void FillGroupOperationsTable(const TAllChannelsZovSc& channels, TMemTable& table);
 
 class TFrmGrupOper : public QWidget, public TGroupPanel {
   Q_OBJECT
 
  public:
   explicit TFrmGrupOper(QWidget* parent = nullptr);
+  ~TFrmGrupOper() override;
 
-  void SetChannels(TAllChannelsZovSc* channels) override { Channels = channels; }
+  void SetChannels(TAllChannelsZovSc* channels) override;
   TAllChannelsZovSc* GetChannels() const { return Channels; }
 
   /// Lists every meter of the program and, when their number equals the number of nodes selected in
@@ -45,6 +72,66 @@ class TFrmGrupOper : public QWidget, public TGroupPanel {
   /// Selects exactly the meter nodes of the main window's tree.
   void SelectAllMetersInTree();
 
+  // ---- Buttons and ticks of the operation area (GrupOper_Lists.cpp). ----
+  void FormShow();
+  void Button13Click();
+  void Button15Click();
+  void Button14Click();
+  void ButtonCtlgSaveProtocolClick();
+  void CbOpenChannelClick();
+  void SaveCBClick();
+  /// Refreshes the firmware and folder labels, SaveGroupProtocols and the tick of CbOpenChannel.
+  void UpdateFirmwareLabels();
+  void ToggleGsmSubOperation(QCheckBox* box, QLabel* label, int code);
+  int NextSubOperationNumber() const;
+  void IncludeBtnClick();
+  void ExcludeBtnClick();
+  void UpdateListButtons();
+  void SaveButtonClick();
+  void Button10Click();
+  bool SaveOperationList(const QString& fileName);
+  bool LoadOperationList(const QString& fileName);
+
+  // ---- The runner (GrupOper_Runner.cpp). ----
+  /// Runs the operation over the selected meters. Refused while a run is under way. The composite
+  /// (0), the firmware change (5) and the service values (6) come with the GSM-modem service and
+  /// say so.
+  void RunOperation(int code);
+  bool AddOngoingAction(Procedures row, bool success, QStringList lines);
+  bool OpenMeterChannel();
+  bool CloseMeterChannel();
+  void ShowStatus(const QString& first, const QString& second, int panel);
+  bool Running() const { return RunUnderWay; }
+
+  // ---- The bodies (GrupOper_Bodies.cpp). ----
+  bool SwitchMeterChannel(bool open);
+  bool WaitSeconds(unsigned seconds);
+  bool QueryMeterParameters(QStringList& lines);
+  bool SetGsmDataTimeout(int minutes, QStringList& lines);
+  bool LoadConfiguration();
+  bool CheckModemPresence(QStringList& lines);
+  bool QueryModemParameters(QStringList& lines);
+  bool QueryModemFirmwareVersion(QStringList& lines);
+
+  // ---- The protocol (GrupOper_Protocol.cpp). ----
+  bool WriteProtocol(int code);
+  QString ChooseProtocolFolder();
+  QString SelectSaveFolder();
+  static bool FolderExists(const QString& folder);
+  static QString FolderOrProgramFolder(const QString& folder);
+  /// folder/yyyy mm/dd with every missing folder created; empty when one cannot be created.
+  static QString MakeDatedFolder(const QString& folder);
+  static QString MakeProtocolFileName(const QString& extension, int code);
+  static bool IsFolderWritable(const QString& path);
+  bool FillProtocolWorkbook(const QString& path);
+
+  // ---- State. ----
+  std::vector<TChecBoxLable> TickedGsmOperations;
+  int TickedGsmCount = 0;
+  bool OpenMeterSession = false;
+  bool SaveGroupProtocols = true;
+
+  // ---- Controls. ----
   QGroupBox* GroupBox1 = nullptr;  ///< "Групповые операции над счетчиками"
   QGroupBox* GroupBox2 = nullptr;  ///< "Активные счетчики"
   QSplitter* Splitter1 = nullptr;
@@ -59,12 +146,67 @@ class TFrmGrupOper : public QWidget, public TGroupPanel {
   QCheckBox* CheckBox17 = nullptr;  ///< "Версия ПО счетчика"
   QCheckBox* CheckBox18 = nullptr;  ///< "Точка учета"
   QStatusBar* StatusBarGroupOper = nullptr;
+  QLabel* StatusPanels[2] = {};
+
+  QTabWidget* PageControl1 = nullptr;
+  QPushButton* Button4 = nullptr;   ///< code 5
+  QPushButton* Button5 = nullptr;   ///< code 7
+  QPushButton* Button6 = nullptr;   ///< code 3
+  QPushButton* Button15 = nullptr;  ///< meter block size and firmware file
+  QLabel* SelectPOLabel = nullptr;
+  QLabel* SelectBaudRateLabel = nullptr;
+  QCheckBox* ReplaseSoftPOGSMModemCheckBox = nullptr;
+  QLabel* ReplaseSoftPOGSMModemLabel = nullptr;
+  QCheckBox* FormatGSMModemCheckBox = nullptr;
+  QLabel* FormatGSMModemLabel = nullptr;
+  QCheckBox* DellPOGSMModemCheckBox = nullptr;
+  QLabel* DellPOGSMModemLabel = nullptr;
+  QCheckBox* RecomposedGSMCheckBox = nullptr;
+  QLabel* RecomposedGSMLabel = nullptr;
+  QPushButton* Button8 = nullptr;   ///< hidden, code 15
+  QPushButton* Button3 = nullptr;   ///< hidden, code 13
+  QPushButton* Button11 = nullptr;  ///< hidden, code 14
+  QPushButton* Button7 = nullptr;   ///< hidden, code 12
+  QPushButton* Button13 = nullptr;  ///< code 0
+  QLabel* SelectPOGSMLabel = nullptr;
+  QLabel* SelectBaudRateGSMLabel = nullptr;
+  QPushButton* Button14 = nullptr;  ///< GSM block size and firmware file
+  QCheckBox* CbOpenChannel = nullptr;
+  QPushButton* Button1 = nullptr;   ///< code 6
+  QPushButton* Button2 = nullptr;   ///< code 9
+  QSpinBox* MinCSEdit = nullptr;
+  QPushButton* Button12 = nullptr;  ///< code 4
+  QWidget* Panel6 = nullptr;        ///< hidden
+  QCheckBox* SetTimeOutCheckBox = nullptr;
+  QLabel* SetTimeOutLabel = nullptr;
+  QLabel* SaveProtocolLbl = nullptr;
+  QPushButton* ButtonCtlgSaveProtocol = nullptr;
+  QCheckBox* SaveCB = nullptr;
+  QGroupBox* GroupBox6 = nullptr;  ///< hidden at all times
+  QListWidget* ListBoxPrcFavou = nullptr;
+  QListWidget* ListBoxPrcAvail = nullptr;
+  QPushButton* SaveButton = nullptr;
+  QPushButton* Button10 = nullptr;
+  QPushButton* IncludeBtn = nullptr;
+  QPushButton* ExcludeBtn = nullptr;
+  QPushButton* StartButton = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildActiveMeters();
   void BuildOperations();
+  void BuildStandardPage(QTabWidget* pages);
+  void BuildGsmPage(QTabWidget* pages);
+  void BuildProtocolPanel(QLayout* layout);
+  void BuildOperationLists(QLayout* layout);
+  /// Enables or disables the operation area and the main window's tree for a run.
+  void LockForRun(bool locked);
 
   TAllChannelsZovSc* Channels = nullptr;
+  int DestroyListener = -1;
+  bool RunUnderWay = false;
 };
 
 extern TFrmGrupOper* FrmGrupOper;

@@ -178,8 +178,21 @@ void TAllChannelsZovSc::ChannelNotified(TChannelZovSc& channel) {
   if (OnChannelNotify) OnChannelNotify(channel);
 }
 
+int TAllChannelsZovSc::AddMeterDestroyingListener(std::function<void(const TSchZovSc*)> listener) {
+  DestroyingListeners.emplace_back(++NextDestroyingListener, std::move(listener));
+  return NextDestroyingListener;
+}
+
+void TAllChannelsZovSc::RemoveMeterDestroyingListener(int id) {
+  std::erase_if(DestroyingListeners, [id](const auto& entry) { return entry.first == id; });
+}
+
 void TAllChannelsZovSc::TellMeterDestroying(const TSchZovSc* meter) const {
   if (OnMeterDestroying) OnMeterDestroying(meter);
+  // A listener may remove itself (or another) while it is told: walk a copy.
+  const auto listeners = DestroyingListeners;
+  for (const auto& [id, listener] : listeners)
+    if (listener) listener(meter);
 }
 
 bool TAllChannelsZovSc::RefuseBusy(const TChannelZovSc& channel, const QString& caption) const {

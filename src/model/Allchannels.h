@@ -69,6 +69,10 @@ class TAllChannelsZovSc {
   /// Told of every meter just before the list frees it (with its channel or alone), so that what
   /// refers to a meter elsewhere can let go.
   std::function<void(const TSchZovSc*)> OnMeterDestroying;
+  /// Further listeners of the same news (a group run's meter list, resume records), told after
+  /// OnMeterDestroying in the order they were added. Returns the id that removes the listener.
+  int AddMeterDestroyingListener(std::function<void(const TSchZovSc*)> listener);
+  void RemoveMeterDestroyingListener(int id);
   /// Told when a channel's driver reported a change of its line by itself (a peer gone, a carrier
   /// lost, a port closed), once the channel's icon shows it; the channel panel listens here.
   std::function<void(TChannelZovSc&)> OnChannelNotify;
@@ -195,4 +199,7 @@ class TAllChannelsZovSc {
   bool RefuseBusy(const TChannelZovSc& channel, const QString& caption) const;
   bool RunUnderWay() const;
   void TellMeterDestroying(const TSchZovSc* meter) const;
+
+  std::vector<std::pair<int, std::function<void(const TSchZovSc*)>>> DestroyingListeners;
+  int NextDestroyingListener = 0;
 };

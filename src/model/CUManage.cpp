@@ -78,62 +78,61 @@ bool TCUManage::DelayOrCancel(int ms, QString& error) {
 }
 
 void TCUManage::CancelWait() {
-  cancel_ = true;
+  for (TRunningWait* running : waits_) running->cancelled = true;
   WakeWait();
 }
 
 TCUManage::TWaitEnd TCUManage::WaitFor(int ms, const std::function<bool()>& condition) {
   if (ms <= 0) return condition && condition() ? TWaitEnd::Condition : TWaitEnd::TimedOut;
 
-  busy_ = true;
-  cancel_ = false;
-  // The reason is taken when the wait first finds one: a flag that changes while the loop winds
-  // down (a nested wait started by an event already queued) does not alter how this wait ended.
-  // A cancel wins over a time-out that came in the same pass.
+  timer_proc::TTimerJob job;  // the time-out; its destructor disables it whatever happens
+  TRunningWait self{nullptr, &job};
+  // The reason is taken when the wait first finds one. A cancel wins over a time-out that came
+  // in the same pass.
   std::optional<TWaitEnd> end;
   TPumpingWait wait([&] {
     if (!end) {
-      if (cancel_)
+      if (self.cancelled)
         end = TWaitEnd::Cancelled;
       else if (condition && condition())
         end = TWaitEnd::Condition;
-      else if (!busy_)
+      else if (self.timedOut)
         end = TWaitEnd::TimedOut;
     }
     return end.has_value();
   });
-  {
-    timer_proc::TTimerJob job;  // the time-out; its destructor disables it whatever happens
-    job.SetInterval(static_cast<std::uint32_t>(ms));
-    job.SetCallback<&TCUManage::OnWaitTimer>(this);
-    job.SetEnabled(true);
+  self.wait = &wait;
+  job.SetInterval(static_cast<std::uint32_t>(ms));
+  job.SetCallback<&TCUManage::OnWaitTimer>(this);
+  job.SetEnabled(true);
 
-    struct TStackEntry {
-      std::vector<TPumpingWait*>& waits;
-      ~TStackEntry() { waits.pop_back(); }
-    } entry{waits_};
-    waits_.push_back(&wait);
-    wait.Run();
-  }
-  // An inner wait leaves the flag to the waits still running: one that ended on its condition
-  // must not end the outer wait as if its time had run out.
-  if (waits_.empty()) busy_ = false;
-  return end.value_or(cancel_ ? TWaitEnd::Cancelled : TWaitEnd::TimedOut);
+  struct TStackEntry {
+    std::vector<TRunningWait*>& waits;
+    TRunningWait* self;
+    ~TStackEntry() { std::erase(waits, self); }
+  } entry{waits_, &self};
+  waits_.push_back(&self);
+  wait.Run();
+  job.SetEnabled(false);
+  return end.value_or(self.cancelled ? TWaitEnd::Cancelled : TWaitEnd::TimedOut);
 }
 
 void TCUManage::WakeWait() {
   // A copy: a condition looked at here belongs to the derived driver and must not be able to
   // disturb the walk.
-  const std::vector<TPumpingWait*> waits = waits_;
+  std::vector<TPumpingWait*> waits;
+  for (TRunningWait* running : waits_) waits.push_back(running->wait);
   for (TPumpingWait* wait : waits) wait->Wake();
 }
 
 void TCUManage::OnWaitTimer(timer_proc::TTimerJob& job) {
-  // One firing per wait: a periodic job that fired again while a nested wait runs would cut that
-  // wait short.
+  // One firing per wait, and only for the wait that armed it.
   job.SetEnabled(false);
-  busy_ = false;
-  WakeWait();
+  for (TRunningWait* running : waits_)
+    if (running->job == &job) {
+      running->timedOut = true;
+      running->wait->Wake();
+    }
 }
 
 bool TCUManage::IsActiveKind(unsigned kind) {

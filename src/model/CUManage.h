@@ -7,12 +7,20 @@
 // the model cannot see the bench folder, so the program installs a factory at start-up that makes
 // the real drivers. Until then MakeBenchDevice gives an object that refuses every operation.
 //
-// Every member is used on the user-interface thread only.
+// Every driver also gets its text log, one serial-port driver and a sender thread; each derived
+// driver names its log, sets up its port and decides whether it uses the sender.
+//
+// Every member is used on the user-interface thread only (the sender's write and the port's
+// reader run on their own threads).
 
 #include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "comm/LogFile.h"
+#include "comm/SendDrv.h"
+#include "comm/Zvcomm.h"
 
 class TPumpingWait;
 
@@ -37,6 +45,13 @@ class TCUManage {
   /// The meter objects bound to the bench for a run, in the order of the bench form's list. Not
   /// owned, and the base never reads them.
   std::vector<void*> BoundMeters;
+  /// The driver's text log ("Log\CUManage.txt" until the derived driver names it); closed until
+  /// the bench form opens it for a run.
+  LogFile Log{QStringLiteral("Log\\CUManage.txt")};
+  /// The driver's serial port; received bytes reach its callback on the user-interface thread.
+  ZVCOM::TComDriver Com{false};
+  /// Writes a text to a port on its worker thread.
+  TSendDrv Sender;
   /// True after construction; the drivers that need a full reset on their first activation set it
   /// in Prepare and clear it once the bench is on line.
   bool ResetPending = true;
@@ -61,13 +76,12 @@ class TCUManage {
   bool Delay(int ms);
   /// Delay; on false `error` becomes "Операция отменена пользователем".
   bool DelayOrCancel(int ms, QString& error);
-  /// Raises the cancel flag and wakes the running waits, which end with false. With no wait
-  /// running it has no lasting effect: every wait clears the flag at its start.
+  /// Ends every wait running now with false. With no wait running it has no lasting effect: a
+  /// wait started later runs its full time.
   void CancelWait();
 
-  /// The busy flag: raised by every wait, lowered by the first timer to fire and when the
-  /// outermost wait returns.
-  bool IsBusy() const { return busy_; }
+  /// True while any wait of this driver runs.
+  bool IsBusy() const { return !waits_.empty(); }
   /// True while any wait of this driver is in progress.
   bool IsWaiting() const { return !waits_.empty(); }
 
@@ -78,22 +92,26 @@ class TCUManage {
   static bool IsForwardKind(unsigned kind);
 
  protected:
-  /// The wait every driver wait goes through: raises busy, clears cancel and arms a timer job of
-  /// `ms` milliseconds, then handles events until `condition` holds (when given), the timer fires
-  /// or CancelWait is called. A driver whose awaited state changes (a receive handler) calls
-  /// WakeWait so that the condition is looked at again. Waits started from an event handled
-  /// inside a running wait share the busy and cancel flags: the first timer to fire or a cancel
-  /// ends them all. With `ms` 0 or less only the condition is looked at, once.
+  /// The wait every driver wait goes through: arms a timer job of `ms` milliseconds, then handles
+  /// events until `condition` holds (when given), its own timer fires or CancelWait is called. A
+  /// driver whose awaited state changes (a receive handler) calls WakeWait so that the condition
+  /// is looked at again. A wait started from an event handled inside a running wait has its own
+  /// time and condition: it neither cuts the outer wait short nor is cut short by it, and a
+  /// cancel ends both. With `ms` 0 or less only the condition is looked at, once.
   TWaitEnd WaitFor(int ms, const std::function<bool()>& condition = {});
   /// Asks every running wait to look at its condition and the flags again.
   void WakeWait();
-  /// The callback of a wait's timer job: the time ran out.
+  /// The callback of a wait's timer job: that wait's time ran out.
   void OnWaitTimer(timer_proc::TTimerJob& job);
 
  private:
-  bool busy_ = false;
-  bool cancel_ = false;
-  std::vector<TPumpingWait*> waits_;  // the running waits, innermost last
+  struct TRunningWait {
+    TPumpingWait* wait;
+    const timer_proc::TTimerJob* job;
+    bool timedOut = false;
+    bool cancelled = false;
+  };
+  std::vector<TRunningWait*> waits_;  // the running waits, innermost last
 };
 
 /// The three bench device objects the channel list holds.

@@ -2,6 +2,10 @@
 
 #include "model/ReportDataSets.h"
 
+#include <QFileInfo>
+
+#include "platform/ProgramFolder.h"
+
 namespace {
 
 using K = TFieldKind;
@@ -120,4 +124,10 @@ TMemTable* TReportDataSets::Find(const QString& name) {
 TReportDataSets& ReportDataSets() {
   static TReportDataSets sets;
   return sets;
+}
+
+QString ReportTemplatePath(const QString& name) {
+  const QString path = ProgramPath(name);
+  if (QFileInfo::exists(path) || !ProgramFolderIsFallback()) return path;
+  return QFileInfo(ProgramFileName()).absolutePath() + QLatin1Char('/') + name;
 }

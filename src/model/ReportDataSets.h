@@ -4,6 +4,7 @@
 // exit. The Excel reports of a meter, the load-profile XML export, the bench protocols and the group
 // operations fill them; each writer opens and empties the tables it uses.
 
+#include <QString>
 #include <array>
 
 #include "platform/MemTable.h"
@@ -48,3 +49,7 @@ class TReportDataSets {
 
 /// The program's tables; created on first use (user-interface thread only).
 TReportDataSets& ReportDataSets();
+
+/// A workbook template beside the program; when the program's files live in the per-user folder,
+/// the template shipped beside the executable serves.
+QString ReportTemplatePath(const QString& name);

@@ -37,14 +37,6 @@ double FloatAsDecimal(float value) {
   return std::strtod(buffer, nullptr);
 }
 
-/// A template beside the program; when the program's files live in the per-user folder, the
-/// template shipped beside the executable serves.
-QString ReportTemplatePath(const QString& name) {
-  const QString path = ProgramPath(name);
-  if (QFileInfo::exists(path) || !ProgramFolderIsFallback()) return path;
-  return QFileInfo(ProgramFileName()).absolutePath() + QLatin1Char('/') + name;
-}
-
 /// The named values both workbooks share.
 void SetIdentity(TWorkbookReport& report, const TSchZovSc& meter, const QString& title) {
   report.SetValue(QStringLiteral("Title"), TWorkbookValue::FromText(title));

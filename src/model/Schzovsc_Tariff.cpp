@@ -58,6 +58,7 @@ bool TSchZovSc::ReadTariffSchedule(QString& error, TStepReporter* steps) {
     if (entry == 0 && steps) steps->GrowMaximum(static_cast<int>(count));
     Tariffs.MeterHolidaysRead = true;
   }
+  Tariffs.ScheduleFilled = true;
   return true;
 }
 

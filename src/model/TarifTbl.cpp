@@ -72,6 +72,7 @@ void TTarifTbl::Clear() {
   MeterSchedule = {};
   EditedSchedule = {};
   ClearHolidays();
+  ScheduleFilled = false;
 }
 
 TDaySchedule* TTarifTbl::Day(TYearSchedule& copy, int month, int dayType) {

@@ -52,8 +52,11 @@ class TTarifTbl {
   std::vector<THDayTarif> EditedHolidays;
   bool HolidaysChanged = false;
   bool MeterHolidaysRead = false;
+  /// A complete read from the meter, or a file load that succeeded, filled the table. Until then a
+  /// write would send no day and wipe the meter's holidays, so the panel refuses it.
+  bool ScheduleFilled = false;
 
-  /// Every copy without schedules, both lists empty, both flags false.
+  /// Every copy without schedules, both lists empty, every flag false.
   void Clear();
 
   /// From the meter the displayed copy takes the bytes, and the edited copy unless it already holds

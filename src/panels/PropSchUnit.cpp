@@ -116,6 +116,7 @@ TPropSchForm::TPropSchForm(QWidget* parent) : TScrollWindow(parent, PanelSize) {
   BuildButtons();
   column->addStretch(1);
   ConnectNotBuiltButtons();
+  ConnectCommandButtons();
   GuardedConnect(QPropSchButton, &QPushButton::clicked, this, &TPropSchForm::QPropSchButtonClick);
   GuardedConnect(ChangeAdrButton, &QPushButton::clicked, this, [this] { ChangeAdrButtonClick(ChangeAdrButton); });
 }
@@ -239,10 +240,13 @@ void TPropSchForm::BuildColumns() {
   SostTS_SGrid->setObjectName(QStringLiteral("SostTS_SGrid"));
   SostTS_SGrid->horizontalHeader()->hide();
   SostTS_SGrid->verticalHeader()->hide();
-  SostTS_SGrid->horizontalHeader()->setDefaultSectionSize(30);
+  // "ТС4" only just fits a cell this narrow: drawn whole rather than elided to "Т...".
+  constexpr int TsCellWidth = 30;
+  SostTS_SGrid->setTextElideMode(Qt::ElideNone);
+  SostTS_SGrid->horizontalHeader()->setDefaultSectionSize(TsCellWidth);
   SostTS_SGrid->verticalHeader()->setDefaultSectionSize(20);
   SostTS_SGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  SostTS_SGrid->setFixedSize(30 * TsColumns + 4, 2 * 20 + 4);
+  SostTS_SGrid->setFixedSize(TsCellWidth * TsColumns + 4, 2 * 20 + 4);
   SostTS_SGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   SostTS_SGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Btn_SMSConfig = Button(c, "Btn_SMSConfig", QStringLiteral("SMS уведомления"));
@@ -315,13 +319,7 @@ void TPropSchForm::BuildButtons() {
 
 void TPropSchForm::ConnectNotBuiltButtons() {
   // Their actions come with the settings handlers still to be built; until then a press says so.
-  QPushButton* const later[] = {ChangeUserButton, ChangePaswButton, SetPrmButton,    SetAuotMenuButton, TULineButton,
-                                ResetSchButton,   TmPoverkaButton,  ServiceButton,   trapBtn,           Btn_SMSConfig};
-  for (QPushButton* button : later)
-    GuardedConnect(button, &QPushButton::clicked, this, [this, button] {
-      const QString caption = button->text() == QStringLiteral("...") ? windowTitle() : button->text();
-      Prompt().Info(caption, caption + QStringLiteral(": ") + NotBuiltText(), this);
-    });
+  GuardedConnect(Btn_SMSConfig, &QPushButton::clicked, this, [this] { Btn_SMSConfigClick(); });
 }
 
 TSchZovSc* TPropSchForm::Meter() const {

@@ -6,6 +6,9 @@
 // PropSchUnit.cpp builds the form and refreshes it; PropSchUnit_Query.cpp holds the query and the
 // trap-journal information read. The handlers of the other buttons live in files of their own.
 
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -20,6 +23,8 @@ class QTableWidget;
 class QTextStream;
 class QGridLayout;
 class TSchZovSc;
+class TMeterParameterDialog;
+class TSMSConfig_Form;
 
 /// Texts the panel's handlers share.
 extern const QString UnknownValueText;      ///< "Неизвестно"
@@ -38,8 +43,8 @@ class TPropSchForm : public TScrollWindow, public TMeterPropertiesPanel {
  public:
   explicit TPropSchForm(QWidget* parent = nullptr);
 
-  /// Trap-journal record texts that the trap-journal view reads and shows.
-  QStringList trapRecordTexts;
+  /// The trap-journal records of the last reading, each its byte ranges as the meter sent them.
+  QList<QByteArray> trapRecordTexts;
 
   // ---- Controls, by their names. ----
   QLabel* Label1;
@@ -104,6 +109,37 @@ class TPropSchForm : public TScrollWindow, public TMeterPropertiesPanel {
   /// technological mode. Nothing without a selected meter.
   void ShowAccessLevel() override;
 
+  /// The SMS notification editor for the selected meter, made for this use and destroyed when it
+  /// closes; a second press while it is open only focuses it (PropSchUnit_Sms).
+  void Btn_SMSConfigClick();
+  /// The editor while it is open.
+  QPointer<TSMSConfig_Form> SMSConfigForm;
+
+  // ---- Meter commands (PropSchUnit_Access, _Telecontrol, _Commands, _Display, _Trap). ----
+
+  /// Changes the password of the stored level or the one below it in the meter; the stored session
+  /// password follows when its own level changed.
+  void ChangePaswButtonClick();
+  void ChangeUserButtonClick();
+  void TULineButtonClick();
+  /// One telecontrol command to an output or switch object, or through the TU register of a
+  /// single-output meter; the meter's answer is shown and its TS state kept.
+  void ExecuteTuCommand();
+  /// The parameter dialog handed over by the program entry; null: the button says it is not built.
+  void SetParameterDialog(TMeterParameterDialog* dialog) { ParameterDialog = dialog; }
+  void SetPrmButtonClick();
+  void ResetSchButtonClick();
+  void TmPoverkaButtonClick();
+  void ServiceButtonClick();
+  /// Reads the display settings in a session of its own; true when read and the session closed.
+  bool QueryDisplaySettings();
+  void SetAuotMenuButtonClick();
+  /// Reads every record of the trap journal into `records` (emptied first).
+  bool ReadTrapRecords(QList<QByteArray>& records);
+  void trapBtnClick();
+  /// Clears the meter's trap journal; true when cleared and the session closed.
+  bool deleteAllTrapRecords();
+
  private:
   /// The selected meter, or null.
   TSchZovSc* Meter() const;
@@ -112,11 +148,24 @@ class TPropSchForm : public TScrollWindow, public TMeterPropertiesPanel {
   void BuildButtons();
   /// The buttons whose actions come later say so when pressed.
   void ConnectNotBuiltButtons();
+  /// The handlers of the command buttons.
+  void ConnectCommandButtons();
+  /// The channel list and its selected meter when both are there, else false.
+  bool SelectedMeter(TAllChannelsZovSc*& channels, TSchZovSc*& meter) const;
+  /// Opens the selected channel and a session on `meter`, which must still be the selected one (a
+  /// dialog may have run the message loop); a failed session ends the progress run.
+  bool OpenCommandSession(TAllChannelsZovSc& channels, TSchZovSc& meter);
+  /// While a command without a progress run waits, the panel's controls are disabled.
+  void SetCommandsBusy(bool busy);
+  /// The telecontrol routes.
+  void SendTuByDialog(TAllChannelsZovSc& channels, TSchZovSc& meter);
+  void SendTuByRegister(TAllChannelsZovSc& channels, TSchZovSc& meter);
   void ShowReadValues(const TSchZovSc& meter, int family);
   void ShowIdentity(const TSchZovSc& meter, int family);
   void ShowTsStates(const TSchZovSc& meter);
 
   QGridLayout* LeftColumn = nullptr;
+  TMeterParameterDialog* ParameterDialog = nullptr;
 };
 
 extern TPropSchForm* PropSchForm;

@@ -15,13 +15,13 @@
 
 #include "model/Allchannels.h"
 #include "model/CaptionTables.h"
+#include "model/Schzovsc_ClockHook.h"
 #include "model/StepReporter.h"
 #include "panels/PanelExchange.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/HandlerGuard.h"
 #include "platform/Prompt.h"
-#include "shell/NotBuiltYet.h"
 
 TSchTimeForm* SchTimeForm = nullptr;
 
@@ -73,20 +73,21 @@ TSchTimeForm::TSchTimeForm(QWidget* parent) : TScrollWindow(parent) {
   PcZoneIndex = ComputePcZoneIndex(Clock().Now());
   TZComboBox->setCurrentIndex(PcZoneIndex >= 0 && PcZoneIndex < TZComboBox->count() ? PcZoneIndex : -1);
   GuardedConnect(QTimeButton, &QPushButton::clicked, this, &TSchTimeForm::QTimeButtonClick);
-  // The clock setting and correction actions come later; until then a press says so.
-  const std::pair<QPushButton*, QString> later[] = {
-      {SetTimeButton, QStringLiteral("Установить текущее время")},
-      {CorrTimeButton, QStringLiteral("Корректировать  время")},
-      {Button1, QStringLiteral("Отложенная корректировка")},
-      {SetUserPrmButton, QStringLiteral("Установить параметры времени")},
-      {SetTimeParButton, QStringLiteral("Установить параметры по умолчанию")}};
-  for (const auto& [button, caption] : later)
-    GuardedConnect(button, &QPushButton::clicked, this, [this, caption = caption] {
-      Prompt().Info(caption, caption + QStringLiteral(": ") + NotBuiltText(), this);
-    });
+  GuardedConnect(SetTimeButton, &QPushButton::clicked, this, &TSchTimeForm::SetTimeButtonClick);
+  GuardedConnect(CorrTimeButton, &QPushButton::clicked, this, &TSchTimeForm::CorrTimeButtonClick);
+  GuardedConnect(Button1, &QPushButton::clicked, this, &TSchTimeForm::Button1Click);
+  GuardedConnect(SetUserPrmButton, &QPushButton::clicked, this, &TSchTimeForm::SetUserPrmButtonClick);
+  GuardedConnect(SetTimeParButton, &QPushButton::clicked, this, &TSchTimeForm::SetTimeParButtonClick);
+  // The verification run reaches the clock setting through the hook; nothing of it may leave
+  // the routine as an exception.
+  RegisterSetTimeInPoverka([this] {
+    auto routine = [this] { SetTimeInPoverka(); };
+    RunGuarded(routine);
+  });
 }
 
 TSchTimeForm::~TSchTimeForm() {
+  RegisterSetTimeInPoverka({});
   ClockJob.SetEnabled(false);
 }
 
@@ -221,9 +222,16 @@ void TSchTimeForm::QTimeButtonClick() {
   QueryTimeData();
 }
 
-void TSchTimeForm::EnableExchangeButtons(bool enabled) {
+void TSchTimeForm::HoldExchangeButtons() {
+  if (ExchangeDepth++ != 0) return;
   for (QPushButton* button : {QTimeButton, SetTimeButton, CorrTimeButton, Button1, SetUserPrmButton, SetTimeParButton})
-    button->setEnabled(enabled);
+    button->setEnabled(false);
+}
+
+void TSchTimeForm::ReleaseExchangeButtons() {
+  if (--ExchangeDepth != 0) return;
+  for (QPushButton* button : {QTimeButton, SetTimeButton, CorrTimeButton, Button1, SetUserPrmButton, SetTimeParButton})
+    button->setEnabled(true);
 }
 
 bool TSchTimeForm::QueryTimeData() {
@@ -245,9 +253,9 @@ bool TSchTimeForm::QueryTimeData() {
       }};
   QString error;
   // No second exchange of the panel from inside this one's waits.
-  EnableExchangeButtons(false);
+  HoldExchangeButtons();
   const bool done = [&] {
-    const auto enable = qScopeGuard([this] { EnableExchangeButtons(true); });
+    const auto enable = qScopeGuard([this] { ReleaseExchangeButtons(); });
     return RunMeterExchange(*channels, exchange, error);
   }();
   if (failure == TFailure::Parameters) {

@@ -14,6 +14,8 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class TAllChannelsZovSc;
+class TDrvZOVSC;
 class TSchZovSc;
 
 /// The index into TimeZoneNames of the computer's standard zone at `now` (local days): the whole
@@ -51,12 +53,36 @@ class TSchTimeForm : public TScrollWindow, public TMeterTimePanel {
   bool QueryTimeData();
   void QTimeButtonClick();
 
+  // Setting and correcting the meter clock; each takes the selected meter, its channel's driver
+  // and the channel list once at its start and works on them to its end.
+  void SetTimeButtonClick();
+  void CorrTimeButtonClick();
+  void Button1Click();
+  void SetTimeParButtonClick();
+  void SetUserPrmButtonClick();
+  /// The clock setting of SetTimeButtonClick without its question and with a progress step per
+  /// exchange, for the verification run (registered as its hook while the panel exists).
+  void SetTimeInPoverka();
+  /// The immediate correction without its question, its redraw and its success box.
+  void CorrTime();
+
  private:
+  class TClockRun;
+  /// Steps 6 to 11 of the clock setting: the season settings read back and rewritten, the clock
+  /// set, the family pause, the final query. `positions`: step the progress bar 2..11.
+  void WriteBackSeasonAndSetClock(TClockRun& run, bool positions);
+  /// The two corrections: `delayed` picks the millisecond one; `quiet` is CorrTime's form.
+  void RunCorrection(const QString& question, bool delayed, bool quiet);
+  /// Writes what the time parameters dialog left after OK; false when a step stopped.
+  void WriteDialogChoice(TClockRun& run);
+  /// While a handler exchanges (nested: a handler's own query does not enable them early).
+  void HoldExchangeButtons();
+  void ReleaseExchangeButtons();
+  int ExchangeDepth = 0;
+
   TSchZovSc* Meter() const;
   /// The two clock lines; true when the meter time is shown.
   bool ShowClocks(const TSchZovSc* meter);
-  /// The query and the five clock buttons together.
-  void EnableExchangeButtons(bool enabled);
   void BuildControls();
 };
 

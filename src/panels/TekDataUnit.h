@@ -1,7 +1,12 @@
 #pragma once
-// The current-data panel. Not built yet: it shows its caption and says so.
+// The current-data panel. Only its "Анализ" and "Запросить по маске..." buttons are built; the rest
+// says it is not built yet.
 
 #include "shell/ScrollWindow.h"
+
+class QPushButton;
+class TFormAnaliz;
+class TMaskFrm;
 
 class TTekDataForm : public TScrollWindow {
   Q_OBJECT
@@ -9,12 +14,25 @@ class TTekDataForm : public TScrollWindow {
  public:
   explicit TTekDataForm(QWidget* parent = nullptr);
 
-  /// What the settings file keeps of a button until the panel's controls are built.
-  struct TButtonValues {
-    bool Visible = false;
-  };
-  /// "Запросить по маске...".
-  TButtonValues QByMaskButton;
+  QPushButton* BtnAnaliz;
+  /// "Запросить по маске...": its visibility is kept in the settings file, and each redraw of a
+  /// meter shows it exactly when the meter is not of family 7.
+  QPushButton* QByMaskButton;
+
+  /// The dialogs the buttons open; null: the program's own.
+  TFormAnaliz* AnalizDialog = nullptr;
+  TMaskFrm* MaskDialog = nullptr;
+
+  void FormShow(QObject* sender) override;
+  void CurrentObjectChanged() override;
+
+  /// Opens the monitoring dialog for a meter whose parameters were read.
+  void BtnAnalizClick();
+  /// The mask dialog, then the values the mask selects.
+  void QByMaskButtonClick();
+
+ private:
+  void ShowMeter();
 };
 
 extern TTekDataForm* TekDataForm;

@@ -28,6 +28,10 @@ public:
   /// (negative = no limit). Returns pred() at the end. Every timed wait of the program goes through here.
   virtual bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
                        std::int64_t timeoutMs, const std::function<bool()>& pred) = 0;
+  /// How long a counted, cancellable pause of the user-interface thread lasts (a driver's Delay
+  /// between operations, not the pacing of requests): the time asked on every real clock; a test
+  /// clock may shorten it so that counted waits pass at once while answer time-outs stay real.
+  virtual std::int64_t PauseMs(std::int64_t ms) { return ms; }
 };
 
 /// The clock in force; the system clock unless a test installed another.

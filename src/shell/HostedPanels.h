@@ -17,6 +17,7 @@ class QObject;
 class TAccessLevelDialog;
 class TAllChannelsZovSc;
 class TMeterPropertiesPanel;
+class TMemoryCardDialog;
 class TMeterTimePanel;
 class TProgressForm;
 class TSchZovSc;
@@ -130,6 +131,8 @@ struct THostedPanels {
   TMeterPropertiesPanel* MeterProperties = nullptr;
   /// The meter time panel again (the same object as SchTimeForm), for its redraw.
   TMeterTimePanel* MeterTime = nullptr;
+  /// The memory-card dialog of "Инициализация карты MMC...".
+  TMemoryCardDialog* MMCInitForm = nullptr;
   /// The controls of other forms that the settings file keeps.
   TFormSettingValues SettingValues;
   /// Units that read and write sections of the settings file at fixed places of the two passes.

@@ -21,6 +21,7 @@
 
 #include "driver/MeterTypes.h"
 #include "model/Allchannels.h"
+#include "platform/VolumeSerial.h"
 #include "shell/HostedPanels.h"
 #include "shell/RepVklEditData.h"
 #include "shell/ServiceModeKeys.h"
@@ -311,6 +312,15 @@ class TMainForm : public QMainWindow {
   void AboutMItemClick(QObject* sender);
   void ExitNClick(QObject* sender);
 
+  // ---- Commands over all meters of the menu "Счетчики"; the sender may be null. ----
+  /// Switches the automatic summer/winter transition off in every meter of every channel and opens
+  /// the workbook of the results.
+  void actDisableDaylightSavingTimeExecute(QObject* sender);
+  /// Writes the memory-card password file of the meters entered in the memory-card dialog.
+  void actInitMMCExecute(QObject* sender);
+  /// How the card's volume serial number is found; tests point it at their own folders.
+  TVolumeLookup CardVolumeLookup = TVolumeLookup::System();
+
   // ---- Report previews (their bodies come with the reports). ----
   void OnProtocolPictureClick(QObject* clicked);
   void OnProtocolMemoClick(QObject* clicked);
@@ -358,6 +368,8 @@ class TMainForm : public QMainWindow {
   void ConnectPageActions();
   /// Captions and handlers of the meter data file actions.
   void ConnectDataFileActions();
+  /// Captions and handlers of the daylight-saving and memory-card commands.
+  void ConnectMeterServiceActions();
   /// The channel panel redraws itself from the selected channel.
   void RefreshChannelPanel();
   /// Level of the selected tree node; -1 when none is selected.

@@ -32,7 +32,8 @@ const char* const ActionNames[] = {
     "actChangeSoftwareCounter", "actChangeSoftwhereAllCounter", "actReadSoftwareCounter",
     "actCompareSoftwareCounter", "actConfigSofrwareGSM", "actConfigSofrwareZigBee", "actConfigCounterParams",
     // Group operations.
-    "actDelCounterGrupp", "actLoadCounterGruppExecute", "actOprositSch",
+    "actDelCounterGrupp", "actLoadCounterGruppExecute", "actOprositSch", "actDisableDaylightSavingTime",
+    "actInitMMC",
     // Tools, help, exit.
     "actNominalLossCalc", "FTPConect", "actLoadSch", "actPoverAndNastr", "actHelp", "actAbout", "Action1"};
 
@@ -56,6 +57,7 @@ void TMainForm::CreateActions() {
   ConnectChannelActions();
   ConnectPageActions();
   ConnectDataFileActions();
+  ConnectMeterServiceActions();
 }
 
 QAction* TMainForm::Action(const QString& name) const {
@@ -103,7 +105,9 @@ void TMainForm::CreateMenus() {
   AddItems(channels, *this, {"actAddChannel", "-", "actCloseAllChs"});
   QMenu* meters = ActionMainMenu->addMenu(QStringLiteral("Счетчики"));
   meters->setObjectName(QStringLiteral("mnCounters"));
-  AddItems(meters, *this, {"actChangeLevelAccessForNewCounters", "actChangeLevelAccessForAllCounters"});
+  AddItems(meters, *this,
+           {"actChangeLevelAccessForNewCounters", "actChangeLevelAccessForAllCounters", "-",
+            "actDisableDaylightSavingTime", "actInitMMC"});
   QMenu* service = ActionMainMenu->addMenu(QStringLiteral("Сервис"));
   service->setObjectName(QStringLiteral("mnService"));
   AddItems(service, *this, {"FTPConect"});

@@ -8,12 +8,14 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStringList>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 #include <functional>
 
 #include "bench/ProgramStart.h"
@@ -21,6 +23,7 @@
 #include "platform/ComPortMap.h"
 #include "shell/MainWForm.h"
 #include "shell/SettingsKit.h"
+#include "shell/TreeViewMain.h"
 #include "support/ModalHand.h"
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
@@ -32,10 +35,14 @@ class TEmulatorProgramTest : public ::testing::Test {
   /// Starts the emulator with --pty and the arguments, and maps COM `com` to the path it prints.
   /// Call as ASSERT_NO_FATAL_FAILURE(StartEmulator(...)) from SetUp.
   void StartEmulator(int com, const QStringList& arguments) {
+    StartEmulatorProgram(QStringLiteral(ZOV_METER_EMULATOR), com, QStringList({"--pty"}) + arguments);
+  }
+  /// The same with another emulator program (e.g. zov-bench-emulator), which prints its path first.
+  void StartEmulatorProgram(const QString& program, int com, const QStringList& arguments) {
     zovtest::Prompts().Clear();
     ClearComPortOverrides();
-    emulator_.setProgram(QStringLiteral(ZOV_METER_EMULATOR));
-    emulator_.setArguments(QStringList({"--pty"}) + arguments);
+    emulator_.setProgram(program);
+    emulator_.setArguments(arguments);
     emulator_.start();
     ASSERT_TRUE(emulator_.waitForStarted(10000));
     const QString path = ReadLine();
@@ -100,6 +107,42 @@ class TEmulatorProgramTest : public ::testing::Test {
       zovtest::Child<QPushButton>(d, "ApplyBitBtn")->click();
     });
     ClickToolButton(form, "actAddChannel");
+  }
+  /// The user adds an RS485 channel and, through the add-by-address dialog, the meter at `address`;
+  /// the meter's node, or null when the channel did not get exactly that one meter.
+  QTreeWidgetItem* AddMeterByAddress(TMainForm& form, int address = 1) {
+    AddRs485Channel(form);
+    QTreeWidgetItem* channel = form.TreeViewMain->currentItem();
+    if (channel == nullptr) return nullptr;
+    modals_.Then([address](QDialog& d) {
+      zovtest::Child<QSpinBox>(d, "cxSpinEdit1")->setValue(address);
+      zovtest::Child<QPushButton>(d, "OkButton")->click();
+    });
+    form.Action(QStringLiteral("actAddCounter"))->trigger();
+    return channel->childCount() == 1 ? channel->child(0) : nullptr;
+  }
+  /// Answers the next access-level dialog for level 1 with `password`.
+  void AnswerLevel1(const QString& password) {
+    modals_.Then([password](QDialog& d) {
+      zovtest::Child<QComboBox>(d, "UserLevelComboBox")->setCurrentIndex(1);
+      zovtest::Child<QLineEdit>(d, "PassEdit")->setText(password);
+      zovtest::Child<QPushButton>(d, "L1ChangeBitBtn")->click();
+    });
+  }
+  /// The user raises the access level for new meters to 1 from the menu's action.
+  void LogOnLevel1(TMainForm& form, const QString& password) {
+    AnswerLevel1(password);
+    form.Action(QStringLiteral("actChangeLevelAccessForNewCounters"))->trigger();
+  }
+  /// The requests a --verbose emulator logged since the last call, as "class C object O operation P".
+  QStringList Sent() {
+    QStringList requests;
+    for (const QString& line : QString::fromUtf8(emulator_.readAllStandardError()).split(QLatin1Char('\n'))) {
+      const qsizetype at = line.indexOf(QStringLiteral("class "));
+      if (line.startsWith(QStringLiteral("connection ")) && at >= 0)
+        requests << line.mid(at).section(QLatin1Char(' '), 0, 5);
+    }
+    return requests;
   }
 
   zovtest::TFreshHome home_;

@@ -13,29 +13,11 @@
 #include <memory>
 
 #include "bench/CntTestNSetupFrm.h"
-#include "bench/CorrectUIUnit.h"
-#include "bench/SetTimeVerification.h"
-#include "editors/FrmCounterParams.h"
 #include "editors/SetPrmUnit.h"
 #include "groupops/GSMPropForm.h"
-#include "panels/AddDayUnit.h"
-#include "panels/Analiz.h"
-#include "panels/AuotMenuUnit.h"
-#include "panels/CopyTarifUnit.h"
-#include "panels/EventArhUnit.h"
-#include "panels/MMCInitUnit.h"
-#include "panels/MaskForm.h"
 #include "panels/PKEFormUnit.h"
-#include "panels/PasswordChangeForm.h"
 #include "panels/PowerUnit.h"
-#include "panels/ServiceUnit.h"
-#include "panels/SetTarifUnit.h"
-#include "panels/SetTimeUnit.h"
 #include "panels/TITFormUnit.h"
-#include "panels/TUCmdParamUnit.h"
-#include "panels/TableTarifUnit.h"
-#include "panels/TekDataUnit.h"
-#include "panels/TrapEventUnit.h"
 #include "panels/ViewSostSchUnit.h"
 #include "reports/PrepVklFormUnit.h"
 #include "shell/ScrollWindow.h"
@@ -58,32 +40,14 @@ std::function<std::unique_ptr<QWidget>()> Make() {
 }
 
 const TNotBuiltCase Cases[] = {
-    {"AddDayForm", "Выбор праздничного дня", TBase::Dialog, Make<TAddDayForm>()},
-    {"AuotMenuForm", "Настройка параметров индикатора", TBase::Panel, Make<TAuotMenuForm>()},
     {"CntTestNSetupForm", "Настройка и поверка счетчиков", TBase::Panel, Make<TCntTestNSetupForm>()},
-    {"CopyTarifForm", "Копирование тарифного расписания", TBase::Dialog, Make<TCopyTarifForm>()},
-    {"CorrectUIForm", "Ввод напряжения", TBase::Dialog, Make<TCorrectUIForm>()},
-    {"EventArhForm", "Журналы событий", TBase::Panel, Make<TEventArhForm>()},
     {"GSMForm", "Сервисные параметры GSM модема счетчика", TBase::Dialog, Make<TGSMForm>()},
-    {"MMCInitForm", "Инициализация карты MMC", TBase::Dialog, Make<TMMCInitForm>()},
-    {"PasswordsChangeForm", "Изменение пароля доступа", TBase::Dialog, Make<TPasswordsChangeForm>()},
     {"PKEForm", "Данные ПКЭ", TBase::Panel, Make<TPKEForm>()},
     {"PowerForm", "Массив срезов мощности", TBase::Panel, Make<TPowerForm>()},
     {"PrepVklForm", "Параметры поверки узла учета", TBase::Panel, Make<TPrepVklForm>()},
-    {"ServiceForm", "Сервисные функции", TBase::Dialog, Make<TServiceForm>()},
     {"SetPrmForm", "Выбор параметров для записи в счетчик", TBase::Panel, Make<TSetPrmForm>()},
-    {"SetTarifForm", "Установка тарифа", TBase::Dialog, Make<TSetTarifForm>()},
-    {"SetTimeForm", "Временные параметры", TBase::Panel, Make<TSetTimeForm>()},
-    {"TableTarifForm", "Тарифное расписание", TBase::Panel, Make<TTableTarifForm>()},
-    {"TekDataForm", "Текущие данные", TBase::Panel, Make<TTekDataForm>()},
     {"TITForm", "Данные ТИТ", TBase::Panel, Make<TTITForm>()},
     {"ViewSostSchForm", "Состояние счетчика", TBase::Dialog, Make<TViewSostSchForm>()},
-    {"TUCmdParamForm", "Параметры команды телеуправления", TBase::Dialog, Make<TTUCmdParamForm>()},
-    {"FrmParams", "Параметры счетчика", TBase::Panel, Make<TFrmParams>()},
-    {"MaskFrm", "Форма ввода маски", TBase::Dialog, Make<TMaskFrm>()},
-    {"FormAnaliz", "Модуль Анализ", TBase::Dialog, Make<TFormAnaliz>()},
-    {"TrapEventForm", "Журнал ловушек", TBase::Dialog, Make<TTrapEventForm>()},
-    {"SetTimeVerificationForm", "Работа со временем", TBase::Panel, Make<TSetTimeVerificationForm>()},
 };
 
 /// The texts of the labels a user sees on the form, top to bottom.

@@ -19,9 +19,8 @@
 #include <vector>
 
 #include "bench/CntTestNSetupFrm.h"
-#include "bench/CorrectUIUnit.h"
+#include "bench/Correctuiunit.h"
 #include "bench/ProgramStart.h"
-#include "bench/SetTimeVerification.h"
 #include "editors/FrmCounterParams.h"
 #include "editors/SetPrmUnit.h"
 #include "groupops/GSMPropForm.h"
@@ -44,9 +43,10 @@
 #include "panels/ServiceUnit.h"
 #include "panels/SetTarifUnit.h"
 #include "panels/SetTimeUnit.h"
+#include "panels/SetTimeVerification.h"
 #include "panels/TITFormUnit.h"
-#include "panels/TUCmdParamUnit.h"
-#include "panels/TableTarifUnit.h"
+#include "panels/Tucmdparamunit.h"
+#include "panels/Tabletarifunit.h"
 #include "panels/TekDataUnit.h"
 #include "panels/TrapEventUnit.h"
 #include "panels/Userchangeform.h"

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <cstdio>
 #include <string>
 
@@ -117,11 +118,11 @@ TEST(SettingsProgramStart, TheFormsControlsReceiveTheirValuesAndGiveThemBack) {
                                   "[PowerEnergeForReport]", "VisiblePowerEnergyTable=1"}));
   EXPECT_EQ(RunAndClose([](TMainForm&) {
               EXPECT_TRUE(EventArhForm->VisibleTestInterface);
-              EXPECT_TRUE(TekDataForm->QByMaskButton.Visible);
+              EXPECT_FALSE(TekDataForm->QByMaskButton->isHidden());
               EXPECT_EQ(TITForm->OpenDialog1.FileName, "C:\\ТИТ\\a.tit");
               EXPECT_TRUE(PowerForm->CheckBoxVisibleEnergyTable.Checked);
               EventArhForm->VisibleTestInterface = false;
-              TekDataForm->QByMaskButton.Visible = false;
+              TekDataForm->QByMaskButton->setVisible(false);
               TITForm->OpenDialog1.FileName = "D:\\b.tit";
               PowerForm->CheckBoxVisibleEnergyTable.Checked = false;
             }),

@@ -1,4 +1,4 @@
-// The group-operation panel as far as it is built: its meter list and the boxes that choose the
+// The group-operation panel: its meter list and the boxes that choose the
 // lines' details, shown only in the reprogramming mode; the refresh on a meter click with its count
 // rule; "Выбрать все счетчики"; and, with the main window, two meters selected in the tree listed.
 
@@ -6,8 +6,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabWidget>
 
 #include "groupops/GrupOper.h"
 #include "shell/MainWFormModesKit.h"
@@ -49,7 +51,7 @@ class TGrupOperTest : public shelltest::TModesTest {
   QWidget* areas_[4] = {panel_.GroupBox1, panel_.GroupBox2, panel_.StatusBarGroupOper, panel_.Splitter1};
 };
 
-TEST(GrupOper, TheListAndItsBoxesAreThereAndTheOperationsAreNotBuiltYet) {
+TEST(GrupOper, TheListAndItsBoxesAndTheOperationAreaAreThere) {
   TFrmGrupOper panel;
   EXPECT_EQ(panel.objectName(), QStringLiteral("FrmGrupOper"));
   EXPECT_EQ(panel.windowTitle(), QStringLiteral("Групповые операции"));
@@ -76,9 +78,13 @@ TEST(GrupOper, TheListAndItsBoxesAreThereAndTheOperationsAreNotBuiltYet) {
   EXPECT_EQ(panel.GroupBox2->title(), QStringLiteral("Активные счетчики"));
   EXPECT_EQ(panel.GroupBox4->title(), QStringLiteral("Отображаемые параметры"));
   EXPECT_EQ(panel.GroupBox1->title(), QStringLiteral("Групповые операции над счетчиками"));
-  const auto* note = panel.GroupBox1->findChild<QLabel*>(QStringLiteral("NotBuiltLabel"));
-  ASSERT_NE(note, nullptr);
-  EXPECT_EQ(note->text(), QStringLiteral("ещё не реализовано"));
+  // The operation area: the GSM page first, the composite's own buttons and the lists hidden.
+  EXPECT_EQ(panel.PageControl1->currentIndex(), 1);
+  for (const char* hidden : {"Button7", "Button3", "Button11", "Button8", "Panel6", "GroupBox6"})
+    EXPECT_TRUE(panel.GroupBox1->findChild<QWidget*>(QLatin1String(hidden))->isHidden()) << hidden;
+  EXPECT_EQ(panel.MinCSEdit->value(), 20);
+  EXPECT_TRUE(panel.SaveCB->isChecked());
+  EXPECT_EQ(panel.ListBoxPrcAvail->count(), ProcedureCount);
   // Nothing shows outside the reprogramming mode; the panel has no channel list yet.
   for (QWidget* area :
        {static_cast<QWidget*>(panel.GroupBox1), static_cast<QWidget*>(panel.GroupBox2),

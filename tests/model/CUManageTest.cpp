@@ -189,41 +189,59 @@ struct TNestedCase {
   int outerMs;
   int innerAt;  // when the inner wait starts, from a handler inside the outer one
   int innerMs;
-  int expectEnd;  // when both end: the first of the two timers
+  int innerEnd;  // the inner wait's own deadline
+  int outerEnd;  // the outer wait's own deadline, or the inner end when that comes later (the
+                 // inner loop holds the thread until it returns)
 };
 
 class CUManageNested : public CUManageWait, public ::testing::WithParamInterface<TNestedCase> {};
 
-TEST_P(CUManageNested, TheFirstTimerEndsBothWithTrue) {
+// Each wait keeps its own time: a settle wait is never cut short by a short wait nested in it.
+TEST_P(CUManageNested, EachWaitEndsTrueAtItsOwnTime) {
   const TNestedCase& c = GetParam();
   std::optional<bool> innerDone;
-  std::optional<bool> waitingJustBefore;
+  std::optional<bool> innerWaitingJustBefore;
+  std::optional<bool> outerWaitingJustBefore;
+  std::optional<bool> busyBetween;
   std::int64_t innerEnd = -1;
-  Script({[&] {
+  TSteps steps{[&] {
     Advance(c.innerAt);
-    Script({[&] { Advance(c.expectEnd - c.innerAt - 1); },
+    Script({[&] { Advance(c.innerEnd - c.innerAt - 1); },
             [&] {
-              waitingJustBefore = bench_.IsWaiting();
+              innerWaitingJustBefore = bench_.IsWaiting();
               Advance(1);
             }},
            false);
     innerDone = bench_.Delay(c.innerMs);
     innerEnd = Now();
-  }});
+    busyBetween = bench_.IsBusy();
+  }};
+  if (c.outerEnd > c.innerEnd) {
+    steps.push_back([&] { Advance(c.outerEnd - c.innerEnd - 1); });
+    steps.push_back([&] {
+      outerWaitingJustBefore = bench_.IsWaiting();
+      Advance(1);
+    });
+  }
+  Script(steps);
   const bool outerDone = bench_.Delay(c.outerMs);
   const std::int64_t outerEnd = Now();
   Drain();
   EXPECT_EQ(innerDone, std::optional<bool>(true));
-  EXPECT_EQ(waitingJustBefore, std::optional<bool>(true));
-  EXPECT_EQ(innerEnd, c.expectEnd);
+  EXPECT_EQ(innerWaitingJustBefore, std::optional<bool>(true));
+  EXPECT_EQ(innerEnd, c.innerEnd);
   EXPECT_TRUE(outerDone);
-  EXPECT_EQ(outerEnd, c.expectEnd);
+  EXPECT_EQ(outerEnd, c.outerEnd);
+  // The outer wait still runs when the inner one has returned.
+  EXPECT_EQ(busyBetween, std::optional<bool>(true));
+  if (c.outerEnd > c.innerEnd) EXPECT_EQ(outerWaitingJustBefore, std::optional<bool>(true));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CUManageNested,
-                         ::testing::Values(TNestedCase{"OuterTimerFirst", 1000, 200, 5000, 1000},
-                                           TNestedCase{"InnerTimerFirst", 5000, 200, 1000, 1200}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CUManageNested,
+    ::testing::Values(TNestedCase{"ShortWaitInsideASettleWait", 13000, 200, 500, 700, 13000},
+                      TNestedCase{"OuterTimeRunsOutFirst", 1000, 200, 5000, 5200, 5200}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CUManageWait, CancelInsideANestedWaitEndsBothWithFalse) {
   std::optional<bool> innerDone;

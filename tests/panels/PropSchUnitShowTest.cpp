@@ -345,7 +345,8 @@ TEST_F(PropSchShow, TheServiceButtonShowsOnlyInTheTechnologicalModeAndTheButtons
   EXPECT_TRUE(Shown("ServiceButton"));
   Read(MeterAt(0), 2);
   panel_.ShowMeterProperties();
-  for (const char* name : {"ChangeUserButton", "ChangePaswButton", "SetPrmButton", "TULineButton"}) {
+  // The parameter dialog is handed over by the program entry once it exists.
+  for (const char* name : {"SetPrmButton"}) {
     SCOPED_TRACE(name);
     prompt_.QueueAnswer(TPromptAnswer::Ok);
     panel_.findChild<QPushButton*>(QLatin1String(name))->click();

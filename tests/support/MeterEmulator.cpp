@@ -72,6 +72,16 @@ bool TMeterEmulator::UpdateMeter(std::uint8_t address, const std::function<void(
   return true;
 }
 
+TEmuMeterState* TMeterEmulator::FindMovedFamily7Session(std::uint8_t address) {
+  for (TEmuMeterState& meter : meters_) {
+    const auto info = meter.setup.params.find(2);
+    const bool family7 = info != meter.setup.params.end() && !info->second.empty() && info->second[0] == 7;
+    if (family7 && meter.sessionLevel >= 0 && meter.sessionAddress == address && meter.address != address)
+      return &meter;
+  }
+  return nullptr;
+}
+
 TEmuMeterState* TMeterEmulator::Find(std::uint8_t address) {
   for (TEmuMeterState& meter : meters_)
     if (meter.address == address) return &meter;
@@ -173,6 +183,10 @@ TMeterEmulator::TPlan TMeterEmulator::Decide(const TEmuFrame& request) {
   }
   TEmuMeterState* meter =
       request.address == 0 ? (meters_.empty() ? nullptr : &meters_.front()) : Find(request.address);
+  // A session close at the address a moved family-7 meter opened its session at; it answers from there.
+  std::uint8_t answerAddress = meter ? meter->address : request.address;
+  if (!meter && request.classId == 7 && request.object == 1 && request.operation == 7)
+    meter = FindMovedFamily7Session(request.address);
   TEmuResult result{reply.code, reply.data};
   if (reply.type == TEmuReply::EType::Meter) {
     if (!meter) return plan;  // nobody at that address
@@ -187,7 +201,7 @@ TMeterEmulator::TPlan TMeterEmulator::Decide(const TEmuFrame& request) {
   }
   // On a CAN line the converter carries the address as the CAN identifier, so the CRC leaves it out.
   const bool crcFromByte1 = medium_ == TEmuMedium::Can && !(request.packet && canPacketCrcFromAddress_);
-  TEmuBytes answer = Frame(request, meter ? meter->address : request.address, result, crcFromByte1);
+  TEmuBytes answer = Frame(request, answerAddress, result, crcFromByte1);
   EmuApplyFrameFault(answer, reply, crcFromByte1);
   if (encoder_)
     plan.line = encoder_(answer, reply);

@@ -52,6 +52,9 @@ struct TEmuMeterState {
   /// The highest access level a session may be opened at; a request for a higher one gets code 2.
   int highestLevel = 4;
   int sessionLevel = -1;  ///< -1: no session open
+  /// The address the open session was opened at: a family-7 meter whose address is rewritten inside
+  /// the session still closes that session there.
+  std::uint8_t sessionAddress = 0;
 
   // ---- Setup: parameters, tariffs, telecontrol, chip registers, firmware ----
   TEmuSetupState setup;
@@ -149,6 +152,8 @@ class TMeterEmulator {
                   bool crcFromByte1) const;
   std::vector<TEmuAction> ToActions(const TPlan& plan) const;
   TEmuMeterState* Find(std::uint8_t address);
+  /// A family-7 meter whose open session was opened at the address and which has moved since.
+  TEmuMeterState* FindMovedFamily7Session(std::uint8_t address);
   void Record(TEmuRecord record);
 
   const TEmuMedium medium_;

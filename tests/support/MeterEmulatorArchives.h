@@ -31,6 +31,9 @@ struct TEmuJournal {
   std::uint32_t firstNumber = 0;
   std::uint8_t state = 1;
   std::uint16_t volume = 500;
+  /// The 16-bit ring index of events[0] in the state and by-index requests (class 3): the current
+  /// index is firstIndex + count - 1, wrapping past 65535 to 0.
+  std::uint16_t firstIndex = 0;
 };
 
 struct TEmuJournalState {
@@ -41,6 +44,9 @@ struct TEmuJournalState {
   /// Row 0..47: journals 1..45 of class 3, then the loss-profile journals 1..3 of class 18.
   std::array<TEmuJournal, 48> journals = DefaultJournals();
   static std::array<TEmuJournal, 48> DefaultJournals();
+  /// Every journal with `records` events (0..28) on successive days from 1 March 2024, in the default
+  /// journals' pattern.
+  static std::array<TEmuJournal, 48> JournalsOf(int records);
 };
 
 /// One hour record of a load profile.

@@ -18,6 +18,9 @@ struct TEmuCommState {
   /// 1: the older layouts (Ethernet 19 bytes, journal set 6 bytes, relay parameters 9 and 10, no
   /// IEC pulse lengths or cyclic intervals); 2: the newer ones (21, 7, relay 14 and 15).
   int generation = 2;
+  /// false: a meter without the serial channel parameters, whose CONN parameters 11 and 12 (channels 1
+  /// and 2) answer "unknown request" to reads and writes.
+  bool channelParams = true;
   /// CONN parameters as stored; one never written reads as zero bytes of its width.
   std::map<std::uint8_t, TEmuCommBytes> conn;
   /// Class 9 objects of the IEC output and the SMS settings; unwritten ones read as zeros. Object

@@ -24,6 +24,7 @@ TEmuResult openSession(TEmuMeterState& meter, const TEmuFrame& request) {
     if (!std::equal(padded.begin(), padded.end(), request.data.begin() + 1)) return {CodeBadPassword, {}};
   }
   meter.sessionLevel = level;
+  meter.sessionAddress = request.address;
   return {};
 }
 

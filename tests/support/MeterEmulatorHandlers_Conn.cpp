@@ -60,6 +60,12 @@ int ConnWidth(int generation, std::uint8_t parameter) {
   }
 }
 
+/// The width of a CONN parameter in this meter; -1 when it has none.
+int MeterConnWidth(const TEmuMeterState& meter, std::uint8_t parameter) {
+  if (!meter.comm.channelParams && (parameter == 11 || parameter == 12)) return -1;
+  return ConnWidth(meter.comm.generation, parameter);
+}
+
 TEmuCommBytes Stored(const std::map<std::uint8_t, TEmuCommBytes>& store, std::uint8_t key, int width) {
   const auto found = store.find(key);
   return found != store.end() ? found->second : TEmuCommBytes(std::size_t(width), 0);
@@ -68,7 +74,7 @@ TEmuCommBytes Stored(const std::map<std::uint8_t, TEmuCommBytes>& store, std::ui
 TEmuResult readConn(TEmuMeterState& meter, const TEmuFrame& request) {
   if (request.data.empty()) return {CodeBadFormat, {}};
   const std::uint8_t parameter = request.data[0];
-  const int width = ConnWidth(meter.comm.generation, parameter);
+  const int width = MeterConnWidth(meter, parameter);
   if (width < 0) return {CodeUnknown, {}};
   const TEmuCommBytes record = Stored(meter.comm.conn, parameter, width);
   if (parameter == PollCentres) {
@@ -77,13 +83,15 @@ TEmuResult readConn(TEmuMeterState& meter, const TEmuFrame& request) {
     return {0, TEmuCommBytes(record.begin() + 2, record.end())};
   }
   if (request.data.size() != 1) return {CodeBadFormat, {}};
+  // The meter knows its own address, also before anybody wrote it (a test may set another).
+  if (parameter == MeterAddressParam && meter.comm.conn.count(parameter) == 0) return {0, {meter.address}};
   return {0, record};
 }
 
 TEmuResult writeConn(TEmuMeterState& meter, const TEmuFrame& request) {
   if (request.data.empty()) return {CodeBadFormat, {}};
   const std::uint8_t parameter = request.data[0];
-  const int width = ConnWidth(meter.comm.generation, parameter);
+  const int width = MeterConnWidth(meter, parameter);
   if (width < 0) return {CodeUnknown, {}};
   if (request.data.size() != std::size_t(width) + 1) return {CodeBadFormat, {}};
   meter.comm.conn[parameter] = TEmuCommBytes(request.data.begin() + 1, request.data.end());

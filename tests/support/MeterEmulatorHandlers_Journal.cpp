@@ -153,7 +153,7 @@ TEmuResult LastIndex(TEmuMeterState& meter, const TEmuFrame& request) {
 
 TEmuBytes StateBytes(const TEmuJournal& journal) {
   const auto count = static_cast<std::uint16_t>(journal.events.size());
-  const std::uint16_t current = count == 0 ? 0 : static_cast<std::uint16_t>(count - 1);
+  const std::uint16_t current = count == 0 ? 0 : static_cast<std::uint16_t>(journal.firstIndex + count - 1);
   return {static_cast<std::uint8_t>(current), static_cast<std::uint8_t>(current >> 8),
           static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8), journal.state};
 }
@@ -174,8 +174,10 @@ TEmuResult ByIndex(TEmuMeterState& meter, const TEmuFrame& request) {
   const int row = RowOf(request);
   if (row < 0) return {CodeUnknown, {}};
   if (request.data.size() != 3) return {CodeBadFormat, {}};
-  const auto& events = meter.archives.journal.journals[static_cast<std::size_t>(row)].events;
-  const std::size_t first = request.data[0] | (request.data[1] << 8);
+  const TEmuJournal& journal = meter.archives.journal.journals[static_cast<std::size_t>(row)];
+  const auto& events = journal.events;
+  const std::size_t first =
+      static_cast<std::uint16_t>((request.data[0] | (request.data[1] << 8)) - journal.firstIndex);
   const std::size_t count = request.data[2];
   if (first + count > events.size()) return {CodeNoData, {}};
   TEmuBytes out;
@@ -193,10 +195,14 @@ TEmuResult Volume(TEmuMeterState& meter, const TEmuFrame& request) {
 }  // namespace
 
 std::array<TEmuJournal, 48> TEmuJournalState::DefaultJournals() {
+  return JournalsOf(2);
+}
+
+std::array<TEmuJournal, 48> TEmuJournalState::JournalsOf(int records) {
   std::array<TEmuJournal, 48> journals{};
   for (int row = 0; row < 48; ++row) {
     TEmuJournal& journal = journals[static_cast<std::size_t>(row)];
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < records; ++k) {
       TEmuJournalEvent event;
       event.first = {2024, 3, 1 + k, 8 + row % 12, row, 10 + k, 0};
       event.second = {2024, 3, 1 + k, 9 + row % 12, row, 20 + k, 0};
@@ -204,7 +210,7 @@ std::array<TEmuJournal, 48> TEmuJournalState::DefaultJournals() {
       if (IsLossRow(row)) {
         EmuPutF32(event.data, 1.25f + static_cast<float>(k));
         event.data.push_back(1);
-        event.data.push_back(static_cast<std::uint8_t>(1 + k));
+        event.data.push_back(static_cast<std::uint8_t>(1 + k % 2));
       } else {
         switch (CodeOfRow(row)) {
           case 35: event.data = {0, 0, 0, 0, 0, 0, 0x01, 0x05}; break;  // CP56: 6 unused, seal, diagnostics

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "model/ProgressView.h"
 
@@ -21,7 +22,12 @@ class TProgressViewDouble final : public TProgressView {
   double Maximum() const override { return maximum_; }
   void SetMaximum(double value) override { maximum_ = value; }
   double Position() const override { return position_; }
-  void SetPosition(double value) override { position_ = value; }
+  void SetPosition(double value) override {
+    position_ = value;
+    positions_.push_back(value);
+  }
+  /// Every position the bar was set to, oldest first.
+  const std::vector<double>& Positions() const { return positions_; }
 
   bool CancelEnabled() const override { return cancelEnabled_; }
   void SetCancelEnabled(bool enabled) override { cancelEnabled_ = enabled; }
@@ -67,6 +73,7 @@ class TProgressViewDouble final : public TProgressView {
   double minimum_ = 0;
   double maximum_ = 100;
   double position_ = 0;
+  std::vector<double> positions_;
   bool cancelEnabled_ = true;
   std::function<void()> cancel_;
   TProgressOwner* owner_ = nullptr;

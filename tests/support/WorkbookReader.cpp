@@ -59,7 +59,8 @@ int TWorkbookCells::MaxRow(int sheet) const { return Sheet(sheet).value("max_row
 QString TemplatesFolder() { return QStringLiteral(ZOV_TEMPLATES); }
 
 bool InstallReportTemplates(const QString& folder) {
-  for (const char* name : {"TemplatePower.xlsx", "TemplatePowerOld.xlsx", "TemplateEvent.xlsx"}) {
+  for (const char* name : {"TemplatePower.xlsx", "TemplatePowerOld.xlsx", "TemplateEvent.xlsx",
+                           "TemplateGroupOperations.xlsx", "TemplateCancelDTS.xlsx"}) {
     const QString target = folder + QLatin1Char('/') + QLatin1String(name);
     QFile::remove(target);
     if (!QFile::copy(TemplatesFolder() + QLatin1Char('/') + QLatin1String(name), target)) return false;

@@ -41,8 +41,22 @@ constexpr const char* Usage = R"(usage: zov-meter-emulator <one transport> [opti
   --serial <n>:<text>    the factory number (1 to 14 characters) the meter at address n reports
   --family <n>:<0|1|2|7> the meter at address n reports a prepared identity of that family (family 2
                       with four TS inputs and two TU outputs, family 7 with one TU output)
+  --test-version <n>:<a>.<b>  the meter at address n reports test software version a.b (0..255 each)
+                      instead of 4.77
+  --software <n>:<a>.<b>  the meter at address n reports software version a.b (0..255 each) instead of
+                      5.12 (family 0 below 0.15 cannot switch daylight saving off)
+  --season-flag <n>:<0|1>  the meter at address n switches to and from daylight saving time (1, the
+                      default) or not (0)
+  --channel-params <n>:<0|1>  the meter at address n has the serial channel parameters (1, the default)
+                      or answers "unknown request" to them (0)
+  --trap <n>:<count>:<length>  the meter at address n keeps a trap journal (access version 0) of
+                      <count> records (0..255) of <length> bytes (0..65535) each, lines of text
   --clock-offset <n>:<seconds>  the meter at address n keeps a running clock: the host's local time
                       plus the offset (may be negative), instead of the fixed test time
+  --journal-records <n>:<count>  each of the 48 event journals of the meter at address n holds <count>
+                      records (0..28)
+  --holidays <n>:<count>  the meter at address n keeps <count> holidays (0..32), from 1 January on,
+                      each with its own day schedule
   --verbose           one line per request on stderr
   --profile-model     the meters' load profiles and sum-of-tariffs registers from one consumption history
                       (clock 12.06.2024 14:00, history from 01.03.2024), with
@@ -70,6 +84,17 @@ struct TOptions {
   /// (address, family) of --family and (address, seconds) of --clock-offset.
   std::vector<std::pair<int, int>> families;
   std::vector<std::pair<int, int>> clockOffsets;
+  /// (address, (a, b)) of --test-version.
+  std::vector<std::pair<int, std::pair<int, int>>> testVersions;
+  /// (address, (a, b)) of --software; (address, 0 or 1) of --season-flag and --channel-params.
+  std::vector<std::pair<int, std::pair<int, int>>> softwareVersions;
+  std::vector<std::pair<int, int>> seasonFlags;
+  std::vector<std::pair<int, int>> channelParams;
+  /// (address, (count, length)) of --trap.
+  std::vector<std::pair<int, std::pair<int, int>>> traps;
+  /// (address, count) of --journal-records and of --holidays.
+  std::vector<std::pair<int, int>> journalRecords;
+  std::vector<std::pair<int, int>> holidays;
   bool verbose = false;
   bool help = false;
   bool profileModel = false;
@@ -106,6 +131,18 @@ bool readAddressNumber(const std::string& argument, int low, int high, std::pair
   const auto colon = argument.find(':');
   return colon != std::string::npos && readNumber(argument.substr(0, colon), 0, 255, value.first) &&
          readNumber(argument.substr(colon + 1), low, high, value.second);
+}
+
+// <n>:<a>.<b> with n an address and a, b within 0..255.
+bool readAddressVersion(const std::string& argument, std::pair<int, std::pair<int, int>>& value) {
+  const auto dot = argument.rfind('.');
+  std::pair<int, int> addressMajor;
+  int minor = 0;
+  if (dot == std::string::npos || !readAddressNumber(argument.substr(0, dot), 0, 255, addressMajor) ||
+      !readNumber(argument.substr(dot + 1), 0, 255, minor))
+    return false;
+  value = {addressMajor.first, {addressMajor.second, minor}};
+  return true;
 }
 
 // The host's local time as days since 30.12.1899, the way the configurator counts it.
@@ -159,6 +196,29 @@ std::string parse(int argc, char** argv, TOptions& options) {
       if (!readAddressNumber(argv[++i], 0, 7, value) || zovemu::EmuFamilyIdentity(value.second).empty())
         return "--family needs <n>:<0, 1, 2 or 7>";
       options.families.push_back(value);
+    } else if ((option == "--test-version" || option == "--software") && hasValue) {
+      std::pair<int, std::pair<int, int>> value;
+      if (!readAddressVersion(argv[++i], value)) return option + " needs <n>:<a>.<b>";
+      (option == "--software" ? options.softwareVersions : options.testVersions).push_back(value);
+    } else if ((option == "--season-flag" || option == "--channel-params") && hasValue) {
+      std::pair<int, int> value;
+      if (!readAddressNumber(argv[++i], 0, 1, value)) return option + " needs <n>:<0 or 1>";
+      (option == "--season-flag" ? options.seasonFlags : options.channelParams).push_back(value);
+    } else if (option == "--trap" && hasValue) {
+      const std::string argument = argv[++i];
+      const auto colon = argument.rfind(':');
+      std::pair<int, int> addressCount;
+      int length = 0;
+      if (colon == std::string::npos || !readAddressNumber(argument.substr(0, colon), 0, 255, addressCount) ||
+          !readNumber(argument.substr(colon + 1), 0, 65535, length))
+        return "--trap needs <n>:<count 0..255>:<length 0..65535>";
+      options.traps.push_back({addressCount.first, {addressCount.second, length}});
+    } else if ((option == "--journal-records" || option == "--holidays") && hasValue) {
+      std::pair<int, int> value;
+      const bool journals = option == "--journal-records";
+      if (!readAddressNumber(argv[++i], 0, journals ? 28 : 32, value))
+        return option + (journals ? " needs <n>:<0..28>" : " needs <n>:<0..32>");
+      (journals ? options.journalRecords : options.holidays).push_back(value);
     } else if (option == "--clock-offset" && hasValue) {
       std::pair<int, int> value;
       if (!readAddressNumber(argv[++i], -315360000, 315360000, value)) return "--clock-offset needs <n>:<seconds>";
@@ -199,10 +259,25 @@ std::string parse(int argc, char** argv, TOptions& options) {
     for (const auto& entry : list)
       if (std::find(options.addresses.begin(), options.addresses.end(), entry.first) == options.addresses.end())
         return "--password or --serial for address " + std::to_string(entry.first) + ", which has no meter";
+  for (const auto& trap : options.traps)
+    if (std::find(options.addresses.begin(), options.addresses.end(), trap.first) == options.addresses.end())
+      return "--trap for address " + std::to_string(trap.first) + ", which has no meter";
+  for (const auto& list : {options.journalRecords, options.holidays})
+    for (const auto& entry : list)
+      if (std::find(options.addresses.begin(), options.addresses.end(), entry.first) == options.addresses.end())
+        return "--journal-records or --holidays for address " + std::to_string(entry.first) + ", which has no meter";
   for (const auto& list : {options.families, options.clockOffsets})
     for (const auto& entry : list)
       if (std::find(options.addresses.begin(), options.addresses.end(), entry.first) == options.addresses.end())
         return "--family or --clock-offset for address " + std::to_string(entry.first) + ", which has no meter";
+  for (const auto& list : {options.seasonFlags, options.channelParams})
+    for (const auto& entry : list)
+      if (std::find(options.addresses.begin(), options.addresses.end(), entry.first) == options.addresses.end())
+        return "--season-flag or --channel-params for address " + std::to_string(entry.first) +
+               ", which has no meter";
+  for (const auto& entry : options.softwareVersions)
+    if (std::find(options.addresses.begin(), options.addresses.end(), entry.first) == options.addresses.end())
+      return "--software for address " + std::to_string(entry.first) + ", which has no meter";
   return {};
 }
 
@@ -256,9 +331,53 @@ int main(int argc, char** argv) {
       std::fill(identity.begin() + 6, identity.begin() + 20, std::uint8_t(0));
       std::copy(text.begin(), text.end(), identity.begin() + 6);
     });
+  for (const auto& [address, version] : options.testVersions)
+    meters.UpdateMeter(std::uint8_t(address), [version = version](zovemu::TEmuMeterState& state) {
+      state.versionHigh = std::uint8_t(version.first);
+      state.versionLow = std::uint8_t(version.second);
+    });
+  for (const auto& [address, version] : options.softwareVersions)
+    meters.UpdateMeter(std::uint8_t(address), [version = version](zovemu::TEmuMeterState& state) {
+      state.setup.params[1] = {std::uint8_t(version.first), std::uint8_t(version.second)};
+    });
+  for (const auto& [address, flag] : options.seasonFlags)
+    meters.UpdateMeter(std::uint8_t(address),
+                       [flag = flag](zovemu::TEmuMeterState& state) { state.reading.clock.seasonSwitchFlag = std::uint8_t(flag); });
+  for (const auto& [address, present] : options.channelParams)
+    meters.UpdateMeter(std::uint8_t(address),
+                       [present = present](zovemu::TEmuMeterState& state) { state.comm.channelParams = present != 0; });
   for (const auto& [address, family] : options.families)
     meters.UpdateMeter(std::uint8_t(address), [family = family](zovemu::TEmuMeterState& state) {
       state.setup.params[2] = zovemu::EmuFamilyIdentity(family);
+    });
+  // Record i holds the line "trap <i>" again and again, cut at its length.
+  for (const auto& [address, journal] : options.traps)
+    meters.UpdateMeter(std::uint8_t(address), [journal = journal](zovemu::TEmuMeterState& state) {
+      state.reading.session.trapApiVersion = 0;
+      state.reading.session.trapRecords.clear();
+      for (int record = 0; record < journal.first; ++record) {
+        const std::string line = "trap " + std::to_string(record) + "\n";
+        zovemu::TEmuBytes bytes;
+        while (bytes.size() < std::size_t(journal.second)) bytes.push_back(std::uint8_t(line[bytes.size() % line.size()]));
+        state.reading.session.trapRecords.push_back(bytes);
+      }
+    });
+  for (const auto& [address, records] : options.journalRecords)
+    meters.UpdateMeter(std::uint8_t(address), [records = records](zovemu::TEmuMeterState& state) {
+      state.archives.journal.journals = zovemu::TEmuJournalState::JournalsOf(records);
+    });
+  // Holiday h falls on day h + 1 of January (February from the 32nd) and changes tariff every hour.
+  for (const auto& [address, count] : options.holidays)
+    meters.UpdateMeter(std::uint8_t(address), [count = count](zovemu::TEmuMeterState& state) {
+      state.setup.holidays.clear();
+      for (int h = 0; h < count; ++h) {
+        zovemu::TEmuSetupState::THoliday holiday;
+        holiday.month = std::uint8_t(1 + h / 31);
+        holiday.day = std::uint8_t(1 + h % 31);
+        for (std::size_t k = 0; k < holiday.packed.size(); ++k)
+          holiday.packed[k] = std::uint8_t(((h + k) % 8) * 0x11);
+        state.setup.holidays.push_back(holiday);
+      }
     });
   for (const auto& [address, seconds] : options.clockOffsets)
     meters.UpdateMeter(std::uint8_t(address), [seconds = seconds](zovemu::TEmuMeterState& state) {

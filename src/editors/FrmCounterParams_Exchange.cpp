@@ -1,0 +1,310 @@
+// The configuration editor: the frame of the read and the write, the category tables and group
+// loading. A category plugs in by filling its entries of the three tables below; a category
+// without a block leaves its meter rows empty and is named in one warning before a write.
+
+#include "editors/FrmCounterParams_Exchange.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTreeView>
+
+#include "driver/Drvzovsc.h"
+#include "editors/FrmCounterParams.h"
+#include "model/Allchannels.h"
+#include "model/Schzovsc.h"
+#include "model/StepReporter.h"
+#include "panels/PanelExchange.h"
+#include "platform/ApplicationTitle.h"
+#include "platform/CheckComboBox.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "platform/Prompt.h"
+#include "shell/Progressunit.h"
+#include "shell/TreeViewMain.h"
+
+namespace {
+
+// Top categories by their place in the filter.
+enum TTop : int {
+  tMain,
+  tThresholds,
+  tTsTu,
+  tComm,
+  tRetrans,
+  tPke,
+  tTit,
+  tIndicator,
+  tTime,
+  tLoss,
+  tInitiative
+};
+
+using TMeterFlag = std::uint8_t TSchZovSc::*;
+
+/// One read of the read phase: it runs when any of its categories is shown.
+struct TReadStep {
+  std::initializer_list<int> Tops;
+  bool (TFrmParams::*Run)(TCfgRun&);
+};
+
+/// One category of the fill, in the fill's order: marked by its flag, filled when applicable and shown.
+struct TFillStep {
+  int Top;
+  TMeterFlag Flag;  ///< nullptr: the category carries no mark
+  void (TFrmParams::*Fill)();
+};
+
+/// One block of the write, in the write's order.
+struct TWriteBlock {
+  int Top;
+  const char* GateRow;  ///< the profile row whose visibility gates the block (a top or a sub-category)
+  TMeterFlag Flag;
+  bool (TFrmParams::*Write)(TCfgRun&);
+};
+
+const TReadStep ReadSteps[] = {
+    {{tMain, tComm, tTsTu}, &TFrmParams::ReadParametersStep},
+    {{tThresholds}, &TFrmParams::ReadThresholdsStep},
+};
+
+const TFillStep FillSteps[] = {
+    {tMain, nullptr, &TFrmParams::FillMainRows},
+    {tTsTu, nullptr, nullptr},
+    {tComm, nullptr, nullptr},
+    {tRetrans, nullptr, nullptr},
+    {tThresholds, &TSchZovSc::HasThresholds, &TFrmParams::FillThresholdRows},
+    {tTit, nullptr, nullptr},
+    {tPke, nullptr, nullptr},
+    {tIndicator, nullptr, nullptr},
+    {tTime, nullptr, nullptr},
+    {tLoss, nullptr, nullptr},
+    {tInitiative, nullptr, nullptr},
+};
+
+const TWriteBlock WriteTable[] = {
+    {tMain, "vgcMain_Cfg", nullptr, &TFrmParams::WriteMainBlock},
+    {tThresholds, "vgcThresholds_Cfg", &TSchZovSc::HasThresholds, &TFrmParams::WriteThresholdsBlock},
+    {tTsTu, "vgcTS_TU_Cfg", &TSchZovSc::HasTsTu, nullptr},
+    {tComm, "vgcCommunications_Cfg", nullptr, nullptr},
+    {tComm, "vgcIEC101_Cfg", nullptr, nullptr},
+    {tRetrans, "vgcRetransmission_Cfg", nullptr, nullptr},
+    {tPke, "vgcPKE_Cfg", nullptr, nullptr},
+    {tTit, "vgcTITConfig_Cfg", nullptr, nullptr},
+    {tIndicator, "vgcIndicator_Cfg", &TSchZovSc::HasDisplay, nullptr},
+    {tTime, "vgcTime_Cfg", &TSchZovSc::HasTime, nullptr},
+    {tLoss, "vgcUchetPoter_Cfg", &TSchZovSc::HasLoss, nullptr},
+    {tInitiative, "vgcTransferInitiative_Cfg", &TSchZovSc::HasJournalInitiative, nullptr},
+};
+
+/// Fires the meter read when the write leaves, whichever way it leaves.
+class TPrevReturnExecutor {
+ public:
+  explicit TPrevReturnExecutor(std::function<void()> action) : Action(std::move(action)) {}
+  ~TPrevReturnExecutor() {
+    try {
+      Action();
+    } catch (...) {
+      // The write's own outcome is what the caller sees; the re-read reported its failure itself.
+    }
+  }
+  TPrevReturnExecutor(const TPrevReturnExecutor&) = delete;
+  TPrevReturnExecutor& operator=(const TPrevReturnExecutor&) = delete;
+
+ private:
+  std::function<void()> Action;
+};
+
+}  // namespace
+
+bool TFrmParams::RunShowsTop(int top) const {
+  return FReadAll || Model->Pair(Model->TopCategories()[static_cast<std::size_t>(top)]).Visible;
+}
+
+bool TFrmParams::CheckExchangeResult(TCfgRun& run, int code, bool report, const QString& caption) {
+  if (code == 0) {
+    run.Error.clear();
+    return true;
+  }
+  if (FChannels != nullptr) FChannels->EndProgress();
+  if (report && !IsCancelledText(run.Error))
+    Prompt().Warn(caption.isEmpty() ? ApplicationTitle() : caption,
+                  QStringLiteral("Неудачная попытка чтения/записи: \n\t") + run.Error +
+                      QStringLiteral("\nОперация прервана!"),
+                  this);
+  if (code == 2 && FChannels != nullptr) FChannels->ChangeAccessLevel();
+  return false;
+}
+
+bool TFrmParams::CheckObjectResult(TCfgRun& run, bool ok, bool report) {
+  if (ok) {
+    run.Error.clear();
+    return true;
+  }
+  if (FChannels != nullptr) FChannels->EndProgress();
+  if (report && !IsCancelledText(run.Error)) Prompt().Warn(QStringLiteral("Обмен данными"), run.Error, this);
+  return false;
+}
+
+void TFrmParams::ValidationStop(const QString& text, const QString& title) {
+  if (FChannels != nullptr) FChannels->EndProgress();
+  Prompt().Warn(title, text, this);
+}
+
+bool TFrmParams::CheckFits(TCfgRow row, double min, double max) {
+  const TCfgPair& pair = Model->Pair(row.Pair);
+  bool fits = false;
+  if (pair.Kind == TCfgKind::List) {
+    const int index = GetRowValue(row).toInt();
+    fits = index >= 0 && index >= min && index <= max;
+  } else {
+    bool number = false;
+    const double value = Model->Value(row).toDouble(&number);
+    fits = number && std::isfinite(value) && value >= min && value <= max;
+  }
+  if (!fits) ValidationStop(QStringLiteral("Недопустимое значение: ") + pair.Caption[cfgProfile]);
+  return fits;
+}
+
+void TFrmParams::actReadConfigFromCounterExecute(QObject* sender) {
+  ReadConfigFromMeter(sender, false);
+}
+void TFrmParams::actWriteConfigToCounterExecute(QObject* sender) {
+  WriteConfigToMeter(sender, false);
+}
+void TFrmParams::actLoadAllCfginSchExecute(QObject* sender) {
+  GruppSelectCfg(sender);
+}
+
+bool TFrmParams::ReadConfigFromMeter(QObject* sender, bool sessionOpen) {
+  if (FChannels == nullptr || FMeter == nullptr) return false;
+  ShowOnlyDiff->setChecked(false);
+  actShowOnlyDiffExecute(sender);
+  for (int i = 0; i < FilterParams->ItemCount() && i < static_cast<int>(FFilterStates.size()); ++i)
+    FFilterStates[static_cast<std::size_t>(i)] = FilterParams->Checked(i);
+  if (FReadAll) ResetFilter();
+  TRedrawLockerBase lockProfile(VGParamsConfig, *Model);
+  TRedrawLockerBase lockMeter(VGParamsCounter, *Model);
+  TCfgRun run;
+  run.Sender = sender;
+  run.SessionOpen = sessionOpen;
+  FChannels->SetProgressOwner(AsProgressOwner(this), fsNormal);
+  if (!sessionOpen && !FChannels->OpenChannel(FMeter->Driver)) return false;
+  BeginOwnProgress(false, QStringLiteral("Подождите идёт опрос счетчика"),
+                   QStringLiteral("Открытие сеанса обмена"), 50);
+  if (!sessionOpen && !CheckExchangeResult(run, FMeter->OpenSession(run.Error, true), false, {}))
+    return false;
+  for (const TReadStep& step : ReadSteps) {
+    bool shown = false;
+    for (int top : step.Tops) shown = shown || RunShowsTop(top);
+    if (shown && !(this->*step.Run)(run)) return false;
+  }
+  if (!CheckExchangeResult(run, FMeter->CloseSession(run.Error, true), true, {})) return false;
+  FChannels->EndProgress();
+
+  for (const TFillStep& step : FillSteps) {
+    const int top = Model->TopCategories()[static_cast<std::size_t>(step.Top)];
+    bool applicable = true;
+    if (step.Flag != nullptr) {
+      applicable = (*FMeter).*step.Flag != 0;
+      SetRowPairApplicable(TCfgRow{top, cfgProfile}, applicable);
+    }
+    if (step.Fill != nullptr && applicable && (FReadAll || Model->Pair(top).Visible)) (this->*step.Fill)();
+  }
+  FilterParamsPropertiesEditValueChanged(sender);
+  FReadAll = false;
+  SyncDependentRows();
+  TimeReadConfigFromCounter->setText(DateTimeToStr(Clock().Now()));
+  SetActionStates(TActionEvent::MeterRead);
+  if (MainWindow != nullptr && isVisible()) MainWindow->setEnabled(false);
+  return true;
+}
+
+bool TFrmParams::WriteConfigToMeter(QObject* sender, bool sessionOpen) {
+  if (FChannels == nullptr || FMeter == nullptr) return false;
+  ShowOnlyDiff->setChecked(false);
+  actShowOnlyDiffExecute(sender);
+  TCfgRun run;
+  run.Sender = sender;
+  run.SessionOpen = sessionOpen;
+  // What the user's filter shows is fixed now: marking a category applicable below may show it
+  // again on the screen, but never adds it to the write.
+  for (std::size_t j = 0; j < Model->TopCategories().size(); ++j)
+    if (FilterShows(static_cast<int>(j)) && Model->Pair(Model->TopCategories()[j]).Mark != 2)
+      run.FilterShown |= 1u << j;
+  QStringList notBuilt;
+  for (const TWriteBlock& block : WriteTable) {
+    const TCfgRow gate = Row(QString::fromLatin1(block.GateRow));
+    if (block.Write == nullptr && run.Shows(block.Top) && Model->Pair(gate.Pair).Visible &&
+        (block.Flag == nullptr || (*FMeter).*block.Flag != 0))
+      notBuilt << Model->Pair(gate.Pair).Caption[cfgProfile];
+  }
+  TRedrawLockerBase lockProfile(VGParamsConfig, *Model);
+  TRedrawLockerBase lockMeter(VGParamsCounter, *Model);
+  FChannels->SetProgressOwner(AsProgressOwner(this), fsNormal);
+  if (!sessionOpen && !FChannels->OpenChannel(FMeter->Driver)) return false;
+  if (!notBuilt.isEmpty())
+    Prompt().Warn(QStringLiteral("Запись параметров"),
+                  QStringLiteral("Запись в счетчик ещё не реализована для категорий: ") +
+                      notBuilt.join(QStringLiteral(", ")),
+                  this);
+  BeginOwnProgress(true, QStringLiteral("Запись параметров"), QStringLiteral("Запись параметров в счетчик"),
+                   static_cast<int>(Model->TopCategories().size()) + 1);
+  if (!sessionOpen && !CheckExchangeResult(run, FMeter->OpenSession(run.Error, true), false, {}))
+    return false;
+  run.Target = FMeter->Address;
+  TPrevReturnExecutor reread([this, sender] {
+    if (actReadConfigFromCounter->isEnabled()) ReadConfigFromMeter(sender, false);
+  });
+  if (!WriteBlocks(run)) return false;
+  if (!CheckExchangeResult(run, FMeter->CloseSession(run.Error, true), true, {})) return false;
+  FChannels->EndProgress();
+  TimeWriteConfigToCounter->setText(DateTimeToStr(Clock().Now()));
+  return true;
+}
+
+bool TFrmParams::WriteBlocks(TCfgRun& run) {
+  for (const TWriteBlock& block : WriteTable) {
+    const TCfgRow gate = Row(QString::fromLatin1(block.GateRow));
+    const bool shown = run.Shows(block.Top) && Model->Pair(gate.Pair).Visible;
+    bool applicable = true;
+    if (block.Flag != nullptr) {
+      applicable = (*FMeter).*block.Flag != 0;
+      SetRowPairApplicable(gate, applicable);
+    }
+    if (block.Write == nullptr || !shown || !applicable) continue;
+    if (!(this->*block.Write)(run)) return false;
+  }
+  return true;
+}
+
+void TFrmParams::GruppSelectCfg(QObject* sender) {
+  if (FChannels == nullptr || !SelectedMeters) return;
+  for (TSchZovSc* meter : SelectedMeters()) {
+    TChannelZovSc* channel = nullptr;
+    for (const auto& c : FChannels->Channels)
+      for (const auto& m : c->Meters)
+        if (m.get() == meter) channel = c.get();
+    if (channel == nullptr) continue;
+    FMeter = meter;
+    FChannels->CurrentMeter = meter;
+    FChannels->CurrentChannel = channel;
+    UpdateCaption();
+    const bool read = ReadConfigFromMeter(sender, false);
+    RestoreFilter();
+    // A meter is written only after its own read: else the profile would be compared with the
+    // previous meter's values.
+    if (read) WriteConfigToMeter(sender, false);
+  }
+}
+
+std::vector<TSchZovSc*> SelectedMetersOf(const TTreeViewMain& tree, const TAllChannelsZovSc& channels) {
+  std::vector<TSchZovSc*> meters;
+  for (int i = 0; QTreeWidgetItem* item = tree.ItemAtAbsoluteIndex(i); ++i) {
+    if (!item->isSelected()) continue;
+    const void* data = TTreeViewMain::ItemData(item);
+    for (const auto& channel : channels.Channels)
+      for (const auto& meter : channel->Meters)
+        if (meter.get() == data) meters.push_back(meter.get());
+  }
+  return meters;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The state of one read or write of the configuration editor, shared by the frame and the
+// category blocks.
+
+#include <QString>
+#include <cstdint>
+
+class QObject;
+
+struct TCfgRun {
+  QObject* Sender = nullptr;
+  /// The caller opened the channel and the session.
+  bool SessionOpen = false;
+  /// The error text of the last meter operation; emptied by every successful check.
+  QString Error;
+  /// The address every write goes to; the main block moves it when it changes the address.
+  std::uint8_t Target = 0;
+  /// The top categories the user's filter showed when the write began (marks never add to them).
+  std::uint32_t FilterShown = 0;
+  bool Shows(int top) const { return (FilterShown >> top & 1u) != 0; }
+};

@@ -1,0 +1,27 @@
+#include "platform/NamedWidgets.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+QSpinBox* NamedSpin(QWidget* parent, const char* name, int minimum, int maximum, int value) {
+  auto* spin = Named(new QSpinBox(parent), name);
+  spin->setRange(minimum, maximum);
+  spin->setValue(value);
+  return spin;
+}
+
+QLabel* NamedLabel(const QString& text, const char* name, QWidget* parent, bool bold) {
+  auto* label = Named(new QLabel(text, parent), name);
+  if (bold) {
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+  }
+  return label;
+}
+
+QPushButton* NamedButton(const QString& text, const char* name, QWidget* parent) {
+  return Named(new QPushButton(text, parent), name);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Building widgets that tests and the form layouts find by their object names.
+
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QWidget;
+
+/// `widget` with its object name set, for member initialisers and layout calls.
+template <class T>
+T* Named(T* widget, const char* name) {
+  widget->setObjectName(QLatin1String(name));
+  return widget;
+}
+
+/// A spin edit over [minimum, maximum] holding `value`.
+QSpinBox* NamedSpin(QWidget* parent, const char* name, int minimum, int maximum, int value);
+QLabel* NamedLabel(const QString& text, const char* name, QWidget* parent, bool bold = false);
+QPushButton* NamedButton(const QString& text, const char* name, QWidget* parent);

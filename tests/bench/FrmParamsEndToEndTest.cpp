@@ -1,0 +1,155 @@
+// The whole program, offscreen, with zov-meter-emulator (--verbose) on a pseudo-terminal mapped to a
+// COM number, its meter 1 of family 2. The user adds the channel and the meter, opens "Настройка
+// параметров...", reads the meter, copies it into the profile, changes the point name and a
+// threshold, saves the profile as a new file in ConfigFiles and writes it into the meter. The
+// emulator's own request log shows both writes with their bytes; after the write's re-read "Отображать
+// только отличия" leaves no row of the two written categories. Opened again, the saved profile loads
+// back with the changed values.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+
+#include "EmulatorProgramKit.h"
+#include "editors/FrmCounterParams.h"
+#include "shell/MainWForm.h"
+#include "shell/TreeViewMain.h"
+#include "support/PromptDouble.h"
+
+namespace {
+
+using zovtest::Child;
+
+constexpr int Com = 52;
+
+class FrmParamsEndToEnd : public benchtest::TEmulatorProgramTest {
+ protected:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartEmulator(Com, {"--family", "1:2", "--verbose"})); }
+
+  /// Presses the tool bar button of the editor's action, as the user does.
+  static void Press(QToolBar* bar, QAction* action) {
+    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+    ASSERT_NE(button, nullptr) << action->objectName().toStdString();
+    button->click();
+  }
+  /// The user types a value into the profile grid (the model's edit, as the grid's editor posts it).
+  static void Type(TFrmParams& f, const char* name, const QVariant& value) {
+    const TCfgRow row = f.Row(QString::fromLatin1(name));
+    ASSERT_TRUE(row.Valid()) << name;
+    ASSERT_TRUE(f.Rows().setData(f.Rows().IndexOf(row.Pair, TCfgRowModel::ProfileValue), value, Qt::EditRole))
+        << name;
+  }
+  /// Opens the editor from the main window's action and runs `step` in it, then closes it.
+  void InEditor(TMainForm& form, const std::function<void(TFrmParams&)>& step) {
+    modals_.ThenForm([step](QWidget& window) {
+      auto* editor = qobject_cast<TFrmParams*>(&window);
+      if (editor == nullptr) {
+        ADD_FAILURE() << "expected the editor, got " << window.objectName().toStdString();
+      } else {
+        step(*editor);
+      }
+      window.close();
+    });
+    form.Action(QStringLiteral("actConfigCounterParams"))->trigger();
+  }
+  /// The data of the parameter writes (class 9, operation 2) of the object the emulator logged, one
+  /// line a write.
+  static std::string ParamWrites(const QString& log, int object) {
+    QStringList lines;
+    const QString head = QStringLiteral("class 9 object %1 operation 2 ").arg(object);
+    for (const QString& line : log.split(QLatin1Char('\n')))
+      if (line.contains(head)) lines << line.mid(line.indexOf(QLatin1String("data")));
+    return lines.join(QLatin1Char('\n')).toStdString();
+  }
+};
+
+TEST_F(FrmParamsEndToEnd, ReadCopyChangeSaveWriteAndLoadBack) {
+  const QString profile = TFrmParams::ProfileFolder() + QStringLiteral("Подстанция.ini");
+  QFile::remove(profile);
+  QString log;
+  const auto user = [&](TMainForm& form) {
+    AddRs485Channel(form);
+    QTreeWidgetItem* channel = form.TreeViewMain->currentItem();
+    modals_.Then([](QDialog& d) {
+      Child<QSpinBox>(d, "cxSpinEdit1")->setValue(1);
+      Child<QPushButton>(d, "OkButton")->click();
+    });
+    form.Action(QStringLiteral("actAddCounter"))->trigger();
+    ASSERT_EQ(channel->childCount(), 1);
+    form.TreeViewMain->SelectItem(channel->child(0));
+
+    InEditor(form, [&](TFrmParams& f) {
+      EXPECT_TRUE(f.isVisible());
+      EXPECT_FALSE(f.actWriteConfigToCounter->isEnabled()) << "nothing read yet";
+      Press(f.CounterConfigActionBar, f.actReadConfigFromCounter);
+      EXPECT_TRUE(zovtest::Prompts().Records().empty());
+      EXPECT_DOUBLE_EQ(f.GetRowValue(QStringLiteral("FKoeffI")).toDouble(), 40.0);
+      EXPECT_DOUBLE_EQ(f.GetRowValue(QStringLiteral("FLowThreshold_Freq")).toDouble(), 122.0);
+      f.actCopyConfigToFile->trigger();
+      EXPECT_EQ(f.GetRowValue(QStringLiteral("FAddress_Cfg")).toInt(), 1);
+      Type(f, "FNamePoint_Cfg", QStringLiteral("Подстанция 7"));
+      Type(f, "FLowThreshold_Freq_Cfg", 49.5);
+
+      zovtest::Prompts().QueueFile(profile);
+      Press(f.FileConfigToolBar, f.actSaveAsConfigFile);
+      EXPECT_TRUE(zovtest::Prompts().Boxes().empty());
+      zovtest::Prompts().Clear();
+      EXPECT_TRUE(QFile::exists(profile));
+      EXPECT_EQ(f.FileConfigName->text(), profile);
+
+      zovtest::Prompts().QueueAnswer(TPromptAnswer::Ok);  // the categories still to come
+      f.cxButton1->click();
+      const auto boxes = zovtest::Prompts().Boxes();
+      zovtest::Prompts().Clear();
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].caption, QStringLiteral("Запись параметров"));
+      EXPECT_NE(f.TimeWriteConfigToCounter->text(), QStringLiteral("неизвестно"));
+      // The write's re-read: the meter grid shows what the meter holds now.
+      EXPECT_EQ(f.GetRowValue(QStringLiteral("FNamePoint")).toString(), QStringLiteral("Подстанция 7"));
+      EXPECT_DOUBLE_EQ(f.GetRowValue(QStringLiteral("FLowThreshold_Freq")).toDouble(), 49.5);
+      Child<QCheckBox>(f, "ShowOnlyDiff")->click();
+      for (int p = 0; p < f.Rows().PairCount(); ++p) {
+        const TCfgPair& pair = f.Rows().Pair(p);
+        if (pair.IsEditor() && (pair.Top == 0 || pair.Top == 1)) {
+          EXPECT_FALSE(pair.Visible) << pair.Name[cfgProfile].toStdString();
+        }
+      }
+      Child<QCheckBox>(f, "ShowOnlyDiff")->click();
+    });
+    form.ChannelList.CloseAllChannels();
+
+    InEditor(form, [&](TFrmParams& f) {
+      // Other values in the profile first, so that the load has something to bring back.
+      Type(f, "FNamePoint_Cfg", QStringLiteral("Цех"));
+      Type(f, "FLowThreshold_Freq_Cfg", 50.5);
+      zovtest::Prompts().QueueFile(profile);
+      Press(f.FileConfigToolBar, f.actOpenConfigFile);
+      EXPECT_TRUE(zovtest::Prompts().Boxes().empty());
+      zovtest::Prompts().Clear();
+      EXPECT_EQ(f.GetRowValue(QStringLiteral("FNamePoint_Cfg")).toString(), QStringLiteral("Подстанция 7"));
+      EXPECT_DOUBLE_EQ(f.GetRowValue(QStringLiteral("FLowThreshold_Freq_Cfg")).toDouble(), 49.5);
+      EXPECT_DOUBLE_EQ(f.GetRowValue(QStringLiteral("FKoeffI_Cfg")).toDouble(), 40.0);
+    });
+  };
+  ASSERT_EQ(RunAndClose(user), 0);
+  // The emulator logs one line a request: wait until every request it counted is in the log.
+  const int requests = Requests();
+  emulator_.setReadChannel(QProcess::StandardError);
+  log = QString::fromUtf8(emulator_.readAllStandardError());
+  while (log.count(QLatin1Char('\n')) < requests && emulator_.waitForReadyRead(10000))
+    log += QString::fromUtf8(emulator_.readAllStandardError());
+  emulator_.setReadChannel(QProcess::StandardOutput);
+  // The meter received the name (20 bytes, Windows-1251, zero-padded) and the threshold (float 49.5),
+  // each after the write's selector byte.
+  EXPECT_EQ(ParamWrites(log, 4), "data 02 CF EE E4 F1 F2 E0 ED F6 E8 FF 20 37 00 00 00 00 00 00 00 00");
+  EXPECT_EQ(ParamWrites(log, 22), "data 02 00 00 46 42");
+  EXPECT_EQ(ParamWrites(log, 25), "") << "an unchanged value was written";
+  QFile::remove(profile);
+}
+
+}  // namespace

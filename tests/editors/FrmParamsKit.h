@@ -1,0 +1,96 @@
+#pragma once
+// The configuration editor on a channel list with the tree, progress and prompt doubles and the
+// access-level dialog double, the meter emulator on a pseudo-terminal behind the channel, and a
+// few steps of the user's path (filter keys, a profile value typed into the grid).
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTreeView>
+
+#include "editors/FrmCounterParams.h"
+#include "model/Schzovsc.h"
+#include "panels/PanelKit.h"
+#include "platform/CheckComboBox.h"
+#include "support/FormControl.h"
+#include "support/LevelDialogDouble.h"
+
+namespace editortest {
+
+using zovtest::Control;
+
+/// Class 9 parameter write of one object: (9, object, 2).
+inline zovemu::TEmuKey ParamWrite(std::uint8_t object) {
+  return {9, object, 2};
+}
+
+class TEditorLine : public paneltest::TPanelLine {
+ protected:
+  void SetUp() override {
+    paneltest::TPanelLine::SetUp();
+    EmulateMeter(modeltest::Meter);
+    list_.LevelDialog = &level_;
+    channel_ = AddLineChannel();
+    meter_ = list_.AddMeter(modeltest::Meter);
+    form_.SetBenchContext(&list_, false);
+    form_.FormShow(nullptr);
+  }
+  /// An emulated meter at the address with measurement thresholds, TS/TU and a display (family 2,
+  /// option-coded).
+  void EmulateMeter(std::uint8_t address) {
+    if (!emu_.Meter(address)) emu_.AddMeter(address);
+    emu_.UpdateMeter(address,
+                     [](zovemu::TEmuMeterState& s) { s.setup.params[2] = zovemu::EmuFamilyIdentity(2); });
+  }
+  /// The user presses Ctrl(+Shift)+digit over the editor.
+  void Key(int digit, bool shift = false) {
+    Qt::KeyboardModifiers modifiers = Qt::ControlModifier;
+    if (shift) modifiers |= Qt::ShiftModifier;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + digit, modifiers);
+    QApplication::sendEvent(&form_, &press);
+  }
+  /// The user types a value into a profile row (the model's edit, as the grid's editor posts it).
+  void Type(const QString& name, const QVariant& value) {
+    const TCfgRow row = form_.Row(name);
+    ASSERT_TRUE(row.Valid()) << name.toStdString();
+    form_.Rows().setData(form_.Rows().IndexOf(row.Pair, TCfgRowModel::ProfileValue), value, Qt::EditRole);
+  }
+  bool Read() { return form_.ReadConfigFromMeter(nullptr, false); }
+  std::vector<std::uint8_t> Param(std::uint8_t object) const {
+    return emu_.Meter(meterAddress_)->setup.params.at(object);
+  }
+  int Writes() const {
+    int n = 0;
+    for (const auto& key : Keys()) n += std::get<2>(key) == 2 && std::get<0>(key) == 9 ? 1 : 0;
+    return n;
+  }
+
+  zovtest::TLevelDialogDouble level_;
+  TChannelZovSc* channel_ = nullptr;
+  TSchZovSc* meter_ = nullptr;
+  std::uint8_t meterAddress_ = modeltest::Meter;
+  TFrmParams form_;
+};
+
+/// The editor on a channel list with one meter at address 17 on COM 5, never talking to it.
+class TEditorAlone : public modeltest::TChannelListTest {
+ protected:
+  TEditorAlone() {
+    list_.AddChannel(Props(5));
+    meter_ = list_.AddMeter(17);
+    form_.SetBenchContext(&list_, false);
+    form_.FormShow(nullptr);
+  }
+  void Key(int digit, bool shift = false) {
+    Qt::KeyboardModifiers modifiers = Qt::ControlModifier;
+    if (shift) modifiers |= Qt::ShiftModifier;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + digit, modifiers);
+    QApplication::sendEvent(&form_, &press);
+  }
+  TCfgRow P(const char* name) const { return form_.Row(QString::fromLatin1(name)); }
+  bool Shown(const char* name) const { return form_.Rows().Pair(P(name).Pair).Visible; }
+
+  TSchZovSc* meter_ = nullptr;
+  TFrmParams form_;
+};
+
+}  // namespace editortest

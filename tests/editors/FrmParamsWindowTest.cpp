@@ -1,0 +1,92 @@
+// The configuration editor in a real window on an X server (Xvfb, the xcb platform) after a read of
+// the emulated meter and a load of the default profile: this program runs its child case under
+// xvfb-run, where the editor is drawn and grabbed into a PNG in the build tree. Each row of the meter
+// grid lies at its pair's level within the profile grid, and both grids' areas hold a picture, not one
+// flat colour. Skipped where xvfb-run is not installed; the child runs only when the parent starts it.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "FrmParamsKit.h"
+#include "support/XvfbChild.h"
+
+namespace {
+
+/// The folder the child writes its picture to; set by the parent only.
+const char* const GrabVariable = "ZOV_CONFIG_EDITOR_GRABS";
+
+/// The area of the widget's viewport in the form, as "x y width height".
+QString AreaIn(QWidget& form, QAbstractScrollArea& view) {
+  const QRect area(view.viewport()->mapTo(&form, QPoint(0, 0)), view.viewport()->size());
+  return QStringLiteral("%1 %2 %3 %4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+}
+
+class FrmParamsWindowChild : public editortest::TEditorLine {};
+
+TEST_F(FrmParamsWindowChild, DrawsBothGridsLevelAndGrabsThem) {
+  const QString folder = qEnvironmentVariable(GrabVariable);
+  if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of FrmParamsWindow";
+  form_.resize(900, 700);
+  form_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
+  ASSERT_TRUE(Read());
+  ASSERT_TRUE(form_.LoadOrSaveConfigFile(TFrmParams::ProfileFolder() + TFrmParams::DefaultProfileName(),
+                                         TCfgFileDirection::Load));
+  QCoreApplication::processEvents();
+
+  // Pair by pair, the two rows share their height and their level in their grids (expansion and
+  // scrolling follow each other).
+  QTreeView& profile = *form_.VGParamsConfig;
+  QTreeView& meter = *form_.VGParamsCounter;
+  int compared = 0;
+  for (int p = 0; p < form_.Rows().PairCount(); ++p) {
+    const QRect left = profile.visualRect(form_.Rows().IndexOf(p, TCfgRowModel::ProfileCaption));
+    const QRect right = meter.visualRect(form_.Rows().IndexOf(p, TCfgRowModel::MeterValue));
+    if (left.isEmpty() && right.isEmpty()) continue;  // hidden or under a collapsed category
+    SCOPED_TRACE(form_.Rows().Pair(p).Name[cfgProfile].toStdString());
+    EXPECT_EQ(left.top(), right.top());
+    EXPECT_EQ(left.height(), right.height());
+    ++compared;
+  }
+  EXPECT_GT(compared, 20) << "the grids show too few rows to compare";
+  // The meter grid shows what the read brought.
+  const QRect ratio = meter.visualRect(form_.Rows().IndexOf(form_.Row(QStringLiteral("FKoeffI")).Pair,
+                                                           TCfgRowModel::MeterValue));
+  EXPECT_TRUE(meter.viewport()->rect().contains(ratio)) << "the ratio row is off the screen";
+
+  const QString png = QDir(folder).filePath(QStringLiteral("FrmParams.png"));
+  ASSERT_TRUE(form_.grab().toImage().save(png, "PNG"));
+  QFile areas(png + QStringLiteral(".rect"));
+  ASSERT_TRUE(areas.open(QIODevice::WriteOnly));
+  areas.write((AreaIn(form_, profile) + QLatin1Char('\n') + AreaIn(form_, meter)).toUtf8());
+}
+
+TEST(FrmParamsWindow, TheEditorDrawsBothGridsInARealWindow) {
+  if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
+  ASSERT_TRUE(QDir().mkpath(shots));
+  const QString png = QDir(shots).filePath(QStringLiteral("FrmParams.png"));
+  QFile::remove(png);
+  const zovtest::TXvfbChild child =
+      zovtest::RunXvfbChild(QStringLiteral("FrmParamsWindowChild.*"), QString::fromLatin1(GrabVariable), shots);
+  ASSERT_TRUE(child.finished) << "the child did not end";
+  ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+  ASSERT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+  const QImage image(png);
+  ASSERT_FALSE(image.isNull());
+  QFile areas(png + QStringLiteral(".rect"));
+  ASSERT_TRUE(areas.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = areas.readAll().split('\n');
+  ASSERT_EQ(lines.size(), 2);
+  for (const QByteArray& line : lines) {
+    const QList<QByteArray> f = line.split(' ');
+    ASSERT_EQ(f.size(), 4);
+    const QRect area(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt());
+    EXPECT_GE(zovtest::ColoursIn(image, area), 2) << "a grid is one flat colour: " << line.toStdString();
+  }
+}
+
+}  // namespace

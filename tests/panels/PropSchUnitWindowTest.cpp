@@ -1,0 +1,173 @@
+// The properties panel of a meter read over the line, in a real window on an X server (Xvfb, the xcb
+// platform): this test program runs itself under xvfb-run, where the child case queries the meter
+// emulator with "Запросить", first a family-2 meter with four TS inputs, then the same panel on the
+// plain family-2 identity with one, and grabs the panel each time into a PNG in the build tree. The
+// parent reads the pictures: each TS cell of an input the meter has must hold drawn text, every
+// cell past the meter's input count must be blank (nothing left of the four-input meter). Skipped
+// where xvfb-run is not installed; the child case runs only when the parent starts it.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTest>
+
+#include "panels/PanelKit.h"
+#include "panels/PropSchUnit.h"
+#include "support/XcbEnvironment.h"
+
+namespace {
+
+/// The folder the child writes its pictures to; set by the parent only.
+const char* const GrabVariable = "ZOV_PROPERTIES_PANEL_GRABS";
+
+constexpr int GridColumns = 4;
+
+struct TMeterCase {
+  const char* picture;  ///< file name without .png
+  bool optionCoded;     ///< the prepared option-coded identity, not the emulator's plain one
+  int inputs;           ///< TS inputs the identity declares
+};
+
+// The four-input meter first: the one-input meter after it must clear the cells it leaves unused.
+const TMeterCase Cases[] = {
+    {"PropSchForm_TS4", true, 4},
+    {"PropSchForm_TS1", false, 1},
+};
+
+/// The TS state (parameter 29) the emulated meter reports: inputs 1 and 3 closed.
+constexpr std::uint8_t TsMask = 0x05;
+
+/// The state of the input in `column`, as the grid's second row shows it.
+QString StateText(int column) { return (TsMask >> column) & 1 ? QStringLiteral("1") : QStringLiteral("0"); }
+
+class PropSchUnitWindowChild : public paneltest::TPanelLine {
+ protected:
+  /// Saves the panel's picture as `name`.png and, in `name`.png.cells, the area of each TS cell in
+  /// it (row by row), one "x y width height" a line.
+  void Grab(const QString& name) {
+    const QString target = QDir(qEnvironmentVariable(GrabVariable)).filePath(name + QStringLiteral(".png"));
+    ASSERT_TRUE(panel_.grab().toImage().save(target, "PNG"));
+    QFile cells(target + QStringLiteral(".cells"));
+    ASSERT_TRUE(cells.open(QIODevice::WriteOnly));
+    QTableWidget& grid = *panel_.SostTS_SGrid;
+    for (int row = 0; row < grid.rowCount(); ++row)
+      for (int column = 0; column < grid.columnCount(); ++column) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, column));
+        const QRect area(grid.viewport()->mapTo(&panel_, cell.topLeft()), cell.size());
+        cells.write(QStringLiteral("%1 %2 %3 %4\n")
+                        .arg(area.x())
+                        .arg(area.y())
+                        .arg(area.width())
+                        .arg(area.height())
+                        .toUtf8());
+      }
+  }
+  QString Cell(int row, int column) const {
+    const QTableWidgetItem* item = panel_.SostTS_SGrid->item(row, column);
+    return item == nullptr ? QString() : item->text();
+  }
+
+  TPropSchForm panel_;
+};
+
+TEST_F(PropSchUnitWindowChild, QueriesEachMeterAndGrabsThePanel) {
+  if (qEnvironmentVariable(GrabVariable).isEmpty())
+    GTEST_SKIP() << "runs only as the child of PropSchUnitWindow";
+  panel_.SetChannels(&list_);
+  AddLineChannel();
+  list_.AddMeter(modeltest::Meter);
+  list_.SelectNodeByData(list_.CurrentChannel->Meters.front().get());
+  panel_.resize(panel_.DesignedSize());
+  panel_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel_));
+  zovemu::TEmuSetupBytes plain;
+  emu_.UpdateMeter(modeltest::Meter, [&plain](zovemu::TEmuMeterState& m) { plain = m.setup.params[2]; });
+  ASSERT_FALSE(plain.empty());
+  for (const TMeterCase& c : Cases) {
+    SCOPED_TRACE(c.picture);
+    emu_.UpdateMeter(modeltest::Meter, [&c, &plain](zovemu::TEmuMeterState& m) {
+      m.setup.params[2] = c.optionCoded ? zovemu::EmuFamilyIdentity(2) : plain;
+      m.setup.params[29] = {TsMask};
+    });
+    panel_.QPropSchButton->click();
+    EXPECT_TRUE(prompt_.Records().empty());
+    ASSERT_EQ(list_.CurrentMeter->DevInfo.GetTsInputCount(), c.inputs);
+    for (int column = 0; column < GridColumns; ++column) {
+      const bool input = column < c.inputs;
+      EXPECT_EQ(Cell(0, column), input ? QStringLiteral("ТС") + QString::number(column + 1) : QString()) << column;
+      EXPECT_EQ(Cell(1, column), input ? StateText(column) : QString()) << column;
+      // The caption is drawn whole, not elided to "Т...".
+      if (input) {
+        EXPECT_EQ(panel_.SostTS_SGrid->textElideMode(), Qt::ElideNone);
+        EXPECT_LE(panel_.SostTS_SGrid->fontMetrics().horizontalAdvance(Cell(0, column)),
+                  panel_.SostTS_SGrid->columnWidth(column))
+            << column;
+      }
+    }
+    // The grid repaints in the event pass that follows the query.
+    QCoreApplication::processEvents();
+    Grab(QString::fromLatin1(c.picture));
+  }
+}
+
+/// Whether the area holds more than one colour: drawn text on the cell's background.
+bool HasInk(const QImage& image, const QRect& area) {
+  QSet<QRgb> colours;
+  for (int y = area.top(); y <= area.bottom() && colours.size() < 2; ++y)
+    for (int x = area.left(); x <= area.right() && colours.size() < 2; ++x) colours.insert(image.pixel(x, y));
+  return colours.size() >= 2;
+}
+
+TEST(PropSchUnitWindow, TheTsGridShowsTheReadMetersInputsInARealWindow) {
+  const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
+  ASSERT_TRUE(QDir().mkpath(shots));
+  for (const TMeterCase& c : Cases) {
+    const QString png = QDir(shots).filePath(QString::fromLatin1(c.picture) + QStringLiteral(".png"));
+    QFile::remove(png);
+    QFile::remove(png + QStringLiteral(".cells"));
+  }
+
+  QProcessEnvironment environment = zovtest::XcbEnvironment();
+  environment.insert(QString::fromLatin1(GrabVariable), shots);
+  QProcess run;
+  run.setProcessEnvironment(environment);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(xvfbRun, {QStringLiteral("-a"), QCoreApplication::applicationFilePath(),
+                      QStringLiteral("--gtest_filter=PropSchUnitWindowChild.*")});
+  ASSERT_TRUE(run.waitForFinished(120000)) << "the child did not end";
+  const QByteArray output = run.readAll();
+  ASSERT_EQ(run.exitCode(), 0) << output.toStdString();
+
+  for (const TMeterCase& c : Cases) {
+    SCOPED_TRACE(c.picture);
+    const QString png = QDir(shots).filePath(QString::fromLatin1(c.picture) + QStringLiteral(".png"));
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    QFile cellsFile(png + QStringLiteral(".cells"));
+    ASSERT_TRUE(cellsFile.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = cellsFile.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2 * GridColumns);
+    for (int i = 0; i < lines.size(); ++i) {
+      const QList<QByteArray> f = lines[i].split(' ');
+      ASSERT_EQ(f.size(), 4);
+      // A pixel in from the cell's edges: a focus frame or a grid line is not text.
+      const QRect area =
+          QRect(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt()).adjusted(2, 2, -2, -2).intersected(image.rect());
+      ASSERT_FALSE(area.isEmpty()) << i;
+      const int column = i % GridColumns;
+      EXPECT_EQ(HasInk(image, area), column < c.inputs) << "row " << i / GridColumns << ", column " << column;
+    }
+  }
+}
+
+}  // namespace

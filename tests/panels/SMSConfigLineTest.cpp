@@ -1,0 +1,476 @@
+// The SMS notification editor against the meter emulator on a pseudo-terminal: it reads the meter's
+// block and encoding when it opens, the user types into the grid's in-place editor (limits, counters,
+// red frames of empty cells), writes (the questions, then the block the meter keeps) and deletes rows.
+// The emulator's stored block is the oracle of every write.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <vector>
+
+#include "model/Schzovsc.h"
+#include "panels/PanelKit.h"
+#include "panels/PropSchUnit.h"
+#include "panels/SMSConfig.h"
+#include "platform/Win1251.h"
+#include "support/ModalHand.h"
+
+namespace {
+
+using zovemu::TEmuCommBytes;
+using zovemu::TEmuReply;
+
+constexpr std::uint8_t SmsBlockObject = 79;
+constexpr std::uint8_t SmsCodingObject = 80;
+const zovemu::TEmuKey BlockWrite{9, SmsBlockObject, 2};
+
+struct TEntry {
+  int module, index;
+  QString event, close, open;
+  friend bool operator==(const TEntry&, const TEntry&) = default;
+};
+
+/// The block as the meter keeps it: the count, then per entry the module number (low byte first),
+/// the index and three zero-terminated Windows-1251 texts.
+TEmuCommBytes Block(const std::vector<TEntry>& entries) {
+  TEmuCommBytes bytes{std::uint8_t(entries.size())};
+  for (const TEntry& e : entries) {
+    bytes.push_back(std::uint8_t(e.module & 0xFF));
+    bytes.push_back(std::uint8_t(e.module >> 8));
+    bytes.push_back(std::uint8_t(e.index));
+    for (const QString& text : {e.event, e.close, e.open}) {
+      for (char c : EncodeWin1251(text)) bytes.push_back(std::uint8_t(c));
+      bytes.push_back(0);
+    }
+  }
+  return bytes;
+}
+
+const QString Q_Empty =
+    QStringLiteral("Имеются не заполненые поля!\nSMS, содержащие такие поля не будут записаны.\nПродолжить?");
+const QString Q_Cyrillic = QStringLiteral(
+    "Имеются поля, содержащие символы кириллицы!\nSMS, содержащее символы кириллицы и отправленное в формате "
+    "латиницы будет отображаться некорректно.\nПродолжить?");
+bool IsInvalidQuestion(const QString& text) {
+  return text.startsWith(QStringLiteral("Имеются поля, содержащие недопустимые символы!"));
+}
+
+/// Types the text key by key; a character outside ASCII comes as a key carrying that text.
+void TypeText(QWidget* widget, const QString& text) {
+  for (QChar c : text) {
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(widget, char(c.unicode()));
+      continue;
+    }
+    QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
+class SMSConfigLine : public paneltest::TPanelLine {
+ protected:
+  SMSConfigLine() {
+    AddLineChannel();
+    list_.AddMeter(modeltest::Meter);
+    list_.SelectNodeByData(Meter());
+    Meter()->DevInfo.Build(0, QStringLiteral("0123456789"), 2, 0);
+    Coding(0);
+  }
+  TSchZovSc* Meter() { return list_.CurrentChannel->Meters.front().get(); }
+  void Stored(const std::vector<TEntry>& entries) {
+    emu_.UpdateMeter(modeltest::Meter,
+                     [b = Block(entries)](zovemu::TEmuMeterState& m) { m.comm.prm[79] = b; });
+  }
+  void Coding(int coding) {
+    emu_.UpdateMeter(modeltest::Meter, [coding](zovemu::TEmuMeterState& m) {
+      m.comm.prm[SmsCodingObject] = TEmuCommBytes{std::uint8_t(coding)};
+    });
+  }
+  TEmuCommBytes StoredBlock() {
+    TEmuCommBytes block;
+    emu_.UpdateMeter(modeltest::Meter, [&block](zovemu::TEmuMeterState& m) { block = m.comm.prm[79]; });
+    return block;
+  }
+  /// The editor opened on the selected meter, as the properties panel opens it.
+  void Open() {
+    form_ = std::make_unique<TSMSConfig_Form>();
+    form_->Init(&list_);
+    form_->show();
+    QApplication::setActiveWindow(form_.get());
+  }
+  QTableWidget& Grid() { return *form_->StringGrid1; }
+  QString Cell(int row, int column) {
+    const QTableWidgetItem* item = Grid().item(row, column);
+    return item == nullptr ? QString() : item->text();
+  }
+  std::vector<QString> Row(int row) {
+    std::vector<QString> cells;
+    for (int c = 0; c < 5; ++c) cells.push_back(Cell(row, c));
+    return cells;
+  }
+  /// The user double-clicks the cell's editor open and types; returns the editor.
+  QLineEdit* TypeInto(int row, int column, const QString& keys) {
+    Grid().setFocus();
+    Grid().setCurrentCell(row, column);
+    Grid().editItem(Grid().item(row, column));
+    // The editor of an earlier cell is hidden and deleted later: the open one is the visible one.
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* open : Grid().viewport()->findChildren<QLineEdit*>())
+      if (open->isVisible()) editor = open;
+    if (editor == nullptr) {
+      ADD_FAILURE() << "no in-place editor";
+      return nullptr;
+    }
+    editor->selectAll();
+    if (keys.isEmpty())
+      QTest::keyClick(editor, Qt::Key_Backspace);
+    else
+      TypeText(editor, keys);
+    return editor;
+  }
+  /// Types a whole row's five cells, committing each with Enter.
+  void FillRow(int row, const std::vector<QString>& cells) {
+    for (int c = 0; c < 5; ++c) {
+      // A negative number is typed as the user must: the digits, then the hyphen-minus before them
+      // (a lone "-" would turn into "0" at its key release).
+      const QString& text = cells[std::size_t(c)];
+      const bool negative = c < 2 && text.startsWith(QLatin1Char('-'));
+      QLineEdit* editor = TypeInto(row, c, negative ? text.mid(1) : text);
+      if (editor == nullptr) continue;
+      if (negative) {
+        QTest::keyClick(editor, Qt::Key_Home);
+        QTest::keyClicks(editor, QStringLiteral("-"));
+      }
+      QTest::keyClick(editor, Qt::Key_Return);
+    }
+  }
+  void Click(QPushButton* button) { button->click(); }
+
+  std::unique_ptr<TSMSConfig_Form> form_;
+};
+
+TEST_F(SMSConfigLine, AMeterWithoutNotificationsShowsOneFramedRow) {
+  Open();
+  EXPECT_EQ(Grid().rowCount(), 2);
+  EXPECT_EQ(Row(0), (std::vector<QString>{QStringLiteral("Номер модуля"), QStringLiteral("Индекс ТС"),
+                                          QStringLiteral("Событие"), QStringLiteral("Замыкание"),
+                                          QStringLiteral("Размыкание")}));
+  EXPECT_EQ(Row(1), std::vector<QString>(5));
+  EXPECT_EQ(form_->Lbl_totleft->text(), QStringLiteral("960"));
+  EXPECT_EQ(form_->Lbl_curleft->text(), QStringLiteral("-"));
+  EXPECT_TRUE(prompt_.Records().empty());
+  // Each of the five empty cells carries the red frame; the header cells do not.
+  const QImage image = Grid().viewport()->grab().toImage();
+  for (int column = 0; column < 5; ++column) {
+    const QRect cell = Grid().visualRect(Grid().model()->index(1, column));
+    const QColor frame = image.pixelColor(cell.left() + 1, cell.center().y());
+    EXPECT_TRUE(frame.red() > 200 && frame.green() < 80 && frame.blue() < 80) << column;
+    const QRect header = Grid().visualRect(Grid().model()->index(0, column));
+    EXPECT_NE(image.pixelColor(header.left() + 1, header.center().y()), frame) << column;
+  }
+}
+
+TEST_F(SMSConfigLine, TheEncodingLabelShowsWhatTheMeterSays) {
+  struct TCase {
+    const char* name;
+    int family, coding;
+    bool enabled;
+    QString text;
+  };
+  const TCase cases[] = {{"Latin", 2, 0, true, QStringLiteral("Латиница")},
+                         {"Cyrillic", 2, 1, true, QStringLiteral("Кириллица")},
+                         {"not read (no GSM)", 0, 1, false, QStringLiteral("Кодировка")}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Meter()->DevInfo.Build(0, QStringLiteral("0123456789"), std::uint8_t(c.family), 0);
+    Coding(c.coding);
+    Open();
+    EXPECT_EQ(form_->LabelEncodingSMS->isEnabled(), c.enabled);
+    EXPECT_EQ(form_->LabelEncodingSMS->text(), c.text);
+  }
+  EXPECT_TRUE(prompt_.Records().empty());
+}
+
+TEST_F(SMSConfigLine, ShowsTheMeterListAndOverlongTextsWhole) {
+  const QString longEvent = QString(45, QLatin1Char('E'));
+  Stored({{65535, 3, QStringLiteral("Дверь открыта"), QStringLiteral("ЗАКР"), QStringLiteral("ОТКР")},
+          {7, 255, longEvent, QStringLiteral("a"), QStringLiteral("b")}});
+  Open();
+  ASSERT_EQ(Grid().rowCount(), 3);
+  EXPECT_EQ(Row(1), (std::vector<QString>{QStringLiteral("65535"), QStringLiteral("3"),
+                                          QStringLiteral("Дверь открыта"), QStringLiteral("ЗАКР"),
+                                          QStringLiteral("ОТКР")}));
+  EXPECT_EQ(Cell(2, 2), longEvent);
+  EXPECT_EQ(form_->Lbl_totleft->text(), QString::number(963 - 6 - (13 + 4 + 4) - (45 + 2)));
+  Grid().setCurrentCell(2, 2);
+  form_->StringGrid1Click();
+  EXPECT_EQ(form_->Lbl_curleft->text(), QStringLiteral("-6"));
+  // A key released there cuts it to its limit.
+  QTest::keyClick(&Grid(), Qt::Key_Shift);
+  EXPECT_EQ(Cell(2, 2), QString(39, QLatin1Char('E')));
+  EXPECT_EQ(form_->Lbl_curleft->text(), QStringLiteral("0"));
+}
+
+TEST_F(SMSConfigLine, TypingIsHeldToTheCellLimits) {
+  Open();
+  struct TCase {
+    const char* name;
+    int column;
+    QString typed, left;
+  };
+  const TCase cases[] = {
+      {"40th character of an event", 2, QString(40, QLatin1Char('x')), QString(39, QLatin1Char('x'))},
+      {"10th character of a closing word", 3, QStringLiteral("abcdefghij"), QStringLiteral("abcdefghi")},
+      {"10th character of an opening word", 4, QStringLiteral("0123456789"), QStringLiteral("012345678")},
+      {"module number above 65535", 0, QStringLiteral("70000"), QStringLiteral("65535")},
+      {"TS index above 255", 1, QStringLiteral("300"), QStringLiteral("255")},
+      {"a number cell emptied", 0, QString(), QStringLiteral("0")},
+      {"no number", 1, QStringLiteral("ab"), QStringLiteral("0")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QLineEdit* editor = TypeInto(1, c.column, c.typed);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), c.left);
+    EXPECT_EQ(editor->cursorPosition(), c.left.size());
+    EXPECT_FALSE(editor->hasSelectedText());
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(Cell(1, c.column), c.left);
+  }
+  // A hyphen-minus put before the digits stays.
+  QLineEdit* editor = TypeInto(1, 0, QStringLiteral("5"));
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_Home);
+  QTest::keyClicks(editor, QStringLiteral("-"));
+  EXPECT_EQ(editor->text(), QStringLiteral("-5"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  // Moving into an empty number cell with a key makes it "0".
+  form_->AddRow();
+  Grid().setCurrentCell(1, 1);
+  QTest::keyClick(&Grid(), Qt::Key_Down);
+  EXPECT_EQ(Grid().currentRow(), 2);
+  EXPECT_EQ(Cell(2, 1), QStringLiteral("0"));
+}
+
+TEST_F(SMSConfigLine, OverTheBudgetAKeyCutsTheCellByTheOverflow) {
+  Open();
+  FillRow(1, {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("abcdefghijklmnopqrst"),
+              QStringLiteral("on"), QStringLiteral("off")});
+  // Each added row costs three characters: 20 + 2 + 3 + 3 * 313 rows = 964, one over.
+  while (Grid().rowCount() < 314) form_->AddRow();
+  EXPECT_EQ(form_->Lbl_totleft->text(), QStringLiteral("-1"));
+  QLineEdit* editor = TypeInto(1, 2, QStringLiteral("abcdefghijklmnopqrst"));
+  ASSERT_NE(editor, nullptr);
+  // The last key released brought it to 20 again, one over: it lost its last character.
+  EXPECT_EQ(editor->text(), QStringLiteral("abcdefghijklmnopqrs"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  // Forty rows more: the overflow exceeds a short cell, which becomes empty.
+  for (int i = 0; i < 40; ++i) form_->AddRow();
+  editor = TypeInto(1, 3, QStringLiteral("x"));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), QString());
+}
+
+struct TWriteCase {
+  const char* name;
+  int coding;
+  std::vector<std::vector<QString>> rows;
+  std::vector<TPromptAnswer> answers;
+  std::vector<QString> questions;  // "?" stands for the invalid-characters question
+  std::vector<TEntry> stored;      // what the meter keeps afterwards; empty: the original block
+  bool sent;
+};
+
+TEST_F(SMSConfigLine, AWriteSendsTheCompleteRowsAfterItsQuestions) {
+  const auto ok = TPromptAnswer::Ok;
+  const std::vector<TEntry> original{
+      {9, 9, QStringLiteral("orig"), QStringLiteral("c"), QStringLiteral("o")}};
+  const QString inv = QStringLiteral("?");
+  const std::vector<QString> a{"1", "2", "Alarm", "on", "off"};
+  const std::vector<QString> b{"3", "4", "Door", "shut", "open"};
+  const std::vector<QString> half{"5", "5", "x", "", "z"};
+  const TEntry ea{1, 2, "Alarm", "on", "off"}, eb{3, 4, "Door", "shut", "open"};
+  const TWriteCase cases[] = {
+      {"incomplete among complete", 0, {a, half, b}, {ok}, {Q_Empty}, {ea, eb}, true},
+      {"declined", 0, {a, half}, {TPromptAnswer::Cancel}, {Q_Empty}, {}, false},
+      // Nothing complete: nothing is sent and the meter keeps its list, and the user is told so.
+      {"all incomplete",
+       0,
+       {half},
+       {ok, ok},
+       {Q_Empty, QStringLiteral("Нет полностью заполненных строк: SMS уведомления в счетчик не записаны.")},
+       {},
+       false},
+      {"quote and apostrophe",
+       0,
+       {{"1", "2", "say \"hi\" it's", "on", "off"}},
+       {},
+       {},
+       {{1, 2, "say \"hi\" it's", "on", "off"}},
+       true},
+      {"hyphen", 0, {{"1", "2", "a-b", "on", "off"}}, {ok}, {inv}, {{1, 2, "a-b", "on", "off"}}, true},
+      {"solidus", 0, {{"1", "2", "a/b", "on", "off"}}, {ok}, {inv}, {{1, 2, "a/b", "on", "off"}}, true},
+      {"low line", 0, {{"1", "2", "a_b", "on", "off"}}, {ok}, {inv}, {{1, 2, "a_b", "on", "off"}}, true},
+      {"negative number",
+       0,
+       {{"-1", "2", "ab", "on", "off"}},
+       {ok},
+       {inv},
+       {{65535, 2, "ab", "on", "off"}},
+       true},
+      {"no Windows-1251 byte goes as ?",
+       0,
+       {{"1", "2", QStringLiteral("a€b✓"), "on", "off"}},
+       {ok},
+       {inv},
+       {{1, 2, QStringLiteral("a€b?"), "on", "off"}},
+       true},
+      {"Cyrillic under Latin",
+       0,
+       {{"1", "2", QStringLiteral("Авария"), "on", "off"}},
+       {ok},
+       {Q_Cyrillic},
+       {{1, 2, QStringLiteral("Авария"), "on", "off"}},
+       true},
+      {"Cyrillic under Cyrillic",
+       1,
+       {{"1", "2", QStringLiteral("Авария"), "on", "off"}},
+       {},
+       {},
+       {{1, 2, QStringLiteral("Авария"), "on", "off"}},
+       true},
+      {"Ё alone",
+       0,
+       {{"1", "2", QStringLiteral("Ёё"), "on", "off"}},
+       {},
+       {},
+       {{1, 2, QStringLiteral("Ёё"), "on", "off"}},
+       true},
+  };
+  for (const TWriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stored(original);
+    Coding(c.coding);
+    Open();
+    ASSERT_EQ(Grid().rowCount(), 2);
+    for (std::size_t r = 0; r < c.rows.size(); ++r) {
+      if (r > 0) form_->AddRow();
+      FillRow(int(r) + 1, c.rows[r]);
+    }
+    prompt_.Clear();
+    emu_.ClearRequests();
+    for (TPromptAnswer answer : c.answers) prompt_.QueueAnswer(answer);
+    Click(form_->BtnWrite);
+    std::vector<QString> asked;
+    for (const auto& box : prompt_.Boxes()) {
+      asked.push_back(IsInvalidQuestion(box.text) ? inv : box.text);
+      EXPECT_EQ(box.caption, QStringLiteral("Предупреждение!"));
+    }
+    EXPECT_EQ(asked, c.questions);
+    EXPECT_EQ(CountOf(BlockWrite), c.sent ? 1 : 0);
+    EXPECT_EQ(StoredBlock(), Block(c.stored.empty() ? original : c.stored));
+    // Rows left out stay on screen.
+    EXPECT_EQ(Grid().rowCount(), int(c.rows.size()) + 1);
+    prompt_.CheckAllUsed();
+    prompt_.Clear();
+  }
+}
+
+TEST_F(SMSConfigLine, DeleteRemovesTheEntryTheRowShows) {
+  const TEntry ea{1, 1, "A", "a", "a"}, eb{2, 2, "B", "b", "b"};
+  Stored({});
+  Open();
+  // Rows [incomplete, A, B] written: the meter holds [A, B], the first row stays on screen.
+  form_->AddRow();
+  form_->AddRow();
+  FillRow(1, {"5", "5", "", "y", "z"});
+  FillRow(2, {"1", "1", "A", "a", "a"});
+  FillRow(3, {"2", "2", "B", "b", "b"});
+  prompt_.QueueAnswer(TPromptAnswer::Ok);
+  Click(form_->BtnWrite);
+  ASSERT_EQ(StoredBlock(), Block({ea, eb}));
+  EXPECT_EQ(form_->EntryOfRow(1), -1);
+  EXPECT_EQ(form_->EntryOfRow(2), 0);
+  EXPECT_EQ(form_->EntryOfRow(3), 1);
+
+  // Deleting A removes A, not B; the grid shows the list again and one row less.
+  Grid().setCurrentCell(2, 0);
+  Click(form_->Btn_Del);
+  ASSERT_EQ(Meter()->SmsConfig.size(), 1u);
+  EXPECT_EQ(Meter()->SmsConfig.GetAt(0)->EventText, QByteArray("B"));
+  EXPECT_EQ(Grid().rowCount(), 3);
+  EXPECT_EQ(Row(1), (std::vector<QString>{"2", "2", "B", "b", "b"}));
+  EXPECT_EQ(Row(2), std::vector<QString>(5));
+  // The next write keeps B in the meter (the old mapping would have removed B and lost it here).
+  prompt_.Clear();
+  prompt_.QueueAnswer(TPromptAnswer::Ok);  // the emptied row
+  Click(form_->BtnWrite);
+  EXPECT_EQ(StoredBlock(), Block({eb}));
+}
+
+TEST_F(SMSConfigLine, DeletingRowsOutsideTheListRemovesNoEntry) {
+  const TEntry ea{1, 1, "A", "a", "a"};
+  Stored({ea});
+  Open();
+  form_->AddRow();
+  FillRow(2, {"3", "3", "new", "n", "n"});
+  FillRow(1, {"1", "1", "edited", "a", "a"});
+  Grid().setCurrentCell(2, 2);
+  Click(form_->Btn_Del);
+  // Nothing removed; the edits not yet written are gone, the last row removed.
+  EXPECT_EQ(Meter()->SmsConfig.size(), 1u);
+  EXPECT_EQ(Grid().rowCount(), 2);
+  EXPECT_EQ(Row(1), (std::vector<QString>{"1", "1", "A", "a", "a"}));
+  // The single data row stays, emptied once the list is empty.
+  Grid().setCurrentCell(1, 0);
+  Click(form_->Btn_Del);
+  EXPECT_TRUE(Meter()->SmsConfig.empty());
+  EXPECT_EQ(Grid().rowCount(), 2);
+  EXPECT_EQ(Row(1), std::vector<QString>(5));
+  EXPECT_EQ(StoredBlock(), Block({ea}));  // a delete sends nothing
+}
+
+TEST_F(SMSConfigLine, AFailedReadShowsOneEmptyRow) {
+  Stored({{1, 1, "A", "a", "a"}});
+  emu_.AddRule(paneltest::Match({9, SmsBlockObject, 1}), {TEmuReply::Answer(5)});
+  prompt_.QueueAnswer(TPromptAnswer::Ok);
+  Open();
+  ASSERT_EQ(prompt_.Boxes().size(), 1u);
+  EXPECT_EQ(prompt_.Boxes()[0].caption, QStringLiteral("Обмен данными"));
+  EXPECT_EQ(Grid().rowCount(), 2);
+  EXPECT_EQ(Row(1), std::vector<QString>(5));
+  EXPECT_EQ(form_->Lbl_totleft->text(), QStringLiteral("960"));
+}
+
+TEST_F(SMSConfigLine, ThePropertiesPanelOpensTheEditorForEachUse) {
+  Stored({{4, 2, "Door", "shut", "open"}});
+  TPropSchForm panel;
+  panel.SetChannels(&list_);
+  Meter()->DeviceTestVersion = {4, 128};
+  panel.show();
+  panel.ShowMeterProperties();
+  ASSERT_TRUE(panel.Btn_SMSConfig->isEnabled());
+  zovtest::TModalHand hand;
+  for (int use = 0; use < 2; ++use) {
+    SCOPED_TRACE(use);
+    std::vector<QString> shown;
+    hand.Then([&shown](QDialog& dialog) {
+      auto* grid = zovtest::Child<QTableWidget>(dialog, "StringGrid1");
+      for (int c = 0; c < 5; ++c) shown.push_back(grid->item(1, c)->text());
+      dialog.close();
+    });
+    panel.Btn_SMSConfig->click();
+    EXPECT_EQ(shown, (std::vector<QString>{"4", "2", "Door", "shut", "open"}));
+    // The editor is gone once closed.
+    EXPECT_TRUE(panel.SMSConfigForm.isNull());
+    EXPECT_TRUE(panel.findChildren<TSMSConfig_Form*>().isEmpty());
+  }
+  EXPECT_TRUE(prompt_.Records().empty());
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The current-data panel's two built buttons against the meter emulator: "Анализ" opens the
+// monitoring dialog only for a meter whose parameters were read, and "Запросить по маске..." sends
+// the mask of the dialog after OK and nothing after Cancel; the mask button shows by family.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "model/AllchannelsLineKit.h"
+#include "panels/Analiz.h"
+#include "panels/EventArhUnitKit.h"
+#include "panels/MaskForm.h"
+#include "panels/PanelKit.h"
+#include "panels/TekDataUnit.h"
+#include "support/ModalHand.h"
+
+namespace {
+
+const zovemu::TEmuKey ByMaskKey{1, 1, 7};
+const zovemu::TEmuKey CloseKey{7, 1, 7};
+
+class TekDataUnitLine : public paneltest::TPanelLine {
+ protected:
+  TekDataUnitLine() {
+    panel_.SetChannels(&list_);
+    panel_.AnalizDialog = &analiz_;
+    panel_.MaskDialog = &mask_;
+    AddLineChannel();
+    list_.AddMeter(modeltest::Meter);
+    list_.SelectNodeByData(list_.CurrentChannel->Meters.front().get());
+    eventpanel::Identify(Meter(), 2);
+    panel_.CurrentObjectChanged();
+  }
+  TSchZovSc& Meter() { return *list_.CurrentChannel->Meters.front(); }
+
+  TFormAnaliz analiz_;
+  TMaskFrm mask_;
+  TTekDataForm panel_;
+  zovtest::TModalHand hand_;
+};
+
+TEST_F(TekDataUnitLine, AnalysisOpensOnlyForAMeterWhoseParametersWereRead) {
+  Meter().ParamsReadTime = 0;
+  panel_.BtnAnaliz->click();
+  EXPECT_TRUE(hand_.Seen().isEmpty());
+  Meter().ParamsReadTime = 45000;
+  TAllChannelsZovSc* given = nullptr;
+  hand_.Then([&](QDialog& dialog) {
+    given = analiz_.Channels;
+    EXPECT_EQ(&dialog, &analiz_);
+    analiz_.Button2->click();
+  });
+  panel_.BtnAnaliz->click();
+  EXPECT_EQ(hand_.Seen(), QStringList{QStringLiteral("FormAnaliz")});
+  EXPECT_EQ(given, &list_);
+  EXPECT_EQ(emu_.RequestCount(), 0u);
+}
+
+TEST_F(TekDataUnitLine, TheMaskIsSentAfterOkAndNothingAfterCancel) {
+  hand_.Then([&](QDialog&) {
+    mask_.B1->setText(QStringLiteral("0F"));
+    mask_.B3->setText(QStringLiteral("a"));
+    mask_.Button2->click();
+  });
+  panel_.QByMaskButton->click();
+  EXPECT_EQ(emu_.RequestCount(), 0u);
+  hand_.Then([&](QDialog&) { mask_.Button1->click(); });
+  panel_.QByMaskButton->click();
+  std::vector<zovemu::TEmuRecord> sent;
+  for (const auto& record : emu_.Requests())
+    if (record.frame.classId == 1 && record.frame.operation == 7) sent.push_back(record);
+  ASSERT_EQ(sent.size(), 1u);
+  // The texts typed before the Cancel are still the mask.
+  EXPECT_EQ(sent[0].frame.data, (zovemu::TEmuBytes{0x0F, 0xFF, 0x0A, 0xFF, 0xFF}));
+  EXPECT_EQ(Keys().back(), CloseKey);
+  EXPECT_TRUE(prompt_.Records().empty());
+  EXPECT_EQ(progress_.Caption(), QStringLiteral("Идёт опрос счетчика"));
+}
+
+TEST_F(TekDataUnitLine, AFailedMaskReadIsShownUnderTheParameterCaption) {
+  emu_.AddRule(paneltest::Match(ByMaskKey), {zovemu::TEmuReply::Answer(5)});
+  hand_.Then([&](QDialog&) { mask_.Button1->click(); });
+  ExpectBox();
+  panel_.QByMaskButton->click();
+  EXPECT_TRUE(TakeWarning().startsWith(QStringLiteral("Запрос параметров счетчика|")));
+  EXPECT_NE(Keys().back(), CloseKey);
+}
+
+TEST_F(TekDataUnitLine, TheMaskButtonShowsForEveryFamilyButSeven) {
+  for (const auto& [family, shown] : {std::pair{7, false}, std::pair{2, true}, std::pair{0, true}}) {
+    eventpanel::Identify(Meter(), family);
+    panel_.CurrentObjectChanged();
+    EXPECT_EQ(!panel_.QByMaskButton->isHidden(), shown) << family;
+  }
+}
+
+}  // namespace

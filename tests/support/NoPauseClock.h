@@ -1,0 +1,26 @@
+#pragma once
+// The system clock whose counted pauses (a driver's Delay: the 2 s after a group operation closes a
+// channel, the 30 s modem countdown) pass at once. Sleeps, steady time and timed waits stay real,
+// so request pacing and answer time-outs behave as on a real line.
+
+#include "platform/Clock.h"
+
+namespace zovtest {
+
+class TNoPauseClock final : public TClock {
+ public:
+  TDateTime Now() override { return real_.Now(); }
+  std::int64_t SteadyMs() override { return real_.SteadyMs(); }
+  std::int64_t SteadyNs() override { return real_.SteadyNs(); }
+  void Sleep(std::int64_t ms) override { real_.Sleep(ms); }
+  bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::int64_t timeoutMs,
+               const std::function<bool()>& pred) override {
+    return real_.WaitFor(lock, cv, timeoutMs, pred);
+  }
+  std::int64_t PauseMs(std::int64_t) override { return 0; }
+
+ private:
+  TSystemClock real_;
+};
+
+}  // namespace zovtest
