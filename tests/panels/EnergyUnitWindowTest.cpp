@@ -9,15 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QSet>
-#include <QStandardPaths>
 #include <QTest>
 
 #include "model/AllchannelsKit.h"
 #include "panels/EnergyUnitKit.h"
 #include "platform/DateTime.h"
-#include "support/XcbEnvironment.h"
+#include "support/XvfbChild.h"
 
 namespace {
 
@@ -59,36 +56,26 @@ TEST_F(EnergyUnitWindowChild, ShowsAFilledGridAndGrabsIt) {
 }
 
 TEST(EnergyUnitWindow, ThePanelWithAFilledGridIsDrawnInARealWindow) {
-  const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-  if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
   const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
   ASSERT_TRUE(QDir().mkpath(shots));
   const QString png = QDir(shots).filePath(QStringLiteral("EnergyForm.png"));
   QFile::remove(png);
 
-  QProcessEnvironment environment = zovtest::XcbEnvironment();
-  environment.insert(QString::fromLatin1(GrabVariable), png);
-  QProcess run;
-  run.setProcessEnvironment(environment);
-  run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(xvfbRun, {QStringLiteral("-a"), QCoreApplication::applicationFilePath(),
-                      QStringLiteral("--gtest_filter=EnergyUnitWindowChild.*")});
-  ASSERT_TRUE(run.waitForFinished(120000)) << "the child did not end";
-  const QByteArray output = run.readAll();
-  ASSERT_EQ(run.exitCode(), 0) << output.toStdString();
+  const zovtest::TXvfbChild child =
+      zovtest::RunXvfbChild(QStringLiteral("EnergyUnitWindowChild.*"), QString::fromLatin1(GrabVariable), png);
+  ASSERT_TRUE(child.finished) << "the child did not end";
+  ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
 
   const QImage image(png);
-  ASSERT_FALSE(image.isNull()) << output.toStdString();
+  ASSERT_FALSE(image.isNull()) << child.output.toStdString();
   QFile rectFile(png + QStringLiteral(".rect"));
   ASSERT_TRUE(rectFile.open(QIODevice::ReadOnly));
   const QList<QByteArray> f = rectFile.readAll().split(' ');
   ASSERT_EQ(f.size(), 4);
   const QRect area = QRect(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt()).intersected(image.rect());
   ASSERT_FALSE(area.isEmpty());
-  QSet<QRgb> colours;
-  for (int y = area.top(); y <= area.bottom() && colours.size() < 2; ++y)
-    for (int x = area.left(); x <= area.right() && colours.size() < 2; ++x) colours.insert(image.pixel(x, y));
-  EXPECT_GE(colours.size(), 2);
+  EXPECT_GE(zovtest::ColoursIn(image, area), 2);
 }
 
 }  // namespace

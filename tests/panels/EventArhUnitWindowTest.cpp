@@ -12,18 +12,15 @@
 #include <QFile>
 #include <QImage>
 #include <QLineSeries>
-#include <QProcess>
 #include <QPushButton>
-#include <QSet>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTest>
 
 #include "model/AllchannelsLineKit.h"
 #include "panels/Analiz.h"
 #include "panels/EventArhUnitKit.h"
 #include "panels/PanelKit.h"
-#include "support/XcbEnvironment.h"
+#include "support/XvfbChild.h"
 
 namespace {
 
@@ -110,16 +107,12 @@ int CheckPicture(const QString& png) {
   }
   const QRect area = QRect(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt()).intersected(image.rect());
   EXPECT_FALSE(area.isEmpty());
-  QSet<QRgb> colours;
-  for (int y = area.top(); y <= area.bottom() && colours.size() < 2; ++y)
-    for (int x = area.left(); x <= area.right() && colours.size() < 2; ++x) colours.insert(image.pixel(x, y));
-  EXPECT_GE(colours.size(), 2) << png.toStdString();
+  EXPECT_GE(zovtest::ColoursIn(image, area), 2) << png.toStdString();
   return f.size() > 4 ? f[4].toInt() : -1;
 }
 
 TEST(EventArhUnitWindow, TheJournalAndTheMonitoringChartAreDrawnInRealWindows) {
-  const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-  if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
   const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
   ASSERT_TRUE(QDir().mkpath(shots));
   const QString journal = QDir(shots).filePath(QStringLiteral("EventArhForm.png"));
@@ -127,16 +120,10 @@ TEST(EventArhUnitWindow, TheJournalAndTheMonitoringChartAreDrawnInRealWindows) {
   QFile::remove(journal);
   QFile::remove(chart);
 
-  QProcessEnvironment environment = zovtest::XcbEnvironment();
-  environment.insert(QString::fromLatin1(GrabVariable), shots);
-  QProcess run;
-  run.setProcessEnvironment(environment);
-  run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(xvfbRun, {QStringLiteral("-a"), QCoreApplication::applicationFilePath(),
-                      QStringLiteral("--gtest_filter=EventArhUnitWindowChild*.*")});
-  ASSERT_TRUE(run.waitForFinished(120000)) << "the child did not end";
-  const QByteArray output = run.readAll();
-  ASSERT_EQ(run.exitCode(), 0) << output.toStdString();
+  const zovtest::TXvfbChild child =
+      zovtest::RunXvfbChild(QStringLiteral("EventArhUnitWindowChild*.*"), QString::fromLatin1(GrabVariable), shots);
+  ASSERT_TRUE(child.finished) << "the child did not end";
+  ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
   CheckPicture(journal);
   EXPECT_EQ(CheckPicture(chart), 10);
 }

@@ -12,16 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QPushButton>
-#include <QSet>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 
 #include "panels/PanelKit.h"
 #include "panels/PropSchUnit.h"
-#include "support/XcbEnvironment.h"
+#include "support/XvfbChild.h"
 
 namespace {
 
@@ -118,17 +115,8 @@ TEST_F(PropSchUnitWindowChild, QueriesEachMeterAndGrabsThePanel) {
   }
 }
 
-/// Whether the area holds more than one colour: drawn text on the cell's background.
-bool HasInk(const QImage& image, const QRect& area) {
-  QSet<QRgb> colours;
-  for (int y = area.top(); y <= area.bottom() && colours.size() < 2; ++y)
-    for (int x = area.left(); x <= area.right() && colours.size() < 2; ++x) colours.insert(image.pixel(x, y));
-  return colours.size() >= 2;
-}
-
 TEST(PropSchUnitWindow, TheTsGridShowsTheReadMetersInputsInARealWindow) {
-  const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-  if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
   const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
   ASSERT_TRUE(QDir().mkpath(shots));
   for (const TMeterCase& c : Cases) {
@@ -137,16 +125,10 @@ TEST(PropSchUnitWindow, TheTsGridShowsTheReadMetersInputsInARealWindow) {
     QFile::remove(png + QStringLiteral(".cells"));
   }
 
-  QProcessEnvironment environment = zovtest::XcbEnvironment();
-  environment.insert(QString::fromLatin1(GrabVariable), shots);
-  QProcess run;
-  run.setProcessEnvironment(environment);
-  run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(xvfbRun, {QStringLiteral("-a"), QCoreApplication::applicationFilePath(),
-                      QStringLiteral("--gtest_filter=PropSchUnitWindowChild.*")});
-  ASSERT_TRUE(run.waitForFinished(120000)) << "the child did not end";
-  const QByteArray output = run.readAll();
-  ASSERT_EQ(run.exitCode(), 0) << output.toStdString();
+  const zovtest::TXvfbChild child =
+      zovtest::RunXvfbChild(QStringLiteral("PropSchUnitWindowChild.*"), QString::fromLatin1(GrabVariable), shots);
+  ASSERT_TRUE(child.finished) << "the child did not end";
+  ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
 
   for (const TMeterCase& c : Cases) {
     SCOPED_TRACE(c.picture);
@@ -165,7 +147,7 @@ TEST(PropSchUnitWindow, TheTsGridShowsTheReadMetersInputsInARealWindow) {
           QRect(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt()).adjusted(2, 2, -2, -2).intersected(image.rect());
       ASSERT_FALSE(area.isEmpty()) << i;
       const int column = i % GridColumns;
-      EXPECT_EQ(HasInk(image, area), column < c.inputs) << "row " << i / GridColumns << ", column " << column;
+      EXPECT_EQ(zovtest::ColoursIn(image, area) >= 2, column < c.inputs) << "row " << i / GridColumns << ", column " << column;
     }
   }
 }

@@ -14,15 +14,13 @@
 #include <QFile>
 #include <QImage>
 #include <QLegend>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 
 #include "model/AllchannelsKit.h"
 #include "model/Schzovsc.h"
 #include "panels/Tabletarifunit.h"
-#include "support/XcbEnvironment.h"
+#include "support/XvfbChild.h"
 
 namespace {
 
@@ -79,25 +77,18 @@ bool Near(QColor a, QColor b) {
 }
 
 TEST(TabletarifunitWindow, TheChartShowsEachBlockAndTheLegendInTheTariffColours) {
-  const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-  if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
   const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
   ASSERT_TRUE(QDir().mkpath(shots));
   const QString png = QDir(shots).filePath(QStringLiteral("TableTarifChart.png"));
   QFile::remove(png);
-  QProcessEnvironment environment = zovtest::XcbEnvironment();
-  environment.insert(QString::fromLatin1(GrabVariable), png);
-  QProcess run;
-  run.setProcessEnvironment(environment);
-  run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(xvfbRun, {QStringLiteral("-a"), QCoreApplication::applicationFilePath(),
-                      QStringLiteral("--gtest_filter=TabletarifunitWindowChild.*")});
-  ASSERT_TRUE(run.waitForFinished(120000)) << "the child did not end";
-  const QByteArray output = run.readAll();
-  ASSERT_EQ(run.exitCode(), 0) << output.toStdString();
+  const zovtest::TXvfbChild child =
+      zovtest::RunXvfbChild(QStringLiteral("TabletarifunitWindowChild.*"), QString::fromLatin1(GrabVariable), png);
+  ASSERT_TRUE(child.finished) << "the child did not end";
+  ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
 
   const QImage image(png);
-  ASSERT_FALSE(image.isNull()) << output.toStdString();
+  ASSERT_FALSE(image.isNull()) << child.output.toStdString();
   QFile places(png + QStringLiteral(".places"));
   ASSERT_TRUE(places.open(QIODevice::ReadOnly));
   const QList<QByteArray> lines = places.readAll().trimmed().split('\n');
