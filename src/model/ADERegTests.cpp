@@ -17,6 +17,7 @@
 #include "driver/AdeRegisters.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SafeFile.h"
+#include "platform/WorkbookXml.h"
 
 namespace {
 
@@ -216,7 +217,10 @@ void ReadAdeRegisterTestsXmlText(const std::string& text, TADERegTests& table,
   TADERegTests entries;
   if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '<')) <= MaxTags) {
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    // TinyXML steps over a whole UTF-8 sequence from its first byte, so a sequence cut short at the
+    // end would carry it past the text; a text that is not valid UTF-8 is read byte by byte, as
+    // its own declaration may ask for anyway (windows-1251).
+    document.Parse(text.c_str(), nullptr, IsWholeUtf8(text) ? TIXML_ENCODING_UNKNOWN : TIXML_ENCODING_LEGACY);
     if (!document.Error()) entries = EntriesOf(document);
   }
   // An empty table would pass every meter without a single check: a file that yields nothing

@@ -351,7 +351,16 @@ INSTANTIATE_TEST_SUITE_P(
             Document(Entry("A",
                            "index=\" 7 \" NormalValueT=\"+1\" ScopeT=\"2\" NormalValueD=\"3\" ScopeD=\"4\"")),
             {7}},
-        TFileCase{"NestedTooDeep", Deep, {}}),
+        TFileCase{"NestedTooDeep", Deep, {}},
+        TFileCase{"Windows1251Comment",
+                  "<?xml version=\"1.0\" encoding=\"windows-1251\" ?><ADE><!--\xcf\xf0\xee\xe2\xe5\xf0\xea\xe0-->"
+                  "<Registers>" + Entry("A", Full(6)) + "</Registers></ADE>",
+                  {6}},
+        // A character cut short by the end of the text once carried the parser past it.
+        TFileCase{"CutShortCharacterAtTheEnd",
+                  "<?xml.0\xe7 ?>\n<" + std::string(19, '\xff') + std::string(34, '\xe5') + std::string(25, '\xff') +
+                      "ADE>\n ues and gcopesD!AI\xce",
+                  {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdeRegTestFiles, AMissingFileGivesTheBuiltInEntries) {
