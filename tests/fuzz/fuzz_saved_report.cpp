@@ -14,10 +14,13 @@
 // Fonts are looked up through fontconfig, which keeps its caches to the end of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
-// Drawing text needs a GUI application: one on the offscreen platform for the whole run.
+// Drawing text needs a GUI application: one on the offscreen platform for the whole run. It is
+// never destroyed: as a static it would go after the font caches it fills, which leaves their
+// engines behind at exit.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QGuiApplication app(*argc, *argv);
+  static QGuiApplication* const app = new QGuiApplication(*argc, *argv);
+  (void)app;
   return 0;
 }
 
