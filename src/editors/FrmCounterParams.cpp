@@ -65,13 +65,13 @@ TFrmParams::TFrmParams(QWidget* parent) : TScrollWindow(parent, QSize(700, 600))
 TFrmParams::~TFrmParams() = default;
 
 void TFrmParams::CreateActions() {
-  struct TSpec {
+  struct TActionRow {
     QAction** Member;
     const char* Name;
     const char* Caption;
     void (TFrmParams::*Handler)(QObject*);
   };
-  const TSpec specs[] = {
+  const TActionRow rows[] = {
       {&actOpenConfigFile, "actOpenConfigFile", "Открыть...", &TFrmParams::actOpenConfigFileExecute},
       {&actCloseConfigFile, "actCloseConfigFile", "Закрыть", &TFrmParams::actCloseConfigFileExecute},
       {&actSaveConfigFile, "actSaveConfigFile", "Сохранить", &TFrmParams::actSaveConfigFileExecute},
@@ -91,13 +91,13 @@ void TFrmParams::CreateActions() {
       {&actExpand, "actExpand", "Развернуть все", nullptr},
       {&actCompare, "actCompare", "Сравнить", &TFrmParams::actCompareExecute},
   };
-  for (const TSpec& spec : specs) {
-    auto* action = new QAction(QString::fromUtf8(spec.Caption), this);
-    action->setObjectName(QString::fromLatin1(spec.Name));
-    *spec.Member = action;
-    if (spec.Handler != nullptr)
+  for (const TActionRow& row : rows) {
+    auto* action = new QAction(QString::fromUtf8(row.Caption), this);
+    action->setObjectName(QString::fromLatin1(row.Name));
+    *row.Member = action;
+    if (row.Handler != nullptr)
       GuardedConnect(action, &QAction::triggered, this,
-                     [this, handler = spec.Handler] { (this->*handler)(nullptr); });
+                     [this, handler = row.Handler] { (this->*handler)(nullptr); });
   }
   actLoadAllCfginSch->setToolTip(QStringLiteral("Загрузить конфигурацию в выделенные счетчики"));
   GuardedConnect(actCollapse, &QAction::triggered, this, [this] { SetAllExpanded(false); });

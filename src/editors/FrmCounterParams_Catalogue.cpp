@@ -10,7 +10,7 @@ namespace {
 
 // Level, name, caption, kind, type, default, minimum, maximum, flags, length, mask, items, item set.
 // The ports and time-outs that travel as 16-bit words are limited to 0..65535.
-const TCfgRowSpec Rows[] = {
+const TCfgRowDef Rows[] = {
     {0, "vgcMain_Cfg", "Основные параметры", TCfgKind::Category, TCfgType::None, nullptr, kNoLimit, kNoLimit,
      0, 0, TCfgMask::None, nullptr, TCfgItemSet::None},
     {1, "FNamePoint_Cfg", "Наименование точки учета", TCfgKind::Text, TCfgType::String, "", kNoLimit,
@@ -686,18 +686,18 @@ const TCfgRowSpec Rows[] = {
 
 }  // namespace
 
-std::span<const TCfgRowSpec> CfgProfileRows() {
+std::span<const TCfgRowDef> CfgProfileRows() {
   return Rows;
 }
 
-std::vector<TCfgItem> CfgItems(const TCfgRowSpec& spec) {
+std::vector<TCfgItem> CfgItems(const TCfgRowDef& def) {
   std::vector<TCfgItem> items;
-  if (spec.Items != nullptr) {
-    for (const QString& text : QString::fromUtf8(spec.Items).split(QLatin1Char('|')))
+  if (def.Items != nullptr) {
+    for (const QString& text : QString::fromUtf8(def.Items).split(QLatin1Char('|')))
       items.push_back({text, text});
     return items;
   }
-  switch (spec.ItemSet) {
+  switch (def.ItemSet) {
     case TCfgItemSet::None:
       break;
     case TCfgItemSet::EventMask: {

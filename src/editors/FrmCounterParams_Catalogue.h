@@ -20,7 +20,7 @@ inline constexpr double kNoLimit = std::numeric_limits<double>::quiet_NaN();
 inline constexpr int kReadOnly = 1;  ///< editable only through the dependent-row rules
 inline constexpr int kSecret = 2;    ///< shown as "*" per character (a key keeps its points)
 
-struct TCfgRowSpec {
+struct TCfgRowDef {
   int Level;            ///< 0: top category; n+1: child of the nearest row of level n above
   const char* Name;     ///< the profile row's name
   const char* Caption;  ///< the profile row's caption
@@ -43,11 +43,11 @@ struct TCfgItem {
 };
 
 /// Every profile row in display order, the telemetry template included once.
-std::span<const TCfgRowSpec> CfgProfileRows();
+std::span<const TCfgRowDef> CfgProfileRows();
 /// The profile name of the telemetry template category.
 inline constexpr const char* CfgTitTemplate = "vgcTIT_PhaseU_Cfg";
 /// The items of a row.
-std::vector<TCfgItem> CfgItems(const TCfgRowSpec& spec);
+std::vector<TCfgItem> CfgItems(const TCfgRowDef& def);
 /// The meter twin's name of a profile row name.
 QString CfgMeterName(const QString& profileName);
 /// The meter twin's caption of a profile row.

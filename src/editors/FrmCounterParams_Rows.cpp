@@ -10,10 +10,10 @@
 
 namespace {
 
-QVariant DefaultValue(const TCfgRowSpec& spec) {
-  if (spec.Default == nullptr) return {};
-  const QString text = QString::fromUtf8(spec.Default);
-  switch (spec.Type) {
+QVariant DefaultValue(const TCfgRowDef& def) {
+  if (def.Default == nullptr) return {};
+  const QString text = QString::fromUtf8(def.Default);
+  switch (def.Type) {
     case TCfgType::Float:
       return text.toDouble();
     case TCfgType::Integer:
@@ -52,23 +52,23 @@ TCfgRowModel::TCfgRowModel(QObject* parent) : QAbstractItemModel(parent) {
   Build();
 }
 
-int TCfgRowModel::AddPair(const TCfgRowSpec& spec, int parent, int top, const QString& profileName,
+int TCfgRowModel::AddPair(const TCfgRowDef& def, int parent, int top, const QString& profileName,
                           const QString& meterName, const QString& caption) {
   TCfgPair pair;
   pair.Name = {profileName, meterName};
   const QString profileCaption = caption;
-  pair.Caption = {profileCaption, CfgMeterCaption(QString::fromUtf8(spec.Name), profileCaption)};
-  pair.Kind = spec.Kind;
-  pair.Type = spec.Type;
-  pair.Min = spec.Min;
-  pair.Max = spec.Max;
-  pair.Flags = spec.Flags;
-  pair.MaxLength = spec.MaxLength;
-  pair.Mask = spec.Mask;
-  pair.Items = CfgItems(spec);
-  pair.Value[cfgProfile] = DefaultValue(spec);
-  pair.Editable = (spec.Flags & kReadOnly) == 0;
-  pair.Mark = spec.Kind == TCfgKind::Buttons ? 1 : 0;
+  pair.Caption = {profileCaption, CfgMeterCaption(QString::fromUtf8(def.Name), profileCaption)};
+  pair.Kind = def.Kind;
+  pair.Type = def.Type;
+  pair.Min = def.Min;
+  pair.Max = def.Max;
+  pair.Flags = def.Flags;
+  pair.MaxLength = def.MaxLength;
+  pair.Mask = def.Mask;
+  pair.Items = CfgItems(def);
+  pair.Value[cfgProfile] = DefaultValue(def);
+  pair.Editable = (def.Flags & kReadOnly) == 0;
+  pair.Mark = def.Kind == TCfgKind::Buttons ? 1 : 0;
   pair.Parent = parent;
   const int index = PairCount();
   pair.Top = top < 0 ? static_cast<int>(Tops.size()) : top;
@@ -83,26 +83,26 @@ int TCfgRowModel::AddPair(const TCfgRowSpec& spec, int parent, int top, const QS
 }
 
 void TCfgRowModel::Build() {
-  const auto specs = CfgProfileRows();
+  const auto defs = CfgProfileRows();
   Pairs.reserve(400);
   std::vector<int> parentAt(8, -1);
   int top = -1;
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    const TCfgRowSpec& spec = specs[i];
-    const int parent = spec.Level == 0 ? -1 : parentAt[static_cast<std::size_t>(spec.Level - 1)];
-    if (qstrcmp(spec.Name, CfgTitTemplate) == 0) {
+  for (std::size_t i = 0; i < defs.size(); ++i) {
+    const TCfgRowDef& def = defs[i];
+    const int parent = def.Level == 0 ? -1 : parentAt[static_cast<std::size_t>(def.Level - 1)];
+    if (qstrcmp(def.Name, CfgTitTemplate) == 0) {
       // The template and the rows below it make five parameter categories, the template itself
       // being the first profile one; the clones have no names of their own.
       std::size_t end = i + 1;
-      while (end < specs.size() && specs[end].Level > spec.Level) ++end;
+      while (end < defs.size() && defs[end].Level > def.Level) ++end;
       for (int j = 0; j < 5; ++j) {
         std::vector<int> cloneParents(8, -1);
-        cloneParents[static_cast<std::size_t>(spec.Level)] =
-            AddPair(spec, parent, top, j == 0 ? QString::fromUtf8(spec.Name) : QString(), QString(),
+        cloneParents[static_cast<std::size_t>(def.Level)] =
+            AddPair(def, parent, top, j == 0 ? QString::fromUtf8(def.Name) : QString(), QString(),
                     AveragedValueCaptions[static_cast<std::size_t>(j)]);
         int n = 0;
         for (std::size_t k = i + 1; k < end; ++k) {
-          const TCfgRowSpec& row = specs[k];
+          const TCfgRowDef& row = defs[k];
           const int p = AddPair(row, cloneParents[static_cast<std::size_t>(row.Level - 1)], top,
                                 j == 0 ? QString::fromUtf8(row.Name) : QString(), QString(),
                                 QString::fromUtf8(row.Caption));
@@ -114,11 +114,11 @@ void TCfgRowModel::Build() {
       i = end - 1;
       continue;
     }
-    const QString name = QString::fromUtf8(spec.Name);
-    const int index = AddPair(spec, parent, top, name, CfgMeterName(name), QString::fromUtf8(spec.Caption));
-    if (spec.Level == 0) top = static_cast<int>(Tops.size()) - 1;
+    const QString name = QString::fromUtf8(def.Name);
+    const int index = AddPair(def, parent, top, name, CfgMeterName(name), QString::fromUtf8(def.Caption));
+    if (def.Level == 0) top = static_cast<int>(Tops.size()) - 1;
     Pair(index).Top = top;
-    parentAt[static_cast<std::size_t>(spec.Level)] = index;
+    parentAt[static_cast<std::size_t>(def.Level)] = index;
   }
 }
 

@@ -114,7 +114,7 @@ class TCfgRowModel : public QAbstractItemModel {
 
  private:
   void Build();
-  int AddPair(const TCfgRowSpec& spec, int parent, int top, const QString& profileName,
+  int AddPair(const TCfgRowDef& def, int parent, int top, const QString& profileName,
               const QString& meterName, const QString& caption);
   void Changed(int pair, int column);
   void StatesChanged();

@@ -17,7 +17,7 @@ class QTimeEdit;
 class QVBoxLayout;
 class QWidget;
 
-/// A date-time as the fields hold it (UTC spec: no local daylight gap can move a transition
+/// A date-time as the fields hold it (held in UTC, so no local daylight gap can move a transition
 /// instant such as 02:00 on the last Sunday of March).
 QDateTime ToQDateTime(TDateTime value);
 TDateTime FromQDateTime(const QDateTime& value);
