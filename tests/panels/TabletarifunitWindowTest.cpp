@@ -49,7 +49,7 @@ TEST_F(TabletarifunitWindowChild, DrawsTheDayAndGrabsIt) {
   for (QAbstractSeries* s : chart.series())
     if (first == nullptr) first = qobject_cast<QAreaSeries*>(s);
   ASSERT_NE(first, nullptr);
-  QTest::qWait(50);
+  QCoreApplication::processEvents();  // the chart lays its series out in the next event pass
   const QImage image = panel.Chart1->grab().toImage();
   ASSERT_TRUE(image.save(target, "PNG"));
   QFile places(target + QStringLiteral(".places"));
