@@ -218,10 +218,17 @@ TEST_F(ConnectServerTest, AClientThatRunsTooLongIsEndedAsFailed) {
   Dialog().ClientTimeLimitMs = 300;
   ShowWith(ServerOnly());
   EXPECT_EQ(Connect(), Failure);
-  // Found by its command line: it may have been ended before it wrote its records.
-  for (const qint64 pid : ProcessesWithCommandLine(ClientPath().toUtf8())) {
-    EXPECT_FALSE(ProcessAlive(pid)) << pid;
-  }
+  // Found by its command line: it may have been ended before it wrote its records. A subshell the
+  // fake forked for a pipeline shares that command line and may outlive it by a moment when the
+  // stop came mid-pipeline; the hanging loop itself would never end, so waiting is still a test.
+  const auto survivors = [this] {
+    QList<qint64> alive;
+    for (const qint64 pid : ProcessesWithCommandLine(ClientPath().toUtf8()))
+      if (ProcessAlive(pid)) alive << pid;
+    return alive;
+  };
+  QTest::qWaitFor([&] { return survivors().isEmpty(); }, Patience);
+  EXPECT_EQ(survivors(), QList<qint64>());
 }
 
 TEST_F(ConnectServerTest, TheEventLoopRunsWhileTheClientRuns) {
