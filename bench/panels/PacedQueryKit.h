@@ -4,7 +4,6 @@
 // a prompt that counts boxes instead of showing them.
 
 #include <benchmark/benchmark.h>
-#include <signal.h>
 
 #include <QByteArray>
 #include <QList>
@@ -15,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../EmulatorLine.h"
+#include "../PacedEmulator.h"
 #include "../shell/MainWindowBenchKit.h"
 #include "comm/Comdriver.h"
 #include "model/Allchannels.h"
@@ -53,18 +52,9 @@ class TPacedQuery {
  public:
   TPacedQuery(int com, int baud, const QStringList& arguments) : com_(com), baud_(baud) {
     BenchWidgetApplication();
-    emulator_.start(EmulatorProgram(), QStringList{QStringLiteral("--pty"), QStringLiteral("--baud"),
-                                                   QString::number(baud)} + arguments);
-    if (!emulator_.waitForStarted(10000)) {
-      error_ = "zov-meter-emulator did not start (set ZOV_METER_EMULATOR)";
-      return;
-    }
-    const QByteArray path = ReadLine();
-    if (!path.startsWith("/dev/")) {
-      error_ = "zov-meter-emulator printed no device path";
-      return;
-    }
-    SetComPortDevicePath(com_, QString::fromLocal8Bit(path));
+    emulator_.Start(baud, arguments);
+    if ((error_ = emulator_.Error()) != nullptr) return;
+    SetComPortDevicePath(com_, emulator_.DevicePath());
     SetPrompt(&prompt);
     TChProp properties;
     properties.ComPort = com_;
@@ -84,8 +74,6 @@ class TPacedQuery {
     list.CloseAllChannels();
     SetPrompt(nullptr);
     SetComPortDevicePath(com_, QString());
-    emulator_.terminate();
-    emulator_.waitForFinished(10000);
   }
   TPacedQuery(const TPacedQuery&) = delete;
   TPacedQuery& operator=(const TPacedQuery&) = delete;
@@ -101,12 +89,12 @@ class TPacedQuery {
     double wall = 0;
     for (auto _ : state) {
       std::uint64_t r0 = 0, b0 = 0, r1 = 0, b1 = 0;
-      if (!Count(r0, b0)) return state.SkipWithError("the emulator gave no request count");
+      if (!emulator_.Count(r0, b0)) return state.SkipWithError("the emulator gave no request count");
       const std::uint64_t received0 = received_;
       const auto began = std::chrono::steady_clock::now();
       query();
       wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-      if (!Count(r1, b1)) return state.SkipWithError("the emulator gave no request count");
+      if (!emulator_.Count(r1, b1)) return state.SkipWithError("the emulator gave no request count");
       requests = r1 - r0;
       requestBytes = b1 - b0;
       answerBytes = received_ - received0;
@@ -128,24 +116,9 @@ class TPacedQuery {
   TBoxCountingPrompt prompt;
 
  private:
-  QByteArray ReadLine() {
-    while (!emulator_.canReadLine())
-      if (!emulator_.waitForReadyRead(10000)) return {};
-    return emulator_.readLine().trimmed();
-  }
-  /// The emulator's requests and request bytes since its start (it prints them on SIGUSR1).
-  bool Count(std::uint64_t& requests, std::uint64_t& bytes) {
-    ::kill(static_cast<pid_t>(emulator_.processId()), SIGUSR1);
-    const QList<QByteArray> words = ReadLine().split(' ');
-    if (words.size() != 4 || words[0] != "requests") return false;
-    requests = words[1].toULongLong();
-    bytes = words[3].toULongLong();
-    return true;
-  }
-
   const int com_;
   const double baud_;
-  QProcess emulator_;
+  TPacedEmulator emulator_;
   std::uint64_t received_ = 0;
   const char* error_ = nullptr;
 };

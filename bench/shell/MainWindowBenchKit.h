@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,12 +36,12 @@ class TBenchGroupPanel final : public QWidget, public TGroupPanel {
 };
 
 /// The main window with its frame table and tree; `settings`, when given, is the settings file it
-/// reads and writes.
+/// reads and writes; `host`, when given, may put the caller's panels in place of the stand-ins.
 struct TBenchWindow {
   std::vector<std::unique_ptr<QWidget>> panels;
   std::unique_ptr<TMainForm> form;
 
-  explicit TBenchWindow(const QString& settings = {}) {
+  explicit TBenchWindow(const QString& settings = {}, const std::function<void(THostedPanels&)>& host = {}) {
     THostedPanels hosted;
     auto scroll = [this] {
       panels.push_back(std::make_unique<TScrollWindow>());
@@ -57,6 +58,7 @@ struct TBenchWindow {
     hosted.FrmGrupOper = group;
     hosted.GroupPanel = group;
     hosted.CntTestNSetupForm = scroll();
+    if (host) host(hosted);
     form = std::make_unique<TMainForm>();
     if (!settings.isEmpty()) form->SettingsFileName = settings;
     form->SetHostedPanels(hosted);

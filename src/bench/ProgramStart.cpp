@@ -189,6 +189,7 @@ THostedPanels HostedForms() {
   THostedPanels panels;
   panels.PropChForm = PropChForm;
   panels.PropSchForm = PropSchForm;
+  PropSchForm->SetParameterDialog(SetPrmForm);
   panels.TekDataForm = TekDataForm;
   panels.EnergyForm = EnergyForm;
   panels.SchTimeForm = SchTimeForm;
@@ -203,6 +204,9 @@ THostedPanels HostedForms() {
   panels.AddSchForm = AddSchForm;
   panels.ProgressForm = ProgressForm;
   panels.SchSborDM = SchSborDM;
+  SchSborDM->PreviewParent = MainForm;
+  panels.PrepVklForm = PrepVklForm;
+  panels.TekDataCharts = TekDataForm;
   panels.UsersChangeForm = UsersChangeForm;
   panels.MeterProperties = PropSchForm;
   panels.MeterTime = SchTimeForm;
@@ -218,6 +222,11 @@ THostedPanels HostedForms() {
     FrmParams->ShowModal();
   };
   panels.MeterTools.ShowCopyFromMeter = [] { FrmParams->cxButton3->setVisible(true); };
+  panels.MeterTools.GsmService = [](TAllChannelsZovSc& channels, TSchZovSc* meter) {
+    GSMForm->Channels = &channels;
+    GSMForm->Meter = meter;
+    GSMForm->exec();
+  };
   SettingValuesOfForms(panels.SettingValues);
   panels.SettingValues.ReportQuery = MainReportForm;
   panels.SettingsParts = {CntTestNSetupForm};

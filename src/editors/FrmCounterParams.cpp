@@ -165,10 +165,24 @@ void TFrmParams::CreateControls() {
   cxButton3 = ActionButton(QStringLiteral("cxButton3"), actCopyConfigToFile, Panel6);
   meterTitle->addWidget(Panel8, 1);
   meterTitle->addWidget(cxButton3);
+  // The profile side has a tool bar above its title and a column header above its grid; the meter
+  // side has neither, so blank spaces of their heights stand in for them (LevelMeterGrid) and each
+  // meter row sits level with its profile row.
+  MeterToolSpace = new QWidget(Panel1);
+  MeterToolSpace->setObjectName(QStringLiteral("MeterToolSpace"));
+  meterSide->addWidget(MeterToolSpace);
   meterSide->addWidget(Panel6);
-  VGParamsCounter = new QTreeView(Panel1);
+  auto* meterGridBox = new QWidget(Panel1);
+  auto* meterGrid = new QVBoxLayout(meterGridBox);
+  meterGrid->setContentsMargins(0, 0, 0, 0);
+  meterGrid->setSpacing(0);
+  MeterHeaderSpace = new QWidget(meterGridBox);
+  MeterHeaderSpace->setObjectName(QStringLiteral("MeterHeaderSpace"));
+  meterGrid->addWidget(MeterHeaderSpace);
+  VGParamsCounter = new QTreeView(meterGridBox);
   VGParamsCounter->setObjectName(QStringLiteral("VGParamsCounter"));
-  meterSide->addWidget(VGParamsCounter, 1);
+  meterGrid->addWidget(VGParamsCounter, 1);
+  meterSide->addWidget(meterGridBox, 1);
   CounterConfigActionBar = new QToolBar(QStringLiteral("Конфигурация счетчика"), Panel1);
   CounterConfigActionBar->setObjectName(QStringLiteral("CounterConfigActionBar"));
   for (QAction* action : {actReadConfigFromCounter, actLoadAllCfginSch})
@@ -226,6 +240,10 @@ void TFrmParams::CreateControls() {
     connect(view, &QTreeView::expanded, this, [this](const QModelIndex& i) { SyncExpansion(i, true); });
     connect(view, &QTreeView::collapsed, this, [this](const QModelIndex& i) { SyncExpansion(i, false); });
   }
+  for (QWidget* model : {static_cast<QWidget*>(FileConfigToolBar), Panel5,
+                         static_cast<QWidget*>(VGParamsConfig->header())})
+    model->installEventFilter(this);
+  LevelMeterGrid();
   installEventFilter(this);
 }
 
@@ -489,7 +507,15 @@ void TFrmParams::SyncScroll(QTreeView* from, QTreeView* to) {
   FLayoutSync = false;
 }
 
+void TFrmParams::LevelMeterGrid() {
+  // Heights taken from the profile side only, so setting them never feeds back into them.
+  MeterToolSpace->setFixedHeight(FileConfigToolBar->isHidden() ? 0 : FileConfigToolBar->height());
+  Panel6->setFixedHeight(Panel5->height());
+  MeterHeaderSpace->setFixedHeight(VGParamsConfig->isHeaderHidden() ? 0 : VGParamsConfig->header()->height());
+}
+
 bool TFrmParams::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && watched != this) LevelMeterGrid();
   if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if ((key->modifiers() & Qt::ControlModifier) && key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9) {

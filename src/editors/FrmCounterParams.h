@@ -140,6 +140,9 @@ class TFrmParams : public TScrollWindow {
   /// False after a validation stop when the profile value of `row` is no number in min..max (a
   /// list row: no item) so that nothing would be cut to fit its field.
   bool CheckFits(TCfgRow row, double min, double max);
+  /// One write of a category: its progress step, the request, then the result check captioned by
+  /// the step; true when the meter took it (or nothing was wanted).
+  bool SendStep(TCfgRun& run, bool wanted, const QString& caption, const std::function<int()>& request);
 
   // ---- Categories: main parameters and thresholds ----
   void FillMainRows();
@@ -148,6 +151,26 @@ class TFrmParams : public TScrollWindow {
   bool WriteThresholdsBlock(TCfgRun& run);
   bool ReadParametersStep(TCfgRun& run);
   bool ReadThresholdsStep(TCfgRun& run);
+
+  // ---- Categories: power quality, telemetry, indicator, time, losses, initiative output (one file each) ----
+  bool ReadPkeStep(TCfgRun& run);
+  void FillPkeRows();
+  bool WritePkeBlock(TCfgRun& run);
+  bool ReadTitStep(TCfgRun& run);
+  void FillTitRows();
+  bool WriteTitBlock(TCfgRun& run);
+  bool ReadDisplayStep(TCfgRun& run);
+  void FillDisplayRows();
+  bool WriteDisplayBlock(TCfgRun& run);
+  bool ReadTimeStep(TCfgRun& run);
+  void FillTimeRows();
+  bool WriteTimeBlock(TCfgRun& run);
+  bool ReadLossStep(TCfgRun& run);
+  void FillLossRows();
+  bool WriteLossBlock(TCfgRun& run);
+  bool ReadInitiativeStep(TCfgRun& run);
+  void FillInitiativeRows();
+  bool WriteInitiativeBlock(TCfgRun& run);
 
   // ---- Controls ----
   QWidget* Panel3 = nullptr;
@@ -167,6 +190,8 @@ class TFrmParams : public TScrollWindow {
   QWidget* Panel6 = nullptr;
   QLabel* Panel8 = nullptr;
   QPushButton* cxButton3 = nullptr;
+  QWidget* MeterToolSpace = nullptr;
+  QWidget* MeterHeaderSpace = nullptr;
   QTreeView* VGParamsCounter = nullptr;
   QToolBar* CounterConfigActionBar = nullptr;
   QGroupBox* Panel2 = nullptr;
@@ -211,6 +236,8 @@ class TFrmParams : public TScrollWindow {
   void ApplyRowStates();
   void RowEdited(int pair);
   void SyncScroll(QTreeView* from, QTreeView* to);
+  /// Sizes the blank spaces of the meter side so that its rows are level with the profile's.
+  void LevelMeterGrid();
   void SyncExpansion(const QModelIndex& index, bool expanded);
   /// The action states of an editor event: reset, profile opened or closed, meter read.
   enum class TActionEvent { Reset, ProfileOpened, ProfileClosed, MeterRead };

@@ -65,6 +65,12 @@ struct TWriteBlock {
 const TReadStep ReadSteps[] = {
     {{tMain, tComm, tTsTu}, &TFrmParams::ReadParametersStep},
     {{tThresholds}, &TFrmParams::ReadThresholdsStep},
+    {{tPke}, &TFrmParams::ReadPkeStep},
+    {{tTit}, &TFrmParams::ReadTitStep},
+    {{tIndicator}, &TFrmParams::ReadDisplayStep},
+    {{tTime}, &TFrmParams::ReadTimeStep},
+    {{tLoss}, &TFrmParams::ReadLossStep},
+    {{tInitiative}, &TFrmParams::ReadInitiativeStep},
 };
 
 const TFillStep FillSteps[] = {
@@ -73,12 +79,12 @@ const TFillStep FillSteps[] = {
     {tComm, nullptr, nullptr},
     {tRetrans, nullptr, nullptr},
     {tThresholds, &TSchZovSc::HasThresholds, &TFrmParams::FillThresholdRows},
-    {tTit, nullptr, nullptr},
-    {tPke, nullptr, nullptr},
-    {tIndicator, nullptr, nullptr},
-    {tTime, nullptr, nullptr},
-    {tLoss, nullptr, nullptr},
-    {tInitiative, nullptr, nullptr},
+    {tTit, &TSchZovSc::HasModificationT, &TFrmParams::FillTitRows},
+    {tPke, &TSchZovSc::HasModificationQ, &TFrmParams::FillPkeRows},
+    {tIndicator, &TSchZovSc::HasDisplay, &TFrmParams::FillDisplayRows},
+    {tTime, &TSchZovSc::HasTime, &TFrmParams::FillTimeRows},
+    {tLoss, &TSchZovSc::HasLoss, &TFrmParams::FillLossRows},
+    {tInitiative, &TSchZovSc::HasJournalInitiative, &TFrmParams::FillInitiativeRows},
 };
 
 const TWriteBlock WriteTable[] = {
@@ -88,12 +94,13 @@ const TWriteBlock WriteTable[] = {
     {tComm, "vgcCommunications_Cfg", nullptr, nullptr},
     {tComm, "vgcIEC101_Cfg", nullptr, nullptr},
     {tRetrans, "vgcRetransmission_Cfg", nullptr, nullptr},
-    {tPke, "vgcPKE_Cfg", nullptr, nullptr},
-    {tTit, "vgcTITConfig_Cfg", nullptr, nullptr},
-    {tIndicator, "vgcIndicator_Cfg", &TSchZovSc::HasDisplay, nullptr},
-    {tTime, "vgcTime_Cfg", &TSchZovSc::HasTime, nullptr},
-    {tLoss, "vgcUchetPoter_Cfg", &TSchZovSc::HasLoss, nullptr},
-    {tInitiative, "vgcTransferInitiative_Cfg", &TSchZovSc::HasJournalInitiative, nullptr},
+    {tPke, "vgcPKE_Cfg", nullptr, &TFrmParams::WritePkeBlock},
+    {tTit, "vgcTITConfig_Cfg", nullptr, &TFrmParams::WriteTitBlock},
+    {tIndicator, "vgcIndicator_Cfg", &TSchZovSc::HasDisplay, &TFrmParams::WriteDisplayBlock},
+    {tTime, "vgcTime_Cfg", &TSchZovSc::HasTime, &TFrmParams::WriteTimeBlock},
+    {tLoss, "vgcUchetPoter_Cfg", &TSchZovSc::HasLoss, &TFrmParams::WriteLossBlock},
+    {tInitiative, "vgcTransferInitiative_Cfg", &TSchZovSc::HasJournalInitiative,
+     &TFrmParams::WriteInitiativeBlock},
 };
 
 /// Fires the meter read when the write leaves, whichever way it leaves.
@@ -163,6 +170,13 @@ bool TFrmParams::CheckFits(TCfgRow row, double min, double max) {
   }
   if (!fits) ValidationStop(QStringLiteral("Недопустимое значение: ") + pair.Caption[cfgProfile]);
   return fits;
+}
+
+bool TFrmParams::SendStep(TCfgRun& run, bool wanted, const QString& caption,
+                          const std::function<int()>& request) {
+  if (!wanted) return true;
+  FChannels->StepProgress(caption);
+  return CheckExchangeResult(run, request(), true, caption);
 }
 
 void TFrmParams::actReadConfigFromCounterExecute(QObject* sender) {

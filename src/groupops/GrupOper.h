@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "groupops/GroupProcedures.h"
+#include "model/FirmwareTransfer.h"
 #include "shell/HostedPanels.h"
 
 class QCheckBox;
@@ -93,9 +94,7 @@ class TFrmGrupOper : public QWidget, public TGroupPanel {
   bool LoadOperationList(const QString& fileName);
 
   // ---- The runner (GrupOper_Runner.cpp). ----
-  /// Runs the operation over the selected meters. Refused while a run is under way. The composite
-  /// (0), the firmware change (5) and the service values (6) come with the GSM-modem service and
-  /// say so.
+  /// Runs the operation over the selected meters. Refused while a run is under way.
   void RunOperation(int code);
   bool AddOngoingAction(Procedures row, bool success, QStringList lines);
   bool OpenMeterChannel();
@@ -113,6 +112,19 @@ class TFrmGrupOper : public QWidget, public TGroupPanel {
   bool QueryModemParameters(QStringList& lines);
   bool QueryModemFirmwareVersion(QStringList& lines);
 
+  // ---- The GSM modem service (GrupOper_Gsm.cpp). ----
+  /// Code 0 on the current meter: the modem parameter query, then the ticked steps in ticking
+  /// order, each filed as its own record; false after the first failed step, the channel closed.
+  bool RunModemComposite();
+  bool QueryGsmServiceValues(QStringList& lines);
+  bool RelayoutGsmModem(QStringList& lines);
+  bool FormatGsmModem(QStringList& lines);
+  bool DeleteGsmModemProgram(QStringList& lines);
+  bool ReplaceGsmModemFirmware(QStringList& lines);
+
+  // ---- The meter firmware change, code 5 (GrupOper_Firmware.cpp). ----
+  bool ChangeMeterFirmware(QStringList& lines);
+
   // ---- The protocol (GrupOper_Protocol.cpp). ----
   bool WriteProtocol(int code);
   QString ChooseProtocolFolder();
@@ -126,6 +138,13 @@ class TFrmGrupOper : public QWidget, public TGroupPanel {
   bool FillProtocolWorkbook(const QString& path);
 
   // ---- State. ----
+  std::vector<std::uint32_t> GsmServiceValues;
+  QStringList GsmServiceNotes;
+  /// The broken meter firmware change of code 5, and the GSM replacement of code 15: each keeps its
+  /// own meter, so one never resumes on the other's meter. Code 5 checks that its meter still
+  /// exists before it offers to resume.
+  TFirmwareResume FirmwareResume;
+  TFirmwareResume GsmResume;
   std::vector<TChecBoxLable> TickedGsmOperations;
   int TickedGsmCount = 0;
   bool OpenMeterSession = false;
@@ -203,6 +222,11 @@ class TFrmGrupOper : public QWidget, public TGroupPanel {
   void BuildOperationLists(QLayout* layout);
   /// Enables or disables the operation area and the main window's tree for a run.
   void LockForRun(bool locked);
+  /// The GSM service's opening: the channel, a progress run, the session when ticked.
+  bool BeginGsmService();
+  /// Closes the session when ticked; false when that fails. The progress run ends either way.
+  bool EndGsmService();
+  bool GsmMemoryCommand(int (TDrvZOVSC::*command)(std::uint8_t, QString&), QStringList& lines);
 
   TAllChannelsZovSc* Channels = nullptr;
   int DestroyListener = -1;

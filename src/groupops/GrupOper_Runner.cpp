@@ -18,7 +18,6 @@
 #include "platform/DateTime.h"
 #include "platform/Prompt.h"
 #include "shell/MainWForm.h"
-#include "shell/NotBuiltYet.h"
 #include "shell/TreeViewMain.h"
 
 namespace {
@@ -44,11 +43,6 @@ std::vector<TRunMeter> TakeTreeMeters(TTreeViewMain* tree) {
     if (meter != nullptr && channel != nullptr) meters.push_back({meter, channel, node->isSelected()});
   }
   return meters;
-}
-
-/// The operations whose bodies come with the GSM-modem service and the firmware change.
-bool BodyNotBuiltYet(int code) {
-  return code == 0 || code == 5 || code == 6;
 }
 
 }  // namespace
@@ -87,10 +81,6 @@ bool TFrmGrupOper::CloseMeterChannel() {
 
 void TFrmGrupOper::RunOperation(int code) {
   if (RunUnderWay || Channels == nullptr || MainForm == nullptr || code < 0 || code >= ProcedureCount) return;
-  if (BodyNotBuiltYet(code)) {
-    Prompt().Info(RunCaption, GroupProcedure(code).Name + QStringLiteral(": ") + NotBuiltText(), this);
-    return;
-  }
   StatusPanels[0]->setText(QString());
   std::vector<TRunMeter> meters = TakeTreeMeters(MainForm->TreeViewMain);
   const int listener = Channels->AddMeterDestroyingListener([&meters](const TSchZovSc* gone) {
@@ -122,7 +112,13 @@ void TFrmGrupOper::RunOperation(int code) {
       bool hasBody = true;
       bool success = false;
       switch (code) {
+        case 0:  // files its own records
+          hasBody = false;
+          RunModemComposite();
+          break;
         case 3: success = QueryMeterParameters(lines); break;
+        case 5: success = ChangeMeterFirmware(lines); break;
+        case 6: success = QueryGsmServiceValues(lines); break;
         case 4: success = SetGsmDataTimeout(MinCSEdit->value(), lines); break;
         case 7: success = LoadConfiguration(); break;
         case 8: success = CheckModemPresence(lines); break;

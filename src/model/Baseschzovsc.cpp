@@ -221,11 +221,19 @@ int TBaseSchZovSc::ReadWorkMode(QString& message) {
 }
 
 int TBaseSchZovSc::OpenServiceSession(QString& message) {
+  return OpenServiceSessionWith(message, true);
+}
+
+int TBaseSchZovSc::OpenServiceSessionQuiet(QString& message) {
+  return OpenServiceSessionWith(message, false);
+}
+
+int TBaseSchZovSc::OpenServiceSessionWith(QString& message, bool showBox) {
   const QString ownPassword = Password;
   const int ownLevel = AccessLevel;
   Password = GetServicePassword();
   AccessLevel = SystemLevel;
-  const int result = OpenSession(message, true);
+  const int result = OpenSession(message, showBox);
   Password = ownPassword;
   AccessLevel = ownLevel;
   return result;

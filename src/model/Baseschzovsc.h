@@ -114,6 +114,8 @@ class TBaseSchZovSc {
   /// Opens a session at the system level with the service password, showing a failure in a warning
   /// box; the object's own password and level are back in place whatever the result.
   int OpenServiceSession(QString& message);
+  /// The same without the box: the caller reports a failure its own way.
+  int OpenServiceSessionQuiet(QString& message);
   /// Ends the use of a system-level session: `result` is what the work inside it gave. While the link
   /// still answers (the result is not "no answer", a cancel or a SLIP error, and the driver is still
   /// active), the session is reopened quietly with the object's own level and password, so that the
@@ -129,4 +131,5 @@ class TBaseSchZovSc {
 
  private:
   int CloseSessionWith(QString& message);
+  int OpenServiceSessionWith(QString& message, bool showBox);
 };

@@ -27,16 +27,19 @@ TTekDataForm::TTekDataForm(QWidget* parent) : TScrollWindow(parent) {
   row->addWidget(QByMaskButton);
   row->addStretch();
   if (auto* column = qobject_cast<QBoxLayout*>(Client()->layout())) column->insertLayout(2, row);
+  BuildCharts();
   GuardedConnect(BtnAnaliz, &QPushButton::clicked, this, &TTekDataForm::BtnAnalizClick);
   GuardedConnect(QByMaskButton, &QPushButton::clicked, this, &TTekDataForm::QByMaskButtonClick);
 }
 
 void TTekDataForm::FormShow(QObject* /*sender*/) {
   ShowMeter();
+  ShowCurrentData();
 }
 
 void TTekDataForm::CurrentObjectChanged() {
   ShowMeter();
+  ShowCurrentData();
 }
 
 void TTekDataForm::ShowMeter() {

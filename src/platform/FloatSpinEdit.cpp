@@ -44,6 +44,7 @@ void TFloatSpinEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFloatSpinEdit::EntryFinished() {
+  if (OnValidate) OnValidate(text());
   double value = 0;
   if (!TryStrToFloatAnySeparator(text(), &value)) return;
   const double bounded = std::clamp(value, minimum_, maximum_);

@@ -5,6 +5,7 @@
 // given; only the user's own entry is brought into range and to the decimals when it is finished.
 
 #include <QLineEdit>
+#include <functional>
 
 class TFloatSpinEdit : public QLineEdit {
  public:
@@ -14,6 +15,13 @@ class TFloatSpinEdit : public QLineEdit {
   double Minimum() const { return minimum_; }
   double Maximum() const { return maximum_; }
   int Decimals() const { return decimals_; }
+  /// A form that fits the box to a model moves its bounds; the text is left as it is.
+  void SetRange(double minimum, double maximum) {
+    minimum_ = minimum;
+    maximum_ = maximum;
+  }
+  /// Runs with the user's text when an entry is finished, before the range is applied to it.
+  std::function<void(const QString&)> OnValidate;
   /// True when the text could still become a number: sign, digits, one "." or ",", an exponent.
   static bool IsNumberPrefix(const QString& text);
 

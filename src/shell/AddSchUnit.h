@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "driver/DevInfo.h"
+#include "model/LineDrop.h"
 #include "shell/HostedPanels.h"
 
 class QGroupBox;
@@ -68,8 +69,6 @@ enum class TProbeEnd {
 /// close. `record` receives what is to be listed, `message` the driver's text of a line drop.
 TProbeEnd ProbeMeterAddress(TDrvZOVSC& driver, std::int32_t address, TFoundSchRec& record, QString& message);
 
-/// Result 3 that is not the meter's answer: the channel is no longer open, or the driver says so.
-bool IsLineDropResult(const TDrvZOVSC& driver, int result, const QString& message);
 
 /// Replaces the record with the same address in place, or appends it.
 void MergeFoundRecord(std::vector<TFoundSchRec>& found, const TFoundSchRec& record);

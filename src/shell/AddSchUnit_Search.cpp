@@ -24,10 +24,6 @@ constexpr int PasswordRefused = 3;
 
 }  // namespace
 
-bool IsLineDropResult(const TDrvZOVSC& driver, int result, const QString& message) {
-  return result == PasswordRefused && (!driver.IsActive() || message == TBaseSchZovSc::ChannelMissingText());
-}
-
 TProbeEnd ProbeMeterAddress(TDrvZOVSC& driver, std::int32_t address, TFoundSchRec& record, QString& message) {
   const auto wire = static_cast<std::uint8_t>(address);
   const auto level = static_cast<std::uint8_t>(GetDefaultAccessLevel());

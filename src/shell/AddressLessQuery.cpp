@@ -24,30 +24,6 @@ class TVehicleKeep {
   TSchZovSc kept_;
 };
 
-/// The selections of the report query dialog after OK, as the read takes them.
-struct TQueryChoice {
-  std::uint32_t tariffMask = 0;
-  std::vector<std::uint8_t> journalMask;
-  TAllChannelsZovSc::TMeterDataChoice parts;
-  TDateTime start = 0;
-  TDateTime end = 0;
-};
-
-TQueryChoice ChoiceOf(TReportQuerySettings& dialog) {
-  const TReportQueryChoices remembered = dialog.RememberedChoices();
-  TQueryChoice choice;
-  choice.tariffMask = dialog.TariffMaskBits();
-  choice.journalMask = dialog.JournalMaskBits();
-  choice.parts.ThresholdsAndDisplay = remembered.Tune;
-  choice.parts.InstantValues = remembered.TekData;
-  choice.parts.TariffSchedule = remembered.QTarif;
-  choice.parts.CommercialProfile = remembered.QPowerComm;
-  choice.parts.TechnicalAndLossProfiles = remembered.QPowerTech;
-  choice.start = dialog.ProfileStart();
-  choice.end = dialog.ProfileEnd();
-  return choice;
-}
-
 /// Frees every meter object of the channel that has `address`, the vehicle excepted: while the
 /// vehicle itself is at address 0, a meter reporting 0 would otherwise find the vehicle.
 void DeleteOthersAt(TAllChannelsZovSc& channels, TChannelZovSc& channel, const TSchZovSc& vehicle,
@@ -73,6 +49,21 @@ void OfferExcelReport(TSchZovSc& meter, TReportQuerySettings& dialog) {
 
 }  // namespace
 
+TReportQueryRead ReportQueryReadOf(TReportQuerySettings& dialog) {
+  const TReportQueryChoices remembered = dialog.RememberedChoices();
+  TReportQueryRead choice;
+  choice.tariffMask = dialog.TariffMaskBits();
+  choice.journalMask = dialog.JournalMaskBits();
+  choice.parts.ThresholdsAndDisplay = remembered.Tune;
+  choice.parts.InstantValues = remembered.TekData;
+  choice.parts.TariffSchedule = remembered.QTarif;
+  choice.parts.CommercialProfile = remembered.QPowerComm;
+  choice.parts.TechnicalAndLossProfiles = remembered.QPowerTech;
+  choice.start = dialog.ProfileStart();
+  choice.end = dialog.ProfileEnd();
+  return choice;
+}
+
 TAddressLessOutcome RunAddressLessQuery(TAllChannelsZovSc* list, TReportQuerySettings* dialog) {
   TChannelZovSc* channel = list != nullptr ? list->CurrentChannel : nullptr;
   if (channel == nullptr) {
@@ -81,7 +72,7 @@ TAddressLessOutcome RunAddressLessQuery(TAllChannelsZovSc* list, TReportQuerySet
   }
   TAllChannelsZovSc& channels = *list;
   if (dialog == nullptr || !dialog->ExecuteQuery()) return TAddressLessOutcome::NotRun;
-  const TQueryChoice choice = ChoiceOf(*dialog);
+  const TReportQueryRead choice = ReportQueryReadOf(*dialog);
   if (!channels.OpenCurrentChannel()) return TAddressLessOutcome::NotRun;
 
   TSchZovSc* vehicle = channel->Meters.empty() ? channels.AddMeter(1) : channel->Meters.front().get();

@@ -3,8 +3,24 @@
 // network address 0, which every meter answers, and the meter object that carried the read takes
 // the address the meter reports about itself.
 
-class TAllChannelsZovSc;
+#include <cstdint>
+#include <vector>
+
+#include "model/Allchannels.h"
+
 class TReportQuerySettings;
+
+/// The selections of the report query dialog after OK, as the meter-data read takes them.
+struct TReportQueryRead {
+  std::uint32_t tariffMask = 0;
+  std::vector<std::uint8_t> journalMask;
+  TAllChannelsZovSc::TMeterDataChoice parts;
+  TDateTime start = 0;
+  TDateTime end = 0;
+};
+
+/// What the dialog's last confirmation chose to read.
+TReportQueryRead ReportQueryReadOf(TReportQuerySettings& dialog);
 
 /// What the query came to.
 enum class TAddressLessOutcome {

@@ -4,6 +4,8 @@
 // group-operation panel and the access-level dialog. The entry fills one THostedPanels before it
 // calls TMainForm::StartUp; the main window never includes the folders of those forms.
 
+#include <QImage>
+#include <QSize>
 #include <QStringList>
 #include <QWidget>
 #include <concepts>
@@ -20,7 +22,10 @@ class TMeterPropertiesPanel;
 class TMemoryCardDialog;
 class TMeterTimePanel;
 class TProgressForm;
+class TReport;
 class TSchZovSc;
+struct TRepVklEditData;
+struct TReportObject;
 class TSettingsPart;
 
 /// A form that works on the main window's channel list and is handed it once at start-up.
@@ -71,12 +76,50 @@ struct TMeterTools {
 };
 
 /// The report data module: its previews call back into the main window when the user clicks a
-/// picture or a text field of a protocol. The argument is the clicked report object.
+/// picture or a text field of a protocol. The argument is the clicked object of the shown page.
 class TReportPreviewHooks {
  public:
-  using TClick = std::function<void(QObject* clicked)>;
+  using TClick = std::function<void(TReportObject& clicked)>;
   virtual ~TReportPreviewHooks() = default;
   virtual void SetPreviewCallbacks(TClick pictureClick, TClick memoClick) = 0;
+  /// The module's report form of that name ("frxReportVkl", "frxReportProgr", ...); null when
+  /// the module has none.
+  virtual TReport* ReportForm(const QString& name) = 0;
+  /// Opens the preview of the report's prepared pages, modal, with the module's click handling.
+  virtual void ShowPreview(TReport& report) = 0;
+  /// The lines of the tariff protocol's table 1, 2 or 3 (schedule, spacer line, display mode);
+  /// null when the module has none.
+  virtual QStringList* ElementList(int table) = 0;
+  /// Table 1, 2 or 3 of the tariff protocol prints `count` lines of its list.
+  virtual void BindUserDataSet(int table, int count) = 0;
+};
+
+/// The commissioning input form: the main window copies its record into the controls, shows the
+/// form and takes the answers back after "Просмотр отчета".
+class TCommissioningInput {
+ public:
+  virtual ~TCommissioningInput() = default;
+  /// Copies the record into the controls and the record's scheme choice into the form.
+  virtual void PutRecord(const TRepVklEditData& data) = 0;
+  /// Shows the form modally; true when the user confirmed it.
+  virtual bool ShowModalOk() = 0;
+  /// Takes the answers back into the record: every field the form shows and the scheme choice.
+  virtual void TakeRecord(TRepVklEditData& data) = 0;
+  /// Full path of the scheme picture the form showed last; empty when there is none.
+  virtual QString SelectedScheme() const = 0;
+};
+
+/// What the commissioning protocol takes from the current-data panel: its diagrams and the
+/// per-phase angle texts, redrawn from the selected meter.
+class TCurrentDataCharts {
+ public:
+  virtual ~TCurrentDataCharts() = default;
+  virtual void ShowCurrentData() = 0;
+  /// The angle text of phase 0, 1 or 2 (A, B, C) as the last redraw set it.
+  virtual QString PhaseAngleText(int phase) const = 0;
+  /// Chart 1 (power vector) or 2 (phase vectors) drawn on white into an image of `size`, its
+  /// title at `titleSize` points and its background gradient shown for the drawing only.
+  virtual QImage DrawChart(int chart, QSize size, int titleSize) = 0;
 };
 
 /// One hosted panel: the widget docked into the panel area, how it receives the channel list and
@@ -122,6 +165,9 @@ struct THostedPanels {
   TChannelListUser* AddSchForm = nullptr;
   TProgressForm* ProgressForm = nullptr;
   TReportPreviewHooks* SchSborDM = nullptr;
+  /// The commissioning input form and the current-data panel's diagrams.
+  TCommissioningInput* PrepVklForm = nullptr;
+  TCurrentDataCharts* TekDataCharts = nullptr;
   /// The access-level dialog through which the channel list raises a meter's level.
   TAccessLevelDialog* UsersChangeForm = nullptr;
   /// The modal tools the page and tool actions open.

@@ -11,6 +11,7 @@
 #include "platform/ApplicationTitle.h"
 #include "platform/HandlerGuard.h"
 #include "platform/ProgramFolder.h"
+#include "shell/CmEngineSettings.h"
 #include "shell/ComPortMapSettings.h"
 #include "shell/Progressunit.h"
 #include "shell/ServiceAccess.h"
@@ -49,7 +50,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   SchemaOpenDialog.Filter = QStringLiteral("Схемы подключения (*.bmp)|*.bmp");
   ReportsOpenDialog.Filter = QStringLiteral("Файлы отчетов (*.fp3;*.qrp)|*.fp3;*.qrp|Любые файлы|*.*");
   SettingsFileName = TSettingsFile::DefaultPath();
-  SettingsSections = {ComPortMapSettingsSection(), ServiceAccessSettingsSection()};
+  SettingsSections = {ComPortMapSettingsSection(), ServiceAccessSettingsSection(), CmEngineSettingsSection()};
   UpdateStatusBar();
   FormCreate();
   // Every guarded handler of the program, not only this window's, must not leave a run open.
@@ -126,8 +127,8 @@ void TMainForm::StartUp() {
   ResumeReadBlock = -1;
   ResumeZigBeeBlock = -1;
   if (Hosted.SchSborDM != nullptr) {
-    Hosted.SchSborDM->SetPreviewCallbacks([this](QObject* clicked) { OnProtocolPictureClick(clicked); },
-                                          [this](QObject* clicked) { OnProtocolMemoClick(clicked); });
+    Hosted.SchSborDM->SetPreviewCallbacks([this](TReportObject& clicked) { LoadReportPicture(clicked); },
+                                          [this](TReportObject& clicked) { EditReportMemo(clicked); });
   }
   // One empty run binds the progress window's Cancel to the channel list and leaves this window
   // enabled, in front and the window's busy control.

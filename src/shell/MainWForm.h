@@ -21,7 +21,9 @@
 
 #include "driver/MeterTypes.h"
 #include "model/Allchannels.h"
+#include "model/FirmwareTransfer.h"
 #include "platform/VolumeSerial.h"
+#include "shell/DllViewQRP.h"
 #include "shell/HostedPanels.h"
 #include "shell/RepVklEditData.h"
 #include "shell/ServiceModeKeys.h"
@@ -157,9 +159,14 @@ class TMainForm : public QMainWindow {
   std::int32_t EvacuareProt = 0;
   /// The firmware change uses the older algorithm for every family ("UseOldAlgProg").
   bool UseOldAlgProg = false;
-  std::int32_t ResumeWriteBlock = -1;
-  std::int32_t ResumeZigBeeBlock = -1;
-  std::int32_t ResumeReadBlock = -1;
+  /// The broken meter firmware change, ZigBee module change and read-back: each with its own meter,
+  /// file, block size and next block, so that no procedure resumes on another's meter.
+  TFirmwareResume WriteResume;
+  TFirmwareResume ZigBeeResume;
+  TFirmwareResume ReadResume;
+  std::int32_t& ResumeWriteBlock = WriteResume.Next;
+  std::int32_t& ResumeZigBeeBlock = ZigBeeResume.Next;
+  std::int32_t& ResumeReadBlock = ReadResume.Next;
   bool GroupConfigLoad = false;
   QString FirmwareFileName;
   QString BenchFirmwareFileName;
@@ -318,12 +325,52 @@ class TMainForm : public QMainWindow {
   void actDisableDaylightSavingTimeExecute(QObject* sender);
   /// Writes the memory-card password file of the meters entered in the memory-card dialog.
   void actInitMMCExecute(QObject* sender);
+
   /// How the card's volume serial number is found; tests point it at their own folders.
   TVolumeLookup CardVolumeLookup = TVolumeLookup::System();
 
-  // ---- Report previews (their bodies come with the reports). ----
-  void OnProtocolPictureClick(QObject* clicked);
-  void OnProtocolMemoClick(QObject* clicked);
+  // ---- Firmware of the selected meter (MainWForm_Firmware.cpp, _ZigBee.cpp, _FirmwareRead.cpp). ----
+  void ConnectFirmwareActions();
+  void actChangeSoftwareCounterExecute(QObject* sender);
+  void actChangeSoftwhereAllCounterExecute(QObject* sender);
+  void actConfigSofrwareZigBeeExecute(QObject* sender);
+  void actReadSoftwareCounterExecute(QObject* sender);
+  void actCompareSoftwareCounterExecute(QObject* sender);
+  /// The change of the selected meter; true once the meter has started flashing.
+  bool ChangeSelectedMeterFirmware();
+  /// The block-size dialog with its block-size part; 0 unless the user confirmed it.
+  int ChooseFirmwareBlockSize();
+  /// The read-back of the programmed meter into ReadBackImage; `set` tells how it was read.
+  bool ReadFirmware(TFirmwareSet& set);
+  /// The resume question and, for a new read, the block size; false when the user ended the action.
+  bool StartFirmwareRead(const QString& caption);
+
+  // ---- Commissioning protocol. ----
+  /// "Протокол наладки узла учета...": the input form, then the protocol of the selected meter.
+  void actProtoNaladkaExecute(QObject* sender);
+  /// Reads the selected meter, fills the commissioning protocol and opens its preview.
+  void BuildCommissioningReport();
+  /// The memo of that name (without case), or null; an object of another kind is null too.
+  static TReportObject* FindReportMemo(const TReport& report, const QString& name);
+  /// A Shift+click on a text field of a shown protocol: the input box replaces its text.
+  void EditReportMemo(TReportObject& memo);
+  /// A Shift+click on a picture of a shown protocol: a picture file replaces it.
+  void LoadReportPicture(TReportObject& picture);
+  /// Captions and handlers of the commissioning protocol's action.
+  void ConnectCommissioningActions();
+
+  // ---- Programming and tariff protocols, meter reports and saved reports; the sender may be null. ----
+  /// "Протокол программирования счетчика...": reads the selected meter and previews its protocol.
+  void actProtoProgCounterExecute(QObject* sender);
+  /// "Протокол программирования тарифов...": reads the selected meter and previews its schedule.
+  void actProtoProgTarifExecute(QObject* sender);
+  /// "Текстовый отчет..." and "Табличный отчет (Excel)..." of the selected meter.
+  void actReportTxtExecute(QObject* sender);
+  void actReportExcelExecute(QObject* sender);
+  /// "Открыть отчет из файла...": a saved report in the preview, a ".QRP" file through the viewer.
+  void actLoadReportExecute(QObject* sender);
+  /// The viewer library of ".QRP" files, loaded on first use and kept for the run.
+  TDllViewQRP DllViewQRP;
 
   /// Runs an event handler of this window: an exception it throws is shown, and a progress run
   /// that it left open is ended first unless a driver still waits inside it.
@@ -370,6 +417,13 @@ class TMainForm : public QMainWindow {
   void ConnectDataFileActions();
   /// Captions and handlers of the daylight-saving and memory-card commands.
   void ConnectMeterServiceActions();
+
+  /// Captions and handlers of the programming and tariff protocols.
+  void ConnectProtocolActions();
+  /// Captions and handlers of the menu "Отчеты".
+  void ConnectReportActions();
+  /// The text (false) or Excel (true) report of the selected meter.
+  void WriteMeterReport(bool excel);
   /// The channel panel redraws itself from the selected channel.
   void RefreshChannelPanel();
   /// Level of the selected tree node; -1 when none is selected.

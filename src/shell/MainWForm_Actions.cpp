@@ -58,6 +58,10 @@ void TMainForm::CreateActions() {
   ConnectPageActions();
   ConnectDataFileActions();
   ConnectMeterServiceActions();
+  ConnectFirmwareActions();
+  ConnectProtocolActions();
+  ConnectReportActions();
+  ConnectCommissioningActions();
 }
 
 QAction* TMainForm::Action(const QString& name) const {
@@ -182,10 +186,6 @@ void TMainForm::ShowTreePopupMenu(int level, int index, int x, int y) {
   LastPopup = menu;
   menu->popup(TreeViewMain->viewport()->mapToGlobal(QPoint(x, y)));
 }
-
-void TMainForm::OnProtocolPictureClick(QObject* /*clicked*/) {}
-
-void TMainForm::OnProtocolMemoClick(QObject* /*clicked*/) {}
 
 void TMainForm::BindActions(std::span<const TMainActionRow> rows) {
   for (const TMainActionRow& row : rows) {

@@ -98,9 +98,9 @@ void TMainForm::EndRunAfterException() {
 }
 
 void TMainForm::ForgetProgrammedMeter(const void* meter) {
-  if (!ProgrammedMeter.Forget(meter)) return;
-  // The interrupted transfer belonged to that meter; nothing is left to resume.
-  ResumeWriteBlock = -1;
-  ResumeZigBeeBlock = -1;
-  ResumeReadBlock = -1;
+  ProgrammedMeter.Forget(meter);
+  // Each broken procedure belongs to its own meter; only that meter's leave nothing to resume.
+  WriteResume.Forget(meter);
+  ZigBeeResume.Forget(meter);
+  ReadResume.Forget(meter);
 }

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "bench/BenchDevices.h"
+#include "bench/CU7009.h"
 #include "bench/CUState.h"
+#include "bench/Omikron.h"
 #include "platform/NumberText.h"
 #include "support/CuBenchEmulator.h"
 #include "support/TestEnvironment.h"
@@ -268,15 +270,22 @@ TEST(CUStateTable, TheDisplayCodeTable) {
   for (const auto& [code, character] : rows) EXPECT_EQ(table.Translate(std::uint8_t(code)), character) << code;
 }
 
-TEST(BenchFactoryOfTheProgram, TheCu6804mObjectIsItsDriverAndTheOthersStillRefuse) {
+TEST(BenchFactoryOfTheProgram, EachKindIsItsOwnDriver) {
   InstallBenchFactory();
-  const auto cu6804 = MakeBenchDevice(TBenchKind::CU6804M);
-  EXPECT_NE(BenchAs<TCUState>(cu6804.get()), nullptr);
-  for (TBenchKind kind : {TBenchKind::CU7009, TBenchKind::Omikron}) {
-    const auto other = MakeBenchDevice(kind);
-    EXPECT_EQ(BenchAs<TCUState>(other.get()), nullptr);
-    QString error;
-    EXPECT_FALSE(other->Prepare(error));
+  const struct {
+    TBenchKind kind;
+    bool cu6804, cu7009, omikron;
+  } cases[] = {
+      {TBenchKind::CU6804M, true, false, false},
+      {TBenchKind::CU7009, false, true, false},
+      {TBenchKind::Omikron, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    const auto bench = MakeBenchDevice(c.kind);
+    EXPECT_EQ(BenchAs<TCUState>(bench.get()) != nullptr, c.cu6804);
+    EXPECT_EQ(BenchAs<TCU7009>(bench.get()) != nullptr, c.cu7009);
+    EXPECT_EQ(BenchAs<TOmikron>(bench.get()) != nullptr, c.omikron);
   }
   EXPECT_EQ(BenchAs<TCUState>(nullptr), nullptr);
   SetBenchFactory({});

@@ -47,6 +47,7 @@ class TEmulatorProgramTest : public ::testing::Test {
     ASSERT_TRUE(emulator_.waitForStarted(10000));
     const QString path = ReadLine();
     ASSERT_FALSE(path.isEmpty());
+    firstLine_ = path;
     com_ = com;
     settingstest::WriteBytes(
         TSettingsFile::DefaultPath(),
@@ -151,6 +152,8 @@ class TEmulatorProgramTest : public ::testing::Test {
   QString previousPassword_;
   int previousLevel_ = 0;
   int com_ = 0;
+  /// The emulator's first output line (its device path, or a named one for several devices).
+  QString firstLine_;
 };
 
 }  // namespace benchtest

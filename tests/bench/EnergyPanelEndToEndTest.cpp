@@ -1,8 +1,9 @@
 // The whole program, offscreen, with zov-meter-emulator on a pseudo-terminal that the settings file
 // maps to a COM number, at the channel's fullest log level. The user adds an RS485 channel on that
-// port and meter 1, gives the meter's password through the access-level dialog, opens the meter's
-// energy page and presses "Запросить": the 37 rows equal the meter's registers. Ticking "Значения в
-// импульсах", changing the tariff or the tab then sends nothing. Neither log holds the password.
+// port and meter 1, turns the channel's log up, gives the meter's password through the access-level
+// dialog, opens the meter's energy page and presses "Запросить": the 37 rows equal the meter's
+// registers. Ticking "Значения в импульсах", changing the tariff or the tab then sends nothing.
+// Neither log holds the password.
 
 #include <gtest/gtest.h>
 
@@ -51,35 +52,21 @@ class EnergyPanelEndToEnd : public benchtest::TEmulatorProgramTest {
     ASSERT_NO_FATAL_FAILURE(StartEmulator(Com, {"--password", QStringLiteral("1:") + MeterPassword}));
   }
 
-  /// The user adds an RS485 channel on the emulator's port at the fullest log level and meter 1,
-  /// and gives the meter's password; the meter's node is returned.
+  /// The user adds an RS485 channel on the emulator's port and meter 1, sets the channel's fullest
+  /// log level and gives the meter's password; the meter's node is returned.
   QTreeWidgetItem* AddMeterOnLine(TMainForm& form) {
-    AddRs485Channel(form);
-    QTreeWidgetItem* channel = form.TreeViewMain->currentItem();
-    EXPECT_EQ(channel->text(0), QStringLiteral("Канал %1").arg(Com));
+    QTreeWidgetItem* meter = AddMeterByAddress(form, 1);
+    EXPECT_NE(meter, nullptr);
+    if (meter == nullptr) return nullptr;
+    EXPECT_EQ(meter->parent()->text(0), QStringLiteral("Канал %1").arg(Com));
     // The channel's fullest log, as the channel panel's box sets it.
+    form.TreeViewMain->SelectItem(meter->parent());
     auto* debug = Child<QCheckBox>(*PropChForm, "DebugCheckBox");
     if (!debug->isChecked()) debug->click();
     EXPECT_EQ(form.ChannelList.GetCurrentDriver()->GetLogLevel(), 2);
-
-    modals_.Then([](QDialog& d) {
-      Child<QSpinBox>(d, "cxSpinEdit1")->setValue(1);
-      Child<QPushButton>(d, "OkButton")->click();
-    });
-    form.Action(QStringLiteral("actAddCounter"))->trigger();
-    EXPECT_EQ(channel->childCount(), 1);
-    if (channel->childCount() != 1) return nullptr;
-    QTreeWidgetItem* meter = channel->child(0);
     form.TreeViewMain->SelectItem(meter);
-    // The meter's password, typed into the access-level dialog.
-    modals_.Then([](QDialog& d) {
-      Child<QComboBox>(d, "UserLevelComboBox")->setCurrentIndex(1);
-      Child<QLineEdit>(d, "PassEdit")->setText(QString::fromLatin1(MeterPassword));
-      Child<QPushButton>(d, "L1ChangeBitBtn")->click();
-    });
-    form.Action(QStringLiteral("actChangeLevelAccessForNewCounters"))->trigger();
+    LogOnLevel1(form, QString::fromLatin1(MeterPassword));
     EXPECT_EQ(form.ChannelList.CurrentMeter->Password, QString::fromLatin1(MeterPassword));
-
     return meter;
   }
 };

@@ -13,13 +13,10 @@
 #include <memory>
 
 #include "bench/CntTestNSetupFrm.h"
-#include "editors/SetPrmUnit.h"
-#include "groupops/GSMPropForm.h"
 #include "panels/PKEFormUnit.h"
 #include "panels/PowerUnit.h"
 #include "panels/TITFormUnit.h"
 #include "panels/ViewSostSchUnit.h"
-#include "reports/PrepVklFormUnit.h"
 #include "shell/ScrollWindow.h"
 
 namespace {
@@ -41,11 +38,8 @@ std::function<std::unique_ptr<QWidget>()> Make() {
 
 const TNotBuiltCase Cases[] = {
     {"CntTestNSetupForm", "Настройка и поверка счетчиков", TBase::Panel, Make<TCntTestNSetupForm>()},
-    {"GSMForm", "Сервисные параметры GSM модема счетчика", TBase::Dialog, Make<TGSMForm>()},
     {"PKEForm", "Данные ПКЭ", TBase::Panel, Make<TPKEForm>()},
     {"PowerForm", "Массив срезов мощности", TBase::Panel, Make<TPowerForm>()},
-    {"PrepVklForm", "Параметры поверки узла учета", TBase::Panel, Make<TPrepVklForm>()},
-    {"SetPrmForm", "Выбор параметров для записи в счетчик", TBase::Panel, Make<TSetPrmForm>()},
     {"TITForm", "Данные ТИТ", TBase::Panel, Make<TTITForm>()},
     {"ViewSostSchForm", "Состояние счетчика", TBase::Dialog, Make<TViewSostSchForm>()},
 };

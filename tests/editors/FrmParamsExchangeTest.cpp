@@ -69,7 +69,13 @@ TEST_F(TExchange, ReadWithSessionOpenOpensNothingButCloses) {
   ASSERT_EQ(meter_->OpenSession(error, true), 0);
   emu_.ClearRequests();
   ASSERT_TRUE(form_.ReadConfigFromMeter(nullptr, true));
-  EXPECT_FALSE(Sent(OpenKey));
+  // No first session; the indicator, time and loss reads open theirs again all the same.
+  const auto keys = Keys();
+  const auto display = std::find(keys.begin(), keys.end(), zovemu::TEmuKey{9, 34, 1});
+  ASSERT_NE(display, keys.end());
+  ASSERT_FALSE(keys.empty());
+  EXPECT_NE(keys.front(), OpenKey);
+  EXPECT_EQ(std::count(keys.begin(), display, OpenKey), 1);
   EXPECT_TRUE(Sent(CloseKey));
 }
 

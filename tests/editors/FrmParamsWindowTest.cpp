@@ -1,13 +1,14 @@
 // The configuration editor in a real window on an X server (Xvfb, the xcb platform) after a read of
 // the emulated meter and a load of the default profile: this program runs its child case under
 // xvfb-run, where the editor is drawn and grabbed into a PNG in the build tree. Each row of the meter
-// grid lies at its pair's level within the profile grid, and both grids' areas hold a picture, not one
-// flat colour. Skipped where xvfb-run is not installed; the child runs only when the parent starts it.
+// grid stands on the screen level with its pair in the profile grid, and both grids' areas hold a
+// picture, not one flat colour. Skipped where xvfb-run is not installed; the child runs only when the parent starts it.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QTest>
 
 #include "FrmParamsKit.h"
@@ -37,25 +38,38 @@ TEST_F(FrmParamsWindowChild, DrawsBothGridsLevelAndGrabsThem) {
                                          TCfgFileDirection::Load));
   QCoreApplication::processEvents();
 
-  // Pair by pair, the two rows share their height and their level in their grids (expansion and
-  // scrolling follow each other).
+  // Pair by pair, the two rows stand level on the screen and share their height (expansion and
+  // scrolling follow each other, and the meter side leaves room for the profile's tool bar and
+  // header). Then once more after the user scrolled the profile grid and closed a category.
   QTreeView& profile = *form_.VGParamsConfig;
   QTreeView& meter = *form_.VGParamsCounter;
-  int compared = 0;
-  for (int p = 0; p < form_.Rows().PairCount(); ++p) {
-    const QRect left = profile.visualRect(form_.Rows().IndexOf(p, TCfgRowModel::ProfileCaption));
-    const QRect right = meter.visualRect(form_.Rows().IndexOf(p, TCfgRowModel::MeterValue));
-    if (left.isEmpty() && right.isEmpty()) continue;  // hidden or under a collapsed category
-    SCOPED_TRACE(form_.Rows().Pair(p).Name[cfgProfile].toStdString());
-    EXPECT_EQ(left.top(), right.top());
-    EXPECT_EQ(left.height(), right.height());
-    ++compared;
-  }
-  EXPECT_GT(compared, 20) << "the grids show too few rows to compare";
+  const auto expectLevel = [&](const char* when) {
+    SCOPED_TRACE(when);
+    QCoreApplication::processEvents();
+    int compared = 0;
+    for (int p = 0; p < form_.Rows().PairCount(); ++p) {
+      const QRect left = profile.visualRect(form_.Rows().IndexOf(p, TCfgRowModel::ProfileCaption));
+      const QRect right = meter.visualRect(form_.Rows().IndexOf(p, TCfgRowModel::MeterValue));
+      if (left.isEmpty() && right.isEmpty()) continue;  // hidden or under a collapsed category
+      SCOPED_TRACE(form_.Rows().Pair(p).Name[cfgProfile].toStdString());
+      ASSERT_FALSE(left.isEmpty() || right.isEmpty()) << "the row shows in one grid only";
+      const QPoint leftAt = profile.viewport()->mapToGlobal(left.topLeft());
+      const QPoint rightAt = meter.viewport()->mapToGlobal(right.topLeft());
+      EXPECT_EQ(leftAt.y(), rightAt.y());
+      EXPECT_EQ(left.height(), right.height());
+      EXPECT_LT(leftAt.x(), rightAt.x()) << "the profile grid stands left of the meter grid";
+      ++compared;
+    }
+    EXPECT_GT(compared, 20) << "the grids show too few rows to compare";
+  };
+  expectLevel("after the read and the load");
   // The meter grid shows what the read brought.
   const QRect ratio = meter.visualRect(form_.Rows().IndexOf(form_.Row(QStringLiteral("FKoeffI")).Pair,
                                                            TCfgRowModel::MeterValue));
   EXPECT_TRUE(meter.viewport()->rect().contains(ratio)) << "the ratio row is off the screen";
+  profile.verticalScrollBar()->setValue(profile.verticalScrollBar()->maximum() / 2);
+  profile.collapse(form_.Rows().IndexOf(form_.Rows().TopCategories().front(), 0));
+  expectLevel("after scrolling and closing a category");
 
   const QString png = QDir(folder).filePath(QStringLiteral("FrmParams.png"));
   ASSERT_TRUE(form_.grab().toImage().save(png, "PNG"));

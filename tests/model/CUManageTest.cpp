@@ -234,7 +234,9 @@ TEST_P(CUManageNested, EachWaitEndsTrueAtItsOwnTime) {
   EXPECT_EQ(outerEnd, c.outerEnd);
   // The outer wait still runs when the inner one has returned.
   EXPECT_EQ(busyBetween, std::optional<bool>(true));
-  if (c.outerEnd > c.innerEnd) EXPECT_EQ(outerWaitingJustBefore, std::optional<bool>(true));
+  if (c.outerEnd > c.innerEnd) {
+    EXPECT_EQ(outerWaitingJustBefore, std::optional<bool>(true));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -12,6 +15,7 @@
 #include "panels/EventArhUnitKit.h"
 #include "panels/MaskForm.h"
 #include "panels/PanelKit.h"
+#include "model/ValueTexts.h"
 #include "panels/TekDataUnit.h"
 #include "support/ModalHand.h"
 
@@ -92,6 +96,55 @@ TEST_F(TekDataUnitLine, TheMaskButtonShowsForEveryFamilyButSeven) {
     eventpanel::Identify(Meter(), family);
     panel_.CurrentObjectChanged();
     EXPECT_EQ(!panel_.QByMaskButton->isHidden(), shown) << family;
+  }
+}
+
+
+// ---- The vector diagrams and the per-phase angle texts. ----
+
+TEST_F(TekDataUnitLine, AngleTextsFollowEachPhasesPowerVector) {
+  const struct {
+    double p, q;
+    const char* angle;  ///< the power vector's direction
+  } phases[] = {{1000, 0, "0"}, {0, 500, "90"}, {-500, -500, "-135"}};
+  Meter().InstantReadTime = 45000;
+  for (int k = 0; k < 3; ++k) {
+    Meter().InstantValues[std::size_t(k)] = phases[k].p;
+    Meter().InstantValues[std::size_t(4 + k)] = phases[k].q;
+  }
+  panel_.ShowCurrentData();
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const QString expected = QLatin1String(phases[k].angle) + QStringLiteral("° (") +
+                             PhaseAngleToText(k, phases[k].p, phases[k].q) + QLatin1Char(')');
+    EXPECT_EQ(panel_.PhaseAngleText(k), expected);
+    EXPECT_EQ(panel_.PhaseAngleLabels[std::size_t(k)]->text(), expected);
+  }
+  EXPECT_EQ(panel_.PhaseAngleText(3), QString());
+}
+
+TEST_F(TekDataUnitLine, ChartsDrawIntoPicturesOfTheAskedSizeAndKeepTheirTitleSize) {
+  Meter().InstantReadTime = 45000;
+  for (int k = 0; k < 3; ++k) {
+    Meter().InstantValues[std::size_t(k)] = 1100;
+    Meter().InstantValues[std::size_t(4 + k)] = 250;
+    Meter().InstantValues[std::size_t(16 + k)] = 5;
+  }
+  Meter().InstantValues[3] = 3300;
+  Meter().InstantValues[7] = 750;
+  panel_.ShowCurrentData();
+  for (int chart : {1, 2}) {
+    SCOPED_TRACE(chart);
+    QChart* shown = (chart == 1 ? panel_.Chart1 : panel_.Chart2)->chart();
+    const int titleSize = shown->titleFont().pointSize();
+    const QImage image = panel_.DrawChart(chart, QSize(141, 150), 5);
+    EXPECT_EQ(image.size(), QSize(141, 150));
+    EXPECT_EQ(shown->titleFont().pointSize(), titleSize);
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y).saturation() > 100) ++coloured;
+    EXPECT_GT(coloured, 20);
   }
 }
 

@@ -227,8 +227,7 @@ TEST_F(ConnectServerTest, AClientThatRunsTooLongIsEndedAsFailed) {
       if (ProcessAlive(pid)) alive << pid;
     return alive;
   };
-  QTest::qWaitFor([&] { return survivors().isEmpty(); }, Patience);
-  EXPECT_EQ(survivors(), QList<qint64>());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return survivors().isEmpty(); }, Patience)) << survivors().size();
 }
 
 TEST_F(ConnectServerTest, TheEventLoopRunsWhileTheClientRuns) {

@@ -53,8 +53,13 @@ class TReportHooksDouble final : public TReportPreviewHooks {
     PictureClick = std::move(pictureClick);
     MemoClick = std::move(memoClick);
   }
+  TReport* ReportForm(const QString&) override { return nullptr; }
+  void ShowPreview(TReport&) override { ++Previews; }
+  QStringList* ElementList(int) override { return nullptr; }
+  void BindUserDataSet(int, int) override {}
   TClick PictureClick;
   TClick MemoClick;
+  int Previews = 0;
 };
 
 /// The frame-table order of the panel names.

@@ -22,6 +22,9 @@ class TProgrammedMeter : public TMainFormTest {
   }
   void Program(TSchZovSc* meter) {
     form_->ProgrammedMeter = meter;
+    form_->WriteResume.Start(meter, QStringLiteral("f.bin"), 256);
+    form_->ZigBeeResume.Start(meter, QStringLiteral("z.bin"), 256);
+    form_->ReadResume.Start(meter, QString(), 256);
     form_->ResumeWriteBlock = 12;
     form_->ResumeZigBeeBlock = 3;
     form_->ResumeReadBlock = 7;
@@ -65,6 +68,24 @@ TEST_F(TProgrammedMeter, BecomesNullWithItsMeterAndNothingIsLeftToResume) {
       EXPECT_EQ(form_->ResumeReadBlock, 7);
     }
   }
+}
+
+// Each broken procedure keeps its own meter: deleting the meter of one leaves the others resumable.
+TEST_F(TProgrammedMeter, EachProcedureForgetsOnlyItsOwnMeter) {
+  TSchZovSc* five = List().Channels[1]->Meters[0].get();
+  TSchZovSc* six = List().Channels[1]->Meters[1].get();
+  form_->WriteResume.Start(five, QStringLiteral("f.bin"), 256);
+  form_->ResumeWriteBlock = 12;
+  form_->ReadResume.Start(six, QString(), 512);
+  form_->ResumeReadBlock = 7;
+  form_->ProgrammedMeter = six;  // the read-back started last
+  List().SelectNodeByData(five);
+  ASSERT_TRUE(List().DeleteCurrentMeter());
+  EXPECT_EQ(form_->ResumeWriteBlock, -1);
+  EXPECT_EQ(form_->WriteResume.Meter, nullptr);
+  EXPECT_EQ(form_->ResumeReadBlock, 7);
+  EXPECT_EQ(form_->ReadResume.Meter, six);
+  EXPECT_EQ(form_->ProgrammedMeter.get(), six);
 }
 
 }  // namespace

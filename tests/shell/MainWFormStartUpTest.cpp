@@ -131,7 +131,8 @@ TEST_F(TMainFormTest, MenuBarAndActionsExistByName) {
 TEST_F(TMainFormTest, AnActionNotBuiltYetSaysSo) {
   Start();
   zovtest::Prompts().QueueAnswer(TPromptAnswer::Ok);
-  form_->Action(QStringLiteral("actReportTxt"))->trigger();
+  // The archive load of the meter menu, kept out of sight, has no function yet.
+  form_->Action(QStringLiteral("actLoadArchSch"))->trigger();
   const auto boxes = zovtest::Prompts().Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].icon, TPromptIcon::Information);

@@ -1,10 +1,9 @@
 #include "support/CuBenchEmulator.h"
+#include "support/EmuRawPty.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,13 +33,6 @@ class TSteadyClock final : public TCuEmuClock {
     return cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), pred);
   }
 };
-
-void makeRaw(int fd) {
-  termios settings{};
-  if (::tcgetattr(fd, &settings) != 0) return;
-  ::cfmakeraw(&settings);
-  ::tcsetattr(fd, TCSANOW, &settings);
-}
 
 // The bench's display codes of the characters it shows (its own table, apart from the driver's).
 std::uint8_t codeOf(unsigned char c) {
@@ -87,15 +79,7 @@ std::string TCu6804Emulator::DisplayCodes(const std::string& text) {
 }
 
 TCu6804Emulator::TCu6804Emulator(TCuEmuClock& clock) : clock_(clock) {
-  if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0)
-    throw std::runtime_error(std::string("openpty failed: ") + std::strerror(errno));
-  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
-  ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
-  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-  makeRaw(slave_);
-  makeRaw(master_);
-  char name[256];
-  if (::ptsname_r(master_, name, sizeof name) == 0) path_ = name;
+  OpenRawPty(master_, slave_, path_);
   if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
   reader_ = std::thread([this] { ReadLoop(); });
   worker_ = std::thread([this] { WorkLoop(); });

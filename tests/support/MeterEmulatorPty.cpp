@@ -1,38 +1,15 @@
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <stdexcept>
 
+#include "support/EmuRawPty.h"
 #include "support/MeterEmulatorTransport.h"
 
 namespace zovemu {
-namespace {
-
-void makeRaw(int fd) {
-  termios settings{};
-  if (::tcgetattr(fd, &settings) != 0) return;
-  ::cfmakeraw(&settings);
-  ::tcsetattr(fd, TCSANOW, &settings);
-}
-
-}  // namespace
 
 TEmuPtyLine::TEmuPtyLine(TMeterEmulator& emulator) : emulator_(emulator) {
-  if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0)
-    throw std::runtime_error(std::string("openpty failed: ") + std::strerror(errno));
-  // Programs started by the tests must not inherit either end, or a closed line would never look closed.
-  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
-  ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
-  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-  makeRaw(slave_);
-  makeRaw(master_);
-  char name[256];
-  if (::ptsname_r(master_, name, sizeof name) == 0) slavePath_ = name;
+  OpenRawPty(master_, slave_, slavePath_);
   connection_ = emulator_.NewConnectionId();
   StartThread();
 }

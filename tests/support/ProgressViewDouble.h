@@ -14,7 +14,12 @@ class TProgressViewDouble final : public TProgressView {
  public:
   void SetCaption(const QString& caption) override { caption_ = caption; }
   QString Caption() const override { return caption_; }
-  void SetText(const QString& text) override { text_ = text; }
+  void SetText(const QString& text) override {
+    text_ = text;
+    texts_.push_back(text);
+  }
+  /// Every text the window was given, oldest first.
+  const std::vector<QString>& Texts() const { return texts_; }
   QString Text() const override { return text_; }
 
   double Minimum() const override { return minimum_; }
@@ -70,6 +75,7 @@ class TProgressViewDouble final : public TProgressView {
  private:
   QString caption_;
   QString text_;
+  std::vector<QString> texts_;
   double minimum_ = 0;
   double maximum_ = 100;
   double position_ = 0;

@@ -14,16 +14,27 @@
 #include <thread>
 
 #include "support/CuBenchEmulator.h"
+#include "support/CuBenchEmulator7009.h"
 
 namespace {
 
 constexpr const char* Usage = R"(usage: zov-bench-emulator <one bench> [options]
   --cu6804m              the ЦУ6804М installation on a pseudo-terminal; prints its device path
   --start-threshold <A>  the start-current test runs below this current (default 0.1)
-  --place <n>:<error>:<start>:<nocreep>  what place n (1..3) shows: the meter error in percent and
-                         the verdicts of the start-current and no-creep tests (1 passed, 0 failed)
+  --place <n>:<error>:<start>:<nocreep>  what place n (1..3; ЦУ7009: 1..99) shows: the meter
+                         error in percent and the verdicts of the start-current and no-creep tests
+                         (1 passed, 0 failed)
+  --cu7009               the ЦУ7009 installation: the ЦУ7006 source with its error units and the
+                         ЦУ7008 wattmeter on two pseudo-terminals; prints "CU7006 <path>", then
+                         "CU7008 <path>"
+  --power-percent <p,..> ЦУ7009: percent of the power the reads after a start give (default 60,100;
+                         the last repeats: 40 gives 40 % throughout)
+  --source-fault <f>     ЦУ7009: silent, 53, 55 (reply length), chunks (20+20+14), delay:<ms>, none
+  --wattmeter-fault <f>  ЦУ7009: silent, wrong-echo, long-echo, short-answer, none
   --help                 this text
-Commands on standard input, one a line:
+Commands on standard input, one a line (ЦУ7009: place, power-percent, source-fault and
+wattmeter-fault as the options; "commands" and "tokens" print what the source and the wattmeter
+received, on one line, after their count):
   power-mode <byte>      the power-mode message (bit 1 reactive, bit 0 three-wire)
   error <word>           shows an error word on the display (e.g. ERR4)
   silent <0|1>           stops or resumes every answer
@@ -31,11 +42,12 @@ Commands on standard input, one a line:
 Ends cleanly on SIGINT or SIGTERM (exit code 0).
 )";
 
-bool readPlace(const std::string& text, int& place, zovemu::TCu6804Emulator::TPlaceResult& result) {
+bool readPlace(const std::string& text, int& place, zovemu::TCu6804Emulator::TPlaceResult& result,
+               int lastPlace = 3) {
   int start = 1, noCreep = 1;
   double error = 0;
   if (std::sscanf(text.c_str(), "%d:%lf:%d:%d", &place, &error, &start, &noCreep) != 4) return false;
-  if (place < 1 || place > 3) return false;
+  if (place < 1 || place > lastPlace) return false;
   result.error = error;
   result.startPassed = start != 0;
   result.noCreepPassed = noCreep != 0;
@@ -71,10 +83,90 @@ void serveCommands(zovemu::TCu6804Emulator& bench) {
   }
 }
 
+// ---- The ЦУ7009 ----
+
+bool readPercents(const std::string& text, std::vector<int>& percents) {
+  percents.clear();
+  std::istringstream items(text);
+  std::string item;
+  while (std::getline(items, item, ',')) {
+    char* end = nullptr;
+    const long value = std::strtol(item.c_str(), &end, 10);
+    if (item.empty() || *end != '\0' || value < 0 || value > 1000) return false;
+    percents.push_back(int(value));
+  }
+  return !percents.empty();
+}
+
+bool readSourceFault(const std::string& text, zovemu::TCu7009Emulator::TSourceFaults& faults) {
+  faults = {};
+  if (text == "silent") faults.silent = true;
+  else if (text == "53" || text == "55") faults.replyLength = std::atoi(text.c_str());
+  else if (text == "chunks") faults.chunked = true;
+  else if (text.rfind("delay:", 0) == 0) faults.replyDelayMs = std::atoll(text.c_str() + 6);
+  else if (text != "none") return false;
+  return true;
+}
+
+bool readWattmeterFault(const std::string& text, zovemu::TCu7009Emulator::TWattmeterFaults& faults) {
+  faults = {};
+  if (text == "silent") faults.silent = true;
+  else if (text == "wrong-echo") faults.wrongEcho = true;
+  else if (text == "long-echo") faults.longEcho = true;
+  else if (text == "short-answer") faults.shortAnswer = true;
+  else if (text != "none") return false;
+  return true;
+}
+
+/// One setting of the ЦУ7009 by name (an option without its dashes, or a command); false when bad.
+bool applyCu7009(zovemu::TCu7009Emulator& bench, const std::string& name, const std::string& value) {
+  if (name == "place") {
+    int place = 0;
+    zovemu::TCu6804Emulator::TPlaceResult result;
+    if (!readPlace(value, place, result, 99)) return false;
+    bench.SetPlace(place + 1, result);
+  } else if (name == "power-percent") {
+    std::vector<int> percents;
+    if (!readPercents(value, percents)) return false;
+    bench.SetPowerPercents(percents);
+  } else if (name == "source-fault") {
+    zovemu::TCu7009Emulator::TSourceFaults faults;
+    if (!readSourceFault(value, faults)) return false;
+    bench.SetSourceFaults(faults);
+  } else if (name == "wattmeter-fault") {
+    zovemu::TCu7009Emulator::TWattmeterFaults faults;
+    if (!readWattmeterFault(value, faults)) return false;
+    bench.SetWattmeterFaults(faults);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void printRecord(const char* name, const std::vector<std::string>& items) {
+  std::string out = std::string(name) + " " + std::to_string(items.size());
+  for (const std::string& item : items) out += " " + item;
+  std::cout << out << std::endl;
+}
+
+void serveCu7009Commands(zovemu::TCu7009Emulator& bench) {
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::istringstream words(line);
+    std::string command, value;
+    words >> command >> value;
+    if (command == "commands") printRecord("commands", bench.SourceCommands());
+    else if (command == "tokens") printRecord("tokens", bench.WattmeterTokens());
+    else if (!applyCu7009(bench, command, value)) std::cerr << "bad command: " << line << std::endl;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool cu6804m = false;
+  bool cu7009 = false;
+  std::vector<std::pair<std::string, std::string>> cu7009Settings;
   double threshold = 0.1;
   std::vector<std::pair<int, zovemu::TCu6804Emulator::TPlaceResult>> places;
   for (int i = 1; i < argc; ++i) {
@@ -85,6 +177,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--cu6804m") {
       cu6804m = true;
+    } else if (arg == "--cu7009") {
+      cu7009 = true;
+    } else if ((arg == "--power-percent" || arg == "--source-fault" || arg == "--wattmeter-fault") && i + 1 < argc) {
+      cu7009Settings.emplace_back(arg.substr(2), argv[++i]);
     } else if (arg == "--start-threshold" && i + 1 < argc) {
       char* end = nullptr;
       threshold = std::strtod(argv[++i], &end);
@@ -95,7 +191,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--place" && i + 1 < argc) {
       int place = 0;
       zovemu::TCu6804Emulator::TPlaceResult result;
-      if (!readPlace(argv[++i], place, result)) {
+      if (!readPlace(argv[++i], place, result, 99)) {
         std::cerr << "bad --place\n" << Usage;
         return 2;
       }
@@ -105,15 +201,40 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!cu6804m) {
+  if (cu6804m == cu7009) {
     std::cerr << Usage;
     return 2;
+  }
+  for (const auto& entry : places) {
+    if (cu6804m && entry.first >= 3) {
+      std::cerr << "bad --place\n" << Usage;
+      return 2;
+    }
   }
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  if (cu7009) {
+    auto installation = std::make_unique<zovemu::TCu7009Emulator>();
+    for (const auto& [place, result] : places) installation->SetPlace(place + 1, result);
+    for (const auto& [name, value] : cu7009Settings) {
+      if (!applyCu7009(*installation, name, value)) {
+        std::cerr << "bad --" << name << "\n" << Usage;
+        return 2;
+      }
+    }
+    std::cout << "CU7006 " << installation->SourcePath() << std::endl;
+    std::cout << "CU7008 " << installation->WattmeterPath() << std::endl;
+    std::thread(serveCu7009Commands, std::ref(*installation)).detach();
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    installation.reset();
+    std::fflush(stdout);
+    _exit(0);
+  }
 
   auto bench = std::make_unique<zovemu::TCu6804Emulator>();
   bench->SetStartThreshold(threshold);

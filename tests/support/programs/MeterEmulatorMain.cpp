@@ -40,7 +40,8 @@ constexpr const char* Usage = R"(usage: zov-meter-emulator <one transport> [opti
                       characters); without it every password is accepted
   --serial <n>:<text>    the factory number (1 to 14 characters) the meter at address n reports
   --family <n>:<0|1|2|7> the meter at address n reports a prepared identity of that family (family 2
-                      with four TS inputs and two TU outputs, family 7 with one TU output)
+                      with four TS inputs and two TU outputs, family 7 with one TU output); families
+                      0 and 1 take firmware by the older command set
   --test-version <n>:<a>.<b>  the meter at address n reports test software version a.b (0..255 each)
                       instead of 4.77
   --software <n>:<a>.<b>  the meter at address n reports software version a.b (0..255 each) instead of
@@ -349,6 +350,8 @@ int main(int argc, char** argv) {
   for (const auto& [address, family] : options.families)
     meters.UpdateMeter(std::uint8_t(address), [family = family](zovemu::TEmuMeterState& state) {
       state.setup.params[2] = zovemu::EmuFamilyIdentity(family);
+      // Families 0 and 1 take their firmware by the older command set.
+      state.setup.firmwareGeneration = family <= 1 ? 1 : 2;
     });
   // Record i holds the line "trap <i>" again and again, cut at its length.
   for (const auto& [address, journal] : options.traps)

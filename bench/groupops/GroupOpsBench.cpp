@@ -1,0 +1,197 @@
+// The group query of current parameters (operation 3) as the group panel runs it: every meter node
+// of the main window's tree selected, each meter's channel opened, its session and reduced
+// parameter read, the channel closed, a record per meter and the protocol workbook at the end.
+// Every channel is an RS485 line on its own emulator program with its answers paced at 115200
+// baud; the 2 s wait after each close passes at once (the clock's counted pauses), while the
+// driver's 10 + 3 ms around each request and the answer time-outs stay real.
+//
+// Counters: the meters, the requests and bytes both ways, their line time (10 bits a byte), the
+// request pauses (13 ms a request), the wall time of the run, the time per meter beyond line time
+// and pauses (target below 25 ms), and the time to write the run's protocol again (below 1 s).
+//
+// The default run is short, for a smoke run (2 channels of 3 meters). ZOV_BENCH_LONG=1 adds the
+// run the figures are taken from: 100 channels of 10 meters (some minutes).
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "../../tests/support/NoPauseClock.h"
+#include "../panels/PacedQueryKit.h"
+#include "groupops/GrupOper.h"
+#include "platform/ProgramFolder.h"
+#include "shell/TreeViewMain.h"
+
+namespace {
+
+constexpr int Baud = 115200;
+constexpr int FirstCom = 101;
+constexpr double PauseMsPerRequest = 10 + 3;
+constexpr int RunOperationCode = 3;
+
+/// The main window with the real group panel, `channels` RS485 channels each on its own paced
+/// emulator with meters 1..`meters`, every meter node selected, protocols into the home folder.
+class TGroupBench {
+ public:
+  TGroupBench(int channels, int meters) {
+    BenchWidgetApplication();
+    qputenv("ZOVCONF_HOME", home_.path().toLocal8Bit());
+    const QString name = QStringLiteral("TemplateGroupOperations.xlsx");
+    if (!QFile::copy(QStringLiteral(ZOV_TEMPLATES "/") + name, ProgramPath(name))) {
+      error_ = "the protocol template could not be copied";
+      return;
+    }
+    QStringList addresses;
+    for (int m = 1; m <= meters; ++m) addresses << QStringLiteral("--address") << QString::number(m);
+    for (int c = 0; c < channels; ++c) {
+      emulators_.push_back(std::make_unique<TPacedEmulator>());
+      emulators_.back()->Start(Baud, addresses);
+      if ((error_ = emulators_.back()->Error()) != nullptr) return;
+      SetComPortDevicePath(FirstCom + c, emulators_.back()->DevicePath());
+    }
+    panel_ = std::make_unique<TFrmGrupOper>();
+    window_ = std::make_unique<TBenchWindow>(QString(), [this](THostedPanels& hosted) {
+      hosted.FrmGrupOper = panel_.get();
+      hosted.GroupPanel = panel_.get();
+    });
+    MainForm = window_->form.get();
+    SetPrompt(&prompt_);
+    prompt_.expected = QStringLiteral("Все операций");
+    TAllChannelsZovSc& list = List();
+    panel_->SetChannels(&list);
+    for (int c = 0; c < channels; ++c) {
+      TChProp properties;
+      properties.ComPort = FirstCom + c;
+      properties.ChannelType = TDrvZOVSC::Rs485Channel;
+      properties.AnswerTimeout = 3000;
+      properties.RetryCount = 1;
+      list.AddChannel(properties);
+      for (int m = 1; m <= meters; ++m) list.AddMeter(static_cast<std::uint8_t>(m));
+      TDrvZOVSC& driver = list.CurrentChannel->Driver;
+      driver.ComDriver().OnReceive = [this, &driver](TComDriver*, const std::uint8_t* bytes, std::int32_t count) {
+        received_ += static_cast<std::uint64_t>(count);
+        driver.OnBytesReceived(bytes, count);
+      };
+    }
+    for (QTreeWidgetItemIterator it(window_->form->TreeViewMain); *it != nullptr; ++it)
+      (*it)->setSelected(TTreeViewMain::Level(*it) == 2);
+    window_->form->GroupOper.DefaultFileLog = home_.path() + QStringLiteral("/protocols");
+    QDir().mkpath(window_->form->GroupOper.DefaultFileLog);
+  }
+  ~TGroupBench() {
+    if (window_) List().CloseAllChannels();
+    SetPrompt(nullptr);
+    if (MainForm == (window_ ? window_->form.get() : nullptr)) MainForm = nullptr;
+    // The window (and its channel list) goes first: the panel lets go of the list before.
+    if (panel_) panel_->SetChannels(nullptr);
+    window_.reset();
+    panel_.reset();
+    for (std::size_t c = 0; c < emulators_.size(); ++c) SetComPortDevicePath(FirstCom + static_cast<int>(c), QString());
+  }
+  TGroupBench(const TGroupBench&) = delete;
+  TGroupBench& operator=(const TGroupBench&) = delete;
+
+  const char* Error() const { return error_; }
+  TAllChannelsZovSc& List() { return window_->form->ChannelList; }
+  TFrmGrupOper& Panel() { return *panel_; }
+  TBoxCountingPrompt& Prompt() { return prompt_; }
+  std::uint64_t Received() const { return received_; }
+
+  /// The requests and request bytes of every emulator so far.
+  bool Count(std::uint64_t& requests, std::uint64_t& bytes) {
+    requests = bytes = 0;
+    for (auto& emulator : emulators_) {
+      std::uint64_t r = 0, b = 0;
+      if (!emulator->Count(r, b)) return false;
+      requests += r;
+      bytes += b;
+    }
+    return true;
+  }
+  /// The meters whose record of the run says it went well.
+  int Succeeded() {
+    int ok = 0;
+    for (const auto& channel : List().Channels)
+      for (const auto& meter : channel->Meters)
+        ok += meter->OngoingActions.size() == 1 &&
+                      meter->OngoingActions.front().Result == QStringLiteral("Выполнено успешно")
+                  ? 1
+                  : 0;
+    return ok;
+  }
+
+ private:
+  zovtest::TNoPauseClock clock_;
+  TClockScope clockScope_{clock_};
+  QTemporaryDir home_;
+  std::vector<std::unique_ptr<TPacedEmulator>> emulators_;
+  // The window goes before the panel it hosts.
+  std::unique_ptr<TFrmGrupOper> panel_;
+  std::unique_ptr<TBenchWindow> window_;
+  TBoxCountingPrompt prompt_;
+  std::uint64_t received_ = 0;
+  const char* error_ = nullptr;
+};
+
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+void BM_GroupParameterQuery(benchmark::State& state) {
+  const int channels = static_cast<int>(state.range(0));
+  const int meters = channels * static_cast<int>(state.range(1));
+  TGroupBench bench(channels, static_cast<int>(state.range(1)));
+  if (bench.Error() != nullptr) return state.SkipWithError(bench.Error());
+  double wall = 0, protocol = 0, line = 0, pauses = 0;
+  std::uint64_t requests = 0, bytes = 0;
+  for (auto _ : state) {
+    std::uint64_t r0 = 0, b0 = 0, r1 = 0, b1 = 0;
+    if (!bench.Count(r0, b0)) return state.SkipWithError("an emulator gave no request count");
+    const std::uint64_t received0 = bench.Received();
+    const auto began = std::chrono::steady_clock::now();
+    bench.Panel().RunOperation(RunOperationCode);
+    const auto ran = std::chrono::steady_clock::now();
+    // The run wrote its protocol last; the same records written once more time that step alone.
+    if (!bench.Panel().WriteProtocol(RunOperationCode)) return state.SkipWithError("the protocol was not written");
+    const auto written = std::chrono::steady_clock::now();
+    if (!bench.Count(r1, b1)) return state.SkipWithError("an emulator gave no request count");
+    requests = r1 - r0;
+    bytes = b1 - b0 + bench.Received() - received0;
+    protocol = Seconds(written - ran);
+    wall = Seconds(ran - began);
+    state.SetIterationTime(wall);
+    line = static_cast<double>(bytes) * 10 / Baud;
+    pauses = PauseMsPerRequest / 1000 * static_cast<double>(requests);
+  }
+  if (bench.Prompt().boxes != 0)
+    return state.SkipWithError(("the run showed a box: " + bench.Prompt().lastText).c_str());
+  if (bench.Prompt().expectedBoxes == 0) return state.SkipWithError("the run did not end with its completion box");
+  if (bench.Succeeded() != meters) return state.SkipWithError("a meter's query failed");
+  state.counters["meters"] = meters;
+  state.counters["requests"] = static_cast<double>(requests);
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["line_time_s"] = line;
+  state.counters["pauses_s"] = pauses;
+  state.counters["wall_s"] = wall;
+  // The run's wall time holds one protocol write too: it is not the meters' time.
+  state.counters["beyond_ms_per_meter"] = (wall - protocol - line - pauses) * 1000 / meters;
+  state.counters["protocol_s"] = protocol;
+}
+BENCHMARK(BM_GroupParameterQuery)->Args({2, 3})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+const bool longRunRegistered = [] {
+  if (qEnvironmentVariableIntValue("ZOV_BENCH_LONG") == 0) return false;
+  benchmark::RegisterBenchmark("BM_GroupParameterQuery", BM_GroupParameterQuery)
+      ->Args({100, 10})
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+}  // namespace

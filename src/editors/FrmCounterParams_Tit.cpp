@@ -1,0 +1,141 @@
+// The configuration editor: telemetry (read, fill, write). The five averaged quantities each have
+// one cloned sub-category of 18 rows; row k stands for one field of the quantity's 40-byte record.
+
+#include <cfloat>
+#include <cmath>
+
+#include "driver/Drvzovsc.h"
+#include "driver/TitRecords.h"
+#include "editors/FrmCounterParams.h"
+#include "editors/FrmCounterParams_Exchange.h"
+#include "model/Allchannels.h"
+#include "model/CaptionTables.h"
+#include "model/Schzovsc.h"
+
+namespace {
+
+// Rows of a quantity's sub-category, in grid order.
+enum TTitRow : int {
+  rSense,
+  rTimeAverage,
+  rNominal,
+  rValidHigh,
+  rValidLow,
+  rDeviationOn,
+  rDeviation,
+  rHysteresis,
+  rIntervalOn,
+  rInterval,
+  rUpperLimitOn,
+  rUpperLimit,
+  rUpperNormalOn,
+  rUpperNormal,
+  rLowerNormalOn,
+  rLowerNormal,
+  rLowerLimitOn,
+  rLowerLimit
+};
+
+// Flag bits of the record and the check-box row of each.
+struct TTitFlag {
+  int Bit;
+  int Row;
+};
+constexpr TTitFlag TitFlags[] = {{0, rIntervalOn},    {1, rUpperLimitOn}, {2, rUpperNormalOn},
+                                 {3, rLowerNormalOn}, {4, rLowerLimitOn}, {5, rDeviationOn}};
+constexpr std::uint16_t LongAveraging = 1u << 6;
+
+// The float fields of the record and their rows.
+struct TTitFloat {
+  float TTitParameters::*Field;
+  int Row;
+};
+constexpr TTitFloat TitFloats[] = {
+    {&TTitParameters::SenseThreshold, rSense},          {&TTitParameters::NominalValue, rNominal},
+    {&TTitParameters::ValidHeightThreshold, rValidHigh}, {&TTitParameters::ValidLowThreshold, rValidLow},
+    {&TTitParameters::UpperLimitValue, rUpperLimit},     {&TTitParameters::UpperNormalValue, rUpperNormal},
+    {&TTitParameters::LowerNormalValue, rLowerNormal},   {&TTitParameters::LowerLimitValue, rLowerLimit},
+};
+
+/// The seconds of an interval entry; an entry that is no number counts as 1.
+int IntervalSeconds(const QString& text) {
+  bool number = false;
+  const int seconds = text.toInt(&number);
+  return number ? seconds : 1;
+}
+
+}  // namespace
+
+bool TFrmParams::ReadTitStep(TCfgRun&) {
+  if (FMeter->HasModificationT == 0) return true;
+  // Its own session, progress end and messages.
+  return FChannels->ReadTitParametersOnce();
+}
+
+void TFrmParams::FillTitRows() {
+  const auto& records = FMeter->TitParameters;
+  for (std::size_t j = 0; j < records.size() && j < 5; ++j) {
+    const TTitParameters& r = records[j];
+    const auto row = [&](int k) { return TCfgRow{Model->TitRow(static_cast<int>(j), k), cfgMeter}; };
+    for (const TTitFloat& f : TitFloats) SetRowValue(row(f.Row), static_cast<double>(r.*f.Field));
+    for (const TTitFlag& f : TitFlags) SetRowValue(row(f.Row), (r.AlgorithmMask >> f.Bit & 1) != 0);
+    SetRowValue(row(rDeviation), int(r.RelativeDeviation));
+    SetRowValue(row(rTimeAverage), (r.AlgorithmMask & LongAveraging) != 0 ? double(r.TimeAverageLong)
+                                                                          : r.TimeAverage * 0.2);
+    SetRowValue(row(rHysteresis), r.HysteresisNominalValue * 0.1);
+    int interval = 0;
+    for (std::size_t i = 0; i < IntervalChoices.size(); ++i)
+      if (IntervalSeconds(IntervalChoices[i]) == r.EventTimeInterval) {
+        interval = static_cast<int>(i);
+        break;
+      }
+    SetRowValue(row(rInterval), interval);
+  }
+}
+
+bool TFrmParams::WriteTitBlock(TCfgRun& run) {
+  FChannels->BeginProgress(QStringLiteral("Настройка ТИТ"), QStringLiteral("Настройка ТИТ..."), 2);
+  const auto& stored = FMeter->TitParameters;
+  std::vector<TTitParameters> records;
+  bool differ = false;
+  for (std::size_t j = 0; j < stored.size() && j < 5; ++j) {
+    const auto row = [&](int k) { return TCfgRow{Model->TitRow(static_cast<int>(j), k), cfgProfile}; };
+    TTitParameters r;
+    for (const TTitFloat& f : TitFloats) {
+      if (!CheckFits(row(f.Row), -FLT_MAX, FLT_MAX)) return false;
+      r.*f.Field = static_cast<float>(GetRowValue(row(f.Row)).toDouble());
+    }
+    if (!CheckFits(row(rTimeAverage), -FLT_MAX, FLT_MAX)) return false;
+    auto seconds = static_cast<float>(GetRowValue(row(rTimeAverage)).toDouble());
+    if (seconds >= 0.2f && seconds <= 2.0f) {
+      r.AlgorithmMask = 0;
+    } else if (seconds > 2.0f && seconds < 200.0f) {
+      r.AlgorithmMask = LongAveraging;
+      r.TimeAverageLong = static_cast<std::uint8_t>(seconds);
+    } else {
+      SetRowValue(row(rTimeAverage), 0.2);
+      seconds = 0.2f;
+    }
+    // Units of 0.2 s, truncated after a small lift: the single nearest to 1.4 s lies below it and
+    // would else become 6 units, which the meter then shows as 1.2 s.
+    r.TimeAverage = static_cast<std::uint8_t>(static_cast<unsigned>(seconds * 5.0 + 1e-6) & 0xFF);
+    for (const TTitFlag& f : TitFlags)
+      if (GetRowValue(row(f.Row)).toBool()) r.AlgorithmMask |= static_cast<std::uint16_t>(1u << f.Bit);
+    if (!CheckFits(row(rDeviation), 0, 255) || !CheckFits(row(rHysteresis), 0, 25.5)) return false;
+    r.RelativeDeviation = static_cast<std::uint8_t>(GetRowValue(row(rDeviation)).toInt());
+    r.HysteresisNominalValue =
+        static_cast<std::uint8_t>(std::lround(GetRowValue(row(rHysteresis)).toDouble() * 10));
+    const int interval = IntervalSeconds(Model->Value(row(rInterval)).toString());
+    if (interval < 0 || interval > 0xFFFF) {
+      ValidationStop(QStringLiteral("Недопустимое значение: ") + Model->Pair(row(rInterval).Pair).Caption[cfgProfile]);
+      return false;
+    }
+    r.EventTimeInterval = static_cast<std::uint16_t>(interval);
+    differ = differ || r.Encode() != stored[j].Encode();
+    records.push_back(r);
+  }
+  return SendStep(run, differ, QStringLiteral("Конфигурация ТИТ"), [&] {
+    return FMeter->Driver->WriteTitParameters(run.Target, records, FMeter->TitWord1, FMeter->TitConnectionScheme,
+                                              run.Error);
+  });
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The OMICRON driver against the simulated engine library, loaded by its absolute path as the
+// program loads a real one. The kit keeps a reference of its own to the simulator, so that its
+// state (and the record of the calls) lives across the driver's Release, and drives the simulator
+// through its control entry point.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDirIterator>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <string>
+
+#include "bench/Omikron.h"
+#include "platform/CmEngine.h"
+#include "support/TestEnvironment.h"
+
+namespace omikrontest {
+
+inline const QString SimulatorPath = QStringLiteral(ZOV_CMC_SIMULATOR);
+inline const QString NoDebugSimulatorPath = QStringLiteral(ZOV_CMC_SIMULATOR_NODEBUG);
+
+/// True while the process holds the library at `path` (whoever opened it).
+inline bool IsLoaded(const QString& path) {
+  void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle) dlclose(handle);
+  return handle != nullptr;
+}
+
+/// The control entry point of one simulator build.
+class TSimulatorControl {
+ public:
+  explicit TSimulatorControl(const QString& path, int mode = RTLD_NOW | RTLD_LOCAL)
+      : handle_(dlopen(QFile::encodeName(path).constData(), mode)) {
+    if (handle_) control_ = reinterpret_cast<Control>(dlsym(handle_, "ZovCmcControl"));
+  }
+  ~TSimulatorControl() {
+    if (handle_) dlclose(handle_);
+  }
+  TSimulatorControl(const TSimulatorControl&) = delete;
+  TSimulatorControl& operator=(const TSimulatorControl&) = delete;
+
+  bool Usable() const { return control_ != nullptr; }
+  /// Runs a control line; the test fails when the simulator does not know it.
+  std::string operator()(const std::string& line) {
+    if (!control_) {
+      ADD_FAILURE() << "no simulator";
+      return {};
+    }
+    std::string answer(65536, '\0');
+    EXPECT_EQ(control_(line.c_str(), answer.data(), static_cast<std::int32_t>(answer.size())), 1) << line;
+    answer.resize(answer.find('\0'));
+    return answer;
+  }
+  /// The engine calls since the last clear, one per entry.
+  QStringList Record() {
+    QStringList calls = QString::fromStdString((*this)("record?")).split(u'\n');
+    calls.removeAll(QString());
+    return calls;
+  }
+
+ private:
+  using Control = std::int32_t (*)(const char*, char*, std::int32_t);
+  void* handle_ = nullptr;
+  Control control_ = nullptr;
+};
+
+/// A fresh program folder, the simulator as the engine library, and a driver.
+class OmikronFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sim_.Usable()) << SimulatorPath.toStdString();
+    sim_("reset");
+    cmengine::SetLibraryPath(SimulatorPath);
+  }
+  void TearDown() override {
+    driver_.Release();
+    cmengine::SetLibraryPath(QString());
+  }
+
+  /// Prepare and Activate, then a clean record.
+  void Connect() {
+    QString error;
+    ASSERT_TRUE(driver_.Prepare(error));
+    ASSERT_TRUE(driver_.Activate(error));
+    sim_("record-clear");
+  }
+
+  /// Everything the driver logs wrote under the program folder's Log folder.
+  QString DriverLogText() const {
+    QString text;
+    QDirIterator files(home_.File("Log"), {"Omikron*"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      QFile file(files.next());
+      if (file.open(QIODevice::ReadOnly)) text += QString::fromUtf8(file.readAll());
+    }
+    return text;
+  }
+
+  zovtest::TFreshHome home_;
+  TSimulatorControl sim_{SimulatorPath};
+  TOmikron driver_;
+};
+
+}  // namespace omikrontest

@@ -1,0 +1,205 @@
+// The firmware and GSM-modem operations of the group run against emulated meters: the service values
+// (6) with a refused figure, the composite (0) with its ticked steps in ticking order, the modem
+// firmware replacement (15) and the meter firmware change (5).
+
+#include <QCheckBox>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "GroupRunKit.h"
+#include "driver/FirmwareSegments.h"
+#include "support/LogSecrets.h"
+
+namespace {
+
+using grouprun::TGroupRun;
+using zovemu::TEmuKey;
+using zovemu::TEmuMatch;
+using zovemu::TEmuReply;
+using zovtest::Prompts;
+
+const QString Done = QStringLiteral("Выполнено успешно");
+const QString Failed = QStringLiteral("Не выполнено \"ошибка\"");
+const TEmuKey Relayout{37, 8, 0}, Format{37, 8, 1}, GsmReprogram{37, 7, 5}, MeterStart{11, 1, 9},
+    MeterSegment2{11, 1, 10}, MeterSegment1{11, 1, 6};
+
+QString Heading(const TOngoingActions& record) {
+  return record.Heading.mid(20);
+}
+
+QByteArray Firmware(int size) {
+  QByteArray bytes(size, '\0');
+  for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 13 + 1) & 0xFF);
+  return bytes;
+}
+
+class GroupFirmware : public TGroupRun {
+ protected:
+  QString WriteFirmware(const QString& name, const QByteArray& bytes) {
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+  int Count(std::uint8_t meter, const TEmuKey& key) {
+    int n = 0;
+    for (const auto& record : Emu(meter).Requests())
+      if (record.frame.address == meter &&
+          TEmuKey{record.frame.classId, record.frame.object, record.frame.operation} == key)
+        ++n;
+    return n;
+  }
+  std::vector<QString> Headings(int address) {
+    std::vector<QString> headings;
+    for (const TOngoingActions& record : MeterObject(address)->OngoingActions)
+      headings.push_back(Heading(record));
+    return headings;
+  }
+  zovemu::TEmuMeterState State(std::uint8_t meter) {
+    zovemu::TEmuMeterState copy;
+    Emu(meter).UpdateMeter(meter, [&copy](zovemu::TEmuMeterState& s) { copy = s; });
+    return copy;
+  }
+  QTemporaryDir dir_;
+};
+
+TEST_F(GroupFirmware, ServiceValuesShowARefusedFigureByItsNoteAndAskNothingOfAMeterWithoutModem) {
+  Start();
+  WithGsm(1);
+  Emu(1).UpdateMeter(1, [](zovemu::TEmuMeterState& s) {
+    s.comm.gsmServiceCodes[0] = 20;
+    s.comm.gsmService[1] = {0x10, 0x27, 0, 0};  // 10000
+  });
+  Select({1, 2});
+  Emu(1).ClearRequests();
+  RunAnswered(6);
+  const TSchZovSc* gsm = MeterObject(1);
+  ASSERT_EQ(gsm->OngoingActions.size(), 1u);
+  EXPECT_EQ(gsm->OngoingActions[0].Result, Done);
+  ASSERT_EQ(gsm->OngoingActions[0].Description.size(), 1);
+  const QString line = gsm->OngoingActions[0].Description[0];
+  EXPECT_EQ(line.count(QLatin1Char('\n')), 7);
+  EXPECT_TRUE(line.endsWith(QLatin1Char('\n')));
+  EXPECT_TRUE(line.startsWith(QStringLiteral("Размер программы: Ошибка 20\nОстаток: 10000\n")))
+      << line.toStdString();
+
+  const TSchZovSc* plain = MeterObject(2);
+  ASSERT_EQ(plain->OngoingActions.size(), 1u);
+  EXPECT_EQ(plain->OngoingActions[0].Result, Failed);
+  EXPECT_TRUE(plain->OngoingActions[0].Description.isEmpty());
+  int gsmRequests = 0;
+  for (const auto& record : Emu(2).Requests())
+    gsmRequests += record.frame.address == 2 && record.frame.classId == 37;
+  EXPECT_EQ(gsmRequests, 0);
+}
+
+TEST_F(GroupFirmware, CompositeRunsTheTicksInTheirOrderAndStopsAtTheFirstFailure) {
+  Start();
+  WithGsm(1);
+  WithGsm(3);
+  panel_.FormatGSMModemCheckBox->setChecked(true);
+  panel_.RecomposedGSMCheckBox->setChecked(true);
+  // Meter 3 refuses the format: its relayout is not sent and its channel is closed.
+  Emu(3).AddRule(TEmuMatch::Op(37, 8, 1), {TEmuReply::Answer(15)});
+  Select({1, 3});
+  RunAnswered(0);
+  const std::vector<QString> all{GroupProcedure(9).Name, GroupProcedure(13).Name, GroupProcedure(12).Name};
+  EXPECT_EQ(Headings(1), all);
+  for (const TOngoingActions& record : MeterObject(1)->OngoingActions) EXPECT_EQ(record.Result, Done);
+  EXPECT_EQ(Headings(3), (std::vector<QString>{GroupProcedure(9).Name, GroupProcedure(13).Name}));
+  EXPECT_EQ(MeterObject(3)->OngoingActions[1].Result, Failed);
+  ASSERT_EQ(MeterObject(3)->OngoingActions[1].Description.size(), 1);
+  EXPECT_TRUE(
+      MeterObject(3)->OngoingActions[1].Description[0].startsWith(QStringLiteral("Обмен данными - ")));
+  EXPECT_EQ(Count(3, Relayout), 0);
+  EXPECT_EQ(State(1).setup.gsmMemoryCommands, 2);
+  EXPECT_FALSE(AnyChannelOpen());
+}
+
+TEST_F(GroupFirmware, ModemFirmwareReplacementNeedsItsSettingsAndTellsTheMetersRefusalFromSuccess) {
+  Start();
+  WithGsm(1);
+  WithGsm(2);
+  panel_.ReplaseSoftPOGSMModemCheckBox->setChecked(true);
+  panel_.CbOpenChannel->setChecked(true);
+  Select({1, 2});
+  // No file chosen: the box once per meter, no record of row 15.
+  Prompts().QueueAnswer(TPromptAnswer::Ok);
+  Prompts().QueueAnswer(TPromptAnswer::Ok);
+  RunAnswered(0);
+  std::size_t warnings = 0;
+  for (const auto& box : Prompts().Boxes())
+    warnings +=
+        box.text == QStringLiteral("Не установлен размер блока передачи данных или не выбран файл прошивки");
+  EXPECT_EQ(warnings, 2u);
+  EXPECT_EQ(Headings(1), std::vector<QString>{GroupProcedure(9).Name});
+
+  const QByteArray file = Firmware(3000);
+  form_->GroupOper.LoadPOParametrGSM.FileName = WriteFirmware(QStringLiteral("modem.dwl"), file);
+  form_->GroupOper.LoadPOParametrGSM.LenSeg = 512;
+  // Meter 2 answers the start of reprogramming with 3, its own refusal.
+  TEmuMatch refusal = TEmuMatch::Op(37, 7, 5);
+  refusal.address = 2;  // meter 1 shares the line
+  Emu(2).AddRule(refusal, {TEmuReply::Answer(3)});
+  Prompts().Clear();
+  RunAnswered(0);
+  ASSERT_EQ(MeterObject(1)->OngoingActions.size(), 2u);
+  EXPECT_EQ(MeterObject(1)->OngoingActions[1].Result, Done)
+      << MeterObject(1)->OngoingActions[1].Description.join('|').toStdString();
+  EXPECT_EQ(MeterObject(1)->OngoingActions[1].Description,
+            QStringList{QStringLiteral("Файл прошивки GSM модема счетчика - ") +
+                        form_->GroupOper.LoadPOParametrGSM.FileName});
+  const auto stored = State(1).setup.gsmFirmware.image;
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(stored.data()), qsizetype(stored.size())),
+            FrameFirmwareImage(file));
+  EXPECT_EQ(State(1).setup.gsmFirmware.flashStarts, 1);
+  ASSERT_EQ(MeterObject(2)->OngoingActions.size(), 2u);
+  EXPECT_EQ(MeterObject(2)->OngoingActions[1].Result, Failed);
+  ASSERT_EQ(MeterObject(2)->OngoingActions[1].Description.size(), 2);
+  EXPECT_TRUE(MeterObject(2)->OngoingActions[1].Description[1].startsWith(
+      QStringLiteral("Обмен данными - Счетчик вернул ошибку : ")));
+}
+
+TEST_F(GroupFirmware, MeterFirmwareChangeUsesTheNewerSetWhateverTheOldAlgorithmSettingSays) {
+  Start();
+  form_->UseOldAlgProg = true;
+  const QByteArray file = Firmware(2500);
+  form_->GroupOper.LoadPOParametr.FileName = WriteFirmware(QStringLiteral("meter.bin"), file);
+  form_->GroupOper.LoadPOParametr.LenSeg = 1024;
+  Select({1});
+  RunAnswered(5);
+  const TSchZovSc* meter = MeterObject(1);
+  ASSERT_EQ(meter->OngoingActions.size(), 1u);
+  EXPECT_EQ(meter->OngoingActions[0].Result, Done)
+      << meter->OngoingActions[0].Description.join('|').toStdString();
+  EXPECT_EQ(meter->OngoingActions[0].Description, QStringList{QStringLiteral("Файл прошивки счетчика - ") +
+                                                              form_->GroupOper.LoadPOParametr.FileName});
+  const auto stored = State(1).setup.meterFirmware;
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(stored.image.data()), qsizetype(stored.image.size())),
+            FrameFirmwareImage(file));
+  EXPECT_EQ(stored.flashStarts, 1);
+  EXPECT_EQ(Count(1, MeterSegment1), 0);
+  EXPECT_TRUE(meter->DevInfo.IsEmpty());  // what was read is forgotten
+}
+
+TEST_F(GroupFirmware, FilesOfTheWrongSizeAreRefusedBeforeTheServiceSession) {
+  Start();
+  Select({1});
+  form_->GroupOper.LoadPOParametr.LenSeg = 1024;
+  for (int size : {999, 5000001}) {
+    SCOPED_TRACE(size);
+    form_->GroupOper.LoadPOParametr.FileName = WriteFirmware(QStringLiteral("meter.bin"), Firmware(size));
+    Emu(1).ClearRequests();
+    RunAnswered(5);
+    const TSchZovSc* meter = MeterObject(1);
+    ASSERT_EQ(meter->OngoingActions.size(), 1u);
+    EXPECT_EQ(meter->OngoingActions[0].Description.back(),
+              QStringLiteral("Открытие файла - Неподходящий размер файла! : ") +
+                  form_->GroupOper.LoadPOParametr.FileName);
+    EXPECT_EQ(Count(1, MeterStart), 0);
+    EXPECT_EQ(Count(1, MeterSegment2), 0);
+  }
+}
+
+}  // namespace
