@@ -88,7 +88,7 @@ struct TVoltageLayout {
 void FillMeasuredValues(const TReport& report, const TSchZovSc& meter, bool twoWattmeter) {
   const char* const phases = "ABC";
   for (int k = 0; k < 3; ++k) {
-    const QString phase(QLatin1Char(phases[k]));
+    const QString phase{QLatin1Char(phases[k])};
     SetText(report, QStringLiteral("I%1FRLabel").arg(phase), meter.FormatInstantValue(17 + k, 3));
     SetText(report, QStringLiteral("U%1FRLabel").arg(phase), meter.FormatInstantValue(14 + k, 2));
   }
@@ -137,7 +137,7 @@ void FillVectorDiagrams(const TReport& report, const TSchZovSc& meter, TCurrentD
   const char* const phases = "ABC";
   if (charts != nullptr) charts->ShowCurrentData();
   for (int k = 0; k < 3; ++k) {
-    const QString phase(QLatin1Char(phases[k]));
+    const QString phase{QLatin1Char(phases[k])};
     SetText(report, QStringLiteral("COS%1FRLabel").arg(phase), charts != nullptr ? charts->PhaseAngleText(k) : QString());
     SetText(report, QStringLiteral("F%1FRLabel").arg(phase), meter.FormatInstantValue(21 + k, 2));
   }
