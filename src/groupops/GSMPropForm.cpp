@@ -169,10 +169,9 @@ void TGSMForm::SavePOButtonClickOnly() {
                                QStringLiteral("Начать новую процедуру записи ПО GSM модема? (Нет)"), this);
   if (choice == TResumeChoice::Cancel) return;
   if (choice == TResumeChoice::New) {
-    if (selected == nullptr || ViewSchForm == nullptr) return;
-    ViewSchForm->ShowBlockSize = true;
-    if (ViewSchForm->exec() != QDialog::Accepted) return;
-    const int block = ViewSchForm->SelectedBlockSize();
+    if (selected == nullptr) return;
+    const int block = ChooseFirmwareBlock();
+    if (block == 0) return;
     const QString name =
         Prompt().OpenFile(QString(), QString(),
                           QStringLiteral("Прошивки GSM модема счетчика (*.dwl)|*.dwl|Любые файлы|*.*"), this);

@@ -20,17 +20,9 @@ namespace {
 const QString ScriptFilter = QStringLiteral("Скрипт групповых операций (*.sgo)|*.sgo");
 const QString BlockSizeText = QStringLiteral("Размер блока для передачи (байт): ");
 
-/// The block-size dialog with its block-size part shown; the size chosen, or 0 when cancelled.
-int ChooseBlockSize() {
-  if (ViewSchForm == nullptr) return 0;
-  ViewSchForm->ShowBlockSize = true;
-  if (ViewSchForm->exec() != QDialog::Accepted) return 0;
-  return ViewSchForm->SelectedBlockSize();
-}
-
 /// Block size, then firmware file: a cancelled file choice keeps the block size just confirmed.
 void ChooseFirmware(TSaveLoadPOParametr& target, const QString& filter, QWidget* parent) {
-  const int size = ChooseBlockSize();
+  const int size = ChooseFirmwareBlock();
   if (size == 0) return;
   target.LenSeg = static_cast<std::uint16_t>(size);
   const QString file = Prompt().OpenFile(QString(), QString(), filter, parent);

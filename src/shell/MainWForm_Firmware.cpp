@@ -39,12 +39,7 @@ void TMainForm::ConnectFirmwareActions() {
   BindActions(FirmwareActions);
 }
 
-int TMainForm::ChooseFirmwareBlockSize() {
-  if (ViewSchForm == nullptr) return 0;
-  ViewSchForm->ShowBlockSize = true;
-  if (ViewSchForm->exec() != QDialog::Accepted) return 0;
-  return ViewSchForm->SelectedBlockSize();
-}
+int TMainForm::ChooseFirmwareBlockSize() { return ChooseFirmwareBlock(); }
 
 bool TMainForm::ChangeSelectedMeterFirmware() {
   TSchZovSc* selected = ChannelList.CurrentMeter;

@@ -60,3 +60,10 @@ void TViewSchForm::showEvent(QShowEvent* event) {
   auto handler = [this] { FormShow(); };
   RunGuarded(handler);
 }
+
+int ChooseFirmwareBlock() {
+  if (ViewSchForm == nullptr) return 0;
+  ViewSchForm->ShowBlockSize = true;
+  if (ViewSchForm->exec() != QDialog::Accepted) return 0;
+  return ViewSchForm->SelectedBlockSize();
+}

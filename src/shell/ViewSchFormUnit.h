@@ -39,3 +39,7 @@ class TViewSchForm : public QDialog {
 
 /// The block-size dialog, created at start-up and alive until exit.
 extern TViewSchForm* ViewSchForm;
+
+/// Asks for a firmware block size in the shared dialog with its block-size list shown; 0 when the
+/// program has no such dialog or the user cancelled it.
+int ChooseFirmwareBlock();
