@@ -13,15 +13,12 @@
 #include "platform/PictureFile.h"
 #include "platform/Report.h"
 #include "shell/MainWForm.h"
+#include "shell/ProtocolTexts.h"
 
 namespace {
 
 /// The memo of that name; a layout without it cannot make the protocol.
-TReportObject& Memo(const TReport& report, const QString& name) {
-  TReportObject* memo = TMainForm::FindReportMemo(report, name);
-  if (memo == nullptr) throw EReportError(QStringLiteral("В отчете нет объекта ") + name);
-  return *memo;
-}
+TReportObject& Memo(const TReport& report, const QString& name) { return ProtocolMemo(report, name); }
 
 TReportObject& Picture(const TReport& report, const QString& name) {
   TReportObject* object = report.FindObject(name);

@@ -10,16 +10,11 @@
 #include "platform/Report.h"
 #include "shell/CommissioningReport.h"
 #include "shell/MainWForm.h"
+#include "shell/ProtocolTexts.h"
 
 namespace {
 
 const QString WarningCaption = QStringLiteral("Предупреждение!");
-const QString ReportErrorPrefix = QStringLiteral("Ошибка при выводе отчета! ");
-
-QString ExceptionText(const std::exception& failure) {
-  return QString::fromUtf8(failure.what());
-}
-
 const TMainActionRow CommissioningActions[] = {
     {"actProtoNaladka", "Протоколы", "Протокол наладки узла учета...", "", "", &TMainForm::actProtoNaladkaExecute},
 };
@@ -52,7 +47,7 @@ void TMainForm::actProtoNaladkaExecute(QObject* /*sender*/) {
     RepVklEditData.DtMeasure = Now();
     BuildCommissioningReport();
   } catch (const std::exception& failure) {
-    Prompt().Warn(WarningCaption, ReportErrorPrefix + ExceptionText(failure), this);
+    ShowReportFailure(failure, this);
   }
 }
 
@@ -72,6 +67,6 @@ void TMainForm::BuildCommissioningReport() {
     if (!report->Prepare()) throw EReportError(report->ErrorText());
     Hosted.SchSborDM->ShowPreview(*report);
   } catch (const std::exception& failure) {
-    Prompt().Warn(WarningCaption, ReportErrorPrefix + ExceptionText(failure), this);
+    ShowReportFailure(failure, this);
   }
 }
