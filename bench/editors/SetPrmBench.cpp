@@ -1,5 +1,6 @@
 // What the parameter dialog's fill costs, offscreen with the dialog shown: a meter object as a full
-// read of a family-2 meter leaves it (every capability, every tab shown, thresholds, switch objects).
+// read of a family-2 meter leaves it (every capability, every tab shown, thresholds, switch objects,
+// full Modbus tables).
 //   BM_SetPrmFillFromMeter: one FillFromMeter.
 
 #include <benchmark/benchmark.h>
@@ -45,6 +46,27 @@ struct TShownDialog : TWidgetApplicationFirst {
     m.HasThresholds = m.HasTsTu = m.HasRs485NotFamily0 = 1;
     m.TuDescriptors1.resize(1);
     m.TuDescriptors2.resize(1);
+    // Full Modbus tables: as many modules as one write takes, each with a state.
+    zov_c::ts_module_config ts;
+    ts.set_address(1);
+    ts.set_count(8);
+    zov_c::tu_module_config tu;
+    tu.set_address(2);
+    TTsModuleList tsList;
+    TTuModuleList tuList;
+    for (std::uint16_t i = 0; i < 8; ++i) {
+      ts.set_number(static_cast<std::uint16_t>(5 + 8 * i));
+      tsList.push_back(ts);
+    }
+    for (std::uint16_t i = 0; i < 24; ++i) {
+      tu.set_number(static_cast<std::uint16_t>(3 + i));
+      tuList.push_back(tu);
+    }
+    m.ModbusTs.Config.set_modules(tsList);
+    m.ModbusTu.Config.set_modules(tuList);
+    m.ModbusTs.States.assign(tsList.size(), {});
+    m.ModbusTu.States.assign(tuList.size(), {});
+    m.ModbusTs.ConfigReadTime = 45000;
     dialog.SetMeter(&list, meter);
     dialog.resize(dialog.DesignedSize());
     dialog.show();

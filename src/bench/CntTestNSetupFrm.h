@@ -1,43 +1,394 @@
 #pragma once
-// The test-bench form. Its controls are not built yet: it shows its caption and says so, and holds
-// the values that the settings file keeps under the names of the controls that will show them.
-// The bench type keeps the radio group's rules: choosing a type makes that bench the channel
-// list's current bench device and sets the no-bench flag for "Без установки".
+// The test-bench form "Настройка и поверка счетчиков": the operator binds meters to a bench,
+// switches their modes, runs calibration and verification, watches the bench, drives it by hand
+// and reads the operator's log. The settings file keeps the values of its controls.
 
+#include <QColor>
 #include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
 
-#include "platform/RadioGroupChoice.h"
+#include "platform/RadioGroup.h"
 #include "shell/BenchSettingsHolder.h"
 #include "shell/ScrollWindow.h"
 #include "shell/SettingsFile.h"
 
-class TCntTestNSetupForm : public TScrollWindow,
-                           public TBenchFormSettings,
-                           public TBenchSettingsHolder,
-                           public TSettingsPart {
+class ClsAnyFile;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMouseEvent;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QTextEdit;
+class TBenchLamp;
+class TCUManage;
+class TCUState;
+class TCU7009;
+class TSchZovSc;
+
+/// The names of the verification tests: the long list of the ЦУ6804М and ЦУ7009 benches, the short
+/// list of the OMICRON test set, the tests in the genitive, the energies and the powers.
+struct TBenchTestNames {
+  static const QStringList Long;
+  static const QStringList Short;
+  static const QStringList Genitive;
+  static const QStringList Energies;
+  static const QStringList Powers;
+};
+
+/// What the time label says: the computer's time, or the time the operator set in the time dialog.
+extern const QStringList TimeSourceNotes;
+
+class TCntTestNSetupForm : public TScrollWindow, public TBenchSettingsHolder, public TSettingsPart {
   Q_OBJECT
 
  public:
   explicit TCntTestNSetupForm(QWidget* parent = nullptr);
+  ~TCntTestNSetupForm() override;
 
-  /// "Тип установки": "Без установки", "ЦУ6804М", "ЦУ7009", "Омикрон"; designed on item 0.
-  TRadioGroupChoice SelectUstRG;
-  // ComSpinEdit, ComCU7008, the speed lists FSpeedCh_CU7006 and FSpeedCh_CU7008 (designed on
-  // "9600"), FNewCU7006, CUDebugCheckBox, CUNumber and CertNumber (at most 20 characters typed),
-  // BeginCertDate and EndCertDate (designed on 1 January 1970; a stored date outside the edits'
-  // typing range is kept as it is), the work mode and the test mask come from TBenchFormSettings.
+  // ---- Tabs -------------------------------------------------------------------------------
+  QTabWidget* PageControl;
+  QWidget* USetSheet;        // "Параметры"
+  QWidget* SetupSheet;       // "Настройка и поверка счетчика"
+  QWidget* CUSheet;          // "Работа с установкой"
+  QWidget* ServiceTabSheet;  // "Сервис", shown only in the technological mode
 
+  // ---- "Параметры" ---------------------------------------------------------------------------
+  /// "Тип установки": "Без установки", "ЦУ6804М", "ЦУ7009", "Омикрон"; designed on item 0. A
+  /// widget owned by the form; the reference keeps the radio group's value-like use.
+  TRadioGroup& SelectUstRG;
+  QGroupBox* CUGroupBox;  // "Настройки канала обмена с установкой"
+  QLabel* LblComCU7006;
+  QSpinBox* ComSpinEdit;
+  QLabel* LabelSpeedCh_CU7006;
+  QComboBox* FSpeedCh_CU7006;  // "2400", "9600"
+  QCheckBox* FNewCU7006;       // "ЦУ7006 100А"
+  QLabel* LblComCU7008;        // "ЦУ7008 COM-порт:"
+  QSpinBox* ComCU7008;
+  QLabel* LabelSpeedCh_CU7008;
+  QComboBox* FSpeedCh_CU7008;  // "2400", "9600"
+  QGroupBox* gbCounters;       // "Счетчики"
+  QListWidget* SrcList;        // "Доступные"
+  QListWidget* DstList;        // "Подключенные к установке"
+  QPushButton* IncludeBtn;
+  QPushButton* ExcludeBtn;
+  QGroupBox* ModeGroupBox;  // "Смена режима"
+  QPushButton* ToPoverBtn;  // beside "Перевести в режим поверки:"
+  QPushButton* ToTMBtn;     // beside "Перевести в режим телеметрии:"
+  QGroupBox* LevelGroupBox;          // "Уровень доступа"
+  QCheckBox* UseSharePassCBox;       // "Использовать для всех"
+  QComboBox* UserLevelComboBox;
+  /// The meters' password: masked, at most 8 characters, never logged nor stored.
+  QLineEdit* PassEdit;
+  QGroupBox* gbCUDesc;  // "Информация о поверочной установке"
+  QLineEdit* CUNumber;
+  QLineEdit* CertNumber;
+  QDateEdit* BeginCertDate;
+  QDateEdit* EndCertDate;
+  QCheckBox* CUDebugCheckBox;      // "Записывать журнал обмена с установкой"
+  QPushButton* SostChChangeButton;  // "Закрыть канал связи"
+  QLabel* Label1;                  // "Скрипт поверки:"
+  QLineEdit* EditScriptPath;
+  QPushButton* Button1;
+  QLabel* LabelConf;  // "Файл конфигурации:"
+  QLineEdit* EditConf;
+  QPushButton* ButtonConf;
+  QPushButton* TimeChangeButton;  // "Настройка времени для счетчиков"
+  QLabel* TimeShowLabel;
+  QCheckBox* WriteReportToDataBaseCheckBox;  // "Записывать протоколы в базу данных"
+  QPushButton* NextButton;                   // "Далее >>"
+
+  // ---- "Настройка и поверка счетчика" --------------------------------------------------------
+  QRadioButton* NastrRadioButton;    // "Режим настройки"
+  QRadioButton* PSIRadioButton;      // "Режим ПСИ"
+  QRadioButton* PoverkaRadioButton;  // "Режим поверки"
+  QPushButton* StartButton;          // "Старт"
+  QGroupBox* gbNastr;                // "Производимые настройки:"
+  QListWidget* SetupCheckListBox;    // checkable items
+  QPushButton* btnNastrSelAll;       // "Выделить все"
+  QPushButton* btnNastrClearAll;     // "Снять все"
+  QGroupBox* gbTest;                 // "Список испытаний:"
+  QListWidget* TestCheckListBox;     // checkable items
+  QPushButton* btnTestSelAll;
+  QPushButton* btnTestClearAll;
+
+  // ---- "Работа с установкой" -----------------------------------------------------------------
+  /// The operator's log: read-only, each line in its own colour.
+  QTextEdit* LogsMemo;
+  QPlainTextEdit* LogsMemo2;
+  QWidget* PanelCU6804;
+  QWidget* ErrorPanelOmikron;
+  // The ЦУ6804М remote panel.
+  QGroupBox* VPanel;  // "Напряжение"
+  QLineEdit* VoltageEdit;
+  QLineEdit* VoltPrcEdit;
+  TBenchLamp* UA_Led;
+  TBenchLamp* UB_Led;
+  TBenchLamp* UC_Led;
+  QPushButton* UAReal;  // "1"
+  QPushButton* UBReal;  // "2"
+  QPushButton* UCReal;  // "3"
+  QGroupBox* IPanel;    // "Ток"
+  QLineEdit* CurrentEdit;
+  QLineEdit* CurrPrcEdit;
+  TBenchLamp* IA_Led;
+  TBenchLamp* IB_Led;
+  TBenchLamp* IC_Led;
+  QPushButton* IAReal;
+  QPushButton* IBReal;
+  QPushButton* ICReal;
+  QWidget* KFPanel;
+  QLineEdit* KPwrEdit;  // "Коэф. мощности"
+  QLineEdit* LCEdit;
+  QLineEdit* FreqEdit;  // "Частота", "Гц"
+  QWidget* InfPanel;
+  TBenchLamp* Act_Led;    // "Акт"
+  TBenchLamp* React_Led;  // "Реакт"
+  TBenchLamp* Wire3_Led;  // "3ПР"
+  TBenchLamp* Err_Led;    // "Погрешность"
+  QLineEdit* InfEdit;
+  QWidget* ButPanel;
+  TBenchLamp* VoltSetLed;
+  TBenchLamp* CurSetLed;
+  TBenchLamp* SyncLed;
+  TBenchLamp* ProgLed;
+  QPushButton* On_SpeedBtn;   // "Вкл"
+  QPushButton* PWR_SpeedBtn;  // "Сеть"
+  TBenchLamp* Out_Led;
+  TBenchLamp* PWR_Led;
+  QPushButton* CtrlDecBitBtn;  // "-"
+  QPushButton* CtrlIncBitBtn;  // "+"
+  QPushButton* CtrlUBitBtn;
+  QPushButton* CtrlIBitBtn;
+  QPushButton* CtrlSyncBitBtn;
+  QPushButton* CtrlResBitBtn;
+  QPushButton* CtrlPRBitBtn;
+  QPushButton* CtrlZBBitBtn;
+  QPushButton* CtrlVVBitBtn;
+  QPushButton* Ctrl0BitBtn;
+  QPushButton* Ctrl1BitBtn;
+  QPushButton* Ctrl2BitBtn;
+  QPushButton* Ctrl3BitBtn;
+  QPushButton* Ctrl4BitBtn;
+  QPushButton* Ctrl5BitBtn;
+  QPushButton* Ctrl6BitBtn;
+  QPushButton* Ctrl7BitBtn;
+  QPushButton* Ctrl8BitBtn;
+  QPushButton* Ctrl9BitBtn;
+  QPushButton* CtrlPntBitBtn;
+  QPushButton* CtrlMinBitBtn;
+
+  // ---- "Сервис" ------------------------------------------------------------------------------
+  QLineEdit* UEdit;   // "100"
+  QLineEdit* UPEdit;  // "100"
+  QLineEdit* IEdit;   // "1"
+  QLineEdit* IPEdit;  // "100"
+  QLineEdit* KEdit;   // "1"
+  TRadioGroup* LCRadioGroup;  // "Тип нагрузки": "L", "C"
+  TRadioGroup* RadioGroupT;   // "Время измерения": "1", "10"
+  QLineEdit* FEdit;           // "50"
+  QLineEdit* ConstEdit;       // "50"
+  QPushButton* SetUBitBtn;      // "Установить U"
+  QPushButton* SetIBitBtn;      // "Установить I"
+  QPushButton* SetUIBitBtn;     // "Установить U и I"
+  QPushButton* SetKLCBtn;       // "Установить KLC"
+  QPushButton* SetFreqBtn;      // "Установить F"
+  QPushButton* SetConstBitBtn;  // "Установить Const Сч"
+  QGroupBox* SetupGroupBox;     // "Настройка :"
+  QPushButton* SetupUIBitBtn;           // "Ток и напряжение"
+  QPushButton* SetupEnergyBitBtn;       // "Усиление энергии"
+  QPushButton* SetupPhaseOffsetBitBtn;  // "Фазовый сдвиг"
+  QPushButton* SetupNullPointBitBtn;    // "Нулевое смещение энергии"
+  QPushButton* ReadPowerBtn;            // "Read Power"
+  QLineEdit* Edit1;
+  QPushButton* BitBtn2;  // "Read Energy"
+  QLineEdit* Edit3;
+  QPushButton* ReadErrBtn;  // "Read Err Value", no action
+  QLineEdit* Edit2;
+  QCheckBox* UAbox;
+  QCheckBox* UBbox;
+  QCheckBox* UCbox;
+  QCheckBox* IAbox;
+  QCheckBox* IBbox;
+  QCheckBox* ICbox;
+  QPushButton* BitBtn1;  // "Set Phases"
+
+  // ---- The form's state ----------------------------------------------------------------------
+  QString ScriptFileName;
+  QString ScriptNamesFileName;
+  QString ConfigFileName;
+  QString FirmwareFileName;
+  /// 0 calibration, 1 acceptance tests (ПСИ), 2 verification.
+  int WorkMode = 0;
+  /// One character per item of the test list, '0' for an unticked item; each Start overwrites it.
+  QString TestMaskText;
+  /// The log file of the run under way, owned by the run; none outside a run.
+  ClsAnyFile* RunLogFile = nullptr;
   /// Set when "Без установки" is chosen: runs do not drive a bench.
   bool NoBenchFlag = false;
+  QStringList WorkList;
+  /// Above 0: the runs use it instead of the bound meter's constant.
+  double MeterConstantOverride = -1.0;
+  /// The computer's zone as an index into the 25 zone names ("(UTC-12:00)" is 0, UTC 12).
+  int TimeZoneIndex = 12;
+  bool TimeDialogInitialised = false;
+  /// The current run was cancelled by the user.
+  bool RunCancelled = false;
+  /// True while at least one form wait runs.
+  bool WaitActive = false;
 
+  // ---- Showing ------------------------------------------------------------------------------
+  void FormShow(QObject* sender) override;
+  void FormHide(QObject* sender) override;
+  /// "A", "B", "C" for 0..2, "X" for any other index.
+  static QString PhaseLetter(int phase);
+  /// The zone index of the computer's standard offset from UTC, in whole hours (truncated) + 12,
+  /// kept within the 25 zone names.
+  static int ComputerTimeZoneIndex();
+
+  // ---- Log ----------------------------------------------------------------------------------
+  static const QColor clWindowText;
+  static const QColor clGreen;
+  static const QColor clRed;
+  static const QColor clBlue;
+  void AddLog(const QString& text, bool newLine, const QColor& color);
+  void LogError(const QString& text, bool sound);
+  void LogReminder(const QString& text);
+
+  // ---- Sounds -------------------------------------------------------------------------------
+  /// Plays a file of the program's folder without waiting; a new sound replaces one playing.
+  void PlaySoundFile(const QString& fileName);
+  void StopSound();
+
+  // ---- Meter binding ------------------------------------------------------------------------
+  void FillBindingLists();
+  void ResetBindingSelection();
+  void IncludeBtnClick();
+  void ExcludeBtnClick();
+  /// Moves the selected items of `source` to the end of `target`.
+  static void MoveSelected(QListWidget* source, QListWidget* target);
+  /// The meter at place `index` of the active bench, or none.
+  TSchZovSc* GetBoundMeter(unsigned index) const;
+  /// Copies the bound list into the active bench's meter list; false (after a box) when empty.
+  bool BindMetersToBench();
+  /// The number of meters the chosen bench takes at once.
+  int BenchMeterLimit() const;
+  /// The item text of a meter: "Канал <port> Счетчик <address>".
+  static QString MeterItemText(TSchZovSc* meter);
+
+  // ---- Waits and parameter read -------------------------------------------------------------
+  /// Waits `ms` while events flow; always true. Nested waits each end at their own deadline.
+  bool Delay(int ms);
+  /// Delay with the bench driver's signature; leaves `error` as it was.
+  bool DelayOrCancel(int ms, QString& error);
+  /// Reads the meter's parameters with the runs' reaction to cancel and failure.
+  bool RequestMeterParams(TSchZovSc* meter, bool withProgress);
+
+  // ---- Bench choice ---------------------------------------------------------------------------
   /// The handling of a chosen bench type: that bench becomes current and the no-bench flag follows
   /// the choice.
   void SelectUstRGClick();
-  /// One character per item of the test list, "1" ticked and "0" not, kept as the test mask. With
-  /// no test list yet, the mask held.
+  /// One character per item of the test list, "1" ticked and "0" not. Until the user touches the
+  /// test list, its buttons or the bench type in this run, the text as loaded from the settings.
   QString BuildTestMaskText() override;
-  /// Showing the form makes the chosen bench current and sets the no-bench flag from the choice.
-  void FormShow(QObject* sender) override;
+  /// The test list was changed by the user: from now on the mask follows the ticks.
+  void TestListTouched() { TestMaskTouched = true; }
+
+  // ---- The ЦУ6804М remote panel ---------------------------------------------------------------
+  /// The channel list's ЦУ6804М driver, whatever bench is chosen; none without channels.
+  TCUState* CU6804() const;
+  /// Repaints the panel from the ЦУ6804М driver's state (its state-change handler).
+  void ShowPanelState();
+  /// Presses one key of the bench; a failure is shown in a box with the driver's text.
+  void SendPanelKey(std::uint8_t key);
+  static void PaintLamp(TBenchLamp* lamp, bool flag, const QColor& clear, const QColor& set);
+  void On_SpeedBtnClick();
+
+  // ---- "Сервис" (technological mode only; the ЦУ6804М whatever bench is chosen) ---------------
+  void SetUBitBtnClick();
+  void SetIBitBtnClick();
+  void SetUIBitBtnClick();
+  void SetKLCBtnClick();
+  void SetFreqBtnClick();
+  void SetConstBitBtnClick();
+  void SetupUIBitBtnClick();
+  void SetupEnergyBitBtnClick();
+  void SetupPhaseOffsetBitBtnClick();
+  void SetupNullPointBitBtnClick();
+  void ReadPowerBtnClick();
+  void BitBtn2Click();
+  void BitBtn1Click();
+  /// The single calibration steps (current and voltage, energy gain, phase shift, energy null
+  /// offset); true when done.
+  bool SetupUI();
+  bool SetupEnergy();
+  bool SetupPhaseOffset();
+  bool SetupNullPoint();
+
+  // ---- Bench type, modes, ports, time, next ------------------------------------------------------
+  /// The bench the chosen type made current; none when no type is chosen.
+  TCUManage* ActiveBench() const;
+  void ToPoverBtnClick();
+  void ToTMBtnClick();
+  void SostChChangeButtonClick();
+  void USetSheetShow();
+  void TimeChangeButtonClick();
+  void NextButtonClick();
+  void btnNastrSelAllClick();
+  void btnNastrClearAllClick();
+  void btnTestSelAllClick();
+  void btnTestClearAllClick();
+
+  // ---- Auxiliary ------------------------------------------------------------------------------
+  /// The RS-485 speed code of a baud rate (1..10); 5 for a rate not in the table.
+  static int BaudRateCode(std::int32_t baudRate);
+  /// Gives the meter the level and password chosen on the form and proves them with a session
+  /// opened and closed; false after the box of the step that failed (none when the channel fails).
+  bool CheckOperatorAccess(TSchZovSc* meter);
+  void Button1Click();
+  void ButtonConfClick();
+  void FormMouseActivate();
+  void FormMouseLeave();
+  void FormMouseMove();
+
+  /// While one lives, the run controls (Start, check lists and their buttons, bench type, binding,
+  /// mode and service buttons) are off, so that no second bench wait starts from the form; each
+  /// gets its own state back when the last one ends.
+  class TRunControlsOff {
+   public:
+    explicit TRunControlsOff(TCntTestNSetupForm& form);
+    ~TRunControlsOff();
+    TRunControlsOff(const TRunControlsOff&) = delete;
+    TRunControlsOff& operator=(const TRunControlsOff&) = delete;
+
+   private:
+    TCntTestNSetupForm& form_;
+  };
+
+  /// Connect the handlers of the panel, the service tab, the parameter tab and the file buttons.
+  void WirePanel();
+  void WireService();
+  void WireModes();
+  void WireAux();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ public:
 
   // What the settings file keeps.
   TBenchFormSettings BenchFormSettings() const override;
@@ -51,6 +402,44 @@ class TCntTestNSetupForm : public TScrollWindow,
 
  private:
   void ApplyBenchChoice();
+  void BuildParametersSheet();
+  void BuildSetupSheet();
+  void BuildBenchSheet();
+  void BuildRemotePanel();
+  void BuildServiceSheet();
+  void ConnectSettingsControls();
+  void ConnectHandlers();
+  /// The bench-type handling, whose refill of the test list does not count as the user's work.
+  void RefillTestList();
+  void ShowSettings();
+
+  /// The settings as loaded or as the user changed them; the controls show them. Dates and texts
+  /// beyond what the controls can show are kept as loaded.
+  TBenchFormSettings Kept;
+  /// "StrMaskOp" as loaded, written back until the user touches the test list.
+  QString LoadedMaskText;
+  bool TestMaskTouched = false;
+  /// How many form waits are running (nested in one another).
+  int OpenWaits = 0;
+
+  // The service tab, the mode switch and the run controls (h2's part of the form).
+  struct TServiceField {
+    QLineEdit* edit;
+    double* value;
+    bool integer = false;
+  };
+  /// Reads the fields in order; a field that does not convert shows the input box: false.
+  bool ReadServiceFields(std::initializer_list<TServiceField> fields);
+  /// The ЦУ6804М in the technological mode; none outside it.
+  TCUState* ServiceBench() const;
+  /// The progress frame of a set-value button: the active bench brought on line, then `operation`.
+  void RunServiceExchange(const std::function<void(TCUState&)>& operation);
+  void RunServiceStep(const QString& caption, bool (TCntTestNSetupForm::*step)());
+  void SwitchMeterMode(int mode);
+  void ChooseKeptFile(const QString& filter, QString& kept, QLineEdit* edit);
+  std::vector<QWidget*> RunControls();
+  int runControlsOff_ = 0;
+  std::vector<bool> runControlsWereEnabled_;
 };
 
 extern TCntTestNSetupForm* CntTestNSetupForm;

@@ -1,5 +1,7 @@
 #include "driver/FirmwareSegments.h"
 
+#include <cstring>
+
 #include "driver/WireLe.h"
 #include "protocol/CANConvertor.h"
 #include "protocol/Crc32.h"
@@ -14,13 +16,17 @@ constexpr int MaxWordLength = 0x1FFF;
 }  // namespace
 
 QByteArray FrameFirmwareImage(const QByteArray& file) {
-  QByteArray image(4, '\0');
-  wirele::PutU32(reinterpret_cast<std::uint8_t*>(image.data()), static_cast<std::uint32_t>(file.size() + 8));
-  image.append(file);
-  std::uint8_t crc[4] = {};
-  wirele::PutU32(crc, Crc32(image.constData(), static_cast<std::size_t>(image.size())));
-  image.append(reinterpret_cast<const char*>(crc), 4);
+  QByteArray image(file.size() + 8, Qt::Uninitialized);
+  std::memcpy(image.data() + 4, file.constData(), static_cast<std::size_t>(file.size()));
+  SealFirmwareImage(image);
   return image;
+}
+
+void SealFirmwareImage(QByteArray& image) {
+  auto* bytes = reinterpret_cast<std::uint8_t*>(image.data());
+  const qsizetype body = image.size() - 4;
+  wirele::PutU32(bytes, static_cast<std::uint32_t>(image.size()));
+  wirele::PutU32(bytes + body, Crc32(bytes, static_cast<std::size_t>(body)));
 }
 
 bool CheckFirmwareImage(const QByteArray& image) {

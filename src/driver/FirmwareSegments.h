@@ -10,6 +10,9 @@
 
 /// Length (file + 8, little-endian), the file, CRC-32 of everything before it.
 QByteArray FrameFirmwareImage(const QByteArray& file);
+/// Fills in the length word and the CRC-32 of an image of at least 8 bytes whose file already
+/// stands at bytes 4 to size - 5, so that a large file can be read straight into its image.
+void SealFirmwareImage(QByteArray& image);
 /// True when the image's length field equals its size and its last four bytes are the CRC-32 of the
 /// rest.
 bool CheckFirmwareImage(const QByteArray& image);

@@ -172,6 +172,32 @@ class TFrmParams : public TScrollWindow {
   void FillInitiativeRows();
   bool WriteInitiativeBlock(TCfgRun& run);
 
+  // ---- Categories: TS/TU; serial channels, Ethernet, ZigBee and PLC (one file each) ----
+  void FillTsTuRows();
+  bool WriteTsTuBlock(TCfgRun& run);
+  /// Ethernet, ZigBee and PLC reads of the communications read (after GSM, before IEC 101).
+  bool ReadInterfacesStep(TCfgRun& run);
+  /// CAN, RS-485-2, RS-485-1 (the fill's order; GSM follows).
+  void FillSerialRows();
+  /// Ethernet, PLC, ZigBee (after GSM).
+  void FillInterfaceRows();
+  /// The communications category start, then RS-485-1, RS-485-2, CAN.
+  bool WriteSerialBlock(TCfgRun& run);
+  bool WriteEthernetBlock(TCfgRun& run);
+  bool WriteZigBeeBlock(TCfgRun& run);
+  bool WritePlcBlock(TCfgRun& run);
+
+  // ---- Categories: GSM, IEC 101, retransmission (one file each) ----
+  bool ReadGsmStep(TCfgRun& run);
+  /// Switching the modem, its restart wait and re-read, then the modem's own settings.
+  bool WriteGsmBlock(TCfgRun& run);
+  bool ReadIecStep(TCfgRun& run);
+  void FillIecRows();
+  bool WriteIecBlock(TCfgRun& run);
+  bool ReadRelayStep(TCfgRun& run);
+  void FillRelayRows();
+  bool WriteRelayBlock(TCfgRun& run);
+
   // ---- Controls ----
   QWidget* Panel3 = nullptr;
   TCheckComboBox* FilterParams = nullptr;

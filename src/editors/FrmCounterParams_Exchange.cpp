@@ -65,6 +65,10 @@ struct TWriteBlock {
 const TReadStep ReadSteps[] = {
     {{tMain, tComm, tTsTu}, &TFrmParams::ReadParametersStep},
     {{tThresholds}, &TFrmParams::ReadThresholdsStep},
+    {{tComm}, &TFrmParams::ReadGsmStep},
+    {{tComm}, &TFrmParams::ReadInterfacesStep},
+    {{tComm}, &TFrmParams::ReadIecStep},
+    {{tRetrans}, &TFrmParams::ReadRelayStep},
     {{tPke}, &TFrmParams::ReadPkeStep},
     {{tTit}, &TFrmParams::ReadTitStep},
     {{tIndicator}, &TFrmParams::ReadDisplayStep},
@@ -75,10 +79,13 @@ const TReadStep ReadSteps[] = {
 
 const TFillStep FillSteps[] = {
     {tMain, nullptr, &TFrmParams::FillMainRows},
-    {tTsTu, nullptr, nullptr},
-    {tComm, nullptr, nullptr},
-    {tRetrans, nullptr, nullptr},
+    {tTsTu, &TSchZovSc::HasTsTu, &TFrmParams::FillTsTuRows},
+    {tComm, nullptr, &TFrmParams::FillSerialRows},
+    {tComm, nullptr, &TFrmParams::FillGsmRows},
+    {tComm, nullptr, &TFrmParams::FillInterfaceRows},
+    {tRetrans, &TSchZovSc::HasRs485NotFamily0, &TFrmParams::FillRelayRows},
     {tThresholds, &TSchZovSc::HasThresholds, &TFrmParams::FillThresholdRows},
+    {tComm, nullptr, &TFrmParams::FillIecRows},
     {tTit, &TSchZovSc::HasModificationT, &TFrmParams::FillTitRows},
     {tPke, &TSchZovSc::HasModificationQ, &TFrmParams::FillPkeRows},
     {tIndicator, &TSchZovSc::HasDisplay, &TFrmParams::FillDisplayRows},
@@ -90,10 +97,14 @@ const TFillStep FillSteps[] = {
 const TWriteBlock WriteTable[] = {
     {tMain, "vgcMain_Cfg", nullptr, &TFrmParams::WriteMainBlock},
     {tThresholds, "vgcThresholds_Cfg", &TSchZovSc::HasThresholds, &TFrmParams::WriteThresholdsBlock},
-    {tTsTu, "vgcTS_TU_Cfg", &TSchZovSc::HasTsTu, nullptr},
-    {tComm, "vgcCommunications_Cfg", nullptr, nullptr},
-    {tComm, "vgcIEC101_Cfg", nullptr, nullptr},
-    {tRetrans, "vgcRetransmission_Cfg", nullptr, nullptr},
+    {tTsTu, "vgcTS_TU_Cfg", &TSchZovSc::HasTsTu, &TFrmParams::WriteTsTuBlock},
+    {tComm, "vgcCommunications_Cfg", nullptr, &TFrmParams::WriteSerialBlock},
+    {tComm, "vgcGSM_Cfg", nullptr, &TFrmParams::WriteGsmBlock},
+    {tComm, "vgcEthernet_Cfg", &TSchZovSc::HasEthernet, &TFrmParams::WriteEthernetBlock},
+    {tComm, "vgcZigBee_Cfg", &TSchZovSc::HasZigBee, &TFrmParams::WriteZigBeeBlock},
+    {tComm, "vgcChanalPLC_Cfg", &TSchZovSc::HasPlc, &TFrmParams::WritePlcBlock},
+    {tComm, "vgcIEC101_Cfg", nullptr, &TFrmParams::WriteIecBlock},
+    {tRetrans, "vgcRetransmission_Cfg", nullptr, &TFrmParams::WriteRelayBlock},
     {tPke, "vgcPKE_Cfg", nullptr, &TFrmParams::WritePkeBlock},
     {tTit, "vgcTITConfig_Cfg", nullptr, &TFrmParams::WriteTitBlock},
     {tIndicator, "vgcIndicator_Cfg", &TSchZovSc::HasDisplay, &TFrmParams::WriteDisplayBlock},
@@ -245,22 +256,10 @@ bool TFrmParams::WriteConfigToMeter(QObject* sender, bool sessionOpen) {
   for (std::size_t j = 0; j < Model->TopCategories().size(); ++j)
     if (FilterShows(static_cast<int>(j)) && Model->Pair(Model->TopCategories()[j]).Mark != 2)
       run.FilterShown |= 1u << j;
-  QStringList notBuilt;
-  for (const TWriteBlock& block : WriteTable) {
-    const TCfgRow gate = Row(QString::fromLatin1(block.GateRow));
-    if (block.Write == nullptr && run.Shows(block.Top) && Model->Pair(gate.Pair).Visible &&
-        (block.Flag == nullptr || (*FMeter).*block.Flag != 0))
-      notBuilt << Model->Pair(gate.Pair).Caption[cfgProfile];
-  }
   TRedrawLockerBase lockProfile(VGParamsConfig, *Model);
   TRedrawLockerBase lockMeter(VGParamsCounter, *Model);
   FChannels->SetProgressOwner(AsProgressOwner(this), fsNormal);
   if (!sessionOpen && !FChannels->OpenChannel(FMeter->Driver)) return false;
-  if (!notBuilt.isEmpty())
-    Prompt().Warn(QStringLiteral("Запись параметров"),
-                  QStringLiteral("Запись в счетчик ещё не реализована для категорий: ") +
-                      notBuilt.join(QStringLiteral(", ")),
-                  this);
   BeginOwnProgress(true, QStringLiteral("Запись параметров"), QStringLiteral("Запись параметров в счетчик"),
                    static_cast<int>(Model->TopCategories().size()) + 1);
   if (!sessionOpen && !CheckExchangeResult(run, FMeter->OpenSession(run.Error, true), false, {}))
@@ -285,7 +284,7 @@ bool TFrmParams::WriteBlocks(TCfgRun& run) {
       applicable = (*FMeter).*block.Flag != 0;
       SetRowPairApplicable(gate, applicable);
     }
-    if (block.Write == nullptr || !shown || !applicable) continue;
+    if (!shown || !applicable) continue;
     if (!(this->*block.Write)(run)) return false;
   }
   return true;

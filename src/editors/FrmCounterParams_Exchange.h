@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QObject;
 
@@ -18,4 +19,7 @@ struct TCfgRun {
   /// The top categories the user's filter showed when the write began (marks never add to them).
   std::uint32_t FilterShown = 0;
   bool Shows(int top) const { return (FilterShown >> top & 1u) != 0; }
+  /// The transformation ratios this write has set in the meter (the main block), for later conversions.
+  std::optional<float> WrittenCurrentRatio;
+  std::optional<float> WrittenVoltageRatio;
 };

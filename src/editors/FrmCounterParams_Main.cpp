@@ -151,11 +151,13 @@ bool TFrmParams::WriteMainBlock(TCfgRun& run) {
                                                static_cast<float>(profile("FKoeffI").toDouble()), run.Error);
       }))
     return false;
+  if (writeKi) run.WrittenCurrentRatio = static_cast<float>(profile("FKoeffI").toDouble());
   if (!write(writeKu, QStringLiteral("Коэффициент трансформации по напряжению"), [&] {
         return driver.WriteTransformationRatio(run.Target, 1,
                                                static_cast<float>(profile("FKoeffU").toDouble()), run.Error);
       }))
     return false;
+  if (writeKu) run.WrittenVoltageRatio = static_cast<float>(profile("FKoeffU").toDouble());
   if (!write(writeCommercial, QStringLiteral("Коммерческий интервал интегрирования"), [&] {
         return driver.WriteSliceAveragingInterval(
             run.Target, 0, static_cast<std::uint32_t>(profile("FCommercialInterval").toInt()), run.Error);

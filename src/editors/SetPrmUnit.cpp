@@ -2,6 +2,7 @@
 // parameters, thresholds and TS/TU; showing it for a meter.
 
 #include "editors/SetPrmUnit.h"
+#include "editors/SetPrmButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,23 +72,15 @@ QLabel* Label(QWidget* parent, const QString& text, const QString& name = {}) {
   return label;
 }
 
-/// The query and write buttons of a tab, bottom right.
-void AddButtons(QVBoxLayout* page, QPushButton* query, QPushButton* save) {
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  row->addWidget(query);
-  row->addWidget(save);
-  page->addStretch();
-  page->addLayout(row);
-}
-
 }  // namespace
 
 TSetPrmForm::TSetPrmForm(QWidget* parent) : TScrollWindow(parent, ClientSize) {
   setObjectName(QStringLiteral("SetPrmForm"));
   setWindowTitle(QStringLiteral("Выбор параметров для записи в счетчик"));
   PageControl1 = Named(new QTabWidget(Client()), "PageControl1");
-  PageControl1->setUsesScrollButtons(false);
+  // A meter with every module shows fourteen tabs, more than one row of the fixed client width
+  // holds: the bar scrolls, so every tab stays reachable.
+  PageControl1->setUsesScrollButtons(true);
   auto* layout = new QVBoxLayout(Client());
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(PageControl1);
@@ -98,8 +91,22 @@ TSetPrmForm::TSetPrmForm(QWidget* parent) : TScrollWindow(parent, ClientSize) {
   BuildMainTab(Pages[pgMainParam]);
   BuildLimitsTab(Pages[pgLimits]);
   BuildTsTuTab(Pages[pgTsTu]);
+  BuildZigBeeTab(Pages[pgZigBee]);
+  BuildRelayTab(rcRs485, Pages[pgRoutRs485]);
+  BuildRelayTab(rcZigBee, Pages[pgRoutZigBee]);
+  BuildRelayTab(rcPlc, Pages[pgRoutPlc]);
+  BuildIecTab(Pages[pgIec101]);
+  BuildPlcTab(Pages[pgPlc]);
+  BuildGsmTab(Pages[pgGsm]);
+  BuildEthernetTab(Pages[pgEthernet]);
+  BuildTransferInitiativeTab(Pages[pgTransferInitiative]);
+  BuildLcdTab(Pages[pgLcd]);
+  BuildModbusTab(Pages[pgModbusRtu]);
+  RouteQueryButtons();
+  // A page that has no controls of its own yet says so.
   for (int i = pgGsm; i < PageCount; ++i)
-    BuildLaterTab(Pages[static_cast<std::size_t>(i)], QString::fromUtf8(PageCaptions[i]));
+    if (Pages[static_cast<std::size_t>(i)]->layout() == nullptr)
+      BuildLaterTab(Pages[static_cast<std::size_t>(i)], QString::fromUtf8(PageCaptions[i]));
   GuardedConnect(PageControl1, &QTabWidget::currentChanged, this, &TSetPrmForm::PageChanged);
   PageChanged(0);
 }
@@ -423,10 +430,14 @@ void TSetPrmForm::BuildLaterTab(QWidget* page, const QString& caption) {
 
 void TSetPrmForm::PageChanged(int index) {
   // Enter presses the "Запросить" of the tab being shown.
-  const std::array<QPushButton*, 3> queries{QueryMainParamButton, QueryLimitsButton, QueryTSTUButton};
-  for (std::size_t i = 0; i < queries.size(); ++i) {
-    queries[i]->setAutoDefault(false);
-    queries[i]->setDefault(static_cast<int>(i) == index);
+  // A tab's Build* puts its "Запросить" into QueryButtons; the first three are set here.
+  QueryButtons[pgMainParam] = QueryMainParamButton;
+  QueryButtons[pgLimits] = QueryLimitsButton;
+  QueryButtons[pgTsTu] = QueryTSTUButton;
+  for (std::size_t i = 0; i < QueryButtons.size(); ++i) {
+    if (QueryButtons[i] == nullptr) continue;
+    QueryButtons[i]->setAutoDefault(false);
+    QueryButtons[i]->setDefault(static_cast<int>(i) == index);
   }
 }
 

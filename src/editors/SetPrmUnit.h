@@ -12,9 +12,16 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
+#include <span>
 
 #include "panels/MeterParameterDialog.h"
+#include "platform/Clock.h"
+#include "protocol/DeviceCatalogueTables.h"
 #include "shell/ScrollWindow.h"
+#include "editors/ModbusModules.h"
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -27,6 +34,8 @@ class QTabWidget;
 class TAllChannelsZovSc;
 class TFloatSpinEdit;
 class TSchZovSc;
+class QListWidget;
+class TCheckComboBox;
 
 class TSetPrmForm : public TScrollWindow, public TMeterParameterDialog {
   Q_OBJECT
@@ -198,6 +207,262 @@ class TSetPrmForm : public TScrollWindow, public TMeterParameterDialog {
   QPushButton* QueryTSTUButton = nullptr;
   QPushButton* SaveTSTUButton = nullptr;
 
+  // ---- GSM, Ethernet, initiative and LCD tabs (SetPrmUnit_Gsm/_Ethernet/_Initiative/_Display). ----
+  /// Each tab's "Запросить", which Enter presses while the tab is shown (null: none).
+  std::array<QPushButton*, PageCount> QueryButtons{};
+
+  // "Канал GSM".
+  bool QueryGsmSettings();
+  void QueryGSMButtonClick();
+  void SaveGSMButtonClick();
+  void ResetModemGSMButtonClick();
+  void EnableGSMCheckBoxClick();
+  void EnableGsmModuleControls(bool on);
+  void SetGsmModuleDefaults();
+  void EnableTcpServerControls(bool on);
+  void cbTCPServerEnableClick();
+  void cbProtoGSMChange();
+  void cbCountInfoBitGSMChange();
+  void TpChanComboBoxChange();
+  /// One of the operator presets: 0 "МТС", 1 "TELE2", 2 "Мегафон", 3 "Билайн".
+  void SetOperatorPreset(int operatorIndex);
+  QPushButton *QueryGSMButton = nullptr, *SaveGSMButton = nullptr, *ResetModemGSMButton = nullptr;
+  QCheckBox* EnableGSMCheckBox = nullptr;
+  QSpinBox* seTimeOutDataGSM = nullptr;
+  QLabel* lbtimeoutGPRS = nullptr;
+  QSpinBox* cxtimeoutGPRS = nullptr;
+  QComboBox *TpChanComboBox = nullptr, *RegConComboBox = nullptr;
+  QLineEdit *PhoneCSDEdit = nullptr, *LoginEdit = nullptr, *PasswordEdit = nullptr, *APNEdit = nullptr;
+  std::array<QPushButton*, 4> OperatorButtons{};  ///< btnSetMTSParams .. btnSetBeelineParams
+  QGroupBox* gbPhoneBook = nullptr;
+  std::array<QLineEdit*, 5> PhoneEdits{};  ///< Phone1LabeledEdit .. Phone5LabeledEdit
+  QLineEdit *IPAdrEdit = nullptr, *IPPortEdit = nullptr;
+  QGroupBox* gbResetTimeout = nullptr;
+  QSpinBox *DayCSEdit = nullptr, *HourCSEdit = nullptr, *MinCSEdit = nullptr, *SecCSEdit = nullptr;
+  QGroupBox* gbConfigGSM = nullptr;
+  QComboBox *cbProtoGSM = nullptr, *cbSpeedGSM = nullptr, *cbEvenGSM = nullptr, *cbCountInfoBitGSM = nullptr,
+            *cbCountStopBitGSM = nullptr;
+  QLabel *lbDelayGSM = nullptr, *lbEvenGSM = nullptr, *lbCountInfoBitGSM = nullptr, *lbCountStopBitGSM = nullptr;
+  QSpinBox* seDelayGSM = nullptr;
+  QGroupBox* gbStateInfoGSM = nullptr;
+  class QProgressBar* LevelSignalGSM = nullptr;
+  QComboBox* StateSIMCardGSM = nullptr;
+  QGroupBox* gbEthernetServer = nullptr;
+  QCheckBox* cbTCPServerEnable = nullptr;
+  QSpinBox* tcpServerPort = nullptr;
+  QComboBox* cbTCPServerProt = nullptr;
+  QLabel* tcpServerIP = nullptr;
+  std::array<QLabel*, 3> TcpServerLabels{};  ///< "Порт:", "Адрес:", "Протокол:"
+  QCheckBox *cbSMSEncoding = nullptr, *cbSMSAddServiceInf = nullptr, *cbSMSAddSpamFilterProtect = nullptr;
+  QLabel* SoftWareVersionGSM = nullptr;
+
+  // "Канал Ethernet".
+  bool QueryEthernetSettings();
+  void QueryEthernetButtonClick();
+  void SaveEthernetButtonClick();
+  void EnableEthernetControls(bool enabled);
+  void SetDefaultEthernetParams();
+  void UpdateDefEthernetButtonClick();
+  void EnabledChEthernetCheckBoxClick();
+  QCheckBox* EnabledChEthernetCheckBox = nullptr;
+  QPushButton *UpdateDefEthernetButton = nullptr, *QueryEthernetButton = nullptr, *SaveEthernetButton = nullptr;
+  QLineEdit *EthernetIPAdrMaskEdit = nullptr, *SubNetIPMaskEdit = nullptr, *GateIPMaskEdit = nullptr;
+  QSpinBox *EthernetPort1CSEdit = nullptr, *EthernetPort2CSEdit = nullptr, *TaEthernetCSEdit = nullptr;
+  QComboBox *cbProtPort1 = nullptr, *cbProtPort2 = nullptr;
+  std::array<QLabel*, 2> ProtPortLabels{};
+
+  // "Инициативный выход".
+  bool QueryTransferInitiativeGsm();
+  bool QueryTransferInitiativeEthernet();
+  bool QueryTransferInitiativeJournals();
+  bool SaveTransferInitiativeGsm();
+  bool SaveTransferInitiativeEthernet();
+  bool SaveTransferInitiativeJournals();
+  bool CheckTransferInitiativeInput();
+  void FillTransferInitiativeTab(bool writeAllowed);
+  void EnableTransferInitiativeSmsControls(bool on);
+  void EnableTransferInitiativeServerControls(bool on);
+  void FillTransferInitiativeServer(bool read);
+  void FillTransferInitiativeSms(bool read);
+  void FillTransferInitiativeJournals(bool read);
+  void BuildJournalList();
+  void BuildJournalListEx();
+  int CountCheckedJournals() const;
+  void CheckAllJournals();
+  void BtGetTransferInitiativeClick();
+  void BtSetTransferInitiativeClick();
+  void UseGSMClick();
+  void UseEthernetClick();
+  void AllCheckBoxClick();
+  void ArhTypeLBoxClick();
+  QPushButton *BtGetTransferInitiative = nullptr, *BtSetTransferInitiative = nullptr;
+  QGroupBox* GBTransferInitiativeGSMOwner = nullptr;
+  QCheckBox* UseGSM = nullptr;
+  std::array<QLineEdit*, 5> InitiativePhoneEdits{};  ///< LbEdTelephoneNmb1 .. LbEdTelephoneNmb5
+  QLabel *lbTimeoutSms = nullptr, *lbPeriodSendSms = nullptr;
+  QSpinBox *timeoutSMS = nullptr, *cxPeriodSendSMS = nullptr;
+  QCheckBox* UseEthernet = nullptr;
+  QLabel *lbIPAdress = nullptr, *lbIPPort = nullptr;
+  QLineEdit* cxIPAdress = nullptr;
+  QSpinBox* cxIPPort = nullptr;
+  QCheckBox* AllCheckBox = nullptr;
+  class QListWidget* ArhTypeLBox = nullptr;
+  /// The per-group pairs: Button1/Button3 SMS, Button5/Button4 TCP/IP, Button7/Button6 journals.
+  QPushButton *Button1 = nullptr, *Button3 = nullptr, *Button5 = nullptr, *Button4 = nullptr, *Button7 = nullptr,
+              *Button6 = nullptr;
+  void Button1Click();
+  void Button3Click();
+  void Button5Click();
+  void Button4Click();
+  void Button7Click();
+  void Button6Click();
+  /// The journals the initiative list offers: catalogue rows, rebuilt by every fill.
+  std::vector<TStrEventArh> JournalDescs;
+
+  // "Параметры LCD".
+  bool QueryDisplayWithRatios();
+  void QueryLCDParamsClick();
+  void SaveLCDParamsClick();
+  QCheckBox* CheckBoxLCDITransfCoeff = nullptr;
+  QPushButton *QueryLCDParams = nullptr, *SaveLCDParams = nullptr;
+
+ private:
+  void BuildGsmTab(QWidget* page);
+  void BuildEthernetTab(QWidget* page);
+  void BuildTransferInitiativeTab(QWidget* page);
+  void BuildLcdTab(QWidget* page);
+  void FillCommunicationTabs();
+  void FillGsmTab();
+  void FillGsmModule();
+  void FillGsmVersionItems(bool from477);
+  void FillEthernetTab();
+  void FillLcdTab();
+  /// The GSM write's module settings (each whose controls are enabled); false when it stopped.
+  bool WriteGsmModuleSettings(std::uint32_t port);
+  /// Waits out the modem start-up (30 s counted down); false when cancelled.
+  bool WaitModemStartUp();
+  /// The common frame of the initiative queries around `requests`, which set FError on failure.
+  bool RunInitiativeQuery(const std::function<bool()>& requests, TDateTime& readTime);
+  /// The common frame of the initiative writes around `request` (true when it was sent).
+  bool RunInitiativeWrite(const QString& text, const QString& closingText, const std::function<bool()>& request);
+  /// Set while ArhTypeLBoxClick ticks AllCheckBox, so that its handler leaves the journals alone.
+  bool FJournalSync = false;
+
+ public:
+
+  // ---- "Канал ZigBee". ----
+  bool QueryZigBeeSettings();
+  void QueryZigBeeButtonClick();
+  void SaveZigBeeButtonClick();
+  void EnableZigBeeControls(bool enabled);
+  void SetDefaultZigBeeParams();
+  void UpdateDefZigBeeButtonClick();
+  void EnabledZigBeeCheckBoxClick();
+  void AnyZigBeeNetCheckBoxClick();
+  void UseSecKeyZigBeeCheckBoxClick();
+  void AllChButtonClick();
+  void NoneChButtonClick();
+  QCheckBox* EnabledZigBeeCheckBox = nullptr;
+  QSpinBox* IDZigBeeNetCSEdit = nullptr;
+  QCheckBox* AnyZigBeeNetCheckBox = nullptr;
+  QCheckBox* UseSecKeyZigBeeCheckBox = nullptr;
+  QLineEdit* ZigBeeKeySecMaskEdit = nullptr;
+  QSpinBox* TaZigBeeCSpinEdit = nullptr;
+  QComboBox* TypeDevZigBeeComboBox = nullptr;
+  QCheckBox* UseGainCheckBox = nullptr;
+  QGroupBox* gbMapChZigBee = nullptr;
+  QListWidget* MapChZigBeeCheckListBox = nullptr;
+  QPushButton *btnZigBeeSelAllChannels = nullptr, *btnZigBeeClearlAllChannels = nullptr;
+  QPushButton *UpdateDefZigBeeButton = nullptr, *QueryZigBeeButton = nullptr, *SaveZigBeeButton = nullptr;
+
+  // ---- Retransmission into RS485-1, ZigBee and PLC. ----
+  enum TRelayChannel : int { rcRs485, rcZigBee, rcPlc, RelayChannelCount };
+  /// The controls of one retransmission tab (the collision box only on RS485-1).
+  struct TRelayTab {
+    QListWidget* List = nullptr;  ///< item i = meter address i + 1
+    QSpinBox* Timeout = nullptr;
+    QCheckBox* Broadcast = nullptr;
+    QCheckBox* TransData = nullptr;
+    QCheckBox* Collision = nullptr;
+    QPushButton *SelectAll = nullptr, *ClearAll = nullptr, *Query = nullptr, *Save = nullptr;
+  };
+  std::array<TRelayTab, RelayChannelCount> RelayTabs{};
+  bool QueryRelayToRs485Settings();
+  bool QueryRelayToZigBeeSettings();
+  bool QueryRelayToPlcSettings();
+  void QueryRoutRS485ButtonClick();
+  void QueryRoutZigBeeButtonClick();
+  void QueryRoutPLCButtonClick();
+  void SaveRoutRS485ButtonClick();
+  void SaveRoutZigBeeButtonClick();
+  void SaveRoutPLCButtonClick();
+  void WriteRelayToPlcSettings();
+
+  // ---- "Настройка МЭК". ----
+  bool QueryIec101Settings();
+  void btGetMEK101ParamClick();
+  void btSetMEK101ParamClick();
+  /// The event-mask list of group 0..4 on IEC channel 1 (false) or 2 (true); null for another group.
+  TCheckComboBox* GetIecMaskCombo(int group, bool secondChannel) const;
+  QGroupBox* gbTUmodbus = nullptr;
+  QSpinBox *seShortTUImpulse = nullptr, *seLongTUImpulse = nullptr;
+  /// Per IEC channel (0: "Канал 1", 1: "Канал 2").
+  struct TIecChannelControls {
+    QSpinBox* AdrPu = nullptr;          ///< seAdrPuIECn
+    QSpinBox* UpdateTime = nullptr;     ///< seUpdateTimeChn
+    QCheckBox* Energy = nullptr;        ///< cbIECChn
+    QWidget* Iec104Panel = nullptr;     ///< plIEC104Chn
+    QSpinBox* PeriodOfTransfer = nullptr;  ///< sePeriodOfTransferChn
+    std::array<TCheckComboBox*, 5> Masks{};  ///< ccbPhaseU, ccbLineU, ccbPhaseI, ccbActivePwr, ccbReactivePwr
+    QPushButton *SelectAll = nullptr, *ClearAll = nullptr;
+  };
+  std::array<TIecChannelControls, 2> IecChannels{};
+  QPushButton *btGetMEK101Param = nullptr, *btSetMEK101Param = nullptr;
+
+  // ---- "Канал PLC". ----
+  bool QueryPlcSettings();
+  void WritePlcSettings();
+  void SetDefaultPlcParams();
+  static std::uint16_t PlcIndexToTimeout(int index);
+  static int PlcTimeoutToIndex(std::uint32_t seconds);
+  void Button2Click();
+  void ButtWritePLCClick();
+  void BnPLCPRMStandClick();
+  QGroupBox* gbPLC = nullptr;
+  QCheckBox* CbPLCEne = nullptr;
+  QSpinBox* EdPLCStai = nullptr;
+  QLineEdit* EdPLCNetKey = nullptr;
+  QComboBox* EdPLCTU = nullptr;
+  QComboBox* TaPLCCSpinCB = nullptr;
+  std::array<QLabel*, 4> PlcLabels{};
+  QPushButton *Button2 = nullptr, *ButtWritePLC = nullptr, *BnPLCPRMStand = nullptr;
+
+ public:
+  // ---- "Параметры Modbus RTU" (SetPrmUnit_Modbus). ----
+  bool QueryModbusRtu();
+  /// Writes both lists; each replaces the meter object's list only once the meter took it.
+  bool WriteModbusRtu(const TTsModuleList& ts, const TTuModuleList& tu);
+  void FillModbusTables();
+  /// The rows of a table as module entries (the first 8 TS, 24 TU); empty when the row in
+  /// editing breaks a rule (its text was shown).
+  std::optional<TTsModuleList> CollectTsModules();
+  std::optional<TTuModuleList> CollectTuModules();
+  void BtGetModBusRTUClick();
+  void BtSetModBusRTUClick();
+  void columnModbusTS_StatePropertiesButtonClick(int row, int button);
+  void columnModbusTU_StatePropertiesButtonClick(int row, int button);
+  QGroupBox *gbModbusTS = nullptr, *gbModbusTU = nullptr;
+  TModbusGrid *ModbusTsGrid = nullptr, *ModbusTuGrid = nullptr;
+  QPushButton *BtGetModBusRTU = nullptr, *BtSetModBusRTU = nullptr;
+
+ private:
+  void BuildModbusTab(QWidget* page);
+  /// Puts the radio, retransmission, IEC and PLC tabs' "Запросить" into QueryButtons (Enter presses it).
+  void RouteQueryButtons();
+  /// Writes a TS or TU list in the run under way; the meter object takes it on success.
+  bool WriteTsModules(const TTsModuleList& modules, class process_form_helper& run);
+  bool WriteTuModules(const TTuModuleList& modules, class process_form_helper& run);
+
  private:
   void BuildMainTab(QWidget* page);
   void BuildChannelGroup(TChannelGroup& group, int number);
@@ -244,6 +509,23 @@ class TSetPrmForm : public TScrollWindow, public TMeterParameterDialog {
 
   // TS/TU write pieces.
   bool CheckTsTuInputs(double& limitPulses, double& power, std::array<std::uint32_t, 20>& debounce);
+
+  // Tabs of the radio, retransmission, IEC and PLC channels: construction, fill, exchange pieces.
+  void BuildZigBeeTab(QWidget* page);
+  void FillZigBeeTab();
+  bool BuildZigBeeRecord(struct TZigBeeSettings& record);
+  void BuildRelayTab(TRelayChannel channel, QWidget* page);
+  void FillRelayTabs();
+  bool QueryRelay(TRelayChannel channel);
+  void QueryRelayAndFill(TRelayChannel channel);
+  void WriteRelay(TRelayChannel channel);
+  void BuildIecTab(QWidget* page);
+  void FillIecTab();
+  bool WriteIecChannel(int channel, bool from477, int& position);
+  void BuildPlcTab(QWidget* page);
+  void FillPlcTab();
+  /// Shared by the ZigBee and PLC writes: hex digits in dot-separated groups into key bytes.
+  bool ParseKeyText(const QString& text, std::span<std::uint8_t> key);
 
   TAllChannelsZovSc* FChannels = nullptr;
   TSchZovSc* FMeter = nullptr;

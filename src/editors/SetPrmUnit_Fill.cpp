@@ -56,8 +56,14 @@ void TSetPrmForm::FillFromMeter() {
     FillMainRead(family);
   FillGroupAddressAndScheme();
   FillLossAndThresholds(family);
+  FillPlcTab();
+  FillZigBeeTab();
+  FillRelayTabs();
+  FillCommunicationTabs();
   FillSwitchObjects();
+  FillIecTab();
   PageControl1->setTabVisible(pgIec101, m.ChannelParamsAnswered != 0);
+  FillModbusTables();
 }
 
 void TSetPrmForm::FillFamilyAndVersion(int family) {

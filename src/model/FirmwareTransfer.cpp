@@ -205,13 +205,16 @@ bool LoadFirmwareFile(const QString& fileName, const TFirmwareFileRule& rule, TF
                    QStringLiteral("Слишком много блоков для передачи: выберите больший размер блока"));
     return false;
   }
-  QByteArray bytes = file.read(size);
-  if (bytes.size() != size) {
+  // The image is framed where the file is read to: a file of megabytes is not copied again.
+  const bool framed = result != TFirmwareSet::Older;
+  QByteArray bytes(size + (framed ? 8 : 0), Qt::Uninitialized);
+  if (file.read(bytes.data() + (framed ? 4 : 0), size) != size) {
     report.Failure(TFirmwareFailure::FileRead,
                    QStringLiteral("Не удалось считать данные из файла ") + fileName);
     return false;
   }
-  data = result == TFirmwareSet::Older ? std::move(bytes) : FrameFirmwareImage(bytes);
+  if (framed) SealFirmwareImage(bytes);
+  data = std::move(bytes);
   return true;
 }
 

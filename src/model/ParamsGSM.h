@@ -25,6 +25,23 @@ struct TGsmResetTimeout {
   bool operator==(const TGsmResetTimeout&) const = default;
 };
 
+/// Indexes of TParamsGSM::SettingSupported: one per request of the module settings read.
+enum TGsmSetting {
+  ChannelTypeSetting = 1,
+  ConnectionTypeSetting = 2,
+  IpAddressSetting = 3,
+  IpPortSetting = 4,
+  CsdPhoneSetting = 5,
+  LoginSetting = 6,
+  PasswordSetting = 7,
+  ApnSetting = 8,
+  PhoneBookSetting = 9,
+  ResetTimeoutSetting = 10,
+  SmsEncodingSetting = 14,
+  ServiceInfoSetting = 15,
+  AntiSpamSetting = 16,
+};
+
 struct TParamsGSM {
   /// One flag per request of the GSM settings read: whether the meter knows it.
   static constexpr int SettingCount = 17;

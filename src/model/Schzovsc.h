@@ -325,6 +325,8 @@ class TSchZovSc : public TBaseSchZovSc {
   std::uint8_t GsmSmsTimeout = 0;
   std::uint8_t GsmGprsTimeout = 0;
   std::uint16_t SmsEnergyPeriod = 0;
+  /// When GsmSmsTimeout and SmsEnergyPeriod were read (0 = never): unread, they are not written back.
+  TDateTime SmsTimingReadTime = 0;
   /// The GSM module answers the GPRS time-out request.
   std::uint8_t HasGprsTimeout = 0;
   TIec101PollCentres Iec101PollCentres{};

@@ -17,23 +17,6 @@ const QString GsmUnsupportedText = QStringLiteral("GSM не поддержива
 const QString GsmCaption = QStringLiteral("Запрос настроек GSM");
 const QString BadEncodingText = QStringLiteral("Ошибка в кодировке сообщений. Неверный тип!");
 
-// SettingSupported indexes of the module requests.
-enum TGsmSetting {
-  ChannelTypeSetting = 1,
-  ConnectionTypeSetting = 2,
-  IpAddressSetting = 3,
-  IpPortSetting = 4,
-  CsdPhoneSetting = 5,
-  LoginSetting = 6,
-  PasswordSetting = 7,
-  ApnSetting = 8,
-  PhoneBookSetting = 9,
-  ResetTimeoutSetting = 10,
-  SmsEncodingSetting = 14,
-  ServiceInfoSetting = 15,
-  AntiSpamSetting = 16,
-};
-
 // Answer code 10 of the module for a setting its software does not carry.
 constexpr int ModuleLacksSetting = 10;
 

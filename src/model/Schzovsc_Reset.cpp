@@ -82,6 +82,7 @@ void TSchZovSc::ResetReadData() {
   TcpServerSettings.Clear();
   ServerIpSettings.Clear();
   GsmInitiative.ReadTime = 0;
+  SmsTimingReadTime = 0;
   EthernetInitiative.Clear();
   JournalInitiative.Clear();
   JournalInitiativeEx.Clear();

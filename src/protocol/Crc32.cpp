@@ -1,5 +1,7 @@
 #include "protocol/Crc32.h"
 
+#include <array>
+
 namespace {
 
 // The standard table of the reflected IEEE 802.3 polynomial 0xEDB88320 (the one of zlib and PKZIP).
@@ -38,11 +40,34 @@ constexpr std::uint32_t kTable[256] = {
     0xB3667A2E, 0xC4614AB8, 0x5D681B02, 0x2A6F2B94, 0xB40BBE37, 0xC30C8EA1, 0x5A05DF1B, 0x2D02EF8D,
 };
 
+// Tables for eight bytes at a time: entry i of table k is the register after byte i followed by k
+// zero bytes. A firmware image of megabytes is checked several times per transfer, and one table
+// lookup per byte costs most of that.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeSliceTables() {
+  std::array<std::array<std::uint32_t, 256>, 8> tables{};
+  for (int i = 0; i < 256; ++i) tables[0][i] = kTable[i];
+  for (int k = 1; k < 8; ++k)
+    for (int i = 0; i < 256; ++i) tables[k][i] = (tables[k - 1][i] >> 8) ^ kTable[tables[k - 1][i] & 0xFF];
+  return tables;
+}
+constexpr auto kSlices = MakeSliceTables();
+
+std::uint32_t Le32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
 }  // namespace
 
 std::uint32_t Crc32(const void* data, std::size_t length) {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   std::uint32_t reg = 0xFFFFFFFFu;
+  for (; length >= 8; bytes += 8, length -= 8) {
+    const std::uint32_t low = Le32(bytes) ^ reg;
+    const std::uint32_t high = Le32(bytes + 4);
+    reg = kSlices[7][low & 0xFF] ^ kSlices[6][(low >> 8) & 0xFF] ^ kSlices[5][(low >> 16) & 0xFF] ^
+          kSlices[4][low >> 24] ^ kSlices[3][high & 0xFF] ^ kSlices[2][(high >> 8) & 0xFF] ^
+          kSlices[1][(high >> 16) & 0xFF] ^ kSlices[0][high >> 24];
+  }
   for (std::size_t i = 0; i < length; ++i) reg = kTable[(reg ^ bytes[i]) & 0xFF] ^ (reg >> 8);
   return ~reg;
 }

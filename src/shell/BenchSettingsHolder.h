@@ -28,7 +28,7 @@ struct TBenchFormSettings {
   /// 0 calibration, 1 acceptance tests, 2 verification; set when a run starts.
   int WorkMode = 0;
   /// One character per item of the test list, "1" ticked, "0" not.
-  QString TestMask;
+  QString TestMaskText;
 
   friend bool operator==(const TBenchFormSettings&, const TBenchFormSettings&) = default;
 };

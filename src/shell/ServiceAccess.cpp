@@ -11,6 +11,7 @@ const QString Section = QStringLiteral("ServiceAccess");
 const QString ServicePasswordKey = QStringLiteral("ServicePassword");
 const QString TechnologicalCodeKey = QStringLiteral("TechnologicalCode");
 const QString ReprogrammingCodeKey = QStringLiteral("ReprogrammingCode");
+const QString ZigBeeSampleKeyKey = QStringLiteral("ZigBeeSampleKey");
 
 QString& TechnologicalCodeSetting() {
   static QString code = QLatin1String(DefaultTechnologicalCode);
@@ -22,11 +23,17 @@ QString& ReprogrammingCodeSetting() {
   return code;
 }
 
+QString& ZigBeeSampleKeySetting() {
+  static QString key = QLatin1String(DefaultZigBeeSampleKey);
+  return key;
+}
+
 /// Which keys the file held; only those are written back.
 struct THeld {
   bool ServicePassword = false;
   bool TechnologicalCode = false;
   bool ReprogrammingCode = false;
+  bool ZigBeeSampleKey = false;
 };
 
 /// The stored value when the key is there and not empty.
@@ -47,9 +54,14 @@ QString ReprogrammingCode() {
   return ReprogrammingCodeSetting();
 }
 
+QString ZigBeeSampleKey() {
+  return ZigBeeSampleKeySetting();
+}
+
 void ResetServiceAccess() {
   TechnologicalCodeSetting() = QLatin1String(DefaultTechnologicalCode);
   ReprogrammingCodeSetting() = QLatin1String(DefaultReprogrammingCode);
+  ZigBeeSampleKeySetting() = QLatin1String(DefaultZigBeeSampleKey);
   SetServicePassword(QLatin1String(DefaultServicePassword));
 }
 
@@ -63,11 +75,13 @@ TSettingsSection ServiceAccessSettingsSection() {
     SetServicePassword(password);
     held->TechnologicalCode = ReadSecret(file, TechnologicalCodeKey, TechnologicalCodeSetting());
     held->ReprogrammingCode = ReadSecret(file, ReprogrammingCodeKey, ReprogrammingCodeSetting());
+    held->ZigBeeSampleKey = ReadSecret(file, ZigBeeSampleKeyKey, ZigBeeSampleKeySetting());
   };
   section.Write = [held](TSettingsFile& file) {
     if (held->ServicePassword) file.WriteString(Section, ServicePasswordKey, GetServicePassword());
     if (held->TechnologicalCode) file.WriteString(Section, TechnologicalCodeKey, TechnologicalCodeSetting());
     if (held->ReprogrammingCode) file.WriteString(Section, ReprogrammingCodeKey, ReprogrammingCodeSetting());
+    if (held->ZigBeeSampleKey) file.WriteString(Section, ZigBeeSampleKeyKey, ZigBeeSampleKeySetting());
   };
   return section;
 }

@@ -13,6 +13,11 @@ struct TSettingsSection;
 inline constexpr const char* DefaultTechnologicalCode = "{5B3E9A2C-6D4F-4C81-9E27-A3F6B8D1C452}";
 inline constexpr const char* DefaultReprogrammingCode = "{C7E1D94A-2B8F-4F63-A05D-9E4B7C2F16A8}";
 
+/// The ZigBee network key the parameter dialog offers until a meter's own key was read.
+inline constexpr const char* DefaultZigBeeSampleKey = "5A3C.91E7.2F6B.D804.7C1E.B39A.46F2.E85D";
+
+/// The sample ZigBee key in its dotted form.
+QString ZigBeeSampleKey();
 /// The code the technological mode's key file must hold as its first line.
 QString TechnologicalCode();
 /// The code the reprogramming mode's key file must hold as its first line.
@@ -20,7 +25,7 @@ QString ReprogrammingCode();
 /// Back to the built-in codes and service password (a fresh start, and tests).
 void ResetServiceAccess();
 
-/// Section "ServiceAccess": "ServicePassword" (to SetServicePassword), "TechnologicalCode" and
-/// "ReprogrammingCode". An empty value keeps the built-in one: an empty code would let an empty key
+/// Section "ServiceAccess": "ServicePassword" (to SetServicePassword), "TechnologicalCode",
+/// "ReprogrammingCode" and "ZigBeeSampleKey". An empty value keeps the built-in one: an empty code would let an empty key
 /// file switch a mode on.
 TSettingsSection ServiceAccessSettingsSection();

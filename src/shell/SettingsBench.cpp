@@ -16,7 +16,7 @@ void LoadBenchSections(const TSettingsFile& file, TBenchSettingsHolder& bench) {
   settings.ComSpinEdit = file.ReadInteger(CU6804, QStringLiteral("ComPort"), 1);
   settings.CUDebugCheckBox = file.ReadBool(CU6804, QStringLiteral("Debug"), false);
   settings.WorkMode = file.ReadInteger(CUManage, QStringLiteral("WorkMode"), 1);
-  settings.TestMask = file.ReadString(CUManage, QStringLiteral("StrMaskOp"), QString());
+  settings.TestMaskText = file.ReadString(CUManage, QStringLiteral("StrMaskOp"), QString());
   bench.SetBenchFormSettings(settings);
 
   // The form keeps the type within -1..3; -1 is nothing chosen, which no bench device answers to.

@@ -8,6 +8,9 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -21,7 +24,9 @@
 #include "bench/ProgramStart.h"
 #include "model/Baseschzovsc.h"
 #include "platform/ComPortMap.h"
+#include "platform/Win1251.h"
 #include "shell/MainWForm.h"
+#include "shell/ServiceModeKeys.h"
 #include "shell/SettingsKit.h"
 #include "shell/TreeViewMain.h"
 #include "support/ModalHand.h"
@@ -134,6 +139,20 @@ class TEmulatorProgramTest : public ::testing::Test {
   void LogOnLevel1(TMainForm& form, const QString& password) {
     AnswerLevel1(password);
     form.Action(QStringLiteral("actChangeLevelAccessForNewCounters"))->trigger();
+  }
+  /// Switches the reprogramming mode on for the next start: the code in the settings file the
+  /// emulator's mapping went to, and the key file holding it. Call after StartEmulator.
+  static void EnterReprogrammingMode() {
+    const QByteArray code = "{1A2B3C4D-5E6F-4071-8293-A4B5C6D7E8F9}";
+    QFile settings(TSettingsFile::DefaultPath());
+    ASSERT_TRUE(settings.open(QIODevice::Append));
+    settings.write(EncodeWin1251(QStringLiteral("\r\n[ServiceAccess]\r\nReprogrammingCode=") +
+                                 QString::fromLatin1(code) + QStringLiteral("\r\n")));
+    settings.close();
+    QDir().mkpath(QFileInfo(ReprogrammingKeyFileName()).absolutePath());
+    QFile key(ReprogrammingKeyFileName());
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.write(code);
   }
   /// The requests a --verbose emulator logged since the last call, as "class C object O operation P".
   QStringList Sent() {

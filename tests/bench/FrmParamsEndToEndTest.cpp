@@ -102,12 +102,10 @@ TEST_F(FrmParamsEndToEnd, ReadCopyChangeSaveWriteAndLoadBack) {
       EXPECT_TRUE(QFile::exists(profile));
       EXPECT_EQ(f.FileConfigName->text(), profile);
 
-      zovtest::Prompts().QueueAnswer(TPromptAnswer::Ok);  // the categories still to come
       f.cxButton1->click();
       const auto boxes = zovtest::Prompts().Boxes();
       zovtest::Prompts().Clear();
-      ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_EQ(boxes[0].caption, QStringLiteral("Запись параметров"));
+      EXPECT_TRUE(boxes.empty()) << boxes.front().caption.toStdString() << ": " << boxes.front().text.toStdString();
       EXPECT_NE(f.TimeWriteConfigToCounter->text(), QStringLiteral("неизвестно"));
       // The write's re-read: the meter grid shows what the meter holds now.
       EXPECT_EQ(f.GetRowValue(QStringLiteral("FNamePoint")).toString(), QStringLiteral("Подстанция 7"));

@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 
-#include "bench/CntTestNSetupFrm.h"
 #include "panels/PKEFormUnit.h"
 #include "panels/PowerUnit.h"
 #include "panels/TITFormUnit.h"
@@ -37,7 +36,6 @@ std::function<std::unique_ptr<QWidget>()> Make() {
 }
 
 const TNotBuiltCase Cases[] = {
-    {"CntTestNSetupForm", "Настройка и поверка счетчиков", TBase::Panel, Make<TCntTestNSetupForm>()},
     {"PKEForm", "Данные ПКЭ", TBase::Panel, Make<TPKEForm>()},
     {"PowerForm", "Массив срезов мощности", TBase::Panel, Make<TPowerForm>()},
     {"TITForm", "Данные ТИТ", TBase::Panel, Make<TTITForm>()},

@@ -7,14 +7,11 @@
 #include <bit>
 #include <cstring>
 
-#include "FrmParamsKit.h"
-#include "platform/Clock.h"
-#include "support/NoSleepClock.h"
+#include "FrmParamsCategoryKit.h"
 
 namespace {
 
 using editortest::ParamWrite;
-using editortest::TEditorLine;
 using zovemu::TEmuReply;
 
 // Top categories by their place in the catalogue (filter item = place + 1).
@@ -30,45 +27,9 @@ std::uint32_t Word(float value) {
   return std::bit_cast<std::uint32_t>(value);
 }
 
-class TCategories : public TEditorLine {
+class TCategories : public editortest::TCategoryLine {
  protected:
-  /// The meter read (every category, whatever an earlier case left in the filter), the profile copied from it and the filter narrowed to the
-  /// categories under test, so that the write sends nothing else.
-  void ReadAndCopy(std::initializer_list<int> tops) {
-    Key(0);  // every category shown: the read brings the whole meter
-    ASSERT_TRUE(Read()) << (prompt_.Boxes().empty() ? QString() : prompt_.Boxes()[0].text).toStdString();
-    form_.actCopyConfigToFileExecute(nullptr);
-    for (int i = 0; i < form_.FilterParams->ItemCount(); ++i) form_.FilterParams->SetChecked(i, false);
-    for (int top : tops) form_.FilterParams->SetChecked(top + 1, true);
-    form_.FilterParamsPropertiesEditValueChanged(nullptr);
-    emu_.ClearRequests();
-  }
-  bool Write() { return form_.WriteConfigToMeter(nullptr, false); }
   bool Sent(const zovemu::TEmuKey& key) const { return CountOf(key) > 0; }
-  void Set(const char* name, const QVariant& value) { form_.SetRowValue(QString::fromLatin1(name), value); }
-  QVariant Get(const char* name) const { return form_.GetRowValue(QString::fromLatin1(name)); }
-  /// The one box shown since the last call, as "caption|text".
-  QString Box() {
-    const auto boxes = prompt_.Boxes();
-    prompt_.Clear();
-    return boxes.size() == 1 ? boxes[0].caption + QLatin1Char('|') + boxes[0].text
-                             : QString::number(boxes.size());
-  }
-  /// The data of the requests of the key, in the order they came.
-  std::vector<std::vector<std::uint8_t>> DataOf(const zovemu::TEmuKey& key) const {
-    std::vector<std::vector<std::uint8_t>> data;
-    for (const auto& r : emu_.Requests())
-      if (zovemu::TEmuKey{r.frame.classId, r.frame.object, r.frame.operation} == key)
-        data.emplace_back(r.frame.data.begin(), r.frame.data.end());
-    return data;
-  }
-  void UpdateMeter(const std::function<void(zovemu::TEmuMeterState&)>& change) {
-    emu_.UpdateMeter(meterAddress_, change);
-  }
-
-  // The season flag's settling pause paces a real meter only.
-  zovtest::TNoSleepClock clock_;
-  TClockScope clockScope_{clock_};
 };
 
 // ---- Time ----
@@ -428,17 +389,6 @@ class TInitiativeCategory : public TCategories {
       s.comm.conn[22] = gsm;
     });
   }
-  std::vector<std::uint8_t> Conn(std::uint8_t parameter) const {
-    const auto conn = emu_.Meter(1)->comm.conn;
-    const auto found = conn.find(parameter);
-    return found != conn.end() ? found->second : std::vector<std::uint8_t>{};
-  }
-  /// The CONN parameters written, in order.
-  std::vector<int> ConnWrites() const {
-    std::vector<int> written;
-    for (const auto& data : DataOf({8, 1, 2})) written.push_back(data.at(0));
-    return written;
-  }
 };
 
 TEST_F(TInitiativeCategory, ReadFillsJournalsAndTargets) {
@@ -469,6 +419,7 @@ TEST_F(TInitiativeCategory, JournalSelectionKeepsBitsWithoutRows) {
     SCOPED_TRACE(c.versionHigh * 1000 + c.versionLow);
     UpdateMeter([&c](zovemu::TEmuMeterState& s) {
       s.comm.generation = c.generation;
+      s.comm.channelParams = c.generation == 2;  // the older layouts come without the channel records
       s.versionHigh = static_cast<std::uint8_t>(c.versionHigh);
       s.versionLow = static_cast<std::uint8_t>(c.versionLow);
       s.comm.conn[23] = zovemu::TEmuCommBytes{0x01, 0x20, 0x40, 0, 0, 0, 0x01};

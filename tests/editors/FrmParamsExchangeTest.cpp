@@ -39,12 +39,12 @@ class TExchange : public TEditorLine {
   }
   bool Write() { return form_.WriteConfigToMeter(nullptr, false); }
   bool Sent(const zovemu::TEmuKey& key) const { return CountOf(key) > 0; }
-  /// The one box shown since the last call, as "caption|text".
-  QString Box() {
-    const auto boxes = prompt_.Boxes();
-    prompt_.Clear();
-    return boxes.size() == 1 ? boxes[0].caption + QLatin1Char('|') + boxes[0].text
-                             : QString::number(boxes.size());
+  /// The CONN writes of the meter's own address (parameter 3), not of its other link settings.
+  int AddressWrites() const {
+    int n = 0;
+    for (const auto& r : emu_.Requests())
+      n += r.frame.classId == 8 && r.frame.operation == 2 && !r.frame.data.empty() && r.frame.data[0] == 3 ? 1 : 0;
+    return n;
   }
 };
 
@@ -115,10 +115,8 @@ TEST_F(TExchange, WriteSendsWhatDiffersAndReadsAgain) {
   form_.SetRowValue(QStringLiteral("FKoeffI_Cfg"), 40.000004);  // within the tolerance: not written
   form_.SetRowValue(QStringLiteral("FKoeffU_Cfg"), 2.5);
   form_.SetRowValue(QStringLiteral("FLowThreshold_Freq_Cfg"), 49.5);
-  prompt_.QueueAnswer(TPromptAnswer::Ok);  // the categories still to come
   ASSERT_TRUE(Write());
-  EXPECT_TRUE(Box().startsWith(
-      QStringLiteral("Запись параметров|Запись в счетчик ещё не реализована для категорий: ")));
+  EXPECT_TRUE(prompt_.Boxes().empty()) << "every category is written: nothing to warn of";
   EXPECT_EQ(Writes(), 3);
   EXPECT_TRUE(Sent(ParamWrite(4)));
   EXPECT_FALSE(Sent(ParamWrite(24)));
@@ -151,13 +149,12 @@ TEST_F(TExchange, AddressThenEqualGroupAddressStops) {
   form_.SetRowValue(QStringLiteral("FUsingGroupAddress_Cfg"), true);
   form_.SetRowValue(QStringLiteral("FGroupAddress_Cfg"), 5);
   prompt_.QueueAnswer(TPromptAnswer::Ok);
-  prompt_.QueueAnswer(TPromptAnswer::Ok);
   meterAddress_ = 5;
   EXPECT_FALSE(Write());
   const auto boxes = prompt_.Boxes();
   prompt_.Clear();
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1].caption + QLatin1Char('|') + boxes[1].text,
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption + QLatin1Char('|') + boxes[0].text,
             QStringLiteral("Проверка данных|Групповой адрес счетчика совпадает с индивидуальным!"));
   ASSERT_TRUE(emu_.Meter(5).has_value()) << "the address was written";
   EXPECT_EQ(meter_->Address, 5);
@@ -195,12 +192,11 @@ TEST_F(TExchange, RefusedValuesSendNothing) {
     form_.Rows().SetValue(form_.Row(QString::fromLatin1(c.row)), c.value);
     emu_.ClearRequests();
     prompt_.QueueAnswer(TPromptAnswer::Ok);
-    prompt_.QueueAnswer(TPromptAnswer::Ok);
     EXPECT_FALSE(Write());
     const auto boxes = prompt_.Boxes();
     prompt_.Clear();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].caption + QLatin1Char('|') + boxes[1].text, c.box);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption + QLatin1Char('|') + boxes[0].text, c.box);
     EXPECT_EQ(Writes(), 0);
     EXPECT_EQ(CountOf(ConnWrite), 0);
   }
@@ -290,11 +286,10 @@ TEST_F(TExchange, BenchSequenceNeverWritesTheAddress) {
                                          TCfgFileDirection::Load));
   bench.SetRowValue(QStringLiteral("FAddress_Cfg"), 9);
   emu_.ClearRequests();
-  prompt_.QueueAnswer(TPromptAnswer::Ok);  // categories still to come
   bench.WriteConfigToMeter(nullptr, false);
   prompt_.Clear();
   bench.ResetView();
-  EXPECT_EQ(CountOf(ConnWrite), 0);
+  EXPECT_EQ(AddressWrites(), 0);
   EXPECT_TRUE(emu_.Meter(1).has_value());
   EXPECT_FALSE(bench.isVisible());
 }
@@ -333,7 +328,6 @@ TEST_F(TExchange, FamilyDecidesTechnicalIntervalAndThresholds) {
     form_.SetRowValue(QStringLiteral("FCommercialInterval_Cfg"), ++commercial);
     form_.SetRowValue(QStringLiteral("FTechnicalInterval_Cfg"), 5);
     form_.SetRowValue(QStringLiteral("FLowThreshold_Freq_Cfg"), 48.5);
-    prompt_.QueueAnswer(TPromptAnswer::Ok);  // the categories still to come
     ASSERT_TRUE(Write());
     prompt_.Clear();
     EXPECT_TRUE(Sent(ParamWrite(26)));
@@ -393,7 +387,6 @@ TEST_F(TExchange, WriteWithSessionOpenOpensNoSession) {
   QString error;
   ASSERT_EQ(meter_->OpenSession(error, true), 0);
   emu_.ClearRequests();
-  prompt_.QueueAnswer(TPromptAnswer::Ok);  // categories still to come
   ASSERT_TRUE(form_.WriteConfigToMeter(nullptr, true));
   prompt_.Clear();
   // Up to the write's close: both blocks went through the caller's session, none opened.

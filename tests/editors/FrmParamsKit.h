@@ -38,8 +38,14 @@ class TEditorLine : public paneltest::TPanelLine {
   /// option-coded).
   void EmulateMeter(std::uint8_t address) {
     if (!emu_.Meter(address)) emu_.AddMeter(address);
-    emu_.UpdateMeter(address,
-                     [](zovemu::TEmuMeterState& s) { s.setup.params[2] = zovemu::EmuFamilyIdentity(2); });
+    emu_.UpdateMeter(address, [](zovemu::TEmuMeterState& s) {
+      s.setup.params[2] = zovemu::EmuFamilyIdentity(2);
+      // Debounce times of its four inputs that the editor's rules accept (multiples of 20 ms), so
+      // that a copied profile writes back without a stop.
+      s.setup.params[54] = {0x8A, 0x06, 0x0A, 0x0A};
+      // Distinct IEC 101 poll centres, as a configured meter has them: equal ones stop every write.
+      s.comm.conn[16] = {2, 0, 1, 2};
+    });
   }
   /// The user presses Ctrl(+Shift)+digit over the editor.
   void Key(int digit, bool shift = false) {
@@ -57,6 +63,22 @@ class TEditorLine : public paneltest::TPanelLine {
   bool Read() { return form_.ReadConfigFromMeter(nullptr, false); }
   std::vector<std::uint8_t> Param(std::uint8_t object) const {
     return emu_.Meter(meterAddress_)->setup.params.at(object);
+  }
+  /// The one box shown since the last call, as "caption|text"; else the number of boxes.
+  QString Box() {
+    const auto boxes = prompt_.Boxes();
+    prompt_.Clear();
+    return boxes.size() == 1 ? boxes[0].caption + QLatin1Char('|') + boxes[0].text
+                             : QString::number(boxes.size());
+  }
+  /// The records written to CONN parameter `parameter` (without the parameter byte), in order.
+  std::vector<zovemu::TEmuBytes> ConnRecords(std::uint8_t parameter) const {
+    std::vector<zovemu::TEmuBytes> sent;
+    for (const auto& r : emu_.Requests())
+      if (zovemu::TEmuKey{r.frame.classId, r.frame.object, r.frame.operation} == zovemu::TEmuKey{8, 1, 2} &&
+          !r.frame.data.empty() && r.frame.data[0] == parameter)
+        sent.emplace_back(r.frame.data.begin() + 1, r.frame.data.end());
+    return sent;
   }
   int Writes() const {
     int n = 0;

@@ -120,6 +120,22 @@ class TDialogLine : public TDialogBase<paneltest::TPanelLine> {
     return n;
   }
   bool Sent(const zovemu::TEmuKey& key) const { return CountOf(key) > 0; }
+  /// CONN parameter writes (class 8) of parameter `parameter` sent since the last ClearRequests.
+  int ConnWrites(std::uint8_t parameter) const {
+    int n = 0;
+    for (const auto& r : emu_.Requests())
+      n += r.frame.classId == 8 && r.frame.operation == 2 && !r.frame.data.empty() && r.frame.data[0] == parameter;
+    return n;
+  }
+  /// The CONN parameter as the emulated meter holds it (empty when never written).
+  std::vector<std::uint8_t> Conn(std::uint8_t parameter) const {
+    const auto state = emu_.Meter(modeltest::Meter);
+    const auto found = state->comm.conn.find(parameter);
+    return found != state->comm.conn.end() ? found->second : std::vector<std::uint8_t>{};
+  }
+  void SetConn(std::uint8_t parameter, std::vector<std::uint8_t> bytes) {
+    emu_.UpdateMeter(modeltest::Meter, [&](zovemu::TEmuMeterState& s) { s.comm.conn[parameter] = bytes; });
+  }
   /// The boxes shown since the last call, each as "caption|text".
   QStringList Boxes() {
     QStringList shown;

@@ -3,12 +3,17 @@
 // firmware replacement (15) and the meter firmware change (5).
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "GroupRunKit.h"
 #include "driver/FirmwareSegments.h"
+#include "shell/ViewSchFormUnit.h"
 #include "support/LogSecrets.h"
+#include "support/ModalHand.h"
+#include "support/ModemEmulator.h"
 
 namespace {
 
@@ -159,6 +164,113 @@ TEST_F(GroupFirmware, ModemFirmwareReplacementNeedsItsSettingsAndTellsTheMetersR
   ASSERT_EQ(MeterObject(2)->OngoingActions[1].Description.size(), 2);
   EXPECT_TRUE(MeterObject(2)->OngoingActions[1].Description[1].startsWith(
       QStringLiteral("Обмен данными - Счетчик вернул ошибку : ")));
+}
+
+// On a GSM-DATA channel the modem restarts as soon as it is told to reprogram and the call may go
+// with it: "NO CARRIER" instead of an answer is a success, while a meter that answers 3 over the
+// same call has refused.
+TEST_F(GroupFirmware, ModemFirmwareReplacementOverGsmDataTakesADroppedCallAsSuccess) {
+  constexpr int ModemCom = 73;
+  constexpr std::uint8_t ModemMeter = 4;
+  zovemu::TMeterEmulator meters;
+  meters.AddMeter(ModemMeter);
+  meters.UpdateMeter(ModemMeter, [](zovemu::TEmuMeterState& s) { s.setup.params[2][23] |= grouprun::GsmOption; });
+  zovemu::TModemEmulator modem(&meters);
+  SetComPortDevicePath(ModemCom, QString::fromStdString(modem.Path()));
+  Start();
+  TChProp properties;
+  properties.ComPort = ModemCom;
+  properties.ChannelType = TDrvZOVSC::GsmDataChannel;
+  properties.AnswerTimeout = 3000;
+  properties.RetryCount = 1;
+  properties.PhoneNumber = QStringLiteral("1234");
+  properties.ModemCommands = {QStringLiteral("ATZ")};
+  properties.ModemConnectTimeout = 5000;
+  ASSERT_NE(List().AddChannel(properties), nullptr);
+  ASSERT_NE(List().AddMeter(ModemMeter), nullptr);
+  const QByteArray file = Firmware(3000);
+  form_->GroupOper.LoadPOParametrGSM.FileName = WriteFirmware(QStringLiteral("modem.dwl"), file);
+  form_->GroupOper.LoadPOParametrGSM.LenSeg = 512;
+  panel_.ReplaseSoftPOGSMModemCheckBox->setChecked(true);
+  panel_.CbOpenChannel->setChecked(true);
+  Click(Node({"Каналы связи", "Канал 73", "Счетчик 4"}));
+
+  struct Row {
+    const char* name;
+    TEmuReply reply;
+    const QString& result;
+  } rows[] = {{"the call dropped", TEmuReply::Silence().WithDrop(), Done},
+              {"the meter's refusal", TEmuReply::Answer(3), Failed}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    meters.ClearRules();
+    meters.AddRule(TEmuMatch::Op(37, 7, 5), {row.reply});
+    meters.ClearRequests();
+    const int calls = modem.CallCount();
+    TSchZovSc* meter = MeterObject(ModemMeter);
+    meter->OngoingActions.clear();
+    RunAnswered(0);
+    EXPECT_EQ(modem.CallCount(), calls + 1);
+    ASSERT_EQ(meter->OngoingActions.size(), 2u);
+    EXPECT_EQ(Heading(meter->OngoingActions[1]), GroupProcedure(15).Name);
+    EXPECT_EQ(meter->OngoingActions[1].Result, row.result)
+        << meter->OngoingActions[1].Description.join('|').toStdString();
+    int starts = 0;
+    for (const auto& record : meters.Requests())
+      starts += TEmuKey{record.frame.classId, record.frame.object, record.frame.operation} == GsmReprogram;
+    EXPECT_EQ(starts, 1);
+    zovemu::TEmuMeterState state;
+    meters.UpdateMeter(ModemMeter, [&state](zovemu::TEmuMeterState& s) { state = s; });
+    EXPECT_TRUE(QByteArray(reinterpret_cast<const char*>(state.setup.gsmFirmware.image.data()),
+                           qsizetype(state.setup.gsmFirmware.image.size())) == FrameFirmwareImage(file));
+  }
+  List().CloseAllChannels();  // before the modem goes
+  EXPECT_TRUE(modem.WaitForState(zovemu::EModemState::Command, std::chrono::seconds(10)));
+}
+
+// "Смена ПО у выделенных счетчиков" of the main window, over meters 1 and 2 of one channel and meter
+// 3 of the other: one after the other, each with its own block size and file; a failure on the
+// second ends the walk before the third is touched.
+TEST_F(GroupFirmware, TheMainWindowWalkOverSelectedMetersStopsAtTheFirstFailure) {
+  TViewSchForm blockDialog;
+  struct TRestore {
+    TViewSchForm* was;
+    ~TRestore() { ViewSchForm = was; }
+  } restore{ViewSchForm};
+  ViewSchForm = &blockDialog;
+  zovtest::TModalHand hand;
+  Start();
+  Select({1, 2, 3});
+  ASSERT_EQ(Tree()->SelectedCount(), 3);
+  TEmuMatch broken = TEmuMatch::Op(11, 1, 10).Prefix({1, 0});
+  broken.address = 2;
+  Emu(2).AddRule(broken, {TEmuReply::Answer(15)});
+  const QByteArray file = Firmware(3000);
+  const QString path = WriteFirmware(QStringLiteral("meter.bin"), file);
+  for (int meter = 1; meter <= 2; ++meter) {
+    hand.Then([&blockDialog](QDialog& d) {
+      auto* sizes = blockDialog.SendBlockComboBox;
+      sizes->setCurrentIndex(sizes->findText(QStringLiteral("1024")));
+      zovtest::Child<QPushButton>(d, "OkButton")->click();
+    });
+    Prompts().QueueFile(path);
+    Prompts().QueueAnswer(TPromptAnswer::Ok);  // success, then "Счетчик вернул ошибку"
+  }
+  Emu(1).ClearRequests();
+  Emu(3).ClearRequests();
+  form_->Action(QStringLiteral("actChangeSoftwhereAllCounter"))->trigger();
+  EXPECT_EQ(hand.Seen(), QStringList({QStringLiteral("ViewSchForm"), QStringLiteral("ViewSchForm")}));
+  ASSERT_EQ(Prompts().Boxes().size(), 2u);
+  EXPECT_EQ(Prompts().Boxes()[0].caption, QStringLiteral("Смена ПО"));
+  EXPECT_EQ(Prompts().Boxes()[1].caption, QStringLiteral("Обмен данных"));
+  const auto first = State(1).setup.meterFirmware;
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(first.image.data()), qsizetype(first.image.size())),
+            FrameFirmwareImage(file));
+  EXPECT_EQ(first.flashStarts, 1);
+  EXPECT_EQ(State(2).setup.meterFirmware.flashStarts, 0);
+  EXPECT_TRUE(Emu(3).Requests().empty());
+  EXPECT_EQ(form_->ResumeWriteBlock, 1);
+  EXPECT_EQ(form_->WriteResume.Meter, MeterObject(2));
 }
 
 TEST_F(GroupFirmware, MeterFirmwareChangeUsesTheNewerSetWhateverTheOldAlgorithmSettingSays) {

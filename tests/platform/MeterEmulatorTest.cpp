@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorPacing.h"
 #include "support/MeterEmulatorTransport.h"
 
 namespace {
@@ -453,6 +456,44 @@ TEST(MeterEmulatorOutQueue, StepsWaitForTheirTimeAndForEachOther) {
   EXPECT_EQ(step->bytes, TEmuBytes{3});
   queue.Sent(t0 + milliseconds(150));
   EXPECT_EQ(queue.MsUntilDue(t0 + milliseconds(150)), -1);
+}
+
+TEST(MeterEmulatorOutQueue, TheDueTimeIsKeptToTheClocksPrecision) {
+  using std::chrono::microseconds;
+  const TEmuClock::time_point t0{};
+  TEmuOutQueue queue;
+  EXPECT_FALSE(queue.UntilDue(t0));
+  queue.Add({{2, {1}, false}}, t0);
+  // 300 us before the step is due: the millisecond form rounds it up, the precise one does not.
+  EXPECT_EQ(queue.MsUntilDue(t0 + microseconds(1700)), 1);
+  EXPECT_EQ(queue.UntilDue(t0 + microseconds(1700)), std::optional<TEmuClock::duration>(microseconds(300)));
+  EXPECT_EQ(queue.UntilDue(t0 + microseconds(2500)), std::optional<TEmuClock::duration>(TEmuClock::duration::zero()));
+}
+
+// A paced answer takes the line time of the request and the answer in all, however it is cut into
+// pieces, and never keeps the bytes back by more than half a millisecond.
+TEST(MeterEmulatorPacing, PiecesAddUpToTheLineTime) {
+  struct TCase {
+    int baud;
+    std::size_t requestBytes, answerBytes;
+    int planDelayMs;
+  };
+  for (const TCase c : {TCase{9600, 13, 200, 0}, TCase{9600, 21, 13, 0}, TCase{115200, 13, 39, 0},
+                        TCase{115200, 13, 1000, 5}, TCase{300, 10, 50, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.baud << " baud, " << c.requestBytes << " + " << c.answerBytes);
+    const std::vector<TEmuAction> paced =
+        EmuPaceActions({{c.planDelayMs, TEmuBytes(c.answerBytes, 0x55), false}}, c.requestBytes, c.baud);
+    double elapsedMs = 0, lastByteDueMs = 0;
+    std::size_t sent = 0;
+    for (const TEmuAction& step : paced) {
+      elapsedMs += step.delayMs;
+      sent += step.bytes.size();
+      lastByteDueMs = double(c.requestBytes + sent) * 10e3 / c.baud + c.planDelayMs;
+      EXPECT_LE(std::abs(elapsedMs - lastByteDueMs), 0.5) << "a piece drifts from the line's pace";
+    }
+    EXPECT_EQ(sent, c.answerBytes);
+  }
+  EXPECT_EQ(EmuPaceActions({{7, {1, 2}, false}}, 10, 0).front().delayMs, 7) << "no speed leaves the plan";
 }
 
 }  // namespace

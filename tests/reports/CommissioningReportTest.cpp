@@ -3,9 +3,12 @@
 // and phase marks set anew on every build, the scheme picture centred in its frame, the diagrams,
 // and the failures that end in the error box without a preview.
 #include <QFile>
+#include <algorithm>
+#include <cstring>
 
 #include "CommissioningKit.h"
 #include "platform/DateTime.h"
+#include "support/MeterEmulatorSetupState.h"
 
 namespace commissioningtest {
 namespace {
@@ -110,6 +113,28 @@ TEST_F(TCommissioningReport, InstalledMeterRowAndTheSwitchOnTime) {
   const TDateTime switchedOn = Now() - meter->RunTimeSinceReset / 86400.0;
   EXPECT_EQ(reports_.Text("DateVFRLabel"), FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), switchedOn));
   EXPECT_EQ(reports_.Text("DataMesFRLabel"), QStringLiteral("05.03.2024 г."));
+}
+
+// A family-7 meter has no release-date request: the year comes from its factory number, whole
+// (a week or month number after it) or, from the year limit on, as the year alone.
+TEST_F(TCommissioningReport, AFamily7MeterShowsTheProductionYearItsNumberGives) {
+  struct TCase {
+    const char* number;
+    const char* shown;
+  } cases[] = {{"0123456789", "0123456789 2067 г."}, {"0123451905", "0123451905 2019 г."},
+               {"0123452003", "0123452003 2020 г."}};
+  TSchZovSc* meter = SelectLineMeter();
+  ASSERT_NE(meter, nullptr);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.number);
+    UpdateMeter([&](zovemu::TEmuMeterState& m) {
+      m.setup.params[2] = zovemu::EmuFamilyIdentity(7);
+      std::copy(c.number, c.number + std::strlen(c.number), m.setup.params[2].begin() + 6);
+    });
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(meter->DevInfo.GetFamily(), 7);
+    EXPECT_EQ(reports_.Text("PlantNFRLabel"), QString::fromUtf8(c.shown));
+  }
 }
 
 TEST_F(TCommissioningReport, TheMetersVerificationDateWinsOverTheEnteredOne) {

@@ -17,6 +17,7 @@
 #include "driver/FirmwareSegments.h"
 #include "shell/ViewSchFormUnit.h"
 #include "support/ModalHand.h"
+#include "support/NoSleepClock.h"
 
 namespace shelltest {
 namespace {
@@ -70,6 +71,15 @@ class FirmwareActions : public TMainFormLineTest {
     });
   }
   void Trigger(const char* action) { form_->Action(QLatin1String(action))->trigger(); }
+  /// The action again, answering Yes to finishing the broken change it offers.
+  void ResumeWith(const char* action) {
+    Prompts().Clear();
+    hand_.Clear();
+    emu_.ClearRequests();
+    Prompts().QueueAnswer(TPromptAnswer::Yes);
+    Prompts().QueueAnswer(TPromptAnswer::Ok);
+    Trigger(action);
+  }
   zovemu::TEmuMeterState State() {
     zovemu::TEmuMeterState copy;
     emu_.UpdateMeter(LineMeter, [&copy](zovemu::TEmuMeterState& s) { copy = s; });
@@ -99,9 +109,11 @@ class FirmwareActions : public TMainFormLineTest {
 };
 
 TEST_F(FirmwareActions, AChangeWritesTheFramedFileFlashesOnceAndForgetsWhatWasRead) {
-  // 5,000,000 bytes pass the same checks (FirmwareFileTest); over the pseudo-terminal their 4,883
-  // blocks take minutes under the sanitizers.
-  for (int size : {1000, 1016}) {
+  // The largest file takes 4,883 blocks: the driver's pauses before each request only pace a real
+  // line and would cost a minute here.
+  zovtest::TNoSleepClock clock;
+  TClockScope noPauses(clock);
+  for (int size : {1000, 1016, 5000000}) {
     SCOPED_TRACE(size);
     emu_.UpdateMeter(LineMeter, [](zovemu::TEmuMeterState& s) { s.setup.meterFirmware = {}; });
     const QByteArray file = Firmware(size);
@@ -171,6 +183,130 @@ TEST_F(FirmwareActions, ABrokenChangeResumesAtItsBlockWithItsBlockSizeOnlyForIts
   EXPECT_EQ(Segments(Segment2), (std::vector<int>{7, 8, 9, 10, 11, 12, 13, 14, 15}));
   EXPECT_TRUE(Bytes(State().setup.meterFirmware.image) == FrameFirmwareImage(file));
   EXPECT_EQ(hand_.Seen(), QStringList{QStringLiteral("ViewSchForm")});
+}
+
+// Answering No to the question and then cancelling either dialog starts nothing new: the broken
+// change stays with its meter, block and block size, and is offered again.
+TEST_F(FirmwareActions, NoThenACancelledDialogKeepsTheBrokenChangeResumable) {
+  const QByteArray file = Firmware(4000);  // 16 blocks of 256
+  emu_.AddRule(TEmuMatch::Op(11, 1, 10).Prefix({7, 0}), {TEmuReply::Answer(15)});
+  ChooseBlock("256");
+  Prompts().QueueFile(Write(QStringLiteral("meter.bin"), file));
+  Prompts().QueueAnswer(TPromptAnswer::Ok);  // "Счетчик вернул ошибку"
+  Trigger("actChangeSoftwareCounter");
+  ASSERT_EQ(form_->ResumeWriteBlock, 7);
+  emu_.ClearRules();
+
+  struct Row {
+    const char* name;
+    bool blockDialogConfirmed;  // then the file chooser is cancelled
+  } rows[] = {{"the block-size dialog cancelled", false}, {"the file chooser cancelled", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Prompts().Clear();
+    hand_.Clear();
+    emu_.ClearRequests();
+    Prompts().QueueAnswer(TPromptAnswer::No);
+    if (row.blockDialogConfirmed) {
+      ChooseBlock("1024");
+      Prompts().QueueFile(QString());
+    } else {
+      hand_.Then([](QDialog& shown) {
+        QTest::mouseClick(shown.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+      });
+    }
+    Trigger("actChangeSoftwareCounter");
+    ASSERT_EQ(Prompts().Boxes().size(), 1u);
+    EXPECT_EQ(Prompts().Boxes()[0].caption, QStringLiteral("Смена ПО"));
+    EXPECT_EQ(hand_.Seen(), QStringList{QStringLiteral("ViewSchForm")});
+    EXPECT_TRUE(emu_.Requests().empty());
+    EXPECT_EQ(form_->ResumeWriteBlock, 7);
+    EXPECT_EQ(form_->WriteResume.Meter, meter_);
+    EXPECT_EQ(form_->WriteResume.BlockSize, 256);
+  }
+
+  // Still offered; Yes finishes it from block 7.
+  ResumeWith("actChangeSoftwareCounter");
+  EXPECT_EQ(Segments(Segment2), (std::vector<int>{7, 8, 9, 10, 11, 12, 13, 14, 15}));
+  EXPECT_TRUE(Bytes(State().setup.meterFirmware.image) == FrameFirmwareImage(file));
+  EXPECT_EQ(State().setup.meterFirmware.flashStarts, 1);
+  EXPECT_EQ(form_->ResumeWriteBlock, -1);
+}
+
+// The meter change and the ZigBee module change of one meter: a new change of either drops the
+// other's broken one, and a pending ZigBee change is resumed by its own action only.
+TEST_F(FirmwareActions, AZigBeeChangePendingTakesThePlaceOfABrokenMeterChange) {
+  meter_->ParamsReadTime = 45000;
+  meter_->HasZigBee = 1;
+  const QString meterFile = Write(QStringLiteral("meter.bin"), Firmware(4000));
+  const QByteArray zigbee = Firmware(3000);  // 12 blocks of 256
+  const QString zigbeeFile = Write(QStringLiteral("zb.bin"), zigbee);
+  const auto breakAt = [this](std::uint8_t block) {
+    emu_.ClearRules();
+    emu_.AddRule(TEmuMatch::Op(11, 1, 10).Prefix({block, 0}), {TEmuReply::Answer(15)});
+  };
+  const auto cancelBlockDialog = [this] {
+    hand_.Then([](QDialog& shown) {
+      QTest::mouseClick(shown.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+    });
+  };
+  // A ZigBee change that breaks at block 2.
+  const auto startBrokenZigBeeChange = [&] {
+    breakAt(2);
+    Prompts().Clear();
+    ChooseBlock("256");
+    Prompts().QueueFile(zigbeeFile);
+    Prompts().QueueAnswer(TPromptAnswer::Ok);
+    Trigger("actConfigSofrwareZigBee");
+  };
+  breakAt(7);
+  ChooseBlock("256");
+  Prompts().QueueFile(meterFile);
+  Prompts().QueueAnswer(TPromptAnswer::Ok);
+  Trigger("actChangeSoftwareCounter");
+  ASSERT_EQ(form_->ResumeWriteBlock, 7);
+
+  // A new ZigBee change, broken at block 2, drops the meter change.
+  startBrokenZigBeeChange();
+  ASSERT_EQ(Prompts().Boxes().size(), 1u) << "no resume question for the meter change";
+  EXPECT_EQ(form_->ResumeZigBeeBlock, 2);
+  EXPECT_EQ(form_->ResumeWriteBlock, -1);
+  emu_.ClearRules();
+
+  // The meter change action asks nothing; its dialog cancelled, the ZigBee change stays pending.
+  Prompts().Clear();
+  cancelBlockDialog();
+  Trigger("actChangeSoftwareCounter");
+  EXPECT_TRUE(Prompts().Boxes().empty());
+  EXPECT_EQ(form_->ResumeZigBeeBlock, 2);
+
+  // The ZigBee action offers its own change and finishes it from block 2.
+  ResumeWith("actConfigSofrwareZigBee");
+  ASSERT_EQ(Prompts().Boxes().size(), 2u);
+  EXPECT_EQ(Prompts().Boxes()[0].caption, QStringLiteral("Смена ПО модуля ZigBee счетчика"));
+  EXPECT_TRUE(hand_.Seen().isEmpty());
+  EXPECT_EQ(Segments(Segment2), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  EXPECT_TRUE(Bytes(State().setup.zigbeeFirmware.image) == FrameFirmwareImage(zigbee));
+  EXPECT_EQ(State().setup.zigbeeFirmware.flashStarts, 1);
+  EXPECT_EQ(form_->ResumeZigBeeBlock, -1);
+
+  // Broken again, then a new meter change that goes through: the ZigBee change is dropped.
+  startBrokenZigBeeChange();
+  ASSERT_EQ(form_->ResumeZigBeeBlock, 2);
+  emu_.ClearRules();
+  Prompts().Clear();
+  ChooseBlock("1024");
+  Prompts().QueueFile(meterFile);
+  Prompts().QueueAnswer(TPromptAnswer::Ok);
+  Trigger("actChangeSoftwareCounter");
+  EXPECT_EQ(State().setup.meterFirmware.flashStarts, 1);
+  EXPECT_EQ(form_->ResumeZigBeeBlock, -1);
+  meter_->ParamsReadTime = 45000;  // read again after the change forgot it
+  meter_->HasZigBee = 1;
+  Prompts().Clear();
+  cancelBlockDialog();
+  Trigger("actConfigSofrwareZigBee");
+  EXPECT_TRUE(Prompts().Boxes().empty());
 }
 
 TEST_F(FirmwareActions, APendingChangeIsNotOfferedAfterAReadBackOfAnotherMeter) {

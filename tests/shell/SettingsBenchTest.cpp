@@ -36,8 +36,8 @@ class TBenchDouble final : public TBenchSettingsHolder {
   bool NoBench() const override { return NoBenchFlag; }
   void SetNoBench(bool noBench) override { NoBenchFlag = noBench; }
   QString BuildTestMaskText() override {
-    if (!TestListTicks.isNull()) Settings.TestMask = TestListTicks;
-    return Settings.TestMask;
+    if (!TestListTicks.isNull()) Settings.TestMaskText = TestListTicks;
+    return Settings.TestMaskText;
   }
 
   TRadioGroupChoice Type{{"Без установки", "ЦУ6804М", "ЦУ7009", "Омикрон"}, 0};
@@ -78,7 +78,7 @@ static void PrintTo(const TBenchFormSettings& s, std::ostream* os) {
   *os << "{ports " << s.ComSpinEdit << "/" << s.ComCU7008 << ", speeds " << s.FSpeedCh_CU7006 << "/"
       << s.FSpeedCh_CU7008 << ", new " << s.FNewCU7006 << ", log " << s.CUDebugCheckBox << ", number '"
       << s.CUNumber.toStdString() << "', cert '" << s.CertNumber.toStdString() << "' " << s.BeginCertDate
-      << ".." << s.EndCertDate << ", mode " << s.WorkMode << ", mask '" << s.TestMask.toStdString() << "'}";
+      << ".." << s.EndCertDate << ", mode " << s.WorkMode << ", mask '" << s.TestMaskText.toStdString() << "'}";
 }
 
 TEST(SettingsBench, NoFileGivesBenchType0AndTheDefaultsAndTheCloseWritesThem) {
@@ -221,7 +221,7 @@ TEST(SettingsBench, EveryBenchSettingComesBackAndASecondRoundTripIsByteIdentical
   EXPECT_FALSE(reread.NoBench());
   EXPECT_EQ(channels.ActiveBench, channels.CU7009.get());
   TBenchFormSettings expected = bench.Settings;
-  expected.TestMask = QStringLiteral("1010000000000001");
+  expected.TestMaskText = QStringLiteral("1010000000000001");
   EXPECT_EQ(reread.Settings, expected);
   EXPECT_EQ(first.ReadString("CU6804", "ComPort", {}), first.ReadString("CU7009", "ComPortCU7006", {}));
 

@@ -84,6 +84,15 @@ class TSettingsWindowTest : public shelltest::TMainFormTest {
     MainForm = form_.get();
     Start();
   }
+  /// A fresh window started over `lines`, with nothing kept in memory from the earlier one.
+  void StartOver(const QStringList& lines) {
+    ResetServiceAccess();
+    form_.reset();
+    form_ = std::make_unique<TMainForm>();
+    MainForm = form_.get();
+    WriteIni(lines);
+    Start();
+  }
   QStringList WrittenLines() const { return IconvLines(IniPath()); }
 };
 

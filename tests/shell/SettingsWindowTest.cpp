@@ -369,12 +369,7 @@ TEST_F(SettingsWindow, SecretSettingsAreWrittenBackOnlyWhenTheFileHeldThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    ResetServiceAccess();
-    form_.reset();
-    form_ = std::make_unique<TMainForm>();
-    MainForm = form_.get();
-    WriteIni(c.file);
-    Start();
+    StartOver(c.file);
     EXPECT_EQ(GetServicePassword(), c.password);
     EXPECT_EQ(TechnologicalCode(), c.technological);
     EXPECT_EQ(ReprogrammingCode(), c.reprogramming);
@@ -382,6 +377,28 @@ TEST_F(SettingsWindow, SecretSettingsAreWrittenBackOnlyWhenTheFileHeldThem) {
     const QStringList lines = WrittenLines();
     EXPECT_EQ(SectionLines(lines, "ServiceAccess"), c.written);
     EXPECT_EQ(SectionsOf(lines).contains("ServiceAccess"), !c.written.isEmpty());
+  }
+}
+
+TEST_F(SettingsWindow, SampleZigBeeKeyIsASecretSettingWrittenBackOnlyWhenHeld) {
+  const struct {
+    const char* title;
+    QStringList file;
+    QString key;
+    QStringList written;
+  } cases[] = {
+      {"not held", {"[ServiceAccess]"}, DefaultZigBeeSampleKey, {}},
+      {"held", {"[ServiceAccess]", "ZigBeeSampleKey=0102.0304.0506.0708.090A.0B0C.0D0E.0F10"},
+       "0102.0304.0506.0708.090A.0B0C.0D0E.0F10", {"ZigBeeSampleKey=0102.0304.0506.0708.090A.0B0C.0D0E.0F10"}},
+      {"empty keeps the built-in one", {"[ServiceAccess]", "ZigBeeSampleKey="}, DefaultZigBeeSampleKey,
+       {"ZigBeeSampleKey=" + QString(DefaultZigBeeSampleKey)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    StartOver(c.file);
+    EXPECT_EQ(ZigBeeSampleKey(), c.key);
+    CloseWindow();
+    EXPECT_EQ(SectionLines(WrittenLines(), "ServiceAccess"), c.written);
   }
 }
 

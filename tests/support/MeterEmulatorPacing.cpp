@@ -3,6 +3,7 @@
 #include "support/MeterEmulatorPacing.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zovemu {
 
@@ -12,11 +13,12 @@ std::vector<TEmuAction> EmuPaceActions(const std::vector<TEmuAction>& plan, std:
   const double usPerByte = 10e6 / baud;
   const std::size_t piece = static_cast<std::size_t>(std::max(1, baud / 400));
   std::vector<TEmuAction> paced;
-  // Line time owed before the next step may go, in microseconds; whole milliseconds are scheduled
-  // and the rest is carried on, so that the pieces do not drift from the line's pace.
+  // Line time owed before the next step may go, in microseconds; the nearest whole milliseconds
+  // are scheduled and the rest (either sign) is carried on, so that the pieces neither drift from
+  // the line's pace nor come early or late on average.
   double owedUs = static_cast<double>(requestBytes) * usPerByte;
   const auto schedule = [&](TEmuBytes bytes, bool drop) {
-    const int ms = static_cast<int>(owedUs / 1000);
+    const int ms = std::max(0, static_cast<int>(std::lround(owedUs / 1000)));
     owedUs -= ms * 1000.0;
     paced.push_back(TEmuAction{ms, std::move(bytes), drop});
   };

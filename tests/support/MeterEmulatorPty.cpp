@@ -1,7 +1,10 @@
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <optional>
 
 #include "support/EmuRawPty.h"
 #include "support/MeterEmulatorTransport.h"
@@ -24,7 +27,16 @@ void TEmuPtyLine::Run() {
   TEmuSlipStream stream(emulator_, master_, connection_);
   while (!Stopping()) {
     pollfd entries[2] = {{wake_.Fd(), POLLIN, 0}, {master_, stream.Events(), 0}};
-    const int ready = ::poll(entries, 2, stream.TimeoutMs());
+    // ppoll, not poll: a paced answer is a run of steps each due a little after the one before, and
+    // a time-out rounded up to the millisecond would add up to a millisecond to every step.
+    const std::optional<TEmuClock::duration> timeout = stream.Timeout();
+    timespec wait{};
+    if (timeout) {
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*timeout).count();
+      wait.tv_sec = time_t(ns / 1000000000);
+      wait.tv_nsec = long(ns % 1000000000);
+    }
+    const int ready = ::ppoll(entries, 2, timeout ? &wait : nullptr, nullptr);
     if (ready < 0 && errno != EINTR) return;
     if (entries[0].revents) wake_.Clear();
     short revents = ready > 0 ? entries[1].revents : 0;

@@ -49,13 +49,15 @@ TEmuClock::time_point dueTime(const auto& step, TEmuClock::time_point lastSent) 
 
 }  // namespace
 
+std::optional<TEmuClock::duration> TEmuOutQueue::UntilDue(TEmuClock::time_point now) const {
+  if (sending_ || steps_.empty()) return std::nullopt;
+  return std::max(TEmuClock::duration::zero(), dueTime(steps_.front(), lastSent_) - now);
+}
+
 int TEmuOutQueue::MsUntilDue(TEmuClock::time_point now) const {
-  if (sending_ || steps_.empty()) return -1;
-  const auto left = dueTime(steps_.front(), lastSent_) - now;
+  const std::optional<TEmuClock::duration> left = UntilDue(now);
   // Rounded up, so that poll() never wakes a moment early and spins.
-  return left <= TEmuClock::duration::zero()
-             ? 0
-             : int(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+  return left ? int(std::chrono::ceil<std::chrono::milliseconds>(*left).count()) : -1;
 }
 
 std::optional<TEmuAction> TEmuOutQueue::TakeDue(TEmuClock::time_point now) {
@@ -88,6 +90,11 @@ short TEmuSlipStream::Events() const {
 
 int TEmuSlipStream::TimeoutMs() const {
   return writing_ ? -1 : queue_.MsUntilDue(TEmuClock::now());
+}
+
+std::optional<TEmuClock::duration> TEmuSlipStream::Timeout() const {
+  if (writing_) return std::nullopt;
+  return queue_.UntilDue(TEmuClock::now());
 }
 
 bool TEmuSlipStream::Step(short revents) {

@@ -47,6 +47,8 @@ class TEmuOutQueue {
   void Add(std::vector<TEmuAction> plan, TEmuClock::time_point arrival);
   /// Milliseconds until the next step is due (0 = now), -1 when nothing waits or a step is being sent.
   int MsUntilDue(TEmuClock::time_point now) const;
+  /// The same to the clock's precision: how long until the next step is due (zero = now), or nothing.
+  std::optional<TEmuClock::duration> UntilDue(TEmuClock::time_point now) const;
   /// Takes the next step when it is due and nothing is being sent.
   std::optional<TEmuAction> TakeDue(TEmuClock::time_point now);
   /// The step taken last has been sent completely at `now`.
@@ -75,6 +77,8 @@ class TEmuSlipStream {
   short Events() const;
   /// Milliseconds until the stream needs a call of Step without any event; -1 = none.
   int TimeoutMs() const;
+  /// The same to the clock's precision, for a line paced to the microsecond (ppoll); nothing = none.
+  std::optional<TEmuClock::duration> Timeout() const;
   /// Handles what poll() reported (0 for a time-out); false when the stream should be closed
   /// (end of file, an error, or a plan step asked to drop the connection).
   bool Step(short revents);

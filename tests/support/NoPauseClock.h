@@ -7,7 +7,7 @@
 
 namespace zovtest {
 
-class TNoPauseClock final : public TClock {
+class TNoPauseClock : public TClock {
  public:
   TDateTime Now() override { return real_.Now(); }
   std::int64_t SteadyMs() override { return real_.SteadyMs(); }

@@ -40,8 +40,12 @@ constexpr const char* Usage = R"(usage: zov-meter-emulator <one transport> [opti
                       characters); without it every password is accepted
   --serial <n>:<text>    the factory number (1 to 14 characters) the meter at address n reports
   --family <n>:<0|1|2|7> the meter at address n reports a prepared identity of that family (family 2
-                      with four TS inputs and two TU outputs, family 7 with one TU output); families
-                      0 and 1 take firmware by the older command set
+                      with four TS inputs and two TU outputs, debounce times in 20 ms steps and
+                      distinct IEC 101 poll centres; family 7 with one TU output); families 0 and 1
+                      take firmware by the older command set
+  --modules <n>:<list>  the family-2 meter at address n (give --family n:2 too) has the modules of the
+                      comma-separated list: GSM, ETHERNET, ZIGBEE, CAN, 2RS485 (in its identity) and
+                      MODBUS (it stores two TS modules, numbers 5 and 13, and one TU output, number 3)
   --test-version <n>:<a>.<b>  the meter at address n reports test software version a.b (0..255 each)
                       instead of 4.77
   --software <n>:<a>.<b>  the meter at address n reports software version a.b (0..255 each) instead of
@@ -71,6 +75,33 @@ Exactly one of --pty, --tcp, --can, --modem, --gprs (--gprs may take --modem). E
 SIGTERM (exit code 0).
 )";
 
+/// What --modules gives a meter: option bits of identity byte 23, and Modbus modules.
+struct TEmuModules {
+  std::uint8_t optionBits = 0;
+  bool modbus = false;
+};
+
+// A comma-separated list of module names into their identity bits; false for an unknown name.
+bool readModules(const std::string& list, TEmuModules& modules) {
+  static const std::pair<const char*, std::uint8_t> Names[] = {
+      {"CAN", 1 << 7}, {"GSM", 1 << 6}, {"2RS485", 1 << 5}, {"ETHERNET", 1 << 3}, {"ZIGBEE", 1 << 2}};
+  std::size_t at = 0;
+  while (at <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', at), list.size());
+    const std::string name = list.substr(at, comma - at);
+    const auto found = std::find_if(std::begin(Names), std::end(Names),
+                                    [&](const auto& entry) { return name == entry.first; });
+    if (found != std::end(Names))
+      modules.optionBits |= found->second;
+    else if (name == "MODBUS")
+      modules.modbus = true;
+    else
+      return false;
+    at = comma + 1;
+  }
+  return true;
+}
+
 struct TOptions {
   bool pty = false;
   std::optional<int> tcpPort;
@@ -85,6 +116,8 @@ struct TOptions {
   /// (address, family) of --family and (address, seconds) of --clock-offset.
   std::vector<std::pair<int, int>> families;
   std::vector<std::pair<int, int>> clockOffsets;
+  /// (address, module list) of --modules.
+  std::vector<std::pair<int, TEmuModules>> modules;
   /// (address, (a, b)) of --test-version.
   std::vector<std::pair<int, std::pair<int, int>>> testVersions;
   /// (address, (a, b)) of --software; (address, 0 or 1) of --season-flag and --channel-params.
@@ -197,6 +230,13 @@ std::string parse(int argc, char** argv, TOptions& options) {
       if (!readAddressNumber(argv[++i], 0, 7, value) || zovemu::EmuFamilyIdentity(value.second).empty())
         return "--family needs <n>:<0, 1, 2 or 7>";
       options.families.push_back(value);
+    } else if (option == "--modules" && hasValue) {
+      std::pair<int, std::string> text;
+      std::pair<int, TEmuModules> value;
+      if (!readAddressText(argv[++i], 64, text) || !readModules(text.second, value.second))
+        return "--modules needs <n>:<GSM, ETHERNET, ZIGBEE, CAN, 2RS485 or MODBUS, comma-separated>";
+      value.first = text.first;
+      options.modules.push_back(value);
     } else if ((option == "--test-version" || option == "--software") && hasValue) {
       std::pair<int, std::pair<int, int>> value;
       if (!readAddressVersion(argv[++i], value)) return option + " needs <n>:<a>.<b>";
@@ -279,6 +319,12 @@ std::string parse(int argc, char** argv, TOptions& options) {
   for (const auto& entry : options.softwareVersions)
     if (std::find(options.addresses.begin(), options.addresses.end(), entry.first) == options.addresses.end())
       return "--software for address " + std::to_string(entry.first) + ", which has no meter";
+  // Module bits are read only from a family-2 identity that is option-coded, as --family n:2 gives.
+  for (const auto& entry : options.modules)
+    if (std::find(options.families.begin(), options.families.end(), std::pair<int, int>{entry.first, 2}) ==
+        options.families.end())
+      return "--modules for address " + std::to_string(entry.first) + " needs --family " +
+             std::to_string(entry.first) + ":2";
   return {};
 }
 
@@ -352,6 +398,20 @@ int main(int argc, char** argv) {
       state.setup.params[2] = zovemu::EmuFamilyIdentity(family);
       // Families 0 and 1 take their firmware by the older command set.
       state.setup.firmwareGeneration = family <= 1 ? 1 : 2;
+      if (family == 2) {
+        // The four TS inputs of that identity hold debounce times a configured meter has (whole
+        // multiples of 20 ms), and the IEC 101 poll centres differ, as set up meters' do.
+        state.setup.params[54] = {0x8A, 0x06, 0x0A, 0x0A};
+        state.comm.conn[16] = {2, 0, 1, 2};
+      }
+    });
+  for (const auto& [address, modules] : options.modules)
+    meters.UpdateMeter(std::uint8_t(address), [modules = modules](zovemu::TEmuMeterState& state) {
+      state.setup.params[2][23] |= modules.optionBits;
+      if (modules.modbus) {
+        state.modbus.tsModules = {{100, 5, 8, 1}, {200, 13, 4, 2}};
+        state.modbus.tuOutputs = {{300, 3, 3}};
+      }
     });
   // Record i holds the line "trap <i>" again and again, cut at its length.
   for (const auto& [address, journal] : options.traps)

@@ -1,0 +1,68 @@
+// The configuration editor: the Ethernet write. A channel switched on is built from the profile and
+// checked; one switched off keeps everything the meter holds and only loses its enable bit.
+
+#include "driver/ConnRecords.h"
+#include "driver/Drvzovsc.h"
+#include "editors/FrmCounterParams.h"
+#include "editors/FrmCounterParams_Exchange.h"
+#include "model/Allchannels.h"
+#include "model/Schzovsc.h"
+#include "model/ValueTexts.h"
+
+namespace {
+
+const QString CheckTitle = QStringLiteral("Проверка данных Ethernet");
+
+/// A host address: neither loopback nor a network or broadcast address.
+bool UsableHost(const std::array<std::uint8_t, 4>& ip) {
+  return ip[0] != 127 && ip[3] != 0 && ip[3] != 255;
+}
+
+}  // namespace
+
+bool TFrmParams::WriteEthernetBlock(TCfgRun& run) {
+  TSchZovSc& m = *FMeter;
+  const bool newer = m.IsDeviceTestVersionFrom4_77();
+  const auto profile = [this](const char* name) {
+    return GetRowValue(QString::fromLatin1(name) + QStringLiteral("_Cfg"));
+  };
+  FChannels->BeginProgress(QStringLiteral("Запись параметров Ethernet"),
+                           QStringLiteral("Запись параметров Ethernet..."), 2);
+  const auto stop = [this](const QString& text) {
+    ValidationStop(text, CheckTitle);
+    return false;
+  };
+  TEthernetSettings e;
+  if (profile("FActiveEthernet").toBool()) {
+    e.Flags = 1;
+    if (!ParseIPv4(profile("FIPAddressEthernet").toString(), e.IPAdr))
+      return stop(QStringLiteral("Ошибка формата в 'IP адресе Ethernet'!"));
+    if (!CheckFits(Row(QStringLiteral("FPort1Ethernet_Cfg")), 0, 65535) ||
+        !CheckFits(Row(QStringLiteral("FPort2Ethernet_Cfg")), 0, 65535))
+      return false;
+    e.Ports[0] = static_cast<std::uint16_t>(profile("FPort1Ethernet").toInt());
+    e.Ports[1] = static_cast<std::uint16_t>(profile("FPort2Ethernet").toInt());
+    if (!ParseIPv4(profile("FSubNetIPAddressEthernet").toString(), e.IPMaskNet))
+      return stop(QStringLiteral("Ошибка формата в 'Адресе маски подсети' Ethernet!"));
+    if (!ParseIPv4(profile("FGateIPAddressEthernet").toString(), e.IPGate))
+      return stop(QStringLiteral("Ошибка формата в 'IP адресе шлюза' Ethernet!"));
+    if (!CheckFits(Row(QStringLiteral("FTimeOutDataEthernet_Cfg")), 0, 65535)) return false;
+    e.Timeout = static_cast<std::uint16_t>(profile("FTimeOutDataEthernet").toInt());
+    if (!UsableHost(e.IPAdr)) return stop(QStringLiteral("Недопустимое значение 'IP адреса счетчика' Ethernet!"));
+    if (e.IPGate != std::array<std::uint8_t, 4>{} && !UsableHost(e.IPGate))
+      return stop(QStringLiteral("Недопустимое значение 'IP адреса шлюза' Ethernet!"));
+    if (e.Ports[0] == e.Ports[1]) return stop(QStringLiteral("Не допускается равное значение портов Ethernet!"));
+    if (newer) {
+      e.IEPort1 = profile("FProtPort1Ethernet").toInt() == 1 ? 3 : 0;
+      e.IEPort2 = profile("FProtPort2Ethernet").toInt() == 1 ? 3 : 0;
+    }
+  } else {
+    e = m.EthernetSettings.Value;
+    e.Flags = static_cast<std::uint8_t>(e.Flags & ~1u);
+  }
+  const bool differs = e.Encode(newer) != m.EthernetSettings.Value.Encode(newer);
+  return SendStep(run, m.DevInfo.GetFamily() != 7 && differs, QStringLiteral("Конфигурация Ethernet модуля"), [&] {
+    return newer ? m.Driver->WriteEthernetParamsEx(run.Target, e, run.Error)
+                 : m.Driver->WriteEthernetParams(run.Target, e, run.Error);
+  });
+}

@@ -1,0 +1,85 @@
+// The parameter dialog's "Параметры LCD" tab: whether the display shows current measurements with
+// the transformation ratios applied; its query and write.
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "driver/Drvzovsc.h"
+#include "editors/SetPrmButtons.h"
+#include "editors/SetPrmUnit.h"
+#include "model/Allchannels.h"
+#include "model/Schzovsc.h"
+#include "panels/PanelExchange.h"
+#include "platform/HandlerGuard.h"
+#include "platform/NamedWidgets.h"
+#include "platform/Prompt.h"
+#include "shell/Progressunit.h"
+
+void TSetPrmForm::BuildLcdTab(QWidget* page) {
+  auto* column = new QVBoxLayout(page);
+  CheckBoxLCDITransfCoeff =
+      Named(new QCheckBox(QStringLiteral("Текущие измерения с учетом коэффициентов трансформации"), page),
+            "CheckBoxLCDITransfCoeff");
+  column->addWidget(CheckBoxLCDITransfCoeff);
+  QueryLCDParams = NamedButton(QStringLiteral("Запросить"), "QueryLCDParams", page);
+  SaveLCDParams = NamedButton(QStringLiteral("Записать"), "SaveLCDParams", page);
+  AddButtons(column, QueryLCDParams, SaveLCDParams);
+  QueryButtons[pgLcd] = QueryLCDParams;
+  GuardedConnect(QueryLCDParams, &QPushButton::clicked, this, &TSetPrmForm::QueryLCDParamsClick);
+  GuardedConnect(SaveLCDParams, &QPushButton::clicked, this, &TSetPrmForm::SaveLCDParamsClick);
+}
+
+void TSetPrmForm::FillLcdTab() {
+  const TSchZovSc& m = *FMeter;
+  const bool supported = m.HasDisplayWithRatios != 0;
+  CheckBoxLCDITransfCoeff->setEnabled(supported);
+  if (supported) CheckBoxLCDITransfCoeff->setChecked(m.DisplayWithRatios != 0);
+}
+
+bool TSetPrmForm::QueryDisplayWithRatios() {
+  if (FChannels == nullptr || FMeter == nullptr) return false;
+  TSchZovSc& m = *FMeter;
+  FChannels->SetProgressOwner(AsProgressOwner(this), fsNormal);
+  if (!FChannels->OpenCurrentChannel()) return false;
+  FChannels->BeginProgress(QStringLiteral("Подождите идёт опрос счетчика"), QStringLiteral("Открытие сеанса обмена"),
+                           18);
+  QString error;
+  if (m.OpenSession(error, true) != 0) {
+    FChannels->EndProgress();
+    return false;
+  }
+  std::uint8_t value = 0;
+  if (m.Driver->ReadDisplayWithTransformationRatios(m.Address, error, value) != 0) {
+    FChannels->EndProgress();
+    if (!IsCancelledText(error))
+      Prompt().Warn(QStringLiteral("Обмен данными"), QStringLiteral("Не удалось считать параметр LCD: ") + error, this);
+    return false;
+  }
+  m.DisplayWithRatios = value;
+  const bool closed = m.CloseSession(error, true) == 0;
+  FChannels->EndProgress();
+  return closed;
+}
+
+void TSetPrmForm::QueryLCDParamsClick() {
+  if (QueryDisplayWithRatios()) FillFromMeter();
+}
+
+void TSetPrmForm::SaveLCDParamsClick() {
+  if (FMeter == nullptr || FChannels == nullptr) return;
+  TSchZovSc& m = *FMeter;
+  if (m.NeedsParameterReread()) return;
+  if (!StartRun(QStringLiteral("Установка параметров"), QStringLiteral("Установка параметров LCD"), 1)) return;
+  // Only family 2 takes the flag; other meters get the session and the query alone.
+  if (m.HasDisplayWithRatios != 0 && m.DevInfo.GetFamily() == 2) {
+    const std::uint8_t value = CheckBoxLCDITransfCoeff->isChecked() ? 1 : 0;
+    if (m.Driver->WriteDisplayWithTransformationRatios(m.Address, value, FError) != 0) {
+      Fail(FError);
+      return;
+    }
+    FChannels->SetProgress(QStringLiteral("Запись параметров LCD в счетчик"), 1);
+  }
+  if (CloseRun()) QueryLCDParamsClick();
+}

@@ -1,0 +1,320 @@
+// The configuration editor's communication interfaces against the meter emulator on a
+// pseudo-terminal: the serial channels with and without their records, the CAN speed by family,
+// Ethernet's checks and its switched-off form, ZigBee's and PLC's checks, and the network keys that
+// never reach a log.
+
+#include <gtest/gtest.h>
+
+#include "FrmParamsCategoryKit.h"
+#include "driver/ExecutionCodeTable.h"
+#include "driver/MeterTypes.h"
+#include "platform/ProgramFolder.h"
+#include "support/LogSecrets.h"
+
+namespace {
+
+using editortest::Identity;
+using editortest::OptCan;
+using editortest::OptEthernet;
+using editortest::OptTwoRs485;
+using editortest::OptZigBee;
+using editortest::TopComm;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint8_t Ch1Speed = 1, Ch2Speed = 2, CanSpeed = 5, Ethernet = 7, ZigBee = 8, Ch1Params = 11,
+                       Ch2Params = 12, PollCentres = 16, Plc = 17;
+
+/// The execution code of the emulator's factory number, listed as a family-7 device with `options`.
+TExecutionCodeTableScope Family7Code(std::uint8_t options) {
+  return TExecutionCodeTableScope({{QStringLiteral("012345"), options, QStringLiteral("Test")}});
+}
+
+class TInterfaces : public editortest::TCategoryLine {
+ protected:
+  /// The meter of the family and options; its IEC 101 poll centres differ, as the IEC block requires.
+  void Meter(int family, std::uint8_t options) {
+    Emulate(Identity(family, 1, options));
+    UpdateMeter([](zovemu::TEmuMeterState& s) {
+      s.comm.conn[PollCentres] = {2, 0, 1, 2};
+      // Serial channels as the profile's protocol rows put them after a read (9600, 8 data bits).
+      s.comm.conn[Ch1Params] = {0, 0, 0, 6, 3, 0, 0};
+      s.comm.conn[Ch2Params] = {0, 0, 0, 6, 3, 0, 0};
+    });
+  }
+  /// Ticks exactly the listed items of the profile's ZigBee channel map.
+  void Channels(std::initializer_list<int> items) {
+    const TCfgRow map = form_.Row(QStringLiteral("FMapChZigBee_Cfg"));
+    for (int k = 0; k < form_.GetCheckItemCount(map); ++k) form_.SetCheckItem(map, k, false);
+    for (int k : items) form_.SetCheckItem(map, k, true);
+  }
+  /// Writes and checks the outcome: `box` empty, the write passes without a box.
+  void ExpectWrite(const QString& box) {
+    if (!box.isEmpty()) prompt_.QueueAnswer(TPromptAnswer::Ok);
+    EXPECT_EQ(Write(), box.isEmpty());
+    EXPECT_EQ(Box().toStdString(), (box.isEmpty() ? QStringLiteral("0") : box).toStdString());
+  }
+};
+
+TEST_F(TInterfaces, SerialChannelsWithAndWithoutTheirRecords) {
+  // The meter's RX->TX time of 12.34 ms shows as 12 and goes back as 1200: the record differs.
+  const Bytes stored{0, 0, 0, 6, 3, 0xD2, 0x04};
+  for (bool records : {true, false}) {
+    SCOPED_TRACE(records);
+    Meter(2, OptTwoRs485);
+    UpdateMeter([&](zovemu::TEmuMeterState& s) {
+      s.comm.channelParams = records;
+      s.comm.generation = records ? 2 : 1;  // the older meters lack the channel records
+      s.comm.conn[Ch1Params] = stored;
+      s.comm.conn[Ch2Params] = stored;
+      s.comm.conn[Ch1Speed] = {6};
+      s.comm.conn[Ch2Speed] = {6};
+    });
+    ReadAndCopy({TopComm});
+    EXPECT_EQ(Get("FSpeedRS485_1").toInt(), 5);
+    EXPECT_EQ(Shown("FProtoRS485_1_Cfg"), records);
+    EXPECT_EQ(Shown("FDelayAnswerRS485_2_Cfg"), records);
+    if (records) {
+      EXPECT_EQ(Get("FDelayAnswerRS485_1").toInt(), 12);
+      ExpectWrite({});
+      EXPECT_EQ(ConnWrites(), (std::vector<int>{Ch1Params, Ch2Params}));
+      EXPECT_EQ(Conn(Ch1Params), (Bytes{0, 0, 0, 6, 3, 0xB0, 0x04}));
+    } else {
+      Set("FSpeedRS485_1_Cfg", 7);
+      ExpectWrite({});
+      EXPECT_EQ(ConnWrites(), std::vector<int>{Ch1Speed});
+      EXPECT_EQ(Conn(Ch1Speed), Bytes{8});
+    }
+  }
+}
+
+TEST_F(TInterfaces, CanSpeedGoesByTheMetersFamily) {
+  struct TCase {
+    int family;
+    std::vector<int> writes;
+  };
+  const TCase cases[] = {{2, {CanSpeed}}, {0, {Ch2Speed}}, {7, {}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.family);
+    Meter(c.family, OptCan);
+    UpdateMeter([](zovemu::TEmuMeterState& s) {
+      s.comm.conn[CanSpeed] = {4};
+      s.comm.conn[Ch2Speed] = {4};
+    });
+    ReadAndCopy({TopComm});
+    ASSERT_TRUE(Shown("vgcCAN_Cfg"));
+    EXPECT_EQ(Get("FSpeedCAN").toInt(), 3);
+    Set("FSpeedCAN_Cfg", 5);
+    ExpectWrite({});
+    EXPECT_EQ(ConnWrites(), c.writes);
+    for (int parameter : c.writes) {
+      EXPECT_EQ(Conn(static_cast<std::uint8_t>(parameter)), Bytes{6});
+    }
+  }
+}
+
+TEST_F(TInterfaces, EthernetIsCheckedBeforeItIsSent) {
+  struct TCase {
+    const char* address;
+    const char* mask;
+    const char* gate;
+    int port1, port2;
+    QString box;
+  };
+  const QString title = QStringLiteral("Проверка данных Ethernet|");
+  const QString badHost = title + QStringLiteral("Недопустимое значение 'IP адреса счетчика' Ethernet!");
+  const TCase cases[] = {
+      {"127.0.0.5", "255.255.255.0", "0.0.0.0", 6060, 6061, badHost},
+      {"192.168.1.0", "255.255.255.0", "0.0.0.0", 6060, 6061, badHost},
+      {"192.168.1.255", "255.255.255.0", "0.0.0.0", 6060, 6061, badHost},
+      {"192.168.1.10", "255.255.255.0", "10.0.0.255", 6060, 6061,
+       title + QStringLiteral("Недопустимое значение 'IP адреса шлюза' Ethernet!")},
+      {"192.168.1.10", "255.255.255.0", "127.0.0.1", 6060, 6061,
+       title + QStringLiteral("Недопустимое значение 'IP адреса шлюза' Ethernet!")},
+      {"192.168.1.10", "255.255.255.0", "0.0.0.0", 6060, 6060,
+       title + QStringLiteral("Не допускается равное значение портов Ethernet!")},
+      {"192.168.1", "255.255.255.0", "0.0.0.0", 6060, 6061,
+       title + QStringLiteral("Ошибка формата в 'IP адресе Ethernet'!")},
+      {"192.168.1.10", "255.255.255.256", "0.0.0.0", 6060, 6061,
+       title + QStringLiteral("Ошибка формата в 'Адресе маски подсети' Ethernet!")},
+      {"192.168.1.10", "255.255.255.0", "gate", 6060, 6061,
+       title + QStringLiteral("Ошибка формата в 'IP адресе шлюза' Ethernet!")},
+      {"192.168.1.10", "255.255.255.0", "0.0.0.0", 70000, 6061,
+       QStringLiteral("Проверка данных|Недопустимое значение: IP-Порт 1")},
+      // The mask is checked for its form only; an all-zero gateway passes.
+      {"192.168.1.10", "0.0.0.0", "0.0.0.0", 6060, 6061, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.address + std::string(" ") + c.gate + " " + std::to_string(c.port1));
+    Meter(2, OptEthernet);
+    ReadAndCopy({TopComm});
+    Set("FActiveEthernet_Cfg", true);
+    Set("FIPAddressEthernet_Cfg", QString::fromLatin1(c.address));
+    Set("FSubNetIPAddressEthernet_Cfg", QString::fromLatin1(c.mask));
+    Set("FGateIPAddressEthernet_Cfg", QString::fromLatin1(c.gate));
+    Set("FPort1Ethernet_Cfg", c.port1);
+    Set("FPort2Ethernet_Cfg", c.port2);
+    Set("FTimeOutDataEthernet_Cfg", 20);
+    Set("FProtPort1Ethernet_Cfg", 1);
+    Set("FProtPort2Ethernet_Cfg", 0);
+    ExpectWrite(c.box);
+    if (c.box.isEmpty()) {
+      EXPECT_EQ(Conn(Ethernet), (Bytes{192, 168, 1, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0xAC, 0x17, 0xAD, 0x17, 20, 0, 1,
+                                       3, 0}));
+    } else {
+      EXPECT_TRUE(ConnWrites().empty());
+    }
+  }
+}
+
+TEST_F(TInterfaces, EthernetSwitchedOffOnlyClearsItsEnableBit) {
+  // From test version 4.77 the record carries the ports' protocols (21 bytes); before it, 19.
+  const Bytes newer{10, 0, 0, 5, 255, 255, 0, 0, 10, 0, 0, 1, 0xAC, 0x17, 0xAD, 0x17, 30, 0, 1, 0, 3};
+  for (int versionLow : {77, 76}) {
+    const Bytes on(newer.begin(), newer.begin() + (versionLow == 77 ? 21 : 19));
+    Bytes off = on;
+    off[18] = 0;
+    for (const Bytes& stored : {on, off}) {
+      SCOPED_TRACE(versionLow * 10 + stored[18]);
+      Meter(2, OptEthernet);
+      UpdateMeter([&](zovemu::TEmuMeterState& s) {
+        s.versionLow = static_cast<std::uint8_t>(versionLow);
+        s.comm.generation = versionLow == 77 ? 2 : 1;  // an older meter: older layouts, no channel records
+        s.comm.channelParams = versionLow == 77;
+        s.comm.conn[Ethernet] = stored;
+      });
+      ReadAndCopy({TopComm});
+      EXPECT_EQ(Get("FIPAddressEthernet").toString(), QStringLiteral("10.0.0.5"));
+      if (versionLow == 77) {
+        EXPECT_EQ(Get("FProtPort2Ethernet").toInt(), 1);
+      }
+      Set("FActiveEthernet_Cfg", false);
+      Set("FIPAddressEthernet_Cfg", QStringLiteral("127.0.0.1"));  // not used while off
+      ExpectWrite({});
+      EXPECT_EQ(ConnWrites(), stored == on ? std::vector<int>{Ethernet} : std::vector<int>{});
+      EXPECT_EQ(Conn(Ethernet), off);
+    }
+  }
+}
+
+TEST_F(TInterfaces, ZigBeeChecksTypeMapAndKey) {
+  struct TCase {
+    const char* name;
+    int type;  ///< 0 coordinator, 1 router, 2 auto
+    bool anyNetwork;
+    std::initializer_list<int> channels;
+    bool crypto;
+    const char* key;
+    QString box;
+  };
+  const QString dotted = QStringLiteral("0011.2233.4455.6677.8899.AABB.CCDD.EEFF");
+  const QString autoText =
+      QStringLiteral("Проверка данных ZigBee|Для типа устройства = Auto недопустимо значение 'любая сеть'\r\n и "
+                     "допустим только один разрешенный канал в карте каналов!");
+  const QString keyText = QStringLiteral("Проверка данных ZibBee|Ошибка параметров в ключе шифрования!");
+  const TCase cases[] = {
+      {"auto, one channel", 2, false, {0}, true, "0011.2233.4455.6677.8899.AABB.CCDD.EEFF", {}},
+      {"auto, two channels", 2, false, {0, 15}, true, "0011.2233.4455.6677.8899.AABB.CCDD.EEFF", autoText},
+      {"auto, any network", 2, true, {0}, true, "0011.2233.4455.6677.8899.AABB.CCDD.EEFF", autoText},
+      {"empty map", 1, false, {}, true, "0011.2233.4455.6677.8899.AABB.CCDD.EEFF",
+       QStringLiteral("Проверка данных ZigBee|Нужно установить хотя бы один канал в карте каналов!")},
+      {"plain key", 1, false, {0}, true, "00112233445566778899AABBCCDDEEFF", {}},
+      {"forty characters", 1, false, {0}, true, "0011.2233.4455.6677.8899.AABB.CCDD.EEFF.", keyText},
+      {"not hexadecimal", 1, false, {0}, true, "0011.2233.4455.6677.8899.AABB.CCDD.EEFG", keyText},
+      {"empty key without encryption", 1, false, {0}, false, "", keyText},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Meter(2, OptZigBee);
+    ReadAndCopy({TopComm});
+    Set("FActiveZigBee_Cfg", true);
+    Set("FTypeDevZigBee_Cfg", c.type);
+    Set("FAnyNetZigBee_Cfg", c.anyNetwork);
+    Set("FIDNetZigBee_Cfg", 300);
+    Channels(c.channels);
+    Set("FUseSecKeyZigBee_Cfg", c.crypto);
+    Set("FSecKeyZigBee_Cfg", QString::fromLatin1(c.key));
+    Set("FUseGainZigBee_Cfg", true);
+    Set("FTimeOutDataZigBee_Cfg", 1800);
+    ExpectWrite(c.box);
+    if (!c.box.isEmpty()) {
+      EXPECT_TRUE(ConnWrites().empty());
+      continue;
+    }
+    // Channel 11 in bit 11; network 300; 1800 s; the key; automatic goes out as 3; on, crypto, gain.
+    EXPECT_EQ(Conn(ZigBee), (Bytes{0, 0x08, 0, 0, 0x2C, 0x01, 0x08, 0x07, 0x00, 0x11, 0x22, 0x33, 0x44,
+                                   0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF,
+                                   std::uint8_t(c.type == 2 ? 3 : c.type), 7}));
+    EXPECT_EQ(Get("FSecKeyZigBee").toString(), dotted);  // the re-read shows it back
+  }
+}
+
+TEST_F(TInterfaces, OnlyFamilySevenGetsPlcAndItNeverGetsEthernet) {
+  const auto codes = Family7Code(ImplementationOption::Plc | ImplementationOption::Rs485);
+  struct TCase {
+    const char* key;
+    QString box;
+  };
+  const TCase cases[] = {
+      {"0000.0000.0000.0000", {}},
+      {"0000.0000.0000.000", QStringLiteral("Проверка данных PLC|Ошибка параметров в ключе шифрования!")},
+      {"0000.0000.0000.00000", QStringLiteral("Проверка данных PLC|Ошибка параметров в ключе шифрования!")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.key);
+    Meter(7, OptEthernet);
+    UpdateMeter([](zovemu::TEmuMeterState& s) { s.comm.conn[Plc] = {0, 0, 10, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}; });
+    ReadAndCopy({TopComm});
+    ASSERT_TRUE(Shown("vgcChanalPLC_Cfg"));
+    EXPECT_EQ(Get("FNode_Key").toString(), QStringLiteral("0102.0304.0506.0708"));
+    Set("FOn_Cfg", true);
+    Set("FNode_Key_Cfg", QString::fromLatin1(c.key));
+    Set("FTimeOutDataPLC_Cfg", QStringLiteral("60"));
+    Set("FActiveEthernet_Cfg", false);
+    ExpectWrite(c.box);
+    EXPECT_EQ(ConnWrites(), c.box.isEmpty() ? std::vector<int>{Plc} : std::vector<int>{});
+    if (c.box.isEmpty()) {
+      EXPECT_EQ(Conn(Plc), (Bytes{0, 1, 10, 0, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    }
+    EXPECT_TRUE(Conn(Ethernet).empty());
+  }
+  // Nothing of Ethernet was ever asked of the meter either.
+  for (const auto& r : emu_.Requests()) {
+    EXPECT_FALSE(r.frame.classId == 8 && !r.frame.data.empty() && r.frame.data[0] == Ethernet);
+  }
+}
+
+TEST_F(TInterfaces, NetworkKeysNeverReachALog) {
+  const auto codes = Family7Code(ImplementationOption::Plc | ImplementationOption::ZigBeeMask);
+  const QByteArray zigbeeKey = QByteArray::fromHex("5AC319E7B2046DF18E3C72A9D40B65F1");
+  const QByteArray plcKey = QByteArray::fromHex("C7E2194BA63DF05E");
+  const auto dottedHex = [](const QByteArray& key) {
+    QString text;
+    for (int i = 0; i < key.size(); ++i) {
+      text += QString::fromLatin1(key.mid(i, 1).toHex().toUpper());
+      if (i % 2 == 1 && i + 1 < key.size()) text += QLatin1Char('.');
+    }
+    return text;
+  };
+  Meter(7, 0);
+  meter_->Driver->SetLogLevel(2);
+  ReadAndCopy({TopComm});
+  ASSERT_TRUE(Shown("vgcZigBee_Cfg"));
+  ASSERT_TRUE(Shown("vgcChanalPLC_Cfg"));
+  Channels({4});
+  Set("FSecKeyZigBee_Cfg", dottedHex(zigbeeKey));
+  Set("FUseSecKeyZigBee_Cfg", true);
+  Set("FNode_Key_Cfg", dottedHex(plcKey));
+  ExpectWrite({});
+  ASSERT_EQ(ConnWrites(), (std::vector<int>{ZigBee, Plc}));
+  const Bytes zigbee = Conn(ZigBee), plc = Conn(Plc);
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(zigbee.data()) + 8, 16), zigbeeKey);
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(plc.data()) + 6, 8), plcKey);
+  list_.CloseAllChannels();
+  QList<QByteArray> secrets{zigbeeKey, plcKey};
+  for (const QByteArray& key : {zigbeeKey, plcKey}) {
+    secrets << key.toHex() << key.toHex().toUpper() << key.toHex(' ').toUpper() << dottedHex(key).toLatin1();
+  }
+  zovtest::ExpectLineLogsKeepSecrets(ProgramFolder(), secrets);
+}
+
+}  // namespace
