@@ -81,10 +81,10 @@ class TPacedQuery {
   const char* Error() const { return error_; }
 
   /// Runs `query` once per iteration and sets the counters: the requests and bytes of one run, their
-  /// line time (10 bits a byte), the bound factor x (line time + pauseMs per request), the wall time
-  /// and its ratio to the bound.
+  /// line time (10 bits a byte), the bound factor x (line time + pauseMs per request + fixedSeconds,
+  /// the driver's own waits in the run), the wall time and its ratio to the bound.
   template <class TQuery>
-  void Measure(benchmark::State& state, double factor, double pauseMs, TQuery&& query) {
+  void Measure(benchmark::State& state, double factor, double pauseMs, TQuery&& query, double fixedSeconds = 0) {
     std::uint64_t requests = 0, requestBytes = 0, answerBytes = 0;
     double wall = 0;
     for (auto _ : state) {
@@ -101,7 +101,7 @@ class TPacedQuery {
     }
     if (prompt.boxes != 0) state.SkipWithError(("the run showed a box: " + prompt.lastText).c_str());
     const double lineSeconds = static_cast<double>(requestBytes + answerBytes) * 10 / baud_;
-    const double bound = factor * (lineSeconds + pauseMs / 1000 * static_cast<double>(requests));
+    const double bound = factor * (lineSeconds + pauseMs / 1000 * static_cast<double>(requests) + fixedSeconds);
     const double wallPerRun = wall / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["requests"] = static_cast<double>(requests);
     state.counters["bytes"] = static_cast<double>(requestBytes + answerBytes);

@@ -52,6 +52,9 @@ class TFrmParams : public TScrollWindow {
   }
   /// Reads the meter into the meter grid; true when the read got to its end.
   bool ReadConfigFromMeter(QObject* sender, bool sessionOpen);
+  /// Fills every category the meter object has from it (all of them on the first read, else the
+  /// shown ones) and hides those it lacks; the read's last step.
+  void FillCategoriesFromMeter(QObject* sender);
   /// Writes the profile grid into the meter; true when every block ran and the session closed.
   bool WriteConfigToMeter(QObject* sender, bool sessionOpen);
   /// Moves the profile grid to or from a file; false when the file could not be read or written.

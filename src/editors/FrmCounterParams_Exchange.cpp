@@ -225,7 +225,16 @@ bool TFrmParams::ReadConfigFromMeter(QObject* sender, bool sessionOpen) {
   }
   if (!CheckExchangeResult(run, FMeter->CloseSession(run.Error, true), true, {})) return false;
   FChannels->EndProgress();
+  FillCategoriesFromMeter(sender);
+  FReadAll = false;
+  SyncDependentRows();
+  TimeReadConfigFromCounter->setText(DateTimeToStr(Clock().Now()));
+  SetActionStates(TActionEvent::MeterRead);
+  if (MainWindow != nullptr && isVisible()) MainWindow->setEnabled(false);
+  return true;
+}
 
+void TFrmParams::FillCategoriesFromMeter(QObject* sender) {
   for (const TFillStep& step : FillSteps) {
     const int top = Model->TopCategories()[static_cast<std::size_t>(step.Top)];
     bool applicable = true;
@@ -236,12 +245,6 @@ bool TFrmParams::ReadConfigFromMeter(QObject* sender, bool sessionOpen) {
     if (step.Fill != nullptr && applicable && (FReadAll || Model->Pair(top).Visible)) (this->*step.Fill)();
   }
   FilterParamsPropertiesEditValueChanged(sender);
-  FReadAll = false;
-  SyncDependentRows();
-  TimeReadConfigFromCounter->setText(DateTimeToStr(Clock().Now()));
-  SetActionStates(TActionEvent::MeterRead);
-  if (MainWindow != nullptr && isVisible()) MainWindow->setEnabled(false);
-  return true;
 }
 
 bool TFrmParams::WriteConfigToMeter(QObject* sender, bool sessionOpen) {

@@ -14,6 +14,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItem>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "EmulatorProgramKit.h"
 #include "editors/FrmCounterParams.h"
@@ -148,6 +151,112 @@ TEST_F(FrmParamsEndToEnd, ReadCopyChangeSaveWriteAndLoadBack) {
   EXPECT_EQ(ParamWrites(log, 22), "data 02 00 00 46 42");
   EXPECT_EQ(ParamWrites(log, 25), "") << "an unchanged value was written";
   QFile::remove(profile);
+}
+
+
+// The family-2 meter with its GSM, Ethernet and ZigBee modules: the read fills each category the meter has and hides the
+// rest; a profile with one value changed in each shown category is written, and the write's re-read
+// leaves no difference in any shown row but the modem's own GSM settings, which a write never takes
+// from the profile.
+class FrmParamsEveryCategory : public FrmParamsEndToEnd {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(
+        StartEmulator(Com, {"--family", "1:2", "--modules", "1:GSM,ETHERNET,ZIGBEE"}));
+  }
+  /// The tops (0..10) whose category row is shown.
+  static std::vector<int> ShownTops(TFrmParams& f) {
+    std::vector<int> shown;
+    for (int top = 0; top < static_cast<int>(f.Rows().TopCategories().size()); ++top) {
+      const TCfgPair& pair = f.Rows().Pair(f.Rows().TopCategories()[static_cast<std::size_t>(top)]);
+      if (pair.Visible && pair.Mark != 2) shown.push_back(top);
+    }
+    return shown;
+  }
+};
+
+TEST_F(FrmParamsEveryCategory, ReadFillsWhatTheMeterHasAndOneChangePerCategoryIsWrittenAndReadBack) {
+  // One profile row of each top category and how it is changed from what the meter holds.
+  struct TChange {
+    int top;
+    const char* name;  ///< null: the telemetry grid's row 1 of parameter 1
+    std::function<QVariant(const QVariant&)> next;
+  };
+  const auto toggled = [](const QVariant& v) { return QVariant(!CfgIsChecked(v)); };
+  const TChange changes[] = {
+      {0, "FNamePoint_Cfg", [](const QVariant&) { return QVariant(QStringLiteral("Подстанция 7")); }},
+      {1, "FLowThreshold_Freq_Cfg", [](const QVariant&) { return QVariant(49.5); }},
+      {2, "FInversionTS1_Cfg", toggled},
+      {3, "FSpeedRS485_1_Cfg",
+       [](const QVariant& v) { return QVariant(QString::fromLatin1(v.toString() == QLatin1String("19200") ? "4800" : "19200")); }},
+      {4, "FCollisionRouteRS485_Cfg", toggled},
+      {5, "FNominalU_PKE_Cfg", [](const QVariant&) { return QVariant(231.0); }},
+      {6, nullptr, [](const QVariant& v) { return QVariant(v.toDouble() == 1.4 ? 1.6 : 1.4); }},  // a telemetry grid cell
+      {7, "FBackliteTime_Indicator_Cfg", [](const QVariant& v) { return QVariant(v.toInt() == 15 ? 20 : 15); }},
+      {8, "FTimeGMT_Cfg", [](const QVariant& v) { return QVariant(v.toInt() == 4 ? 5 : 4); }},
+      {9, "FZnachPorogToka_Cfg", [](const QVariant&) { return QVariant(2.5); }},
+      {10, "FFTransferInitiativeJournal5_Cfg", toggled},
+  };
+  const auto user = [&](TMainForm& form) {
+    AddRs485Channel(form);
+    QTreeWidgetItem* channel = form.TreeViewMain->currentItem();
+    modals_.Then([](QDialog& d) {
+      Child<QSpinBox>(d, "cxSpinEdit1")->setValue(1);
+      Child<QPushButton>(d, "OkButton")->click();
+    });
+    form.Action(QStringLiteral("actAddCounter"))->trigger();
+    ASSERT_EQ(channel->childCount(), 1);
+    form.TreeViewMain->SelectItem(channel->child(0));
+
+    InEditor(form, [&](TFrmParams& f) {
+      Press(f.CounterConfigActionBar, f.actReadConfigFromCounter);
+      EXPECT_TRUE(zovtest::Prompts().Records().empty());
+      zovtest::Prompts().Clear();
+      // This identity has no losses, power quality, telemetry or initiative output: those four are
+      // hidden, the rest shown, and every shown category holds what the meter sent.
+      const std::vector<int> shown = ShownTops(f);
+      EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 7, 8}));
+      for (int top : shown) {
+        int filled = 0;
+        for (int p : f.Rows().Descendants(f.Rows().TopCategories()[static_cast<std::size_t>(top)]))
+          if (f.Rows().Pair(p).IsEditor() && !f.Rows().Value({p, cfgMeter}).toString().isEmpty()) ++filled;
+        EXPECT_GT(filled, 0) << "category " << top << " was not filled";
+      }
+
+      f.actCopyConfigToFile->trigger();
+      std::vector<int> changed;
+      for (const TChange& c : changes) {
+        if (std::find(shown.begin(), shown.end(), c.top) == shown.end()) continue;
+        const TCfgRow row = c.name ? f.Row(QString::fromLatin1(c.name)) : TCfgRow{f.Rows().TitRow(1, 1), cfgProfile};
+        ASSERT_TRUE(row.Valid()) << c.top;
+        ASSERT_TRUE(f.Rows().setData(f.Rows().IndexOf(row.Pair, TCfgRowModel::ProfileValue), c.next(f.GetRowValue(row)),
+                                     Qt::EditRole))
+            << c.top;
+        EXPECT_TRUE(f.RowsDiffer({row.Pair, cfgProfile}, {row.Pair, cfgMeter})) << "category " << c.top;
+        changed.push_back(row.Pair);
+      }
+      EXPECT_EQ(changed.size(), shown.size());
+      // This meter's ZigBee channel map is empty, which the editor refuses to write: the user ticks one.
+      f.SetCheckItem(f.Row(QStringLiteral("FMapChZigBee_Cfg")), 0, true);
+
+      f.cxButton1->click();
+      const auto boxes = zovtest::Prompts().Boxes();
+      zovtest::Prompts().Clear();
+      EXPECT_TRUE(boxes.empty()) << boxes.front().caption.toStdString() << ": " << boxes.front().text.toStdString();
+      EXPECT_NE(f.TimeWriteConfigToCounter->text(), QStringLiteral("неизвестно"));
+      // The write's re-read: no shown row differs but the modem's own settings.
+      for (int p = 0; p < f.Rows().PairCount(); ++p) {
+        const TCfgPair& pair = f.Rows().Pair(p);
+        if (!pair.IsEditor() || pair.Kind == TCfgKind::Buttons || pair.Mark == 2) continue;
+        if (std::find(shown.begin(), shown.end(), pair.Top) == shown.end()) continue;
+        if (pair.Name[cfgProfile].contains(QLatin1String("GSM"))) continue;
+        EXPECT_FALSE(f.RowsDiffer({p, cfgProfile}, {p, cfgMeter}))
+            << pair.Name[cfgProfile].toStdString() << ": " << f.Rows().DisplayText({p, cfgProfile}).toStdString()
+            << " / " << f.Rows().DisplayText({p, cfgMeter}).toStdString();
+      }
+    });
+  };
+  ASSERT_EQ(RunAndClose(user), 0);
 }
 
 }  // namespace

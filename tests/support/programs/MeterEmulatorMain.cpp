@@ -41,7 +41,8 @@ constexpr const char* Usage = R"(usage: zov-meter-emulator <one transport> [opti
   --serial <n>:<text>    the factory number (1 to 14 characters) the meter at address n reports
   --family <n>:<0|1|2|7> the meter at address n reports a prepared identity of that family (family 2
                       with four TS inputs and two TU outputs, debounce times in 20 ms steps and
-                      distinct IEC 101 poll centres; family 7 with one TU output); families 0 and 1
+                      distinct IEC 101 poll centres, RS-485-1 at 9600 8N1; family 7 with one TU
+                      output); families 0 and 1
                       take firmware by the older command set
   --modules <n>:<list>  the family-2 meter at address n (give --family n:2 too) has the modules of the
                       comma-separated list: GSM, ETHERNET, ZIGBEE, CAN, 2RS485 (in its identity) and
@@ -403,6 +404,9 @@ int main(int argc, char** argv) {
         // multiples of 20 ms), and the IEC 101 poll centres differ, as set up meters' do.
         state.setup.params[54] = {0x8A, 0x06, 0x0A, 0x0A};
         state.comm.conn[16] = {2, 0, 1, 2};
+        // Its first RS-485 channel is set up as a delivered meter's is: 9600 baud, 8 data bits, one
+        // stop bit, no parity (an all-zero record names no speed, which no write may send back).
+        state.comm.conn[11] = {0, 0, 0, 6, 3, 0, 0};
       }
     });
   for (const auto& [address, modules] : options.modules)
