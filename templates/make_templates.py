@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Writes the workbook templates of the reports: TemplatePower.xlsx, TemplatePowerOld.xlsx,
-TemplateEvent.xlsx, TemplateGroupOperations.xlsx and TemplateCancelDTS.xlsx, beside this script.
+TemplateEvent.xlsx, TemplateGroupOperations.xlsx, TemplateCancelDTS.xlsx and TemplateNastr.xlsx, beside
+this script.
 
 A cell whose whole text is {{Name}} takes a named value of the report; a row of {{Table.Field}}
 cells is written once per row of that table. Run with Debian's interpreter (python3-openpyxl):
@@ -167,6 +168,76 @@ def cancel_dts_workbook():
     return wb
 
 
+NASTR_SECTIONS = [
+    ("Счетчик", [
+        ("Тип счетчика", "TypeSch", None),
+        ("Заводской номер", "SerNum", None),
+        ("Дата выпуска", "DataCreate", None),
+        ("Версия ПО счетчика", "VerPOSch", None),
+        ("Класс точности", "Class", None),
+        ("Номинальный (максимальный) ток, А", "NomI", None),
+        ("Номинальное напряжение, В", "Upar", None),
+        ("Постоянная счетчика в режиме поверки, имп/(кВт*ч)", "KonSchPover", None),
+        ("Перемычка защиты FLASH", "Jumper", None),
+        ("Файл прошивки", "Trip", None),
+    ]),
+    ("Поверочная установка", [
+        ("Тип установки", "PovUstName", None),
+        ("Номер установки", "PovUstSerNum", None),
+        ("Номер свидетельства о поверке", "CertNum", None),
+        ("Дата поверки (номер дня от 30.12.1899)", "BeginCertDate", COUNT),
+        ("Действительно до (номер дня от 30.12.1899)", "EndCertDate", COUNT),
+    ]),
+    ("Результаты настройки", [
+        ("Проверка замены прошивки", "ProvProsh", None),
+        ("Настройка измерения тока и напряжения", "NastrIzmIU", None),
+        ("Настройка усиления энергии", "NastrUsEnergy", None),
+        ("Настройка фазового сдвига", "NastrFazSdviga", None),
+        ("Настройка нулевого смещения энергии", "NastrNulSmechEnergii", None),
+        ("Настройка коэффициентов мощности и энергии", "NastrKoefMochEnergy", None),
+        ("Настройка часов счетчика", "NastrClock", None),
+        ("Настройка датчика температуры", "NastrTemp", None),
+    ]),
+    ("Рабочее место", [
+        ("Версия конфигуратора", "VerPOConf", None),
+        ("MAC-адрес компьютера", "MAC", None),
+        ("Оператор", "User", None),
+    ]),
+]
+
+
+def nastr_workbook():
+    """The calibration protocol: one labelled {{Name}} cell per value, in sections."""
+    wb = Workbook()
+    ws = wb.active
+    ws.title = "Протокол настройки"
+    ws.cell(row=1, column=1, value="Протокол настройки счетчика").font = Font(bold=True, size=12)
+    ws.merge_cells(start_row=1, start_column=1, end_row=1, end_column=2)
+    ws.cell(row=2, column=1, value="Номер протокола")
+    ws.cell(row=2, column=2, value="{{HMB}}").alignment = Alignment(horizontal="left")
+    ws.cell(row=3, column=1, value="Дата")
+    date = ws.cell(row=3, column=2, value="{{DateProt}}")
+    date.number_format = "DD.MM.YYYY"
+    date.alignment = Alignment(horizontal="left")
+    row = 5
+    for title, rows in NASTR_SECTIONS:
+        head(ws, row, [title, ""])
+        ws.merge_cells(start_row=row, start_column=1, end_row=row, end_column=2)
+        row += 1
+        for caption, name, number_format in rows:
+            ws.cell(row=row, column=1, value=caption).border = BOX
+            cell = ws.cell(row=row, column=2, value="{{%s}}" % name)
+            cell.border = BOX
+            cell.alignment = Alignment(horizontal="left", wrap_text=True)
+            if number_format:
+                cell.number_format = number_format
+            row += 1
+        row += 1
+    ws.column_dimensions["A"].width = 52
+    ws.column_dimensions["B"].width = 48
+    return wb
+
+
 def save(wb, name):
     wb.properties.creator = "zovconf"
     wb.properties.created = FIXED_TIME
@@ -180,3 +251,4 @@ if __name__ == "__main__":
     save(event_workbook(), "TemplateEvent.xlsx")
     save(group_operations_workbook(), "TemplateGroupOperations.xlsx")
     save(cancel_dts_workbook(), "TemplateCancelDTS.xlsx")
+    save(nastr_workbook(), "TemplateNastr.xlsx")

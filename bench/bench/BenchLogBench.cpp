@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "../BenchWidgetApplication.h"
 #include "bench/CntTestNSetupFrm.h"
 #include "comm/ClsAnyFile.h"
 
@@ -18,15 +19,7 @@ constexpr int Lines = 20000;
 constexpr int Slice = 1000;
 
 /// The form is a widget: the program needs a widget application before any benchmark runs.
-QApplication& WidgetApplication() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* const app = new QApplication(argc, argv);
-  return *app;
-}
-[[maybe_unused]] QApplication& Application = WidgetApplication();
+[[maybe_unused]] QApplication& Application = BenchWidgetApplication();
 
 void BM_AddLogTwentyThousandLines(benchmark::State& state) {
   QTemporaryDir folder;

@@ -9,21 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "../BenchWidgetApplication.h"
 #include "shell/MainWForm.h"
 #include "shell/ScrollWindow.h"
 #include "shell/TreeViewMain.h"
 
-/// The one widget application of the program. It is never destroyed: as a static it would go after
-/// the font caches it fills, which leaves their engines behind at exit.
-inline QApplication& BenchWidgetApplication() {
-  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "bench_shell";
-  static char* argv[] = {name, nullptr};
-  static QApplication* const app = new QApplication(argc, argv);
-  return *app;
-}
 
 class TBenchPanel final : public QWidget, public TChannelListUser {
  public:

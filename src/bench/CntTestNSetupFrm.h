@@ -37,6 +37,7 @@ class TCUManage;
 class TCUState;
 class TCU7009;
 class TSchZovSc;
+struct ADERegVal;
 
 /// The names of the verification tests: the long list of the ЦУ6804М and ЦУ7009 benches, the short
 /// list of the OMICRON test set, the tests in the genitive, the energies and the powers.
@@ -236,6 +237,8 @@ class TCntTestNSetupForm : public TScrollWindow, public TBenchSettingsHolder, pu
   QString TestMaskText;
   /// The log file of the run under way, owned by the run; none outside a run.
   ClsAnyFile* RunLogFile = nullptr;
+  /// The memo is brought to its end once the event loop turns; set while that is pending.
+  bool LogScrollPending = false;
   /// Set when "Без установки" is chosen: runs do not drive a bench.
   bool NoBenchFlag = false;
   QStringList WorkList;
@@ -336,6 +339,78 @@ class TCntTestNSetupForm : public TScrollWindow, public TBenchSettingsHolder, pu
   bool SetupEnergy();
   bool SetupPhaseOffset();
   bool SetupNullPoint();
+
+  // ---- Calibration ----------------------------------------------------------------------------
+  /// Writes the values in order into every meter bound to the ЦУ6804М, each inside a session of
+  /// its own; stops at the first failure. Nothing is saved nor recorded.
+  bool WriteAdeRegisters(const std::vector<ADERegVal>& values);
+  /// The variants of the current and voltage step by series.
+  bool SetupUIQ48();
+  bool SetupUIQ56();
+  bool SetupUIQ64Q92();
+  /// The energy gain step by series (the "Ток" box first, then the variant).
+  bool SetupEnergyQ48();
+  bool SetupEnergyQ56();
+  bool SetupEnergyQ64Q92();
+  /// The phase calibration step by series.
+  bool SetupPhaseOffsetQ48();
+  bool SetupPhaseOffsetQ56();
+  bool SetupPhaseOffsetQ64Q92();
+  /// Asks the operator to switch the ЦУ6804М to active (mode 0) or reactive power until the bench
+  /// reports it, resetting the bench after each OK; false on Cancel or a failed reset.
+  bool AskBenchPowerMode(int mode);
+  /// The meter clock step: only series Q48 meters are trimmed (Q56 need it not, Q64 and Q92
+  /// cannot); the meter saves the clock code by itself.
+  bool SetupClock();
+  bool SetupClockQ48();
+  bool SetupClockQ56();
+  /// The temperature sensor step: series Q48 only; every line of it is black and silent.
+  bool SetupTemperature();
+  bool SetupTemperatureQ48();
+  /// The energy offset step: family 2 has its own variant (the meter's divider scales the offset),
+  /// family 1 needs none, every other family (7 too) takes the Q48 one. Every line is black.
+  bool SetupNullPointQ48();
+  bool SetupNullPointQ56();
+  bool SetupNullPointQ64();
+  /// The energy scale-factor step (active and reactive per phase); Q64 and Q92 run the Q48 variant.
+  /// Every line is black.
+  bool SetupPowerCoefficients();
+  bool SetupPowerCoefficientsQ48();
+  bool SetupPowerCoefficientsQ56();
+  bool SetupPowerCoefficientsQ64Q92();
+
+  // ---- Firmware change before calibration (calibration/CntTestNSetupFrm_CheckFirmwareChange.cpp) --
+  /// One of the seven transfer block sizes 16 ... 1024.
+  static bool IsValidBlockSize(int size);
+  /// The firmware file and block size kept for the family's series; none and 256 for another.
+  static QString SeriesFirmwareFile(int family);
+  static int SeriesBlockSize(int family);
+  /// Writes a new firmware into the meter in a service session and starts its reprogramming; a
+  /// broken write of this meter may be resumed with its own file and block size. True when the
+  /// meter took the image and the order to flash; the progress window then stays for the caller.
+  bool CheckFirmwareChange(int family, TSchZovSc* meter);
+  /// Sends the open file, framed with its length and CRC-32, in the chosen block size (or from the
+  /// meter's broken write on), then the order to flash. `failedResult` receives the driver result of
+  /// a failed request. Needs the meter's channel and a level-2 session open.
+  bool WriteFirmwareImage(ClsAnyFile& file, TSchZovSc* meter, int* failedResult = nullptr);
+  /// The pause after a successful change ("Delay" ms), with events flowing; true.
+  bool PauseAfterFirmwareChange();
+  /// CheckFirmwareChange and, after success, the pause; the change's result.
+  bool ChangeFirmwareAndPause(int family, TSchZovSc* meter);
+
+  // ---- Calibration protocol (calibration/CntTestNSetupFrm_Protocol.cpp) ------------------------
+  /// Writes the meter's protocol workbook under the series folder of bound meter 0; a failure is
+  /// logged in red and the run goes on. Never raises.
+  void WriteCalibrationProtocol(TSchZovSc* meter);
+  /// Takes the next protocol number, names the file (never over an existing one) and writes the
+  /// workbook into `folder`, made when missing; raises whatever fails.
+  void FillCalibrationWorkbook(const QString& folder, TSchZovSc* meter);
+  /// "0000" for 0, else at least four digits with leading zeros ("0012", "10000").
+  static QString ProtocolNumberText(std::int32_t n);
+  /// Two upper-case hexadecimal digits.
+  static QString ByteHexText(std::uint8_t value);
+  /// True when the file can be opened for reading; it is closed again at once.
+  static bool FileCanBeOpened(const QString& path);
 
   // ---- Bench type, modes, ports, time, next ------------------------------------------------------
   /// The bench the chosen type made current; none when no type is chosen.

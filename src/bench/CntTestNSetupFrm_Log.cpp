@@ -31,13 +31,27 @@ void TCntTestNSetupForm::AddLog(const QString& text, bool newLine, const QColor&
   cursor.movePosition(QTextCursor::End);
   QTextCharFormat format;
   format.setForeground(color);
-  // Each line is a paragraph of its own; the new-line flag leaves an empty one before it.
+  // Each line is a paragraph of its own; the new-line flag leaves an empty one before it. One edit
+  // block lays the memo out once per line instead of once per paragraph.
   const bool empty = LogsMemo->document()->isEmpty();
+  cursor.beginEditBlock();
   if (!empty) cursor.insertBlock();
   if (newLine) cursor.insertBlock();
   cursor.insertText(line, format);
-  LogsMemo->setTextCursor(cursor);
-  LogsMemo->ensureCursorVisible();
+  cursor.endEditBlock();
+  // Bringing the end into view lays out the whole visible page: a burst of lines between two turns
+  // of the event loop (every wait pumps it) moves the view once.
+  if (!LogScrollPending) {
+    LogScrollPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          LogScrollPending = false;
+          LogsMemo->moveCursor(QTextCursor::End);
+          LogsMemo->ensureCursorVisible();
+        },
+        Qt::QueuedConnection);
+  }
 
   // A failed write leaves the line in the memo only; the run goes on.
   if (RunLogFile != nullptr && RunLogFile->IsOpen()) {

@@ -474,6 +474,13 @@ class TSetPrmForm : public TScrollWindow, public TMeterParameterDialog {
   void PageChanged(int index);
 
   bool QueryMeter(int steps, bool (TSchZovSc::*read)(QString&, class TStepReporter*), const QString& caption);
+  /// Opens the current channel and a session with the meter under the dialog's progress window
+  /// (`steps` steps); false, the window closed, when either fails.
+  bool BeginQuery(int steps);
+  /// Closes the session and the progress window; false when the session did not close.
+  bool EndQuery();
+  /// Closes the progress window after a failed read and shows `text` unless the user cancelled; false.
+  bool FailQuery(const QString& caption, const QString& text);
   void FillFamilyAndVersion(int family);
   void FillThresholdRanges();
   void FillMainUnread();

@@ -39,28 +39,14 @@ void TSetPrmForm::FillLcdTab() {
 }
 
 bool TSetPrmForm::QueryDisplayWithRatios() {
-  if (FChannels == nullptr || FMeter == nullptr) return false;
+  if (!BeginQuery(18)) return false;
   TSchZovSc& m = *FMeter;
-  FChannels->SetProgressOwner(AsProgressOwner(this), fsNormal);
-  if (!FChannels->OpenCurrentChannel()) return false;
-  FChannels->BeginProgress(QStringLiteral("Подождите идёт опрос счетчика"), QStringLiteral("Открытие сеанса обмена"),
-                           18);
   QString error;
-  if (m.OpenSession(error, true) != 0) {
-    FChannels->EndProgress();
-    return false;
-  }
   std::uint8_t value = 0;
-  if (m.Driver->ReadDisplayWithTransformationRatios(m.Address, error, value) != 0) {
-    FChannels->EndProgress();
-    if (!IsCancelledText(error))
-      Prompt().Warn(QStringLiteral("Обмен данными"), QStringLiteral("Не удалось считать параметр LCD: ") + error, this);
-    return false;
-  }
+  if (m.Driver->ReadDisplayWithTransformationRatios(m.Address, error, value) != 0)
+    return FailQuery(QStringLiteral("Обмен данными"), QStringLiteral("Не удалось считать параметр LCD: ") + error);
   m.DisplayWithRatios = value;
-  const bool closed = m.CloseSession(error, true) == 0;
-  FChannels->EndProgress();
-  return closed;
+  return EndQuery();
 }
 
 void TSetPrmForm::QueryLCDParamsClick() {

@@ -152,37 +152,21 @@ void TSetPrmForm::FillEthernetTab() {
 }
 
 bool TSetPrmForm::QueryEthernetSettings() {
-  if (FChannels == nullptr || FMeter == nullptr) return false;
+  if (!BeginQuery(18)) return false;
   TSchZovSc& m = *FMeter;
   const bool newer = m.IsDeviceTestVersionFrom4_77();
-  FChannels->SetProgressOwner(AsProgressOwner(this), fsNormal);
-  if (!FChannels->OpenCurrentChannel()) return false;
-  FChannels->BeginProgress(QStringLiteral("Подождите идёт опрос счетчика"), QStringLiteral("Открытие сеанса обмена"),
-                           18);
   QString error;
-  if (m.OpenSession(error, true) != 0) {
-    FChannels->EndProgress();
-    return false;
-  }
   if (m.DevInfo.GetFamily() != 7) {
     TEthernetSettings read;
     const int result = newer ? m.Driver->ReadEthernetParamsEx(m.Address, error, read)
                              : m.Driver->ReadEthernetParams(m.Address, error, read);
-    if (result != 0) {
-      FChannels->EndProgress();
-      if (!IsCancelledText(error))
-        Prompt().Warn(QStringLiteral("Обмен данными"),
-                      QStringLiteral("Не удалось считать параметры канала Ethernet: ") + error, this);
-      return false;
-    }
+    if (result != 0)
+      return FailQuery(QStringLiteral("Обмен данными"),
+                       QStringLiteral("Не удалось считать параметры канала Ethernet: ") + error);
     m.EthernetSettings.Value = read;
   }
-  if (m.CloseSession(error, true) != 0) {
-    FChannels->EndProgress();
-    return false;
-  }
+  if (!EndQuery()) return false;
   m.EthernetSettings.ReadTime = Clock().Now();
-  FChannels->EndProgress();
   return true;
 }
 

@@ -252,29 +252,11 @@ void TSetPrmForm::FillTransferInitiativeJournals(bool read) {
 // ---- Exchanges. ----
 
 bool TSetPrmForm::RunInitiativeQuery(const std::function<bool()>& requests, TDateTime& readTime) {
-  if (FChannels == nullptr || FMeter == nullptr) return false;
-  FChannels->SetProgressOwner(AsProgressOwner(this), fsNormal);
-  if (!FChannels->OpenCurrentChannel()) return false;
-  FChannels->SetProgressOwner(AsProgressOwner(this), fsNormal);
-  FChannels->BeginProgress(QStringLiteral("Подождите идёт опрос счетчика"), QStringLiteral("Открытие сеанса обмена"),
-                           18);
-  QString error;
-  if (FMeter->OpenSession(error, true) != 0) {
-    FChannels->EndProgress();
-    return false;
-  }
+  if (!BeginQuery(18)) return false;
   FError.clear();
-  if (!requests()) {
-    FChannels->EndProgress();
-    if (!IsCancelledText(FError)) Prompt().Warn(QStringLiteral("Обмен данными"), FError, this);
-    return false;
-  }
-  if (FMeter->CloseSession(error, true) != 0) {
-    FChannels->EndProgress();
-    return false;
-  }
+  if (!requests()) return FailQuery(QStringLiteral("Обмен данными"), FError);
+  if (!EndQuery()) return false;
   readTime = Clock().Now();
-  FChannels->EndProgress();
   return true;
 }
 

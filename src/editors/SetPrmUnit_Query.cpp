@@ -39,8 +39,9 @@ bool BytesHaveCyrillic(const QByteArray& bytes) {
 
 }  // namespace
 
-bool TSetPrmForm::QueryMeter(int steps, bool (TSchZovSc::*read)(QString&, TStepReporter*), const QString& caption) {
+bool TSetPrmForm::BeginQuery(int steps) {
   if (FChannels == nullptr || FMeter == nullptr) return false;
+  // Opening the channel may show its own windows: the progress window is centred on the dialog again.
   FChannels->SetProgressOwner(AsProgressOwner(this), fsNormal);
   if (!FChannels->OpenCurrentChannel()) return false;
   FChannels->SetProgressOwner(AsProgressOwner(this), fsNormal);
@@ -51,18 +52,28 @@ bool TSetPrmForm::QueryMeter(int steps, bool (TSchZovSc::*read)(QString&, TStepR
     FChannels->EndProgress();
     return false;
   }
-  TStepReporter reporter = FChannels->StepReporter();
-  if (!(FMeter->*read)(error, &reporter)) {
-    FChannels->EndProgress();
-    if (!IsCancelledText(error)) Prompt().Warn(caption, error, this);
-    return false;
-  }
-  if (FMeter->CloseSession(error, true) != 0) {
-    FChannels->EndProgress();
-    return false;
-  }
-  FChannels->EndProgress();
   return true;
+}
+
+bool TSetPrmForm::EndQuery() {
+  QString error;
+  const bool closed = FMeter->CloseSession(error, true) == 0;
+  FChannels->EndProgress();
+  return closed;
+}
+
+bool TSetPrmForm::FailQuery(const QString& caption, const QString& text) {
+  FChannels->EndProgress();
+  if (!IsCancelledText(text)) Prompt().Warn(caption, text, this);
+  return false;
+}
+
+bool TSetPrmForm::QueryMeter(int steps, bool (TSchZovSc::*read)(QString&, TStepReporter*), const QString& caption) {
+  if (!BeginQuery(steps)) return false;
+  QString error;
+  TStepReporter reporter = FChannels->StepReporter();
+  if (!(FMeter->*read)(error, &reporter)) return FailQuery(caption, error);
+  return EndQuery();
 }
 
 bool TSetPrmForm::QueryMeterParameters() {

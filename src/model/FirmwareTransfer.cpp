@@ -114,6 +114,10 @@ TFirmwareBlockPlan PlanFirmwareBlocks(TFirmwareSet set, std::int64_t fileSize, i
   return plan;
 }
 
+QString TooManyFirmwareBlocksText() {
+  return QStringLiteral("Слишком много блоков для передачи: выберите больший размер блока");
+}
+
 void TFirmwareResume::Start(TBaseSchZovSc* meter, const QString& fileName, int blockSize) {
   Meter = meter;
   FileName = fileName;
@@ -201,8 +205,7 @@ bool LoadFirmwareFile(const QString& fileName, const TFirmwareFileRule& rule, TF
     return false;
   }
   if (PlanFirmwareBlocks(countAs, size, blockSize).Refused) {
-    report.Failure(TFirmwareFailure::FileSize,
-                   QStringLiteral("Слишком много блоков для передачи: выберите больший размер блока"));
+    report.Failure(TFirmwareFailure::FileSize, TooManyFirmwareBlocksText());
     return false;
   }
   // The image is framed where the file is read to: a file of megabytes is not copied again.

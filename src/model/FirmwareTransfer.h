@@ -41,6 +41,8 @@ struct TFirmwareBlockPlan {
   bool Refused = false;              ///< more blocks than 16-bit numbers can tell apart
 };
 TFirmwareBlockPlan PlanFirmwareBlocks(TFirmwareSet set, std::int64_t fileSize, int blockSize);
+/// The refusal of a plan with more blocks than the wire can number.
+QString TooManyFirmwareBlocksText();
 
 /// A transfer or read that can be taken up again after a break: whose it is, which file, the block
 /// size it was cut with, and the next block (-1: nothing to resume).

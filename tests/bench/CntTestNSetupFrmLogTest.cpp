@@ -3,6 +3,7 @@
 // reminders.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -92,6 +93,8 @@ TEST_F(CntTestNSetupFrmLog, EachLineKeepsItsOwnColourAndTheMemoFollowsTheEnd) {
     EXPECT_EQ(block.begin().fragment().charFormat().foreground().color(), color) << text.toStdString();
     block = block.next();
   }
+  // The view follows the end once the event loop turns.
+  QCoreApplication::processEvents();
   EXPECT_TRUE(Form.LogsMemo->textCursor().atEnd());
   EXPECT_TRUE(Form.LogsMemo->isReadOnly());
 }

@@ -3,6 +3,8 @@
 // calibration steps; and the technological mode that every one of them requires.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QCheckBox>
 #include <QListWidget>
 #include <QTextEdit>
@@ -200,27 +202,26 @@ TEST_F(CntTestNSetupFrmService, WithoutABoundMeterTheStepsAndTheErrorReadDoNothi
 }
 
 TEST_F(CntTestNSetupFrmService, AStepWithABoundMeterRunsInItsProgressWindow) {
-  TSchZovSc meter;
-  Bench().BoundMeters = {&meter};
+  // Four meters: every step refuses at once, so only its progress window is seen.
+  std::array<TSchZovSc, 4> meters;
+  for (TSchZovSc& meter : meters) Bench().BoundMeters.push_back(&meter);
   struct TCase {
     QPushButton* button;
     QString caption;
-    QString step;
   };
   const TCase cases[] = {
-      {Form.SetupUIBitBtn, QStringLiteral("Настройка измерения тока и напряжения"), QStringLiteral("Ток и напряжение")},
-      {Form.SetupEnergyBitBtn, QStringLiteral("Настройка усиления энергии"), QStringLiteral("Усиление энергии")},
-      {Form.SetupPhaseOffsetBitBtn, QStringLiteral("Настройка фазового сдвига"), QStringLiteral("Фазовый сдвиг")},
-      {Form.SetupNullPointBitBtn, QStringLiteral("Настройка нулевого смещения энергии"),
-       QStringLiteral("Нулевое смещение энергии")},
+      {Form.SetupUIBitBtn, QStringLiteral("Настройка измерения тока и напряжения")},
+      {Form.SetupEnergyBitBtn, QStringLiteral("Настройка усиления энергии")},
+      {Form.SetupPhaseOffsetBitBtn, QStringLiteral("Настройка фазового сдвига")},
+      {Form.SetupNullPointBitBtn, QStringLiteral("Настройка нулевого смещения энергии")},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.step.toStdString());
+    SCOPED_TRACE(c.caption.toStdString());
     c.button->click();
     EXPECT_EQ(Progress.Caption(), c.caption);
     EXPECT_EQ(Progress.Texts().back(), QStringLiteral("Настройка счетчика"));
     EXPECT_FALSE(Progress.Visible());
-    EXPECT_TRUE(Form.LogsMemo->toPlainText().endsWith(c.step + QStringLiteral(": ещё не реализовано")));
+    EXPECT_TRUE(Form.LogsMemo->toPlainText().endsWith(QStringLiteral("К установке ЦУ6804М привязано больше 3 счетчиков")));
   }
   Bench().BoundMeters.clear();
 }

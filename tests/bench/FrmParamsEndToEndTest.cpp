@@ -154,15 +154,15 @@ TEST_F(FrmParamsEndToEnd, ReadCopyChangeSaveWriteAndLoadBack) {
 }
 
 
-// The family-2 meter with its GSM, Ethernet and ZigBee modules: the read fills each category the meter has and hides the
-// rest; a profile with one value changed in each shown category is written, and the write's re-read
+// The family-2 meter with its GSM, Ethernet and ZigBee modules, losses, power quality and telemetry:
+// the read fills each category the meter has and hides the rest; a profile with one value changed in each shown category is written, and the write's re-read
 // leaves no difference in any shown row but the modem's own GSM settings, which a write never takes
 // from the profile.
 class FrmParamsEveryCategory : public FrmParamsEndToEnd {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(
-        StartEmulator(Com, {"--family", "1:2", "--modules", "1:GSM,ETHERNET,ZIGBEE"}));
+        StartEmulator(Com, {"--family", "1:2", "--modules", "1:GSM,ETHERNET,ZIGBEE,LOSS,PKE,TIT"}));
   }
   /// The tops (0..10) whose category row is shown.
   static std::vector<int> ShownTops(TFrmParams& f) {
@@ -212,10 +212,10 @@ TEST_F(FrmParamsEveryCategory, ReadFillsWhatTheMeterHasAndOneChangePerCategoryIs
       Press(f.CounterConfigActionBar, f.actReadConfigFromCounter);
       EXPECT_TRUE(zovtest::Prompts().Records().empty());
       zovtest::Prompts().Clear();
-      // This identity has no losses, power quality, telemetry or initiative output: those four are
-      // hidden, the rest shown, and every shown category holds what the meter sent.
+      // Every category but the initiative output, which this meter lacks, is shown, and every shown
+      // category holds what the meter sent.
       const std::vector<int> shown = ShownTops(f);
-      EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 7, 8}));
+      EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
       for (int top : shown) {
         int filled = 0;
         for (int p : f.Rows().Descendants(f.Rows().TopCategories()[static_cast<std::size_t>(top)]))

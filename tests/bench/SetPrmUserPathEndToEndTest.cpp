@@ -2,12 +2,15 @@
 // 2 with GSM, Ethernet, ZigBee, CAN, a second RS485 and Modbus modules. The user opens "Параметры
 // счетчика" and goes through the tabs one write after another: GSM off and on again (the modem's
 // countdown shown), an Ethernet address, relaying to addresses 3 and 12 with broadcast, two IEC 101
-// masks, a new Modbus TS module whose state is then read. After each write the dialog queries the
-// meter again; the emulator's log holds what was written and the dialog shows it read back.
+// masks, a new Modbus TS module whose state is then read. A PLC modem is never part of a family-2
+// identity, so the PLC time-out "14" is set on the channel's second meter, of family 7, whose
+// execution code names PLC. After each write the dialog queries the meter again; the emulator's log
+// holds what was written and the dialog shows it read back.
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,6 +19,7 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,8 +60,9 @@ struct TLogged {
 class SetPrmUserPathEndToEnd : public benchtest::TEmulatorProgramTest {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(StartEmulator(
-        Com, {"--family", "1:2", "--modules", "1:GSM,ETHERNET,ZIGBEE,CAN,2RS485,MODBUS", "--verbose"}));
+    ASSERT_NO_FATAL_FAILURE(StartEmulator(Com, {"--address", "1", "--address", "2", "--family", "1:2", "--modules",
+                                                "1:GSM,ETHERNET,ZIGBEE,CAN,2RS485,MODBUS", "--family", "2:7",
+                                                "--serial", "2:92000624060001", "--verbose"}));
   }
   /// The requests logged since the last call.
   std::vector<TLogged> Log() {
@@ -109,6 +114,24 @@ class SetPrmUserPathEndToEnd : public benchtest::TEmulatorProgramTest {
     return text;
   }
 
+  /// Queries the selected meter's parameters, opens the parameter dialog on them and runs `steps`
+  /// in it; the dialog is closed on every way out, a failed step's included, so that the program
+  /// goes on to its end.
+  void InDialog(const std::function<void(TSetPrmForm&)>& steps) {
+    PropSchForm->QPropSchButton->click();
+    ASSERT_EQ(Boxes(), std::string());
+    ASSERT_TRUE(PropSchForm->SetPrmButton->isEnabled());
+    modals_.ThenForm([&](QWidget& window) {
+      auto* dialog = qobject_cast<TSetPrmForm*>(&window);
+      ASSERT_NE(dialog, nullptr);
+      const std::unique_ptr<TSetPrmForm, void (*)(TSetPrmForm*)> closer(
+          dialog, [](TSetPrmForm* d) { d->SetModalResult(TScrollWindow::mrOk); });
+      steps(*dialog);
+    });
+    PropSchForm->SetPrmButton->click();
+    EXPECT_EQ(Boxes(), std::string());
+  }
+
   TCountdownClock clock_;
   TClockScope clockScope_{clock_};
 };
@@ -121,6 +144,15 @@ T* On(QWidget& dialog, const char* name) {
   return control;
 }
 
+/// Presses the dialog's button, which must be enabled, and lets its work finish.
+void Press(QWidget& dialog, const char* button) {
+  auto* b = On<QPushButton>(dialog, button);
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(b->isEnabled()) << button;
+  b->click();
+  QCoreApplication::processEvents();
+}
+
 TEST_F(SetPrmUserPathEndToEnd, EachTabsWriteReachesTheMeterAndIsReadBack) {
   const auto user = [&](TMainForm& form) {
     // The Modbus tables are written at the administrator's level.
@@ -130,22 +162,9 @@ TEST_F(SetPrmUserPathEndToEnd, EachTabsWriteReachesTheMeterAndIsReadBack) {
     QTreeWidgetItem* meter = AddMeterByAddress(form);
     ASSERT_NE(meter, nullptr);
     form.TreeViewMain->SelectItem(meter);
-    PropSchForm->QPropSchButton->click();
-    ASSERT_EQ(Boxes(), std::string());
-    ASSERT_TRUE(PropSchForm->SetPrmButton->isEnabled());
-    modals_.ThenForm([&](QWidget& window) {
-      auto* dialog = qobject_cast<TSetPrmForm*>(&window);
-      ASSERT_NE(dialog, nullptr);
-      // Closed on every way out, a failed step's included, so that the program goes on to its end.
-      const std::unique_ptr<TSetPrmForm, void (*)(TSetPrmForm*)> closer(
-          dialog, [](TSetPrmForm* d) { d->SetModalResult(TScrollWindow::mrOk); });
-      const auto press = [&](const char* button) {
-        auto* b = On<QPushButton>(*dialog, button);
-        ASSERT_NE(b, nullptr);
-        ASSERT_TRUE(b->isEnabled()) << button;
-        b->click();
-        QCoreApplication::processEvents();
-      };
+    InDialog([&](TSetPrmForm& shown) {
+      TSetPrmForm* const dialog = &shown;
+      const auto press = [&](const char* button) { Press(*dialog, button); };
       const auto tab = [&](TSetPrmForm::TPage page) {
         ASSERT_TRUE(dialog->PageShown(page)) << page;
         dialog->PageControl1->setCurrentIndex(page);
@@ -356,8 +375,53 @@ TEST_F(SetPrmUserPathEndToEnd, EachTabsWriteReachesTheMeterAndIsReadBack) {
                   QStringLiteral("все ТС отключены"));
       }
     });
-    PropSchForm->SetPrmButton->click();
-    EXPECT_EQ(Boxes(), std::string());
+
+    // PLC: the second meter's time-out "14" (hours).
+    SCOPED_TRACE("PLC");
+    QTreeWidgetItem* channel = meter->parent();
+    ASSERT_NE(channel, nullptr);
+    form.TreeViewMain->SelectItem(channel);
+    modals_.Then([](QDialog& d) {
+      zovtest::Child<QSpinBox>(d, "cxSpinEdit1")->setValue(2);
+      zovtest::Child<QPushButton>(d, "OkButton")->click();
+    });
+    form.Action(QStringLiteral("actAddCounter"))->trigger();
+    ASSERT_EQ(channel->childCount(), 2);
+    form.TreeViewMain->SelectItem(channel->child(1));
+    InDialog([&](TSetPrmForm& shown) {
+      TSetPrmForm* const dialog = &shown;
+      ASSERT_TRUE(dialog->PageShown(TSetPrmForm::pgPlc));
+      EXPECT_FALSE(dialog->PageShown(TSetPrmForm::pgEthernet));
+      dialog->PageControl1->setCurrentIndex(TSetPrmForm::pgPlc);
+      QCoreApplication::processEvents();
+      const auto press = [&](const char* button) { Press(*dialog, button); };
+      ASSERT_NO_FATAL_FAILURE(press("Button2"));
+      ASSERT_EQ(Boxes(), std::string());
+      auto* timeout = On<QComboBox>(*dialog, "TaPLCCSpinCB");
+      ASSERT_NE(timeout, nullptr);
+      const int fourteen = timeout->findText(QStringLiteral("14"));
+      ASSERT_GE(fourteen, 0);
+      ASSERT_NE(timeout->currentIndex(), fourteen) << "the meter must not hold 14 h already";
+      On<QCheckBox>(*dialog, "CbPLCEne")->setChecked(true);
+      timeout->setCurrentIndex(fourteen);
+      Log();
+      ASSERT_NO_FATAL_FAILURE(press("ButtWritePLC"));
+      EXPECT_EQ(Boxes(), std::string());
+      const std::vector<TLogged> log = Log();
+      const auto writes = ConnWrites(log, 17);
+      ASSERT_EQ(writes.size(), 1u) << Writes(log);
+      ASSERT_EQ(writes[0].size(), 14u);
+      EXPECT_EQ(writes[0][4] | writes[0][5] << 8, 14 * 3600) << "the time-out in seconds";
+      EXPECT_EQ(writes[0][1] & 1, 1) << "switched on";
+      const auto plcReads = std::count_if(log.begin(), log.end(), [](const TLogged& r) {
+        return r.classId == 8 && r.object == 1 && r.operation == 1 && r.data == std::vector<std::uint8_t>{17};
+      });
+      EXPECT_GE(plcReads, 1) << "queried after the write";
+      EXPECT_EQ(timeout->currentText(), QStringLiteral("14")) << "shown after the re-query";
+      timeout->setCurrentIndex(0);
+      ASSERT_NO_FATAL_FAILURE(press("Button2"));
+      EXPECT_EQ(timeout->currentText(), QStringLiteral("14")) << "read back";
+    });
   };
   EXPECT_EQ(RunAndClose(user), 0);
 }

@@ -1,12 +1,14 @@
 // zov-meter-emulator's per-meter options for the daylight-saving switch-off (software version, season
-// flag, serial channel parameters): the meter they name answers accordingly, the other one keeps its
-// defaults, and a malformed or meterless option stops the program before it serves anything.
+// flag, serial channel parameters) and for the identity (family, modules, factory number): the meter
+// they name answers accordingly, the other one keeps its defaults, and a malformed or meterless
+// option stops the program before it serves anything.
 
 #include <QProcess>
 #include <string>
 #include <vector>
 
 #include "driver/ConnRecords.h"
+#include "driver/DevInfo.h"
 #include "driver/DriverLineKit.h"
 
 namespace {
@@ -87,11 +89,59 @@ TEST_F(EmulatorProgramMeterOptions, TheNamedMeterAnswersWithTheGivenVersionSeaso
   }
 }
 
+TEST_F(EmulatorProgramMeterOptions, FamilyModulesAndFactoryNumberMakeTheIdentityTheProgramReads) {
+  struct TIdentity {
+    int family;
+    const char* features;  ///< the feature list as the program assembles it
+    bool powerQuality, telemetry;
+    const char* factoryNumber;
+  };
+  const struct {
+    const char* name;
+    QStringList options;
+    TIdentity meter5;
+  } cases[] = {
+      {"family 2 with losses, power quality and telemetry",
+       {"--family", "5:2", "--modules", "5:GSM,LOSS,PKE,TIT"},
+       {2, "RS485,GSM,TransInit,POROGS,TSTU,INDI,TIME,LOSS", true, true, "0123456789"}},
+      {"family 2 with telemetry alone",
+       {"--family", "5:2", "--modules", "5:TIT"},
+       {2, "RS485,TransInit,POROGS,TSTU,INDI,TIME", false, true, "0123456789"}},
+      // The execution code names the interfaces of a family-7 meter; the factory number outlives the
+      // family's prepared identity whichever option comes first.
+      {"family 7 with a PLC execution code",
+       {"--serial", "5:92000624060001", "--family", "5:7"},
+       {7, ",ZIGBEE,PLC,TransInit,TIME", false, true, "92000624060001"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Start(c.options));
+    for (const std::uint8_t address : {5, 6}) {
+      SCOPED_TRACE(address);
+      QString message;
+      TDevInfo info;
+      ASSERT_EQ(Driver().ReadDeviceInfo(address, message, info), 0) << message.toStdString();
+      if (address == 6) {
+        EXPECT_EQ(info.GetFactoryNumber(), QStringLiteral("0123456789")) << "the other meter keeps its own";
+        EXPECT_FALSE(info.HasModificationQ());
+        continue;
+      }
+      EXPECT_EQ(info.GetFamily(), c.meter5.family);
+      EXPECT_EQ(info.GetFeatureList(), QString::fromLatin1(c.meter5.features));
+      EXPECT_EQ(info.HasModificationQ(), c.meter5.powerQuality);
+      EXPECT_EQ(info.HasModificationT(), c.meter5.telemetry);
+      EXPECT_EQ(info.GetFactoryNumber(), QString::fromLatin1(c.meter5.factoryNumber));
+    }
+    Stop();
+  }
+}
+
 TEST(EmulatorProgramMeterOptionErrors, AMalformedOrMeterlessOptionEndsTheProgramWithCode2) {
   const std::vector<QStringList> cases = {
       {"--software", "5:0"},          {"--software", "5:256.1"},     {"--software", "9:0.15"},
       {"--season-flag", "5:2"},       {"--season-flag", "9:0"},      {"--channel-params", "5"},
       {"--channel-params", "9:0"},    {"--channel-params"},
+      {"--family", "5:2", "--modules", "5:PLC"}, {"--modules", "5:LOSS"},
   };
   for (const auto& options : cases) {
     SCOPED_TRACE(options.join(' ').toStdString());
@@ -109,7 +159,8 @@ TEST(EmulatorProgramMeterOptionErrors, HelpListsTheOptions) {
   ASSERT_TRUE(program.waitForFinished(10000));
   EXPECT_EQ(program.exitCode(), 0);
   const QByteArray help = program.readAllStandardOutput();
-  for (const char* option : {"--software <n>:<a>.<b>", "--season-flag <n>:<0|1>", "--channel-params <n>:<0|1>"})
+  for (const char* option : {"--software <n>:<a>.<b>", "--season-flag <n>:<0|1>", "--channel-params <n>:<0|1>",
+                             "LOSS, PKE (power quality), TIT (telemetry)"})
     EXPECT_TRUE(help.contains(option)) << option;
 }
 

@@ -137,6 +137,7 @@ void TCu6804Emulator::WorkLoop() {
       keys_.push_back({key, clock_.NowMs()});
       HandleKey(key);
     }
+    if (rig_) NotifyRig();
     if (powerDueMs_ >= 0 && clock_.NowMs() >= powerDueMs_) ShowPower();
     Flush();
     busy_ = false;
@@ -209,8 +210,31 @@ double TCu6804Emulator::PowerNow() const {
   return volts_ * voltPrc_ / 100 * amps_ * currPrc_ / 100 * factor_ * on;
 }
 
+TCu6804Emulator::TSourceKeys TCu6804Emulator::SourceKeysNow() const {
+  TSourceKeys keys;
+  keys.volts = volts_;
+  keys.voltPrc = voltPrc_;
+  keys.amps = amps_;
+  keys.currPrc = currPrc_;
+  keys.factor = factor_;
+  keys.loadKind = loadKind_;
+  keys.phaseMask = phasesKeyed_ ? std::uint8_t(~phases_ & 0x3F) : 0x3F;
+  keys.powerMode = powerMode_;
+  return keys;
+}
+
+void TCu6804Emulator::NotifyRig() {
+  if (rig_) rig_->SourceChanged(SourceKeysNow());
+}
+
+void TCu6804Emulator::AttachRig(TRig* rig) {
+  std::lock_guard hold(mutex_);
+  rig_ = rig;
+  NotifyRig();
+}
+
 void TCu6804Emulator::ShowPower() {
-  std::string number = Number(PowerNow());
+  std::string number = Number(rig_ ? rig_->Power() : PowerNow());
   for (char& c : number)
     if (c == '.') c = ',';
   Display(B + number + B);
@@ -234,12 +258,16 @@ void TCu6804Emulator::SendWholeState() {
 void TCu6804Emulator::HandleKey(std::uint8_t key) {
   if (key >= 192) {  // a phase mask, complemented
     phases_ = key;
+    phasesKeyed_ = true;
     if (!faults_.phaseSilent) Message(':', std::string(1, char(key)));
+    // The power measured changes with the phases switched: the power screen shows it at once.
+    if (screen_ == TScreen::Power) ShowPower();
     return;
   }
   switch (key) {
     case 62:  // Сброс
       screen_ = TScreen::Reset;
+      phasesKeyed_ = false;
       typed_.clear();
       test_ = TTest::None;
       powerDueMs_ = -1;
@@ -247,6 +275,7 @@ void TCu6804Emulator::HandleKey(std::uint8_t key) {
       return;
     case 64:  // U
       powerDueMs_ = -1;
+      test_ = TTest::None;
       if (screen_ == TScreen::UDone) {
         screen_ = TScreen::Idle;
         return;
@@ -257,6 +286,7 @@ void TCu6804Emulator::HandleKey(std::uint8_t key) {
       return;
     case 67:  // I
       powerDueMs_ = -1;
+      test_ = TTest::None;
       typed_.clear();
       if (screen_ == TScreen::IDone) {
         screen_ = TScreen::Factor;
@@ -284,12 +314,19 @@ void TCu6804Emulator::HandleDigitOrEnter(std::uint8_t key) {
     } else if (key == 59 && screen_ == TScreen::TimeChoice) {
       longTime_ = !longTime_;
       Display(Words[longTime_ ? 10 : 9]);
+    } else if (key == 59 && (screen_ == TScreen::Power || screen_ == TScreen::Test)) {
+      // Minus on the power or the measurement screen goes back to the power-factor entry; a
+      // measurement left that way resumes with its constant and time once the factor is entered.
+      if (screen_ == TScreen::Power) test_ = TTest::None;
+      powerDueMs_ = -1;
+      screen_ = TScreen::Factor;
+      Display(Words[5]);
     } else if (screen_ == TScreen::Test && key >= '1' && key <= '3') {
       const int n = key - '1';
       const TPlaceResult& place = places_[std::size_t(n)];
       const std::string digit(1, char(key));
       if (test_ == TTest::Error) {
-        std::string number = Number(place.error);
+        std::string number = Number(rig_ ? rig_->PlaceError(n) : place.error);
         for (char& c : number)
           if (c == '.') c = ',';
         Display("C" + digit + B + number);
@@ -345,6 +382,11 @@ void TCu6804Emulator::HandleDigitOrEnter(std::uint8_t key) {
       Display(Words[longTime_ ? 10 : 9]);
       break;
     case TScreen::TimeChoice:
+      if (test_ != TTest::None) {
+        screen_ = TScreen::Test;
+        Display(B + B + B + B + B + B + B + B);
+        break;
+      }
       screen_ = TScreen::Power;
       Display(Words[13]);
       powerDueMs_ = clock_.NowMs() + 500;
@@ -414,6 +456,7 @@ void TCu6804Emulator::SetStartThreshold(double amperes) {
 void TCu6804Emulator::SetPowerMode(std::uint8_t mode) {
   std::lock_guard hold(mutex_);
   powerMode_ = mode;
+  NotifyRig();
   Message('<', std::string(1, char(mode ? mode : 0x80)));
   changed_.notify_all();
 }

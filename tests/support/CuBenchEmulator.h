@@ -64,6 +64,28 @@ class TCu6804Emulator {
     std::int64_t replyDelayMs = 0; // answers go out this long after the key
   };
 
+  /// The source as keyed: set values, switched phases (mask bits UA 1, UB 2, UC 4, IA 8, IB 16, IC 32;
+  /// all on until a phase byte comes after a reset) and the power-mode byte.
+  struct TSourceKeys {
+    double volts = 0, voltPrc = 0, amps = 0, currPrc = 0, factor = 1;
+    int loadKind = 0;  // 0 L, 1 C
+    std::uint8_t phaseMask = 0x3F;
+    std::uint8_t powerMode = 0;
+  };
+  /// A rig that models what the source feeds and the meters on the places. Its calls come on the bench's
+  /// thread under the bench's lock: it must not call the bench back.
+  class TRig {
+   public:
+    virtual ~TRig() = default;
+    virtual void SourceChanged(const TSourceKeys& keys) = 0;
+    /// What the power screen shows.
+    virtual double Power() = 0;
+    /// The error place 0..2 shows in the error measurement.
+    virtual double PlaceError(int place) = 0;
+  };
+  /// With a rig the power screen and the place errors come from it; nullptr detaches.
+  void AttachRig(TRig* rig);
+
   explicit TCu6804Emulator(TCuEmuClock& clock = CuEmuSteadyClock());
   ~TCu6804Emulator();
   TCu6804Emulator(const TCu6804Emulator&) = delete;
@@ -116,6 +138,8 @@ class TCu6804Emulator {
   void SendWholeState();
   void Flush();
   double PowerNow() const;
+  TSourceKeys SourceKeysNow() const;
+  void NotifyRig();
   std::string Number(double value) const;
 
   TCuEmuClock& clock_;
@@ -142,6 +166,8 @@ class TCu6804Emulator {
   double constant_ = 0;
   int seconds_ = 0;
   std::uint8_t phases_ = 0xFF;
+  bool phasesKeyed_ = false;  // a phase byte came since the last reset
+  TRig* rig_ = nullptr;
   std::uint8_t leds_ = 0;
   std::uint8_t powerMode_ = 0;
   std::string display_;

@@ -79,6 +79,10 @@ void TPromptDouble::QueueAnswer(TPromptAnswer answer) {
   queue_.push_back({TScriptKind::Answer, answer, {}});
 }
 
+void TPromptDouble::QueueAnswer(TPromptAnswer answer, std::function<void()> before) {
+  queue_.push_back({TScriptKind::Answer, answer, {}, std::move(before)});
+}
+
 void TPromptDouble::QueueText(const QString& value) {
   queue_.push_back({TScriptKind::Text, {}, value});
 }
@@ -137,6 +141,7 @@ TPromptAnswer TPromptDouble::Box(const TPromptBox& box) {
                   << Describe(shown).toStdString();
     return EscapeAnswer(box.buttons);
   }
+  if (step.before) step.before();
   return step.answer;
 }
 

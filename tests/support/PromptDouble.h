@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/Prompt.h"
@@ -32,6 +33,9 @@ class TPromptDouble final : public TPrompt {
 
   /// The answer for the next message box (OK for one that only informs).
   void QueueAnswer(TPromptAnswer answer);
+  /// The same, with what the user does before answering (switches a bench over, say), run when the
+  /// box is shown.
+  void QueueAnswer(TPromptAnswer answer, std::function<void()> before);
   /// The next InputText is confirmed with this value.
   void QueueText(const QString& value);
   /// The next InputText is cancelled.
@@ -63,6 +67,7 @@ class TPromptDouble final : public TPrompt {
     TScriptKind kind;
     TPromptAnswer answer = TPromptAnswer::Ok;
     QString text;
+    std::function<void()> before = {};
   };
   /// The next scripted step when it is one of the wanted kinds; otherwise fails the test.
   bool Take(std::initializer_list<TScriptKind> wanted, const TPromptRecord& shown, TScript& step);

@@ -15,6 +15,7 @@
 
 #include "support/CuBenchEmulator.h"
 #include "support/CuBenchEmulator7009.h"
+#include "support/CuBenchEmulatorRigMeters.h"
 
 namespace {
 
@@ -31,6 +32,11 @@ constexpr const char* Usage = R"(usage: zov-bench-emulator <one bench> [options]
                          the last repeats: 40 gives 40 % throughout)
   --source-fault <f>     ЦУ7009: silent, 53, 55 (reply length), chunks (20+20+14), delay:<ms>, none
   --wattmeter-fault <f>  ЦУ7009: silent, wrong-echo, long-echo, short-answer, none
+  --chip-meters <f>      ЦУ6804М: three meters of family f (0, 1, 2 or 7) with chip models and hidden
+                         errors, addresses 1, 2, 3 on places 1, 2, 3, on a second pseudo-terminal;
+                         prints "METERS <path>" after the bench's path. The power screen then shows
+                         the true power and each place the error of its meter's pulse output
+  --chip-seed <n>        the seed of the meters' hidden errors (default 1)
   --help                 this text
 Commands on standard input, one a line (ЦУ7009: place, power-percent, source-fault and
 wattmeter-fault as the options; "commands" and "tokens" print what the source and the wattmeter
@@ -39,6 +45,13 @@ received, on one line, after their count):
   error <word>           shows an error word on the display (e.g. ERR4)
   silent <0|1>           stops or resumes every answer
   keys                   prints "keys <n>" and the received key codes
+With --chip-meters also:
+  current <single|three> the "Ток" switch (the bench starts single-phase: IA through all circuits)
+  room <celsius>         the room temperature the meters feel (default 23)
+  clock                  prints "clock <hz1> <hz2> <hz3>", the meters' clock outputs (0 in working mode)
+  residuals              prints a line per meter: its readings through its scale factors minus the
+                         truth (U, I), its pulse, active and reactive energy errors in percent, clock
+                         in ppm, temperature in degrees, at the source's values now
 Ends cleanly on SIGINT or SIGTERM (exit code 0).
 )";
 
@@ -55,12 +68,39 @@ bool readPlace(const std::string& text, int& place, zovemu::TCu6804Emulator::TPl
   return true;
 }
 
-void serveCommands(zovemu::TCu6804Emulator& bench) {
+/// A command for the rig and its meters; false when it is not one.
+bool serveRigCommand(zovemu::TCuRig& rig, zovemu::TCuRigMeters& meters, const std::string& command,
+                     std::istringstream& words) {
+  if (command == "current") {
+    std::string position;
+    words >> position;
+    rig.SetSinglePhaseCurrent(position != "three");
+  } else if (command == "room") {
+    double celsius = 23;
+    if (words >> celsius) rig.SetRoomCelsius(celsius);
+  } else if (command == "clock") {
+    std::string out = "clock";
+    for (std::uint8_t address = 1; address <= 3; ++address) {
+      char text[32];
+      std::snprintf(text, sizeof text, " %.6f", meters.Bank().ClockOutputHz(address));
+      out += text;
+    }
+    std::cout << out << std::endl;
+  } else if (command == "residuals") {
+    std::cout << meters.ResidualsText() << std::flush;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void serveCommands(zovemu::TCu6804Emulator& bench, zovemu::TCuRig* rig, zovemu::TCuRigMeters* meters) {
   std::string line;
   while (std::getline(std::cin, line)) {
     std::istringstream words(line);
     std::string command;
     words >> command;
+    if (rig && meters && serveRigCommand(*rig, *meters, command, words)) continue;
     if (command == "power-mode") {
       int mode = 0;
       if (words >> mode) bench.SetPowerMode(std::uint8_t(mode));
@@ -168,6 +208,8 @@ int main(int argc, char** argv) {
   bool cu7009 = false;
   std::vector<std::pair<std::string, std::string>> cu7009Settings;
   double threshold = 0.1;
+  int chipFamily = -1;
+  unsigned chipSeed = 1;
   std::vector<std::pair<int, zovemu::TCu6804Emulator::TPlaceResult>> places;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -181,6 +223,20 @@ int main(int argc, char** argv) {
       cu7009 = true;
     } else if ((arg == "--power-percent" || arg == "--source-fault" || arg == "--wattmeter-fault") && i + 1 < argc) {
       cu7009Settings.emplace_back(arg.substr(2), argv[++i]);
+    } else if (arg == "--chip-meters" && i + 1 < argc) {
+      const std::string family = argv[++i];
+      if (family != "0" && family != "1" && family != "2" && family != "7") {
+        std::cerr << "bad --chip-meters\n" << Usage;
+        return 2;
+      }
+      chipFamily = std::atoi(family.c_str());
+    } else if (arg == "--chip-seed" && i + 1 < argc) {
+      char* end = nullptr;
+      chipSeed = unsigned(std::strtoul(argv[++i], &end, 10));
+      if (*end != '\0') {
+        std::cerr << "bad --chip-seed\n" << Usage;
+        return 2;
+      }
     } else if (arg == "--start-threshold" && i + 1 < argc) {
       char* end = nullptr;
       threshold = std::strtod(argv[++i], &end);
@@ -201,7 +257,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (cu6804m == cu7009) {
+  if (cu6804m == cu7009 || (chipFamily >= 0 && !cu6804m)) {
     std::cerr << Usage;
     return 2;
   }
@@ -240,9 +296,19 @@ int main(int argc, char** argv) {
   bench->SetStartThreshold(threshold);
   for (const auto& [place, result] : places) bench->SetPlace(place, result);
   std::cout << bench->Path() << std::endl;
-  std::thread(serveCommands, std::ref(*bench)).detach();
+  std::unique_ptr<zovemu::TCuRig> rig;
+  std::unique_ptr<zovemu::TCuRigMeters> meters;
+  if (chipFamily >= 0) {
+    rig = std::make_unique<zovemu::TCuRig>(*bench);
+    meters = std::make_unique<zovemu::TCuRigMeters>(*rig, chipFamily, chipSeed);
+    std::cout << "METERS " << meters->Path() << std::endl;
+  }
+  std::thread(serveCommands, std::ref(*bench), rig.get(), meters.get()).detach();
   int signal = 0;
   sigwait(&stopSignals, &signal);
+  bench->AttachRig(nullptr);  // the places' meters go first
+  meters.reset();
+  rig.reset();
   bench.reset();
   std::fflush(stdout);
   _exit(0);

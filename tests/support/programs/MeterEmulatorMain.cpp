@@ -45,8 +45,12 @@ constexpr const char* Usage = R"(usage: zov-meter-emulator <one transport> [opti
                       output); families 0 and 1
                       take firmware by the older command set
   --modules <n>:<list>  the family-2 meter at address n (give --family n:2 too) has the modules of the
-                      comma-separated list: GSM, ETHERNET, ZIGBEE, CAN, 2RS485 (in its identity) and
-                      MODBUS (it stores two TS modules, numbers 5 and 13, and one TU output, number 3)
+                      comma-separated list: GSM, ETHERNET, ZIGBEE, CAN, 2RS485 (in its identity),
+                      LOSS, PKE (power quality), TIT (telemetry) (its modification letters) and
+                      MODBUS (it stores two TS modules, numbers 5 and 13, and one TU output, number 3).
+                      A family-2 identity never names PLC: a meter with PLC is of family 7, e.g.
+                      --family n:7 --serial n:92000624060001, whose execution code 920006 the
+                      configurator's built-in table lists with PLC and ZigBee
   --test-version <n>:<a>.<b>  the meter at address n reports test software version a.b (0..255 each)
                       instead of 4.77
   --software <n>:<a>.<b>  the meter at address n reports software version a.b (0..255 each) instead of
@@ -76,24 +80,34 @@ Exactly one of --pty, --tcp, --can, --modem, --gprs (--gprs may take --modem). E
 SIGTERM (exit code 0).
 )";
 
-/// What --modules gives a meter: option bits of identity byte 23, and Modbus modules.
+/// What --modules gives a meter: option bits of identity byte 23, modification bits of byte 25, and
+/// Modbus modules.
 struct TEmuModules {
   std::uint8_t optionBits = 0;
+  std::uint8_t modificationBits = 0;
   bool modbus = false;
 };
 
 // A comma-separated list of module names into their identity bits; false for an unknown name.
 bool readModules(const std::string& list, TEmuModules& modules) {
-  static const std::pair<const char*, std::uint8_t> Names[] = {
-      {"CAN", 1 << 7}, {"GSM", 1 << 6}, {"2RS485", 1 << 5}, {"ETHERNET", 1 << 3}, {"ZIGBEE", 1 << 2}};
+  struct TName {
+    const char* name;
+    std::uint8_t TEmuModules::*byte;
+    std::uint8_t bit;
+  };
+  static const TName Names[] = {
+      {"CAN", &TEmuModules::optionBits, 1 << 7},       {"GSM", &TEmuModules::optionBits, 1 << 6},
+      {"2RS485", &TEmuModules::optionBits, 1 << 5},    {"ETHERNET", &TEmuModules::optionBits, 1 << 3},
+      {"ZIGBEE", &TEmuModules::optionBits, 1 << 2},    {"PKE", &TEmuModules::modificationBits, 1 << 5},
+      {"TIT", &TEmuModules::modificationBits, 1 << 4}, {"LOSS", &TEmuModules::modificationBits, 1 << 3}};
   std::size_t at = 0;
   while (at <= list.size()) {
     const std::size_t comma = std::min(list.find(',', at), list.size());
     const std::string name = list.substr(at, comma - at);
     const auto found = std::find_if(std::begin(Names), std::end(Names),
-                                    [&](const auto& entry) { return name == entry.first; });
+                                    [&](const TName& entry) { return name == entry.name; });
     if (found != std::end(Names))
-      modules.optionBits |= found->second;
+      modules.*(found->byte) |= found->bit;
     else if (name == "MODBUS")
       modules.modbus = true;
     else
@@ -235,7 +249,7 @@ std::string parse(int argc, char** argv, TOptions& options) {
       std::pair<int, std::string> text;
       std::pair<int, TEmuModules> value;
       if (!readAddressText(argv[++i], 64, text) || !readModules(text.second, value.second))
-        return "--modules needs <n>:<GSM, ETHERNET, ZIGBEE, CAN, 2RS485 or MODBUS, comma-separated>";
+        return "--modules needs <n>:<GSM, ETHERNET, ZIGBEE, CAN, 2RS485, LOSS, PKE, TIT or MODBUS, comma-separated>";
       value.first = text.first;
       options.modules.push_back(value);
     } else if ((option == "--test-version" || option == "--software") && hasValue) {
@@ -372,13 +386,6 @@ int main(int argc, char** argv) {
     meters.UpdateMeter(std::uint8_t(address), [&text](zovemu::TEmuMeterState& state) {
       for (auto& password : state.passwords) password.assign(text.begin(), text.end());
     });
-  // The factory number fills bytes 6 to 19 of the identity, zero-padded.
-  for (const auto& [address, text] : options.serials)
-    meters.UpdateMeter(std::uint8_t(address), [&text](zovemu::TEmuMeterState& state) {
-      zovemu::TEmuBytes& identity = state.setup.params[2];
-      std::fill(identity.begin() + 6, identity.begin() + 20, std::uint8_t(0));
-      std::copy(text.begin(), text.end(), identity.begin() + 6);
-    });
   for (const auto& [address, version] : options.testVersions)
     meters.UpdateMeter(std::uint8_t(address), [version = version](zovemu::TEmuMeterState& state) {
       state.versionHigh = std::uint8_t(version.first);
@@ -409,9 +416,18 @@ int main(int argc, char** argv) {
         state.comm.conn[11] = {0, 0, 0, 6, 3, 0, 0};
       }
     });
+  // The factory number fills bytes 6 to 19 of the identity, zero-padded; after --family, whose identity
+  // it then keeps, so that an execution code can name a family-7 meter's interfaces.
+  for (const auto& [address, text] : options.serials)
+    meters.UpdateMeter(std::uint8_t(address), [&text](zovemu::TEmuMeterState& state) {
+      zovemu::TEmuBytes& identity = state.setup.params[2];
+      std::fill(identity.begin() + 6, identity.begin() + 20, std::uint8_t(0));
+      std::copy(text.begin(), text.end(), identity.begin() + 6);
+    });
   for (const auto& [address, modules] : options.modules)
     meters.UpdateMeter(std::uint8_t(address), [modules = modules](zovemu::TEmuMeterState& state) {
       state.setup.params[2][23] |= modules.optionBits;
+      state.setup.params[2][25] |= modules.modificationBits;
       if (modules.modbus) {
         state.modbus.tsModules = {{100, 5, 8, 1}, {200, 13, 4, 2}};
         state.modbus.tuOutputs = {{300, 3, 3}};

@@ -1,0 +1,47 @@
+#include "support/CuBenchEmulatorRigMeters.h"
+
+#include <cstdio>
+
+namespace zovemu {
+namespace {
+
+std::string three(const char* name, const std::array<double, 3>& values) {
+  char text[128];
+  std::snprintf(text, sizeof text, " %s %.6g %.6g %.6g", name, values[0], values[1], values[2]);
+  return text;
+}
+
+}  // namespace
+
+TCuRigMeters::TCuRigMeters(TCuRig& rig, int family, unsigned seed) : bank_(meters_) {
+  for (std::uint8_t address = 1; address <= 3; ++address) {
+    meters_.AddMeter(address);
+    meters_.UpdateMeter(address, [family](TEmuMeterState& state) {
+      state.setup.params[2] = EmuFamilyIdentity(family);
+      state.setup.firmwareGeneration = 2;
+    });
+    const TEmuChipScales scales = TEmuChipScales::ForFamily(family);
+    bank_.Attach(address, scales, TEmuChipErrors::Seeded(seed + address, scales));
+    rig.SetPlace(address - 1, bank_, address);
+  }
+  line_ = std::make_unique<TEmuPtyLine>(meters_);
+}
+
+TCuRigMeters::~TCuRigMeters() {
+  line_.reset();
+}
+
+std::string TCuRigMeters::ResidualsText() const {
+  std::string text;
+  for (std::uint8_t address = 1; address <= 3; ++address) {
+    const TEmuChipResiduals r = bank_.Residuals(address);
+    char tail[96];
+    std::snprintf(tail, sizeof tail, " clock-ppm %.3f temp %.3f", r.clockPpm, r.tempCelsius);
+    text += "meter " + std::to_string(address) + three("U", r.volts) + three("I", r.amps) +
+            three("pulse%", r.pulsePercent) + three("watt%", r.wattLsbPercent) +
+            three("var%", r.varLsbPercent) + tail + "\n";
+  }
+  return text;
+}
+
+}  // namespace zovemu
