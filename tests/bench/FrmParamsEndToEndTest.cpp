@@ -10,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItem>
@@ -76,15 +75,9 @@ TEST_F(FrmParamsEndToEnd, ReadCopyChangeSaveWriteAndLoadBack) {
   QFile::remove(profile);
   QString log;
   const auto user = [&](TMainForm& form) {
-    AddRs485Channel(form);
-    QTreeWidgetItem* channel = form.TreeViewMain->currentItem();
-    modals_.Then([](QDialog& d) {
-      Child<QSpinBox>(d, "cxSpinEdit1")->setValue(1);
-      Child<QPushButton>(d, "OkButton")->click();
-    });
-    form.Action(QStringLiteral("actAddCounter"))->trigger();
-    ASSERT_EQ(channel->childCount(), 1);
-    form.TreeViewMain->SelectItem(channel->child(0));
+    QTreeWidgetItem* meter = AddMeterByAddress(form);
+    ASSERT_NE(meter, nullptr);
+    form.TreeViewMain->SelectItem(meter);
 
     InEditor(form, [&](TFrmParams& f) {
       EXPECT_TRUE(f.isVisible());
@@ -198,15 +191,9 @@ TEST_F(FrmParamsEveryCategory, ReadFillsWhatTheMeterHasAndOneChangePerCategoryIs
       {10, "FFTransferInitiativeJournal5_Cfg", toggled},
   };
   const auto user = [&](TMainForm& form) {
-    AddRs485Channel(form);
-    QTreeWidgetItem* channel = form.TreeViewMain->currentItem();
-    modals_.Then([](QDialog& d) {
-      Child<QSpinBox>(d, "cxSpinEdit1")->setValue(1);
-      Child<QPushButton>(d, "OkButton")->click();
-    });
-    form.Action(QStringLiteral("actAddCounter"))->trigger();
-    ASSERT_EQ(channel->childCount(), 1);
-    form.TreeViewMain->SelectItem(channel->child(0));
+    QTreeWidgetItem* meter = AddMeterByAddress(form);
+    ASSERT_NE(meter, nullptr);
+    form.TreeViewMain->SelectItem(meter);
 
     InEditor(form, [&](TFrmParams& f) {
       Press(f.CounterConfigActionBar, f.actReadConfigFromCounter);

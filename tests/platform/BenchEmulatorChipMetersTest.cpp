@@ -22,7 +22,7 @@ QByteArray readLines(QProcess& program, int lines) {
 
 TEST(BenchEmulatorChipMeters, ThreeChipMetersAnswerOnTheSecondTerminal) {
   QProcess program;
-  program.start(QStringLiteral(ZOV_BENCH_EMULATOR), {"--cu6804m", "--chip-meters", "2", "--chip-seed", "9"});
+  program.start(QStringLiteral(ZOV_BENCH_EMULATOR), {"--cu6804m", "--chip-meters", "2", "--chip-draw", "9"});
   ASSERT_TRUE(program.waitForStarted());
   const QList<QByteArray> paths = readLines(program, 2).trimmed().split('\n');
   ASSERT_EQ(paths.size(), 2);

@@ -168,18 +168,18 @@ double largest(const std::array<double, 3>& values) {
   return std::max({std::fabs(values[0]), std::fabs(values[1]), std::fabs(values[2])});
 }
 
-TEST(MeterEmulatorChipLoop, TheCalibrationFormulasRemoveTheSeededErrors) {
+TEST(MeterEmulatorChipLoop, TheCalibrationFormulasRemoveTheHiddenErrors) {
   for (const int family : {0, 1, 2, 7}) {
     SCOPED_TRACE("family " + std::to_string(family));
     const TEmuChipScales scales = TEmuChipScales::ForFamily(family);
-    TChipRigKit kit(family, TEmuChipErrors::Seeded(40u + unsigned(family), scales), 2);
+    TChipRigKit kit(family, TEmuChipErrors::Drawn(40u + unsigned(family), scales), 2);
     kit.rig.SetDeviation(0, 0.003, -0.002);
     kit.rig.SetDeviation(2, -0.001, 0.001);
     kit.rig.SetRoomCelsius(21.7);
     TLoop loop(kit, family);
     loop.NominalPoint(1, 0x3F, false);
     kit.rig.SetSinglePhaseCurrent(false);
-    EXPECT_GT(largest(kit.bank.Residuals(1).pulsePercent), 0.3) << "the seeded errors show before";
+    EXPECT_GT(largest(kit.bank.Residuals(1).pulsePercent), 0.3) << "the hidden errors show before";
 
     loop.CurrentAndVoltage();
     loop.EnergyGain();

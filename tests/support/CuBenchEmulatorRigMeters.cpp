@@ -13,7 +13,7 @@ std::string three(const char* name, const std::array<double, 3>& values) {
 
 }  // namespace
 
-TCuRigMeters::TCuRigMeters(TCuRig& rig, int family, unsigned seed) : bank_(meters_) {
+TCuRigMeters::TCuRigMeters(TCuRig& rig, int family, unsigned draw) : bank_(meters_) {
   for (std::uint8_t address = 1; address <= 3; ++address) {
     meters_.AddMeter(address);
     meters_.UpdateMeter(address, [family](TEmuMeterState& state) {
@@ -21,7 +21,7 @@ TCuRigMeters::TCuRigMeters(TCuRig& rig, int family, unsigned seed) : bank_(meter
       state.setup.firmwareGeneration = 2;
     });
     const TEmuChipScales scales = TEmuChipScales::ForFamily(family);
-    bank_.Attach(address, scales, TEmuChipErrors::Seeded(seed + address, scales));
+    bank_.Attach(address, scales, TEmuChipErrors::Drawn(draw + address, scales));
     rig.SetPlace(address - 1, bank_, address);
   }
   line_ = std::make_unique<TEmuPtyLine>(meters_);

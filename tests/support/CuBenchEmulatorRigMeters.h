@@ -1,6 +1,6 @@
 #pragma once
 // Three chip-model meters of one family at addresses 1, 2, 3 on a pseudo-terminal of their own, sitting
-// on the rig's places 1, 2, 3 (address n on place n). Each gets errors seeded from seed + address. They
+// on the rig's places 1, 2, 3 (address n on place n). Each draws its errors with draw + address. They
 // take firmware by the second command set whatever their family. Used by zov-bench-emulator
 // --chip-meters and by tests that want the same set-up.
 
@@ -17,7 +17,7 @@ namespace zovemu {
 
 class TCuRigMeters {
  public:
-  TCuRigMeters(TCuRig& rig, int family, unsigned seed);
+  TCuRigMeters(TCuRig& rig, int family, unsigned draw);
   ~TCuRigMeters();
   TCuRigMeters(const TCuRigMeters&) = delete;
   TCuRigMeters& operator=(const TCuRigMeters&) = delete;

@@ -51,8 +51,9 @@ struct TEmuChipErrors {
 
   /// Errors drawn within the bounds the calibration must remove: gains +-3 %, phase +-0.3 degrees,
   /// RMS offsets +-0.3 % of the nominal counts, power offsets up to 0.02 % of the nominal phase power,
-  /// clock +-60 ppm, temperature +-10 degrees. The same seed gives the same errors.
-  static TEmuChipErrors Seeded(unsigned seed, const TEmuChipScales& scales);
+  /// clock +-60 ppm, temperature +-10 degrees. The same draw number gives the same errors, so a failing
+  /// run can be repeated.
+  static TEmuChipErrors Drawn(unsigned draw, const TEmuChipScales& scales);
 };
 
 /// A family's scales and factory registers.

@@ -1,4 +1,4 @@
-// The families' chip scales and the seeded hidden errors.
+// The families' chip scales and the hidden errors drawn at random for a meter.
 #include <random>
 
 #include "support/MeterEmulatorChip.h"
@@ -33,8 +33,8 @@ TEmuChipScales TEmuChipScales::ForFamily(int family, double nominalVolts) {
   return scales;
 }
 
-TEmuChipErrors TEmuChipErrors::Seeded(unsigned seed, const TEmuChipScales& scales) {
-  std::mt19937 source(seed);
+TEmuChipErrors TEmuChipErrors::Drawn(unsigned draw, const TEmuChipScales& scales) {
+  std::mt19937 source(draw);
   std::uniform_real_distribution<double> unit(-1, 1);
   const double phaseWatts = scales.nominalVolts * scales.nominalAmps;
   TEmuChipErrors e;

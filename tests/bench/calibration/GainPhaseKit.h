@@ -1,5 +1,5 @@
 // The bench form on the ЦУ6804М emulator with up to three emulated meters on one RS-485 line,
-// bound to the bench as the operator binds them. The meters' chip registers are seeded by the
+// bound to the bench as the operator binds them. The meters' chip registers are set by the
 // tests; the clock moves only while neither the bench nor the meter line has anything in flight.
 #pragma once
 

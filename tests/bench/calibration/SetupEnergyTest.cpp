@@ -1,5 +1,5 @@
 // The energy gain step against the ЦУ6804М emulator and emulated meters whose energy counts are
-// seeded with known errors: the gains written and recorded, the variant each family runs, and how
+// set up with known errors: the gains written and recorded, the variant each family runs, and how
 // the step stops (a zero count, a refused session, a cancelled wait, a cancelled power-mode box).
 #include <gtest/gtest.h>
 
@@ -98,7 +98,7 @@ TEST_F(SetupEnergyStep, Q48GivesEveryMeterAndPhaseItsGainsInOrder) {
         const int energy = (stage == 0 ? calibration::AWATTHR : calibration::AVARHR) + k;
         const int gainCode = (stage == 0 ? calibration::AWG : calibration::AVARG) + k;
         const std::int32_t gain = energygain::GainQ48(factor, power, Signed(Reg(address, energy)));
-        // The gain undoes the seeded error to within its rounding.
+        // The gain undoes the known error to within its rounding.
         const double error = (stage == 0 ? ActiveErrors : ReactiveErrors)[i][k];
         EXPECT_NEAR(gain, error * 4096, 1.0) << gainCode;
         EXPECT_EQ(Signed(Reg(address, gainCode)), gain) << gainCode;

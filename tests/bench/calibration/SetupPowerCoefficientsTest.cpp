@@ -1,4 +1,4 @@
-// The energy scale-factor step against the ЦУ6804М emulator and emulated meters with seeded energy
+// The energy scale-factor step against the ЦУ6804М emulator and emulated meters with known energy
 // counts: the six factors of every meter written as single-precision patterns and recorded in
 // order, the pass and final accumulation modes of each family, and the failures that write nothing
 // (a zero count, no bench power, a cancelled reactive-mode box). Every line of this step is black.

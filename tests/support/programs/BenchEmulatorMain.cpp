@@ -36,7 +36,8 @@ constexpr const char* Usage = R"(usage: zov-bench-emulator <one bench> [options]
                          errors, addresses 1, 2, 3 on places 1, 2, 3, on a second pseudo-terminal;
                          prints "METERS <path>" after the bench's path. The power screen then shows
                          the true power and each place the error of its meter's pulse output
-  --chip-seed <n>        the seed of the meters' hidden errors (default 1)
+  --chip-draw <n>        which draw of hidden errors the meters get (default 1); the same
+                         number gives the same errors
   --help                 this text
 Commands on standard input, one a line (ЦУ7009: place, power-percent, source-fault and
 wattmeter-fault as the options; "commands" and "tokens" print what the source and the wattmeter
@@ -209,7 +210,7 @@ int main(int argc, char** argv) {
   std::vector<std::pair<std::string, std::string>> cu7009Settings;
   double threshold = 0.1;
   int chipFamily = -1;
-  unsigned chipSeed = 1;
+  unsigned chipDraw = 1;
   std::vector<std::pair<int, zovemu::TCu6804Emulator::TPlaceResult>> places;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -230,11 +231,11 @@ int main(int argc, char** argv) {
         return 2;
       }
       chipFamily = std::atoi(family.c_str());
-    } else if (arg == "--chip-seed" && i + 1 < argc) {
+    } else if (arg == "--chip-draw" && i + 1 < argc) {
       char* end = nullptr;
-      chipSeed = unsigned(std::strtoul(argv[++i], &end, 10));
+      chipDraw = unsigned(std::strtoul(argv[++i], &end, 10));
       if (*end != '\0') {
-        std::cerr << "bad --chip-seed\n" << Usage;
+        std::cerr << "bad --chip-draw\n" << Usage;
         return 2;
       }
     } else if (arg == "--start-threshold" && i + 1 < argc) {
@@ -300,7 +301,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<zovemu::TCuRigMeters> meters;
   if (chipFamily >= 0) {
     rig = std::make_unique<zovemu::TCuRig>(*bench);
-    meters = std::make_unique<zovemu::TCuRigMeters>(*rig, chipFamily, chipSeed);
+    meters = std::make_unique<zovemu::TCuRigMeters>(*rig, chipFamily, chipDraw);
     std::cout << "METERS " << meters->Path() << std::endl;
   }
   std::thread(serveCommands, std::ref(*bench), rig.get(), meters.get()).detach();
