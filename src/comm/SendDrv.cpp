@@ -114,16 +114,21 @@ bool TSendDrv::Send(const QByteArray& text, ZVCOM::TComDriver* port) {
     port_ = port;
     failed_ = false;
     inFlight_ = true;
+    taken_ = false;
   }
   SetRunning(true);
   std::unique_lock hold(Lock());
   const bool finished =
       Clock().WaitFor(hold, Changed(), SendLimitMs, [&] { return !inFlight_ || EndedLocked(); });
   if (!finished) {
+    // A write the worker has not taken yet is withdrawn, so it never reaches the line late and
+    // the next send is not refused for it. One already taken may still finish on the worker,
+    // which then parks by itself; it is never cut off in the middle of the port's send.
+    if (!taken_) {
+      inFlight_ = false;
+      StopWorkLocked();
+    }
     hold.unlock();
-    // The write may still finish on the worker, which then parks; it is never cut off in the
-    // middle of the port's send, which holds the port lock.
-    RequestStop();
     port->Log().WriteEntry(QStringLiteral("Write timeout"));
     return false;
   }
@@ -149,6 +154,11 @@ bool TSendDrv::Work() {
   ZVCOM::TComDriver* port = nullptr;
   {
     std::lock_guard hold(Lock());
+    if (!inFlight_) {  // withdrawn by a send that timed out before this worker woke
+      StopWorkLocked();
+      return false;
+    }
+    taken_ = true;
     text = text_;
     port = port_;
   }

@@ -98,7 +98,8 @@ class TSendDrv final : public TDrvBase {
 
   /// Writes the text to the port in one port write on the worker: true when the write succeeded.
   /// False when the port is closed or the write failed, when the write has not finished after
-  /// 5000 ms ("Write timeout" goes to the port's log; the write may still finish on the worker),
+  /// 5000 ms ("Write timeout" goes to the port's log; a write the worker had already begun may
+  /// still finish there, one it had not is withdrawn),
   /// while such a write is still under way (nothing is touched), and at once once the worker has
   /// ended.
   bool Send(const QByteArray& text, ZVCOM::TComDriver* port);
@@ -117,6 +118,7 @@ class TSendDrv final : public TDrvBase {
   QByteArray text_;
   ZVCOM::TComDriver* port_ = nullptr;
   bool inFlight_ = false;
+  bool taken_ = false;  // the worker has started the port write of the text in flight
   bool failed_ = false;
   std::int64_t lastWriteTime_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <poll.h>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -29,10 +30,15 @@ class SendDrvTest : public ::testing::Test {
     port_.Log().SetFileName(QStringLiteral("Log\\CU7006.txt"));
     port_.Log().SetActive(true);
   }
-  /// Runs the send while a helper moves the fake clock on in steps until it returns.
+  /// Runs the send while a helper moves the fake clock on in steps until it returns. The clock
+  /// starts moving only once the first bytes reach the far end: the worker has taken the write,
+  /// however slowly a loaded machine woke it.
   bool SendWhileTimePasses(TSendDrv& sender, const QByteArray& text) {
     std::atomic<bool> done{false};
     std::thread mover([&] {
+      pollfd arrived{peer_.pty.MasterFd(), POLLIN, 0};
+      while (!done.load() && ::poll(&arrived, 1, 10) == 0) {
+      }
       while (!done.load()) {
         fake_.Advance(100);
         std::this_thread::yield();
@@ -95,6 +101,38 @@ TEST_F(SendDrvTest, AWriteHeldPastTheLimitFailsAndBlocksSendsUntilItEnds) {
   ASSERT_TRUE(SpinUntil([&] { return !sender.WriteInFlight(); }));
   EXPECT_TRUE(sender.Send(QByteArray("next"), &port_));
   EXPECT_EQ(peer_.pty.Read(4, commtest::waitLimitMs), QByteArray("next"));
+}
+
+// A clock on which every timed wait has run out at once: the sender's hold ends before its worker
+// can have woken.
+class TInstantTimeoutClock final : public TClock {
+ public:
+  TDateTime Now() override { return 45366.5; }
+  std::int64_t SteadyMs() override { return 0; }
+  std::int64_t SteadyNs() override { return 0; }
+  void Sleep(std::int64_t) override {}
+  bool WaitFor(std::unique_lock<std::mutex>&, std::condition_variable&, std::int64_t,
+               const std::function<bool()>& pred) override {
+    return pred();
+  }
+};
+
+TEST_F(SendDrvTest, ASendThatTimesOutBeforeTheWorkerWakesNeverLeavesTheSenderBlocked) {
+  ASSERT_TRUE(port_.SetActive(true));
+  TInstantTimeoutClock instant;
+  TClockScope scope(instant);
+  TSendDrv sender;
+  // Each send either is withdrawn untouched or is written whole; none stays in flight, and what
+  // reaches the line is whole sends only.
+  int timedOut = 0;
+  for (int i = 0; i < 40; ++i) {
+    if (!sender.Send(QByteArray("0123456789"), &port_)) ++timedOut;
+    ASSERT_TRUE(SpinUntil([&] { return !sender.WriteInFlight(); }, 5000)) << "send " << i;
+  }
+  EXPECT_GT(timedOut, 0);
+  const QByteArray got = peer_.pty.Read(400, 300);
+  EXPECT_EQ(got.size() % 10, 0);
+  EXPECT_EQ(got, QByteArray("0123456789").repeated(got.size() / 10));
 }
 
 // A port whose send throws, as a broken driver would.

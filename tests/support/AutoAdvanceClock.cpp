@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -111,10 +112,21 @@ void TAutoAdvanceClock::Run() {
     }
     if (TReal::now() - quietSince < QuietStretch) continue;
     std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
+    bool dueStillWaiting = false;
     {
       std::lock_guard hold(guard_);
-      for (const TWaiter* waiter : waiters_)
-        if (waiter->deadlineNs >= 0 && waiter->deadlineNs < earliest) earliest = waiter->deadlineNs;
+      const std::int64_t now = steadyNs_.load();
+      for (const TWaiter* waiter : waiters_) {
+        if (waiter->deadlineNs < 0) continue;
+        // A wait whose time has come but whose thread has not run yet (a loaded machine) must
+        // act before time moves again, or what it starts next would begin late.
+        if (waiter->deadlineNs <= now) dueStillWaiting = true;
+        earliest = std::min(earliest, waiter->deadlineNs);
+      }
+    }
+    if (dueStillWaiting) {
+      quiet = false;
+      continue;
     }
     if (earliest != std::numeric_limits<std::int64_t>::max()) AdvanceTo(earliest);
     quiet = false;
