@@ -298,10 +298,7 @@ void TCntTestNSetupForm::ConnectSettingsControls() {
 void TCntTestNSetupForm::ConnectHandlers() {
   connect(IncludeBtn, &QPushButton::clicked, this, [this] { IncludeBtnClick(); });
   connect(ExcludeBtn, &QPushButton::clicked, this, [this] { ExcludeBtnClick(); });
-  // The calibration and verification runs come later; until then the button says so.
-  connect(StartButton, &QPushButton::clicked, this, [this] {
-    Prompt().Info(ApplicationTitle(), StartButton->text() + QStringLiteral(": ") + NotBuiltText(), this);
-  });
+  connect(StartButton, &QPushButton::clicked, this, [this] { StartButtonClick(); });
 }
 
 void TCntTestNSetupForm::ReadSettings(TSettingsReadStep step, const TSettingsFile& file) {

@@ -235,6 +235,12 @@ class TCntTestNSetupForm : public TScrollWindow, public TBenchSettingsHolder, pu
   int WorkMode = 0;
   /// One character per item of the test list, '0' for an unticked item; each Start overwrites it.
   QString TestMaskText;
+  /// Bit n set when item n of the run's check list was ticked at Start.
+  std::uint32_t TestMask = 0;
+  /// The mask text of the last Start with the OMICRON test set.
+  QString OmicronTestMask;
+  /// At the last Start with the OMICRON test set, the chosen script file existed.
+  bool UseChosenScript = false;
   /// The log file of the run under way, owned by the run; none outside a run.
   ClsAnyFile* RunLogFile = nullptr;
   /// The memo is brought to its end once the event loop turns; set while that is pending.
@@ -412,6 +418,20 @@ class TCntTestNSetupForm : public TScrollWindow, public TBenchSettingsHolder, pu
   /// True when the file can be opened for reading; it is closed again at once.
   static bool FileCanBeOpened(const QString& path);
 
+  // ---- Calibration run (calibration/CntTestNSetupFrm_CalibrationRun.cpp) ------------------------
+  /// Calibrates every meter bound to the active bench for the items of `TestMask` (item 0 also as
+  /// its box stands): bench and meters prepared, the ticked steps, each meter's written registers
+  /// read back after a reset, its protocol, the register table and the verdict, all in the run's log.
+  void RunCalibration();
+
+  // ---- Start (CntTestNSetupFrm_Start.cpp) ----------------------------------------------------------
+  /// "Старт": takes the kind of run and its mask, binds the meters, sets the bench's ports and hands
+  /// the run on. Calibration only in the technological mode.
+  void StartButtonClick();
+  /// 200 V (else 100 V) and 1 A on all phases of the active bench, then its settling wait; false
+  /// (after a black line) when a setting fails or the wait is cancelled. Other benches: true.
+  bool SetNominalOnAllPhases(bool highVoltage);
+
   // ---- Bench type, modes, ports, time, next ------------------------------------------------------
   /// The bench the chosen type made current; none when no type is chosen.
   TCUManage* ActiveBench() const;
@@ -513,6 +533,10 @@ class TCntTestNSetupForm : public TScrollWindow, public TBenchSettingsHolder, pu
   void SwitchMeterMode(int mode);
   void ChooseKeptFile(const QString& filter, QString& kept, QLineEdit* edit);
   std::vector<QWidget*> RunControls();
+  /// Loads the register test tables; writes those whose file was missing and notes those whose
+  /// file yields nothing (kept as they are) in UnusableRegisterTestFiles.
+  void CheckRegisterTestFiles();
+  QStringList UnusableRegisterTestFiles;
   int runControlsOff_ = 0;
   std::vector<bool> runControlsWereEnabled_;
 };

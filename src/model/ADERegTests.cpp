@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -212,8 +213,8 @@ std::span<const TADERegTest> BuiltInAdeRegisterTestsQ92() {
   return BuiltInQ92;
 }
 
-void ReadAdeRegisterTestsXmlText(const std::string& text, TADERegTests& table,
-                                 std::span<const TADERegTest> builtIns) {
+TAdeRegTestsOutcome ReadAdeRegisterTestsXmlText(const std::string& text, TADERegTests& table,
+                                                std::span<const TADERegTest> builtIns) {
   TADERegTests entries;
   if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '<')) <= MaxTags) {
     TiXmlDocument document;
@@ -225,16 +226,21 @@ void ReadAdeRegisterTestsXmlText(const std::string& text, TADERegTests& table,
   }
   // An empty table would pass every meter without a single check: a file that yields nothing
   // counts as no file.
-  if (entries.empty()) entries.assign(builtIns.begin(), builtIns.end());
+  const bool read = !entries.empty();
+  if (!read) entries.assign(builtIns.begin(), builtIns.end());
   table = std::move(entries);
+  return read ? TAdeRegTestsOutcome::Read : TAdeRegTestsOutcome::Unusable;
 }
 
-void ReadAdeRegisterTestsXml(const QString& fileName, TADERegTests& table,
-                             std::span<const TADERegTest> builtIns) {
+TAdeRegTestsOutcome ReadAdeRegisterTestsXml(const QString& fileName, TADERegTests& table,
+                                            std::span<const TADERegTest> builtIns) {
   QFile file(fileName);
   std::string text;
   if (file.open(QIODevice::ReadOnly) && file.size() <= MaxFileSize) text = file.readAll().toStdString();
-  ReadAdeRegisterTestsXmlText(text, table, builtIns);
+  const TAdeRegTestsOutcome outcome = ReadAdeRegisterTestsXmlText(text, table, builtIns);
+  // Told apart after the reading, so that a file that vanishes meanwhile counts as missing.
+  if (outcome == TAdeRegTestsOutcome::Unusable && !QFileInfo::exists(fileName)) return TAdeRegTestsOutcome::Missing;
+  return outcome;
 }
 
 std::string AdeRegisterTestsXmlText(const TADERegTests& table) {
@@ -267,10 +273,20 @@ bool WriteAdeRegisterTestsXml(const QString& fileName, const TADERegTests& table
   return TSafeFile::WriteWhole(fileName, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-void LoadAdeRegisterTests() {
-  ReadAdeRegisterTestsXml(ProgramFile(AdeRegisterTestsFileQ64), AdeRegisterTestsQ64, BuiltInQ64);
-  ReadAdeRegisterTestsXml(ProgramFile(AdeRegisterTestsFileQ48), AdeRegisterTestsQ48, BuiltInQ48);
-  ReadAdeRegisterTestsXml(ProgramFile(AdeRegisterTestsFileQ92), AdeRegisterTestsQ92, BuiltInQ92);
+std::vector<TAdeRegTestsLoad> LoadAdeRegisterTests() {
+  const struct {
+    const char* file;
+    TADERegTests* table;
+    std::span<const TADERegTest> builtIns;
+  } tables[] = {{AdeRegisterTestsFileQ64, &AdeRegisterTestsQ64, BuiltInQ64},
+                {AdeRegisterTestsFileQ48, &AdeRegisterTestsQ48, BuiltInQ48},
+                {AdeRegisterTestsFileQ92, &AdeRegisterTestsQ92, BuiltInQ92}};
+  std::vector<TAdeRegTestsLoad> loads;
+  for (const auto& t : tables) {
+    const QString path = ProgramFile(t.file);
+    loads.push_back({path, t.table, ReadAdeRegisterTestsXml(path, *t.table, t.builtIns)});
+  }
+  return loads;
 }
 
 bool SaveAdeRegisterTests() {

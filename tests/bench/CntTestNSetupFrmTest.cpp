@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTest>
 #include <cstdlib>
 #include <functional>
@@ -84,12 +85,21 @@ TEST_F(CntTestNSetupFrm, HoldsTheDesignedValues) {
   EXPECT_EQ(pass->text(), QStringLiteral("12345678"));
 }
 
-TEST_F(CntTestNSetupFrm, StartSaysTheRunsAreNotBuiltYet) {
+TEST_F(CntTestNSetupFrm, StartWithNoMeterBoundSaysSoAfterTakingTheMask) {
+  zovtest::TFreshHome home;  // the register test files are written into the program folder
   zovtest::Prompts().Clear();
   zovtest::Prompts().QueueAnswer(TPromptAnswer::Ok);
+  Form.SelectUstRG.SetItemIndex(1);
+  Form.FormShow(&Form);
+  Form.PoverkaRadioButton->setChecked(true);
+  Form.TestCheckListBox->item(2)->setCheckState(Qt::Checked);
   Form.StartButton->click();
   ASSERT_EQ(zovtest::Prompts().Boxes().size(), 1u);
-  EXPECT_EQ(zovtest::Prompts().Boxes()[0].text, QStringLiteral("Старт: ещё не реализовано"));
+  EXPECT_EQ(zovtest::Prompts().Boxes()[0].caption, QStringLiteral("Работа с установкой"));
+  EXPECT_EQ(zovtest::Prompts().Boxes()[0].text, QStringLiteral("К установке не привязаны счетчики"));
+  EXPECT_EQ(Form.WorkMode, 2);
+  EXPECT_EQ(Form.TestMask, 0b100u);
+  EXPECT_TRUE(Form.LogsMemo->toPlainText().isEmpty()) << "no run";
   zovtest::Prompts().Clear();
 }
 

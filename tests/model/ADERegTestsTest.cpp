@@ -369,6 +369,32 @@ TEST_F(AdeRegTestFiles, AMissingFileGivesTheBuiltInEntries) {
   EXPECT_EQ(table, BuiltIns(BuiltInAdeRegisterTestsQ92()));
 }
 
+TEST_F(AdeRegTestFiles, TheOutcomeTellsAMissingFileFromOneThatYieldsNothing) {
+  struct TCase {
+    const char* what;
+    const char* text;  // null: no file
+    TAdeRegTestsOutcome outcome;
+  };
+  const TCase cases[] = {
+      {"no file", nullptr, TAdeRegTestsOutcome::Missing},
+      {"empty file", "", TAdeRegTestsOutcome::Unusable},
+      {"cut short", "<?xml version=\"1.0\"?><ADE><Registers><AIRMS index=\"1\"", TAdeRegTestsOutcome::Unusable},
+      {"no entry", "<ADE><Registers/></ADE>", TAdeRegTestsOutcome::Unusable},
+      {"one entry",
+       "<ADE><Registers><R index=\"5\" NormalValueT=\"1\" ScopeT=\"2\" NormalValueD=\"3\" ScopeD=\"4\"/>"
+       "</Registers></ADE>",
+       TAdeRegTestsOutcome::Read},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(Path("t.xml"));
+    if (c.text != nullptr) WriteText("t.xml", c.text);
+    TADERegTests table;
+    EXPECT_EQ(ReadAdeRegisterTestsXml(Path("t.xml"), table, BuiltInAdeRegisterTestsQ64()), c.outcome);
+    EXPECT_EQ(table.size() == 1, c.outcome == TAdeRegTestsOutcome::Read);
+  }
+}
+
 /// Switches the numeric locale of the C library for the test's life.
 class TNumericLocale {
  public:
