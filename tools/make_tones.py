@@ -2,7 +2,8 @@
 """Writes the bench form's sounds into data/sounds/: short sine tones of our own.
 
 WarningSound.wav  two falling beeps (an error in the bench log);
-reminder.wav      one soft rising chime (the operator must act).
+reminder.wav      one soft rising chime (the operator must act);
+TestCompleted.wav three rising notes (a verification run has ended).
 
 Usage: tools/make_tones.py [folder]   (default: data/sounds beside this repository's tools/)
 """
@@ -48,6 +49,8 @@ def main():
     write(os.path.join(folder, "WarningSound.wav"),
           tone(880, 660, 0.18, 0.6) + silence(0.08) + tone(880, 660, 0.18, 0.6))
     write(os.path.join(folder, "reminder.wav"), tone(520, 780, 0.35, 0.4))
+    write(os.path.join(folder, "TestCompleted.wav"),
+          tone(523, 523, 0.15, 0.4) + tone(659, 659, 0.15, 0.4) + tone(784, 784, 0.3, 0.4))
 
 
 if __name__ == "__main__":

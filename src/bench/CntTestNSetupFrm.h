@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -16,6 +17,9 @@
 #include "shell/BenchSettingsHolder.h"
 #include "shell/ScrollWindow.h"
 #include "shell/SettingsFile.h"
+#include "bench/verification/VerificationRunState.h"
+#include "bench/verification/PovRecord.h"
+#include "comm/Zvcomm.h"
 
 class ClsAnyFile;
 class QCheckBox;
@@ -31,13 +35,17 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
-class QTextEdit;
+class QTcpSocket;
 class TBenchLamp;
 class TCUManage;
 class TCUState;
 class TCU7009;
+class TDevInfo;
 class TSchZovSc;
 struct ADERegVal;
+class TChannelZovSc;
+class TSetTimeVerificationForm;
+struct TBenchResult;
 
 /// The names of the verification tests: the long list of the ЦУ6804М and ЦУ7009 benches, the short
 /// list of the OMICRON test set, the tests in the genitive, the energies and the powers.
@@ -52,7 +60,10 @@ struct TBenchTestNames {
 /// What the time label says: the computer's time, or the time the operator set in the time dialog.
 extern const QStringList TimeSourceNotes;
 
-class TCntTestNSetupForm : public TScrollWindow, public TBenchSettingsHolder, public TSettingsPart {
+class TCntTestNSetupForm : public TScrollWindow,
+                           public TBenchSettingsHolder,
+                           public TSettingsPart,
+                           public TVerificationRunState {
   Q_OBJECT
 
  public:
@@ -127,7 +138,7 @@ class TCntTestNSetupForm : public TScrollWindow, public TBenchSettingsHolder, pu
 
   // ---- "Работа с установкой" -----------------------------------------------------------------
   /// The operator's log: read-only, each line in its own colour.
-  QTextEdit* LogsMemo;
+  QPlainTextEdit* LogsMemo;
   QPlainTextEdit* LogsMemo2;
   QWidget* PanelCU6804;
   QWidget* ErrorPanelOmikron;
@@ -432,6 +443,112 @@ class TCntTestNSetupForm : public TScrollWindow, public TBenchSettingsHolder, pu
   /// (after a black line) when a setting fails or the wait is cancelled. Other benches: true.
   bool SetNominalOnAllPhases(bool highVoltage);
 
+  // ---- Verification run (verification/CntTestNSetupFrm_Run.cpp, _Prepare.cpp, _Results.cpp) -----
+  /// The ПСИ or verification run of the bound meters for the items of `TestMask`. The run log is
+  /// closed and detached and the progress window ended on every way out.
+  void RunVerification();
+  /// A step of the run: its text becomes current, the progress moves on (not with the OMICRON test
+  /// set) and the text is logged.
+  void RunStep(const QString& text, bool newLine = false);
+  /// A stop of the run: the progress window ends, the message is logged in red with the sound and,
+  /// when `box`, shown in a warning box.
+  void RunStop(const QString& message, bool box = true);
+  /// The bench reset sequence after the caller's step "Сброс установки...": the first reset, then a
+  /// full one, then a red line and a 10 s pause. Never stops the run.
+  void ResetBenchWithRetry(TFirstReset first);
+  /// The run's calls into the bench tests, protocol writers and report; each not yet built says so.
+  TVerificationCalls VerificationCalls = DefaultVerificationCalls(*this);
+
+  // ---- Test tables (verification/CntTestNSetupFrm_Tables.cpp) -------------------------------------
+  /// Test kinds 0..19 are the items of the long test list; 14 and 15 have no table.
+  static constexpr int TestTableKinds = 20;
+  /// One table per test kind for the life of the form; each load empties and refills its own.
+  std::array<TpovTable, TestTableKinds> TestTables;
+  /// The table file of a test kind for a meter of that identity ("StartIQ48_230APLUS.csv"); empty
+  /// for a kind without a table. `acceptance`: a ПСИ run (energy and power errors only).
+  static QString TestTableFileName(const TDevInfo& info, int kind, bool acceptance);
+  /// The kind's table freshly loaded from "TablesTests" beside the program for the meter's
+  /// identity; empty (after a logged reason) when there is none: the caller skips the test.
+  const TpovTable& LoadTestTable(const TSchZovSc& meter, int kind, bool acceptance);
+  /// Reads a table file into `table`; false with the reason in `error` at the first failure (the
+  /// rows before it stay). A frequency-counter line sets the counter up and adds no row.
+  bool ReadTestTableFile(TpovTable& table, const QString& path, QString& error);
+  /// Row 0 of the start-current (kinds 0..3) or no-creep (kinds 4..7) table of a direction 0..3;
+  /// the default row when that table is empty or the direction is outside.
+  TpovRecord GetFirstStartIRow(int direction) const;
+  TpovRecord GetFirstShuntRunRow(int direction) const;
+  /// Minutes of the no-creep test of kind 4..7 (1, 2, 4, 5 or 7).
+  static std::int32_t GetNoCreepMinutes(const TSchZovSc& meter, int kind);
+
+  // ---- Script data (omicron/CntTestNSetupFrm_OmicronData.cpp) -----------------------------------
+  /// Serial port number and measuring time (s) of the frequency counter; kept until overwritten.
+  std::int32_t FreqCounterPort = 0;
+  std::int32_t FreqCounterGateTime = 0;
+  /// "frequency_counter_configuration(port, seconds)": a script line has the arguments right behind
+  /// the keyword, a table line (`fromTable`) behind its first "(".
+  void ParseFrequencyCounterConfig(const QString& line, bool fromTable);
+
+  // ---- Meter readings (omicron/CntTestNSetupFrm_OmicronReadings.cpp) --------------------------------
+  /// The mains frequency (Hz, at single precision) of bound meter `index`, read in a session that is
+  /// left open; -1 when the meter fails or does not deliver the value, -2 (and RunCancelled) when
+  /// the operator cancelled.
+  double ReadMeterFrequency(unsigned index);
+
+  // ---- ЦУ7009 tests (verification/CntTestNSetupFrm_CU7009Tests.cpp) --------------------------------
+  /// A wait for the waiting messages: "[<days> дней ]hh:nn:ss чч:мм:сс (<ms> мсек)", every ':'
+  /// being the time separator of the long time format.
+  static QString DurationText(std::uint32_t ms);
+
+  // ---- Identification and register check (verification/CntTestNSetupFrm_Identify.cpp, _Registers.cpp)
+  /// Every bound meter identified anew in bound order, its identity logged and compared with the
+  /// meters before it (execution, nominal voltage and current, class, family) and its FLASH write
+  /// protection checked; fills the captions, constants and nominal values of the run. False after
+  /// the run's stop.
+  bool IdentifyBoundMeters();
+  /// The chip registers of every bound meter against their tolerances, with the bench at nominal
+  /// for meters of high voltage; a deviation asks the operator whether to go on. False: the run
+  /// ended (a stop, or the operator's No after the bench reset).
+  bool CheckRegistersBeforeTests();
+  /// The chip registers of every bound meter read once more for the protocol; failures are logged
+  /// and the next meter follows. False only when the operator cancelled a session opening (the
+  /// progress window is then ended).
+  bool ReadRegistersAfterTests();
+
+  // ---- Clocks, default parameters, meter mode, verdicts (verification/_Clock, _Defaults, _MeterMode) --
+  /// Sets the clock, time zone and season settings of every bound meter (none or more than 12: false
+  /// before any exchange), stopping at the first failure. `atEnd`: the set-up after the tests, from
+  /// the computer's clock whatever the time dialog says, and the run's start time kept.
+  bool SetBoundMetersTime(bool logIt, bool atEnd);
+  /// One meter's set-up; `fromDialog`: the values of the time dialog (unless `atEnd`). The message
+  /// of a failure is in RunErrorText; a failed session is left to the meter's time-out.
+  bool SetMeterTimeForRun(TSchZovSc* meter, bool fromDialog, bool atEnd);
+  /// The meter's clock and season settings read with the progress window's steps; false also when
+  /// its clock chip failed.
+  bool ReadMeterTimeSettings(TSchZovSc* meter);
+  /// The default profile written into every bound meter through the configuration editor; a
+  /// failing meter is logged and skipped. Always true.
+  bool WriteDefaultParameters();
+  /// The channel of a meter as the main window's tree holds it; replaced by tests.
+  std::function<TChannelZovSc*(const TSchZovSc*)> FindMeterChannel;
+  /// Every bound meter (or the one at `index`) into verification (true) or telemetry mode; the first
+  /// failure is logged in red and ends it with false.
+  bool SetMetersVerificationMode(bool verification);
+  bool SetMeterVerificationMode(bool verification, unsigned index);
+  /// Verification mode when a ticked test counts the meters' pulses; else true without exchange.
+  bool EnterVerificationModeForTests();
+  bool ReturnMetersToTelemetryMode();
+  /// A bench test's verdict of a meter, stamped with the computer's time.
+  static void StoreTestVerdict(TBenchResult& verdict, bool passed);
+
+  // ---- ЦУ6804М test point (verification/CntTestNSetupFrm_CU6804Point.cpp) -----------------------
+  /// Resets the ЦУ6804М and sets one test point of test kind `kind`: power mode (not for kinds 8, 9),
+  /// voltage, current and phases, the meters' verification mode, power factor, and for the kinds the
+  /// bench judges the first bound meter's constant with `measuringTime` seconds. Kind 9 stops after
+  /// the voltage and a 5 s wait, kind 8 after the phases, kinds 16..19 after the power factor.
+  /// False on any failure (logged from the voltage on; `error` holds the driver's reason).
+  bool SetUpPointCU6804(int kind, int energyKind, double u, double du, double i, double di, std::uint8_t phaseMask,
+                        double powerFactor, int loadCode, int timeScreen, int measuringTime, QString& error);
+
   // ---- Bench type, modes, ports, time, next ------------------------------------------------------
   /// The bench the chosen type made current; none when no type is chosen.
   TCUManage* ActiveBench() const;
@@ -445,6 +562,9 @@ class TCntTestNSetupForm : public TScrollWindow, public TBenchSettingsHolder, pu
   void btnNastrClearAllClick();
   void btnTestSelAllClick();
   void btnTestClearAllClick();
+  /// A click on a check list chooses the kind of run that list belongs to.
+  void SetupCheckListBoxClick();
+  void TestCheckListBoxClick();
 
   // ---- Auxiliary ------------------------------------------------------------------------------
   /// The RS-485 speed code of a baud rate (1..10); 5 for a rate not in the table.
@@ -471,6 +591,66 @@ class TCntTestNSetupForm : public TScrollWindow, public TBenchSettingsHolder, pu
    private:
     TCntTestNSetupForm& form_;
   };
+
+  // ---- Relay board (verification/CntTestNSetupFrm_Relay.cpp) ------------------------------------
+  /// Switches one output (coil 0..8) of the relay board at host:port over a connection of its own;
+  /// `RelaySwitched` and the log tell the outcome. Holds the user-interface thread without handling
+  /// events (connect at most 3 s, 500 ms settle, write and answer at most 1 s each).
+  void SwitchRelay(const QString& host, std::int32_t port, std::int32_t output, bool on);
+  /// Connects `RelaySocket` and lets the board settle; false (after the red line and the box) when
+  /// the board cannot be reached.
+  bool ConnectRelaySocket(const QString& host, std::int32_t port);
+  /// Writes the coil request and checks the board's answer; true when all 12 bytes went out and the
+  /// board did not refuse them (a board that never answers counts as switched).
+  bool SendRelayFrame(std::int32_t output, bool on);
+  /// The board's socket while a switch runs; none otherwise.
+  QTcpSocket* RelaySocket = nullptr;
+  /// Relay settings from the script: the board of "set_modbus(" and of the clock test, and the
+  /// board of the clock test of family-Q92 meters with its pattern.
+  QString RelayHost;
+  std::int32_t RelayPort = 0;
+  std::int32_t RelayOutput = 0;
+  bool RelayOutputOn = false;
+  QString Q92RelayHost;
+  std::int32_t Q92RelayPort = 0;
+  /// Row r: relay output r + 3; column c: bound meter c; not 0: output on.
+  using TQ92RelayPattern = std::array<std::array<std::int32_t, 6>, 5>;
+  TQ92RelayPattern Q92RelayPattern{};
+  /// What "set_q92_verification_time(" puts into the pattern.
+  static const TQ92RelayPattern Q92RelayPreset;
+
+  // ---- Number texts (omicron/CntTestNSetupFrm_Numbers.cpp) -----------------------------------------
+  /// The general form (15 significant digits) with '.' (`point`) or ',' as the decimal separator.
+  static QString FormatNumber(double value, bool point);
+  /// The decimal number at the start of the text (blanks skipped; '.' or ',' as the point; an
+  /// exponent after 'E' or 'e'); 0 when there is none.
+  static double ParseNumber(const QString& text);
+
+  // ---- Frequency counter (verification/CntTestNSetupFrm_FreqCounter.cpp) --------------------------
+  /// Opens the counter's port (`FreqCounterPort`, 9600 Bd), asks its identity and sets up the
+  /// counter type handled here on its first or second input. True when it answered its identity;
+  /// `FrequencyCounterReady` tells whether it was set up.
+  bool ConnectFrequencyCounter(bool input2);
+  /// Every setting sent and read back; true and ready when each one took. A setting that did not
+  /// take leaves the port closed.
+  bool ConfigureFrequencyCounter(bool input2);
+  /// Sends the command; with `wait`, the reply of `CounterReplyLength` bytes (or more) within 150
+  /// polls of 100 ms. On failure `reply` holds the reason (left alone when the port is closed).
+  bool QueryFrequencyCounter(const QString& command, QString& reply, bool wait);
+  /// The port's receive callback: bytes count only while a request is open.
+  void FrequencyCounterReceived(const std::uint8_t* bytes, std::int32_t count);
+  /// The counter switched off after use or after a failed request: port closed, not ready.
+  void CloseFrequencyCounter();
+  /// The counter's port with its own log "Log\FrequencyCounter.txt".
+  ZVCOM::TComDriver FrequencyCounterDriver{false};
+  /// The bytes received since the last request.
+  QByteArray CounterReply;
+  /// The length at which a reply counts as complete; set before each request that waits.
+  std::int32_t CounterReplyLength = 0;
+  /// Set while no request is open: bytes then are dropped.
+  bool CounterReplyComplete = true;
+  /// The counter answered its identity and took every setting.
+  bool FrequencyCounterReady = false;
 
   /// Connect the handlers of the panel, the service tab, the parameter tab and the file buttons.
   void WirePanel();
@@ -538,6 +718,15 @@ class TCntTestNSetupForm : public TScrollWindow, public TBenchSettingsHolder, pu
   void CheckRegisterTestFiles();
   QStringList UnusableRegisterTestFiles;
   int runControlsOff_ = 0;
+  // The clock set-up's two ways and its failure handling (verification/CntTestNSetupFrm_Clock.cpp).
+  bool SetClockFromComputer(TSchZovSc& meter, bool atEnd);
+  bool SetClockFromDialog(TSchZovSc& meter, TSetTimeVerificationForm& dialog);
+  /// True for result 0; else the progress ends and the message (the clock-chip text for 4) is shown.
+  bool ClockWriteDone(int result);
+  void ShowClockFailure();
+  TChannelZovSc* ChannelOfMeterInTree(const TSchZovSc* meter) const;
+  /// One bound meter's mode switch; the failure text in RunErrorText, not logged.
+  bool SwitchBoundMeterMode(bool verification, unsigned index);
   std::vector<bool> runControlsWereEnabled_;
 };
 

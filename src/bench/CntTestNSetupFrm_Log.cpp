@@ -2,7 +2,7 @@
 // file while a run is under way.
 #include <QScrollBar>
 #include <QTextCursor>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include "bench/CntTestNSetupFrm.h"
 #include "comm/ClsAnyFile.h"

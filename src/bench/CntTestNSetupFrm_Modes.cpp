@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -177,6 +178,10 @@ void TCntTestNSetupForm::btnTestClearAllClick() {
   SetAllChecks(TestCheckListBox, false);
 }
 
+void TCntTestNSetupForm::SetupCheckListBoxClick() { NastrRadioButton->setChecked(true); }
+
+void TCntTestNSetupForm::TestCheckListBoxClick() { PoverkaRadioButton->setChecked(true); }
+
 void TCntTestNSetupForm::WireModes() {
   struct TButton {
     QPushButton* button;
@@ -194,6 +199,8 @@ void TCntTestNSetupForm::WireModes() {
       {btnTestClearAll, &TCntTestNSetupForm::btnTestClearAllClick},
   };
   for (const TButton& b : buttons) GuardedConnect(b.button, &QPushButton::clicked, this, b.handler);
+  GuardedConnect(SetupCheckListBox, &QListWidget::itemClicked, this, [this] { SetupCheckListBoxClick(); });
+  GuardedConnect(TestCheckListBox, &QListWidget::itemClicked, this, [this] { TestCheckListBoxClick(); });
   GuardedConnect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
     if (PageControl->widget(index) == USetSheet) USetSheetShow();
   });

@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include "bench/BenchDevices.h"
 #include "bench/CU7009.h"
@@ -19,7 +19,6 @@
 #include "model/Allchannels.h"
 #include "platform/Prompt.h"
 #include "platform/TimePeriod.h"
-#include "shell/NotBuiltYet.h"
 
 namespace {
 
@@ -106,8 +105,7 @@ void TCntTestNSetupForm::StartButtonClick() {
     return;
   }
   if (NastrRadioButton->isChecked()) return RunCalibration();
-  AddLog((WorkMode == 1 ? QStringLiteral("ПСИ: ") : QStringLiteral("Поверка: ")) + NotBuiltText(), true,
-         clWindowText);
+  RunVerification();
   if (omikron != nullptr) {
     ErrorPanelOmikron->hide();
     omikron->Release();

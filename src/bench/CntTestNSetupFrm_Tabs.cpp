@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include "bench/BenchLamp.h"
@@ -228,9 +228,12 @@ void TCntTestNSetupForm::BuildSetupSheet() {
 void TCntTestNSetupForm::BuildBenchSheet() {
   QWidget* sheet = CUSheet;
   auto* layout = new QGridLayout(sheet);
-  LogsMemo = Named(new QTextEdit(sheet), "LogsMemo");
+  // A plain-text layout lays the log out line by line, so a line costs the same at the end of a long
+  // run as at its start; a log needs no undo history either. Colours are kept per line.
+  LogsMemo = Named(new QPlainTextEdit(sheet), "LogsMemo");
   LogsMemo->setReadOnly(true);
-  LogsMemo->setLineWrapMode(QTextEdit::NoWrap);
+  LogsMemo->setUndoRedoEnabled(false);
+  LogsMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
   LogsMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   LogsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   LogsMemo2 = Named(new QPlainTextEdit(sheet), "LogsMemo2");

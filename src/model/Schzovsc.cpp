@@ -41,6 +41,18 @@ bool TSchZovSc::RequiresAccessLevelForSettings(const TSchZovSc* meter) {
   return !IsVersionAtLeast(meter->FirmwareMajor, meter->FirmwareMinor, 1, 21);
 }
 
+void TSchZovSc::ClearVerificationResults() {
+  BenchResultsA = {};
+  BenchResultsB = {};
+  for (auto& series : BenchSeriesA) series.clear();
+  for (auto& series : BenchSeriesB) series.clear();
+  for (auto& series : BenchSeries) series.clear();
+  ClockTestValues = {};
+  ClockTestTimes = {};
+  ClockDailyError = 0;
+  ClockMeasureSpan = 0;
+}
+
 void TSchZovSc::CopyStateFrom(const TSchZovSc& other) {
   if (&other == this) return;
   TDrvZOVSC* const driver = Driver;

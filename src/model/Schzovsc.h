@@ -47,6 +47,10 @@ class TDataFileWriter;
 struct TBenchResult {
   std::array<std::uint8_t, 8> Data{};
   TDateTime Time = 0;
+  /// The verdict of a verification test: fit.
+  bool Passed() const { return Data[0] != 0; }
+  /// The test has not run.
+  bool IsEmpty() const { return Time == 0; }
 };
 
 /// One loss-profile threshold group: the ends of its range.
@@ -237,6 +241,22 @@ class TSchZovSc : public TBaseSchZovSc {
   std::array<std::vector<double>, 5> BenchSeries;
   std::array<std::uint32_t, 2> ClockTestValues{};
   std::array<TDateTime, 2> ClockTestTimes{};
+  /// The verification tests' names over the stored results: the verdicts of the start-current
+  /// (0..3) and no-creep (4..7) tests, the current, voltage, energy (0..3) and frequency error
+  /// series, and the clock test's daily error, measuring span and time of its result.
+  TBenchResult& TestVerdicts(int index) { return index < 4 ? BenchResultsA.at(index) : BenchResultsB.at(index - 4); }
+  const TBenchResult& TestVerdicts(int index) const {
+    return index < 4 ? BenchResultsA.at(index) : BenchResultsB.at(index - 4);
+  }
+  std::array<std::vector<double>, 3>& CurrentErrors() { return BenchSeriesA; }
+  std::array<std::vector<double>, 3>& VoltageErrors() { return BenchSeriesB; }
+  std::vector<double>& EnergyErrors(int kind) { return BenchSeries.at(kind); }
+  std::vector<double>& FrequencyErrors() { return BenchSeries[4]; }
+  TDateTime& ClockResultTime() { return ClockTestTimes[0]; }
+  double ClockDailyError = 0;
+  double ClockMeasureSpan = 0;
+  /// Empties the verification results, so that a protocol shows only those of the run under way.
+  void ClearVerificationResults();
 
   // ---- Pulse outputs, losses and power quality ----
   /// Bit 0: 1 verification, 0 telemetry; NotKnownVerificationMode = not known.

@@ -2,6 +2,7 @@
 
 #include "platform/NumberText.h"
 #include "platform/SafeFile.h"
+#include "platform/TextLines.h"
 #include "platform/Win1251.h"
 
 #include <QFile>
@@ -27,21 +28,6 @@ bool IsTrimmed(const QString& s) { return TrimBlanks(s).size() == s.size(); }
 bool SameName(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
 
 bool HasLineBreak(const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); }
-
-// Lines end in CR LF, LF or a lone CR.
-QStringList SplitLines(const QString& text) {
-  QStringList lines;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c != u'\r' && c != u'\n') continue;
-    lines.append(text.mid(start, i - start));
-    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.append(text.mid(start));
-  return lines;
-}
 
 // Floating-point text in either decimal separator: files written where the separator was the
 // other one still read. The program-wide separator is tried first.
@@ -73,7 +59,7 @@ TMemIniFile::TMemIniFile(const QString& fileName) : fileName_(fileName) {
   LoadFromBytes(bytes);
 }
 
-void TMemIniFile::LoadFromBytes(const QByteArray& bytes) { SetStrings(SplitLines(DecodeWin1251(bytes))); }
+void TMemIniFile::LoadFromBytes(const QByteArray& bytes) { SetStrings(SplitTextLines(DecodeWin1251(bytes))); }
 
 void TMemIniFile::SetStrings(const QStringList& lines) {
   sections_.clear();

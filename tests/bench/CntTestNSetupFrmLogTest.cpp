@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextBlock>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <memory>
 

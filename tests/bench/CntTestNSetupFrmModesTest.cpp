@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimeEdit>
 
@@ -193,6 +195,37 @@ TEST_F(CntTestNSetupFrmModes, TheMaskFollowsTheMarksOnceTheUserWorksOnTheList) {
     EXPECT_EQ(Marks(c.list), c.marks) << c.button->objectName().toStdString();
   }
   EXPECT_EQ(Form.BuildTestMaskText(), QString(16, QLatin1Char('0')));
+}
+
+TEST_F(CntTestNSetupFrmModes, AClickOnACheckListChoosesItsKindOfRun) {
+  ShowWith(1);
+  Form.show();
+  // The user clicks an item (on its text or on its tick box) of one list, then of the other.
+  const auto clickItem = [](QListWidget* list, int row, bool onTheBox) {
+    list->scrollToItem(list->item(row));
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      onTheBox ? QPoint(rect.left() + 8, rect.center().y()) : rect.center());
+  };
+  struct TCase {
+    QListWidget* list;
+    int row;
+    bool onTheBox;
+    QRadioButton* chosen;
+  };
+  const TCase cases[] = {
+      {Form.SetupCheckListBox, 0, false, Form.NastrRadioButton},
+      {Form.TestCheckListBox, 3, true, Form.PoverkaRadioButton},
+      {Form.SetupCheckListBox, 2, true, Form.NastrRadioButton},
+  };
+  Form.PSIRadioButton->setChecked(true);
+  for (const TCase& c : cases) {
+    for (QWidget* page = c.list; page != nullptr; page = page->parentWidget())
+      if (Form.PageControl->indexOf(page) >= 0) Form.PageControl->setCurrentWidget(page);
+    clickItem(c.list, c.row, c.onTheBox);
+    EXPECT_TRUE(c.chosen->isChecked()) << c.list->objectName().toStdString() << " row " << c.row;
+  }
+  EXPECT_FALSE(Form.PSIRadioButton->isChecked());
 }
 
 TEST_F(CntTestNSetupFrmModes, EveryBoundMeterSwitchesWithoutAMessage) {

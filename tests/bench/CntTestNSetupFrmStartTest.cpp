@@ -11,9 +11,12 @@
 #include <QFile>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTextBlock>
+#include <QPlainTextEdit>
 #include <QTextEdit>
+#include <optional>
 
 #include "BenchFormCUKit.h"
 #include "bench/CU7009.h"
@@ -63,6 +66,22 @@ class CntTestNSetupFrmStart : public TBenchFormOnCU {
       if (!b.text().isEmpty() && b.begin().fragment().charFormat().foreground().color() == color) lines << Text(b.text());
     return lines;
   }
+  /// The run that Start hands on stops where nothing answers (no meter on the line here); its
+  /// warning boxes are acknowledged as they come.
+  void SetUp() override {
+    TBenchFormOnCU::SetUp();
+    AcknowledgeRunStops();
+  }
+  static void AcknowledgeRunStops() {
+    zovtest::Prompts().SetOperator([](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
+      if (box.buttons == TPromptButtons::Ok) return TPromptAnswer::Ok;
+      return std::nullopt;
+    });
+  }
+  /// The red lines that are not the run's own.
+  QStringList RedLinesBeforeRun() const { return LinesOf(TCntTestNSetupForm::clRed).filter(QRegularExpression(QStringLiteral("^Файл "))); }
+  /// The memo's first line, without its time stamp.
+  QString FirstLine() const { return Text(Form.LogsMemo->toPlainText().trimmed().split(QLatin1Char('\n')).value(0)); }
   /// The memo's one line, without its time stamp.
   QString OnlyLine() const {
     const QStringList lines = Form.LogsMemo->toPlainText().trimmed().split(QLatin1Char('\n'));
@@ -102,11 +121,9 @@ TEST_F(CntTestNSetupFrmStart, TheRunKindAndMaskComeFromTheFormAndEachBranchSaysW
   struct TCase {
     QRadioButton* mode;
     int workMode;
-    const char* line;
   };
   ASSERT_NO_FATAL_FAILURE(ShowAndBind());
-  const TCase cases[] = {{Form.PSIRadioButton, 1, "ПСИ: ещё не реализовано"},
-                         {Form.PoverkaRadioButton, 2, "Поверка: ещё не реализовано"}};
+  const TCase cases[] = {{Form.PSIRadioButton, 1}, {Form.PoverkaRadioButton, 2}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.workMode);
     c.mode->setChecked(true);
@@ -118,10 +135,11 @@ TEST_F(CntTestNSetupFrmStart, TheRunKindAndMaskComeFromTheFormAndEachBranchSaysW
     EXPECT_EQ(Form.TestMask, 0b1010u);
     EXPECT_EQ(Form.TestMaskText, QStringLiteral("0101") + QString(list->count() - 4, QLatin1Char('0')));
     EXPECT_EQ(Form.PageControl->currentIndex(), 1);
-    EXPECT_EQ(OnlyLine(), QString::fromUtf8(c.line)) << "the memo starts empty";
+    EXPECT_EQ(FirstLine(), QStringLiteral("Начало процедуры поверки")) << "the memo starts empty";
     EXPECT_EQ(Bench().BoundMeters.size(), 1u);
+    EXPECT_EQ(Form.RunLogFile, nullptr);
   }
-  EXPECT_TRUE(TakeBoxes().isEmpty());
+  zovtest::Prompts().Clear();
 
   // Nothing ticked: the box, and no run.
   for (int i = 0; i < Form.TestCheckListBox->count(); ++i) Form.TestCheckListBox->item(i)->setCheckState(Qt::Unchecked);
@@ -149,10 +167,12 @@ TEST_F(CntTestNSetupFrmStart, TheBenchPortComesFromTheFormAndTheBenchAnswersTher
   SetComPortDevicePath(OtherCom, QString::fromStdString(Emu.Path()));
   Form.ComSpinEdit->setValue(OtherCom);
   Form.StartButton->click();
-  EXPECT_FALSE(Bench().Com.Active());
+  // The run's activation opened it again under the new number.
+  EXPECT_TRUE(Bench().Com.Active());
   EXPECT_EQ(Bench().Com.PortNumber(), OtherCom);
 
   // "Установить U" from the service tab now reaches the bench on that port, and the panel shows it.
+  zovtest::Prompts().Clear();
   Form.UEdit->setText(QStringLiteral("230"));
   ExpectBoxes(1);
   Form.SetUBitBtn->click();
@@ -200,7 +220,7 @@ TEST_F(CntTestNSetupFrmStart, RegisterTestFilesAreWrittenOnlyWhereMissing) {
                                                      BuiltInAdeRegisterTestsQ48().end())));
     }
     const bool yieldsNothing = c.kept && c.before != valid;
-    EXPECT_EQ(LinesOf(TCntTestNSetupForm::clRed),
+    EXPECT_EQ(RedLinesBeforeRun(),
               yieldsNothing ? QStringList{QStringLiteral("Файл ADERegTests_Q48.xml не прочитан: проверка регистров идёт "
                                                          "по встроенной таблице, файл оставлен без изменений")}
                             : QStringList{});

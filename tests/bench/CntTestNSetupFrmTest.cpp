@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QStringList>
 #include <QTabWidget>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTest>
 #include <cstdlib>

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include "BenchFormCUKit.h"

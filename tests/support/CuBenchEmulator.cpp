@@ -234,6 +234,8 @@ void TCu6804Emulator::AttachRig(TRig* rig) {
 }
 
 void TCu6804Emulator::ShowPower() {
+  // The rig measures with the keys in force now, the one being handled included.
+  NotifyRig();
   std::string number = Number(rig_ ? rig_->Power() : PowerNow());
   for (char& c : number)
     if (c == '.') c = ',';

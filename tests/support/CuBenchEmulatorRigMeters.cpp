@@ -20,7 +20,9 @@ TCuRigMeters::TCuRigMeters(TCuRig& rig, int family, unsigned draw) : bank_(meter
       state.setup.params[2] = EmuFamilyIdentity(family);
       state.setup.firmwareGeneration = 2;
     });
-    const TEmuChipScales scales = TEmuChipScales::ForFamily(family);
+    // The energy scales follow the nominal voltage the meter's identity gives: family 0's prepared
+    // identity (type 0) is a 220 V meter, whose energy counts are those of the series above 200 V.
+    const TEmuChipScales scales = TEmuChipScales::ForFamily(family, family == 0 ? 220 : 0);
     bank_.Attach(address, scales, TEmuChipErrors::Drawn(draw + address, scales));
     rig.SetPlace(address - 1, bank_, address);
   }

@@ -41,6 +41,9 @@ class TModalHand {
   }
   /// The next modal window that comes up, whatever its class, runs `step`.
   void ThenForm(TFormStep step) { steps_.push_back(std::move(step)); }
+  /// A window that comes up while no step is queued runs `step` (an operator answering a long
+  /// run's dialogs from what the bench shows); an empty step takes that back.
+  void Always(TFormStep step) { always_ = std::move(step); }
   /// The object names of the dialogs that came up, oldest first.
   const QStringList& Seen() const { return seen_; }
   std::size_t Pending() const { return steps_.size(); }
@@ -57,7 +60,9 @@ class TModalHand {
     if (window == nullptr || !window->isVisible()) return;
     busy_ = true;
     seen_ << window->objectName();
-    if (steps_.empty()) {
+    if (steps_.empty() && always_) {
+      always_(*window);
+    } else if (steps_.empty()) {
       ADD_FAILURE() << "unexpected dialog " << window->objectName().toStdString();
       if (auto* dialog = qobject_cast<QDialog*>(window))
         dialog->reject();
@@ -73,6 +78,7 @@ class TModalHand {
 
   QTimer timer_;
   std::deque<TFormStep> steps_;
+  TFormStep always_;
   QStringList seen_;
   bool busy_ = false;
 };

@@ -111,6 +111,11 @@ void TPromptDouble::CheckAllUsed() {
 void TPromptDouble::Clear() {
   queue_.clear();
   records_.clear();
+  operator_ = {};
+}
+
+void TPromptDouble::SetOperator(std::function<std::optional<TPromptAnswer>(const TPromptRecord&)> answer) {
+  operator_ = std::move(answer);
 }
 
 bool TPromptDouble::Take(std::initializer_list<TScriptKind> wanted, const TPromptRecord& shown,
@@ -134,6 +139,13 @@ bool TPromptDouble::Take(std::initializer_list<TScriptKind> wanted, const TPromp
 
 TPromptAnswer TPromptDouble::Box(const TPromptBox& box) {
   TPromptRecord shown{TPromptKind::Box, box.icon, box.buttons, box.caption, box.text, {}, {}};
+  if (queue_.empty() && operator_) {
+    records_.push_back(shown);
+    const std::optional<TPromptAnswer> answer = operator_(shown);
+    if (answer && Offers(box.buttons, *answer)) return *answer;
+    ADD_FAILURE() << "The operator has no answer for the " << Describe(shown).toStdString();
+    return EscapeAnswer(box.buttons);
+  }
   TScript step{};
   if (!Take({TScriptKind::Answer}, shown, step)) return EscapeAnswer(box.buttons);
   if (!Offers(box.buttons, step.answer)) {

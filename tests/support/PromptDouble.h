@@ -6,6 +6,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/Prompt.h"
@@ -42,6 +43,10 @@ class TPromptDouble final : public TPrompt {
   void QueueInputCancel();
   /// The next file or folder chooser returns this path (an empty path = cancelled).
   void QueueFile(const QString& path);
+  /// An operator who answers the message boxes that come while no answer is queued (a long run
+  /// whose boxes depend on what the bench shows): it acts and gives the answer, or nothing when
+  /// the box is not one it expects (which fails the test as an unqueued box does). Clear drops it.
+  void SetOperator(std::function<std::optional<TPromptAnswer>(const TPromptRecord&)> answer);
 
   /// Every box and dialog shown since the last Clear, oldest first.
   const std::vector<TPromptRecord>& Records() const { return records_; }
@@ -74,6 +79,7 @@ class TPromptDouble final : public TPrompt {
 
   std::deque<TScript> queue_;
   std::vector<TPromptRecord> records_;
+  std::function<std::optional<TPromptAnswer>(const TPromptRecord&)> operator_;
 };
 
 /// The prompt double installed by the test main.

@@ -11,6 +11,7 @@
 #include "bench/BenchDevices.h"
 #include "bench/CU7009.h"
 #include "bench/CntTestNSetupFrm.h"
+#include "bench/MeterIdentityLines.h"
 #include "bench/calibration/CntTestNSetupFrm_Calibration.h"
 #include "comm/ClsAnyFile.h"
 #include "driver/ConnRecords.h"
@@ -374,13 +375,7 @@ bool TCalibrationRun::ReadReleaseDate(TSchZovSc& meter) {
 }
 
 void TCalibrationRun::LogIdentity(TSchZovSc& meter) {
-  const TDevInfo& info = meter.DevInfo;
-  Log(QStringLiteral("Производственный идентификатор счетчика:") + info.GetExecutionCode());
-  Log(QStringLiteral("Серийный номер счетчика: ") + info.GetFactoryNumber());
-  Log(QStringLiteral("Номинальное напряжение счетчика ") + FloatToStr(info.GetNominalVoltage()) + QStringLiteral(" В"));
-  Log(QStringLiteral("Тип счетчика: ") + info.GetModelName());
-  if (meter.WorkMode == 1) Log(QStringLiteral("Расширенный диапазон!"));
-  if (meter.WorkMode == 2) Log(QStringLiteral("Модернизированный счетчик!"));
+  for (const QString& line : MeterIdentityLines(meter)) Log(line);
 }
 
 void TCalibrationRun::ReadVersion(TSchZovSc& meter) {

@@ -6,6 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <algorithm>
 #include <bit>
 
 #include "bench/calibration/CntTestNSetupFrm_Calibration.h"
@@ -14,6 +19,8 @@
 #include "driver/CurrentValues.h"
 #include "GainPhaseKit.h"
 #include "driver/AdeRegisters.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
 #include "platform/ProgramFolder.h"
 #include "shell/MainWForm.h"
 #include "support/WorkbookReader.h"
@@ -290,6 +297,94 @@ TEST_F(CalibrationRun, AWholeRunWithoutABenchEndsWithItsDuration) {
   EXPECT_EQ(Form.RunLogFile, nullptr);
   EXPECT_EQ(Meter(0).CalibrationValues[0], calibration::StateNotRun);
   EXPECT_EQ(Protocols().size(), before.size() + 1);
+}
+
+}  // namespace
+
+namespace {
+
+/// The run logs written under the program's "Настройка" folder.
+QStringList RunLogs() {
+  QStringList found;
+  QDirIterator it(ProgramPath(QStringLiteral("Настройка")), {QStringLiteral("*.txt")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) found << it.next();
+  return found;
+}
+
+// "Старт" in "Режим настройки" hands the ticked items to the calibration run over the meters in
+// the bound list: the bench is brought on line and reset, the run keeps its log file under
+// "Настройка/<yyyy mm>/<dd>/" and shows its progress window. The clock item alone on Q64 meters,
+// which have no clock to trim, keeps the run short.
+TEST_F(CalibrationRun, StartInCalibrationModeRunsTheTickedItemsOverTheBoundMeters) {
+  Bind(2, 2);
+  Meters.UpdateMeter(1, [](zovemu::TEmuMeterState& s) { s.reading.current.values[SelfDiagnosticsParameter - 1] = 16; });
+  Meters.UpdateMeter(2, [](zovemu::TEmuMeterState& s) { s.reading.current.values[SelfDiagnosticsParameter - 1] = 16; });
+  ASSERT_TRUE(zovtest::InstallReportTemplates(ProgramFolder()));
+  TMainForm main;
+  MainForm = &main;
+  Form.ComSpinEdit->setValue(Com);
+  Form.NastrRadioButton->setChecked(true);
+  for (int k = 0; k < Form.SetupCheckListBox->count(); ++k)
+    Form.SetupCheckListBox->item(k)->setCheckState(k == 6 ? Qt::Checked : Qt::Unchecked);
+  Form.PageControl->setCurrentIndex(1);
+  Emu.ClearKeys();
+  Form.StartButton->click();
+  MainForm = nullptr;
+
+  EXPECT_EQ(Form.WorkMode, 0);
+  EXPECT_EQ(Form.TestMask, 1u << 6);
+  EXPECT_EQ(Bench().BoundMeters.size(), 2u);
+  EXPECT_EQ(Form.PageControl->currentIndex(), 2);
+  EXPECT_TRUE(RedLines().isEmpty()) << RedLines().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(LogLines().value(0), QStringLiteral("Начало процедуры настройки")) << "the memo starts with the run";
+  EXPECT_TRUE(LogHas(QStringLiteral("Установка напряжения = 100 В, тока = 1 А, на все фазы")));
+  EXPECT_TRUE(LogHas(QStringLiteral("Счетчик 2 на канале 48")));
+  EXPECT_TRUE(LogHas(QStringLiteral("Счетчик Q64 не поддерживает настройку часов")));
+  EXPECT_TRUE(LogHas(QStringLiteral("Длительность процедуры настройки: ")));
+  for (std::uint8_t address : {1, 2}) EXPECT_EQ(Meters.Meter(address)->setup.resetCommands, 1);
+  const std::vector<std::uint8_t> keys = Keys();
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.front(), TCUState::KeyReset) << "the run resets the bench first";
+  EXPECT_EQ(Progress.Caption(), QStringLiteral("Настройка счетчиков"));
+  EXPECT_NE(std::find(Progress.Texts().begin(), Progress.Texts().end(), QStringLiteral("Aктивация настроечной установки...")),
+            Progress.Texts().end());
+  EXPECT_FALSE(Progress.Visible()) << "the run closes its window";
+
+  // The run's own file keeps the same log.
+  const QStringList logs = RunLogs();
+  ASSERT_EQ(logs.size(), 1);
+  EXPECT_TRUE(QFileInfo(logs[0]).absolutePath().endsWith(FormatDateTime(QStringLiteral("yyyy mm"), Now()) +
+                                                         QLatin1Char('/') + FormatDateTime(QStringLiteral("dd"), Now())))
+      << logs[0].toStdString();
+  QFile file(logs[0]);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("Начало процедуры настройки")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Длительность процедуры настройки: ")));
+  EXPECT_EQ(Protocols().size(), 2);
+}
+
+// Nothing ticked in "Режим настройки": the box, and neither the bench nor the meters are touched
+// and no run log is begun.
+TEST_F(CalibrationRun, StartWithNothingTickedInCalibrationModeRunsNothing) {
+  Bind(1, 2);
+  Form.NastrRadioButton->setChecked(true);
+  for (int k = 0; k < Form.SetupCheckListBox->count(); ++k) Form.SetupCheckListBox->item(k)->setCheckState(Qt::Unchecked);
+  // The other list's ticks belong to verification and do not count here.
+  Form.TestCheckListBox->item(0)->setCheckState(Qt::Checked);
+  Form.LogsMemo->clear();
+  Meters.ClearRequests();
+  ExpectBoxes(1);
+  Form.StartButton->click();
+  EXPECT_EQ(TakeBoxes(), QStringList{Box(TPromptIcon::Warning, QStringLiteral("Настройка и поверка"),
+                                         QStringLiteral("Нет отмеченных операций"))});
+  EXPECT_EQ(Form.TestMask, 0u);
+  EXPECT_TRUE(Form.LogsMemo->toPlainText().isEmpty());
+  EXPECT_TRUE(RunLogs().isEmpty());
+  EXPECT_TRUE(Keys().empty());
+  EXPECT_TRUE(Meters.Requests().empty());
+  EXPECT_TRUE(Progress.Texts().empty());
 }
 
 }  // namespace

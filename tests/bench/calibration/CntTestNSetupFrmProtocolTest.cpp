@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QJsonValue>
 #include <QMap>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <functional>
 #include <limits>

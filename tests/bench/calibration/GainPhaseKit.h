@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
 #include <atomic>
@@ -22,6 +23,16 @@
 #include "model/Schzovsc.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
+
+/// What the bench tests' clock asks of a meter line's driver.
+class TDrvZOVSCTestAccess {
+ public:
+  /// A wait for bytes from the line runs. A pause (after a mode switch, say) needs only the clock
+  /// to move, so it does not hold the clock.
+  static bool AwaitsLine(const TDrvZOVSC& driver) {
+    return driver.IsWaiting() && driver.waitState_ != TDrvZOVSC::WaitPause;
+  }
+};
 
 namespace gainphasetest {
 
@@ -45,7 +56,11 @@ class TMetersOnCU : public benchformtest::TBenchFormOnCU {
   /// 1..count, the bench on line.
   void Bind(int count, int family, int type = 0) {
     for (int i = 0; i < count; ++i) Meters.AddMeter(static_cast<std::uint8_t>(i + 1));
-    SetComPortDevicePath(MeterCom, QString::fromStdString(Pty.SlavePath()));
+    BindOn(Pty.SlavePath(), count, family, type);
+  }
+  /// The same with meters that answer on another line (already there at addresses 1..count).
+  void BindOn(const std::string& path, int count, int family, int type = 0) {
+    SetComPortDevicePath(MeterCom, QString::fromStdString(path));
     auto channel = std::make_unique<TChannelZovSc>();
     channel->Driver.SetChannelType(TDrvZOVSC::Rs485Channel);
     channel->Driver.SetComPort(MeterCom);
@@ -60,7 +75,7 @@ class TMetersOnCU : public benchformtest::TBenchFormOnCU {
     TDrvZOVSC* driver = &channel->Driver;
     Channels.Channels.push_back(std::move(channel));
     // An answer on its way must arrive before the clock may move past the driver's time-out.
-    Clock.AddQuietProbe([driver] { return !driver->IsWaiting(); });
+    Clock.AddQuietProbe([driver] { return !TDrvZOVSCTestAccess::AwaitsLine(*driver); });
     ShowWith(1);
     while (Form.SrcList->count() > 0) {
       Form.SrcList->setCurrentRow(0);
@@ -113,7 +128,7 @@ class TMetersOnCU : public benchformtest::TBenchFormOnCU {
   void OnLogLine(const QString& text, std::function<void(const QString&)> action) {
     hooks_.push_back({text, std::move(action)});
     if (!logHook_) {
-      logHook_ = QObject::connect(Form.LogsMemo, &QTextEdit::textChanged, Form.LogsMemo, [this] {
+      logHook_ = QObject::connect(Form.LogsMemo, &QPlainTextEdit::textChanged, Form.LogsMemo, [this] {
         const QTextBlock last = Form.LogsMemo->document()->lastBlock();
         if (last.text().isEmpty() || last.blockNumber() == lastHookedBlock_) return;
         lastHookedBlock_ = last.blockNumber();

@@ -15,6 +15,7 @@
 
 #include "support/CuBenchEmulator.h"
 #include "support/CuBenchEmulator7009.h"
+#include "support/CuBenchEmulatorCounter.h"
 #include "support/CuBenchEmulatorRigMeters.h"
 
 namespace {
@@ -38,6 +39,10 @@ constexpr const char* Usage = R"(usage: zov-bench-emulator <one bench> [options]
                          the true power and each place the error of its meter's pulse output
   --chip-draw <n>        which draw of hidden errors the meters get (default 1); the same
                          number gives the same errors
+  --counter              a frequency counter on a pseudo-terminal (SCPI text commands ending in a
+                         line feed, 9600 Bd); prints its device path. It keeps the settings of its
+                         two inputs, answers their queries, "*IDN?" with its identity and ":FETC?"
+                         with the measured input's frequency (input 1: 32768 Hz, input 2: 50 Hz)
   --help                 this text
 Commands on standard input, one a line (ЦУ7009: place, power-percent, source-fault and
 wattmeter-fault as the options; "commands" and "tokens" print what the source and the wattmeter
@@ -53,6 +58,20 @@ With --chip-meters also:
   residuals              prints a line per meter: its readings through its scale factors minus the
                          truth (U, I), its pulse, active and reactive energy errors in percent, clock
                          in ppm, temperature in degrees, at the source's values now
+With --counter instead (each prints what it did or "bad command"):
+  frequency <input> <hz> what input 1 or 2 sees
+  identity <text>        the "*IDN?" answer (the configurator sets up a counter with '6' in its
+                         7th character; default FCOUNT6302,EMU,0,1.0)
+  silent <0|1>           stops or resumes every answer
+  chunks <n>             answers in writes of n bytes (0: whole)
+  answers <n>            answers n more queries, then keeps silent (-1: no end)
+  number-form <0|1>      numbers with two more decimals and the other count of exponent digits
+  no-number <0|1>        ":FETC?" answers a text without a number
+  lock <setting> <arg>   coupling, impedance, attenuation, filter, slope or level takes the argument
+                         and ignores what the line asks of it
+  say <text>             sends the text and a line feed unasked
+  received               prints "received <n>", then each line received since the last time
+  settings               prints the settings of both inputs
 Ends cleanly on SIGINT or SIGTERM (exit code 0).
 )";
 
@@ -202,11 +221,77 @@ void serveCu7009Commands(zovemu::TCu7009Emulator& bench) {
   }
 }
 
+// ---- The frequency counter ----
+
+bool readSwitch(std::istringstream& words, bool& on) {
+  int value = 0;
+  if (!(words >> value) || (value != 0 && value != 1)) return false;
+  on = value != 0;
+  return true;
+}
+
+/// One command for the counter; false when it is not one or its value is bad.
+bool serveCounterCommand(zovemu::TFreqCounterEmulator& counter, zovemu::TFreqCounterEmulator::TFaults& faults,
+                         const std::string& command, std::istringstream& words) {
+  std::string rest;
+  if (command == "frequency") {
+    int input = 0;
+    double hz = 0;
+    if (!(words >> input >> hz) || (input != 1 && input != 2) || !(hz >= 0)) return false;
+    counter.SetFrequency(input, hz);
+    return true;
+  }
+  if (command == "identity" || command == "say") {
+    std::getline(words >> std::ws, rest);
+    if (command == "identity") counter.SetIdentity(rest);
+    else counter.Say(rest + "\n");
+    return true;
+  }
+  if (command == "lock") {
+    std::string setting;
+    words >> setting;
+    std::getline(words >> std::ws, rest);
+    return counter.Lock(setting, rest);
+  }
+  bool ok = false;
+  if (command == "silent") ok = readSwitch(words, faults.silent);
+  else if (command == "number-form") ok = readSwitch(words, faults.otherNumberForm);
+  else if (command == "no-number") ok = readSwitch(words, faults.noNumber);
+  else if (command == "chunks") ok = static_cast<bool>(words >> faults.chunk);
+  else if (command == "answers") ok = static_cast<bool>(words >> faults.answersLeft);
+  if (ok) counter.SetFaults(faults);
+  return ok;
+}
+
+void serveCounterCommands(zovemu::TFreqCounterEmulator& counter) {
+  zovemu::TFreqCounterEmulator::TFaults faults;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::istringstream words(line);
+    std::string command;
+    words >> command;
+    if (command == "received") {
+      const std::vector<std::string> lines = counter.Received();
+      counter.ClearReceived();
+      std::cout << "received " << lines.size() << "\n";
+      for (const std::string& received : lines) std::cout << received << "\n";
+      std::cout << std::flush;
+    } else if (command == "settings") {
+      std::cout << counter.SettingsText() << std::endl;
+    } else if (serveCounterCommand(counter, faults, command, words)) {
+      std::cout << "ok " << line << std::endl;
+    } else {
+      std::cout << "bad command: " << line << std::endl;
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool cu6804m = false;
   bool cu7009 = false;
+  bool counter = false;
   std::vector<std::pair<std::string, std::string>> cu7009Settings;
   double threshold = 0.1;
   int chipFamily = -1;
@@ -222,6 +307,8 @@ int main(int argc, char** argv) {
       cu6804m = true;
     } else if (arg == "--cu7009") {
       cu7009 = true;
+    } else if (arg == "--counter") {
+      counter = true;
     } else if ((arg == "--power-percent" || arg == "--source-fault" || arg == "--wattmeter-fault") && i + 1 < argc) {
       cu7009Settings.emplace_back(arg.substr(2), argv[++i]);
     } else if (arg == "--chip-meters" && i + 1 < argc) {
@@ -258,7 +345,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (cu6804m == cu7009 || (chipFamily >= 0 && !cu6804m)) {
+  if (int(cu6804m) + int(cu7009) + int(counter) != 1 || (chipFamily >= 0 && !cu6804m)) {
     std::cerr << Usage;
     return 2;
   }
@@ -273,6 +360,19 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  if (counter) {
+    auto device = std::make_unique<zovemu::TFreqCounterEmulator>();
+    device->SetFrequency(1, 32768);
+    device->SetFrequency(2, 50);
+    std::cout << device->Path() << std::endl;
+    std::thread(serveCounterCommands, std::ref(*device)).detach();
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    device.reset();
+    std::fflush(stdout);
+    _exit(0);
+  }
 
   if (cu7009) {
     auto installation = std::make_unique<zovemu::TCu7009Emulator>();

@@ -1,0 +1,77 @@
+// The pulse outputs of the bound meters: verification mode for the tests that count the meters'
+// pulses, telemetry mode after the run; and the verdict records the bench tests store.
+#include "bench/CntTestNSetupFrm.h"
+#include "driver/Drvzovsc.h"
+#include "model/Allchannels.h"
+#include "model/Schzovsc.h"
+#include "model/StepReporter.h"
+#include "platform/Clock.h"
+
+namespace {
+
+QString ModeWord(bool verification) {
+  return verification ? QStringLiteral("поверки") : QStringLiteral("телеметрии");
+}
+
+/// Test kinds that count no pulses of the meter: current error, voltage error, clock.
+constexpr std::uint32_t KindsWithoutPulses = (1u << 8) | (1u << 9) | (1u << 14);
+
+}  // namespace
+
+bool TCntTestNSetupForm::SwitchBoundMeterMode(bool verification, unsigned index) {
+  TAllChannelsZovSc* channels = GetChannels();
+  TSchZovSc* meter = GetBoundMeter(index);
+  if (channels == nullptr || meter == nullptr) return false;
+  const QString address = QString::number(meter->Address);
+  const QString crlf = QStringLiteral("\r\n");
+  QString& error = RunErrorText;
+  if (meter->OpenSession(error, false) != 0) {
+    error = QStringLiteral("Не удалось открыть сеанс со счетчиком ") + address + QStringLiteral(" : ") + crlf + error +
+            crlf;
+    return false;
+  }
+  TStepReporter steps = channels->StepReporter();
+  if (!meter->SetVerificationMode(error, false, verification ? 1 : 0, &steps)) {
+    const int port = meter->Driver != nullptr ? meter->Driver->GetComPort() : 0;
+    error = QStringLiteral("Счетчик ") + address + QStringLiteral(" на канале ") + QString::number(port) +
+            QStringLiteral(". ") + QStringLiteral("Не удалось установить режим ") + ModeWord(verification) +
+            QStringLiteral(" : ") + error;
+    return false;
+  }
+  return true;
+}
+
+bool TCntTestNSetupForm::SetMetersVerificationMode(bool verification) {
+  for (unsigned i = 0; GetBoundMeter(i) != nullptr; ++i) {
+    if (!SwitchBoundMeterMode(verification, i)) {
+      LogError(RunErrorText, true);
+      return false;
+    }
+  }
+  AddLog(QStringLiteral("На счетчиках установлен режим ") + ModeWord(verification), false, clWindowText);
+  return true;
+}
+
+bool TCntTestNSetupForm::SetMeterVerificationMode(bool verification, unsigned index) {
+  if (!SwitchBoundMeterMode(verification, index)) {
+    if (GetBoundMeter(index) != nullptr) LogError(RunErrorText, true);
+    return false;
+  }
+  // The last letter of "счетчикe" is a Latin e, as the operators know the line.
+  AddLog(QStringLiteral("На счетчикe ") + QString::number(index) + QStringLiteral(" установлен режим ") +
+             ModeWord(verification),
+         false, clWindowText);
+  return true;
+}
+
+bool TCntTestNSetupForm::EnterVerificationModeForTests() {
+  if ((TestMask & ~KindsWithoutPulses) == 0) return true;
+  return SetMetersVerificationMode(true);
+}
+
+bool TCntTestNSetupForm::ReturnMetersToTelemetryMode() { return SetMetersVerificationMode(false); }
+
+void TCntTestNSetupForm::StoreTestVerdict(TBenchResult& verdict, bool passed) {
+  verdict.Data[0] = passed ? 1 : 0;
+  verdict.Time = Clock().Now();
+}

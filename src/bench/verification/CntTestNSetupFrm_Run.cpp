@@ -1,0 +1,289 @@
+// The verification run of the bench form: its log and progress window, the run state made anew,
+// then the phases in order (bench preparation, identification, register check, clocks,
+// verification mode, the test loop, the closing of bench and meters, the results). A phase that
+// stops the run has logged and shown why; every way out closes the log and ends the progress.
+#include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <memory>
+
+#include "bench/BenchDevices.h"
+#include "bench/CU7009.h"
+#include "bench/CntTestNSetupFrm.h"
+#include "bench/Omikron.h"
+#include "bench/verification/CntTestNSetupFrm_Run.h"
+#include "comm/ClsAnyFile.h"
+#include "model/Allchannels.h"
+#include "model/CUManage.h"
+#include "model/Schzovsc.h"
+#include "model/Schzovsc_ClockHook.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Prompt.h"
+#include "shell/NotBuiltYet.h"
+
+namespace {
+
+const QString RunCaption = QStringLiteral("Процесс поверки");
+const QString ResetStep = QStringLiteral("Сброс установки...");
+const QString NominalStep = QStringLiteral("Установка напряжения и тока...");
+const QString NominalFailure = QStringLiteral("Не удалось установить напряжение для счетчиков без резервного питания!");
+const QString DefaultsStep = QStringLiteral("Установка параметров счетчика по-умолчанию...");
+const QString DefaultsDone = QStringLiteral("Установка параметров счетчика по-умолчанию завершена");
+const QString ClockStep = QStringLiteral("Поверка часов реального времени счетчика...");
+constexpr int ClockKind = 14;
+constexpr int DefaultsKind = 15;
+constexpr int OmicronClockItem = 6;
+constexpr int OmicronDefaultsItem = 7;
+constexpr int SystemLevel = 2;
+constexpr int GsmStartMs = 30000;
+
+/// Logs "<caption>: ещё не реализовано" in red: the operation is not built yet.
+bool NotBuilt(TCntTestNSetupForm& form, const QString& caption) {
+  form.LogError(caption + QStringLiteral(": ") + NotBuiltText(), true);
+  return false;
+}
+
+/// The run's log file and progress window: the log is attached to the form while the run lasts,
+/// and on every way out the progress ends and the log is closed and detached.
+class TRunFrame {
+ public:
+  TRunFrame(TCntTestNSetupForm& form, TAllChannelsZovSc& channels) : form_(form), channels_(channels) {}
+  ~TRunFrame() {
+    channels_.EndProgress();
+    if (log_ && form_.RunLogFile == log_.get()) form_.RunLogFile = nullptr;
+    if (log_) log_->SetOpen(false);
+  }
+  TRunFrame(const TRunFrame&) = delete;
+  TRunFrame& operator=(const TRunFrame&) = delete;
+
+  /// Opens "Поверка/<yyyy mm>/<dd>/Поверка<yyyy_mm_dd_hh_nn_ss>.txt" in the program's folder.
+  bool OpenLog() {
+    form_.RunStartTime = Now();
+    const TDateTime start = form_.RunStartTime;
+    const QString folder = ProgramPath(QStringLiteral("Поверка")) + QLatin1Char('/') +
+                           FormatDateTime(QStringLiteral("yyyy mm"), start) + QLatin1Char('/') +
+                           FormatDateTime(QStringLiteral("dd"), start);
+    const QString path = folder + QStringLiteral("/Поверка") +
+                         FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn_ss"), start) + QStringLiteral(".txt");
+    auto file = std::make_unique<ClsAnyFile>(path);
+    // A run without its log would leave no trace of what it did to the meters: it does not start,
+    // and the operator is told why.
+    if (!QDir().mkpath(folder) || !file->SetOpen(true)) {
+      const QString text = QStringLiteral("Не удалось создать файл журнала поверки: ") + path;
+      form_.LogError(text, true);
+      Prompt().Warn(QStringLiteral("Предупреждение!"), text, &form_);
+      return false;
+    }
+    log_ = std::move(file);
+    form_.RunLogFile = log_.get();
+    return true;
+  }
+
+ private:
+  TCntTestNSetupForm& form_;
+  TAllChannelsZovSc& channels_;
+  std::unique_ptr<ClsAnyFile> log_;
+};
+
+}  // namespace
+
+TVerificationCalls DefaultVerificationCalls(TCntTestNSetupForm& form) {
+  TCntTestNSetupForm* f = &form;
+  TVerificationCalls calls;
+  calls.RunCU7009Test = [f](int) { return NotBuilt(*f, QStringLiteral("Испытание на установке ЦУ7009")); };
+  calls.RunTestCU6804 = [f](int) { return NotBuilt(*f, QStringLiteral("Испытание на установке ЦУ6804М")); };
+  calls.WriteVerificationProtocol = [f](const QString&, const std::array<TSchZovSc*, 3>&) {
+    return NotBuilt(*f, QStringLiteral("Запись протокола поверки"));
+  };
+  calls.RunClockTest = [f](bool, int, int) { return NotBuilt(*f, QStringLiteral("Поверка часов реального времени")); };
+  calls.ConnectFrequencyCounter = [f](bool input2) { return f->ConnectFrequencyCounter(input2); };
+  calls.CloseFrequencyCounter = [f] { f->CloseFrequencyCounter(); };
+  calls.RunOmicronVerification = [f] { return NotBuilt(*f, QStringLiteral("Поверка на установке Омикрон")); };
+  calls.ExecuteScriptLine = [f](const QString&) {
+    NotBuilt(*f, QStringLiteral("Команда скрипта Омикрон"));
+    return -5;
+  };
+  calls.WriteOmicronProtocol = [f](TSchZovSc*, int) { return NotBuilt(*f, QStringLiteral("Протокол поверки Омикрон")); };
+  calls.SendVerificationReport = [f](const TDataForSQL&) {
+    return NotBuilt(*f, QStringLiteral("Отчет в базу данных"));
+  };
+  return calls;
+}
+
+void TCntTestNSetupForm::RunStep(const QString& text, bool newLine) {
+  RunStepText = text;
+  if (!RunOmicron) {
+    ++RunProgressPosition;
+    if (TAllChannelsZovSc* channels = GetChannels()) channels->SetProgress(text, RunProgressPosition);
+  }
+  AddLog(text, newLine, clWindowText);
+}
+
+void TCntTestNSetupForm::RunStop(const QString& message, bool box) {
+  if (TAllChannelsZovSc* channels = GetChannels()) channels->EndProgress();
+  LogError(message, true);
+  if (box) Prompt().Warn(QStringLiteral("Предупреждение!"), message, this);
+}
+
+void TCntTestNSetupForm::RunVerification() {
+  TAllChannelsZovSc* channels = GetChannels();
+  TCUManage* bench = ActiveBench();
+  if (channels == nullptr || bench == nullptr) return;
+  TRunFrame frame(*this, *channels);
+  if (!frame.OpenLog()) return;
+
+  CancelRequested = false;
+  RelaySwitched = false;
+  FirstMeterHalf = true;
+  VoltageOverloadSince = 0;
+  CurrentOverloadSince = 0;
+  AuxDcOverloadSince = 0;
+  RunErrorText.clear();
+  RunHighVoltage = false;
+  BenchTestRun = false;
+  RunStepText.clear();
+  RunProgressPosition = 0;
+  RunOmicron = BenchAs<TOmikron>(bench) != nullptr;
+  RunCU7009 = BenchAs<TCU7009>(bench) != nullptr;
+
+  const int count = static_cast<int>(bench->BoundMeters.size());
+  if (RunOmicron) ErrorPanelOmikron->show();
+  // The run state has room for twelve meters, whatever the bench.
+  if (count > MaxMeters) return RunStop(QStringLiteral("Слишком много счетчиков(Больше 12).\n"));
+
+  const auto fresh = [count](auto& list) { list.assign(count, {}); };
+  fresh(MeterConstants);
+  fresh(MeterPowerReadings);
+  fresh(MeterApparentPowerReadings);
+  fresh(MeterVoltageReadings);
+  fresh(MeterCurrentReadings);
+  fresh(MeterFrequencyReadings);
+  fresh(MeterTotalPowerReadings);
+  fresh(ClockTestResults);
+  MeterCaptions = {};
+  // The protocol shows what the meter objects hold: results of an earlier run must not pass for
+  // this run's.
+  for (int i = 0; i < count; ++i)
+    if (TSchZovSc* meter = GetBoundMeter(static_cast<unsigned>(i))) meter->ClearVerificationResults();
+
+  if (RunOmicron) {
+    ProgressMaximum = 0;
+    ProgressText = QStringLiteral("Идет процесс поверки, пожалуйста, ожидайте!");
+    RunStepText = ProgressText;
+    channels->BeginProgress(RunCaption, ProgressText, 600000);
+  } else {
+    RunProgressMaximum = TestCheckListBox->count() + 9 * count + 11;
+    RunStepText = QStringLiteral("Начало процедуры поверки");
+    channels->BeginProgress(RunCaption, RunStepText, RunProgressMaximum);
+  }
+  AddLog(RunStepText, false, clWindowText);
+
+  if (NoBenchFlag) {
+    RunProgressPosition += 3;
+  } else if (!verification::PrepareBench(*this, *channels)) {
+    return;
+  }
+
+  if (!IdentifyBoundMeters()) return;
+  if (UserLevelComboBox->currentIndex() == SystemLevel && !CheckRegistersBeforeTests()) return;
+
+  TSchZovSc* first = GetBoundMeter(0);
+  if (first != nullptr && first->DevInfo.GetFamily() != 0) {
+    for (int i = 0; i < count; ++i) {
+      channels->CurrentMeter = GetBoundMeter(static_cast<unsigned>(i));
+      CallSetTimeInPoverka(this);
+    }
+    if (!SetBoundMetersTime(RunOmicron, false))
+      return RunStop(QStringLiteral("Не удалость установить время на счетчики"), false);
+  } else {
+    AddLog(QStringLiteral("Для счетчиков Жув-Q48 время в начале поверки не устанавливается."), false, clWindowText);
+    VerificationStartTime = Now();
+  }
+
+  RunStep(QStringLiteral("Установка режима поверки счетчиков..."));
+  if (!EnterVerificationModeForTests())
+    return RunStop(QStringLiteral("Не удалось установит режим поверки на счетчиках."));
+
+  // ---- The test loop ----------------------------------------------------------------------------
+  const auto itemChecked = [this](int item) {
+    const QListWidgetItem* it = TestCheckListBox->item(item);
+    return it != nullptr && it->checkState() == Qt::Checked;
+  };
+  const bool omicronClock = RunOmicron && itemChecked(OmicronClockItem);
+  const int items = std::min(TestCheckListBox->count(), 32);
+  for (int kind = 0; kind < items; ++kind) {
+    if (((TestMask >> kind) & 1u) == 0) continue;
+    if (RunOmicron)
+      BenchTestRun = false;
+    else if (kind != ClockKind && kind != DefaultsKind)
+      BenchTestRun = true;
+    if (BenchTestRun && !NoBenchFlag) {
+      RunStep(ResetStep);
+      ResetBenchWithRetry(TFirstReset::Soft);
+      if (kind == ClockKind || kind == DefaultsKind) {
+        RunStep(NominalStep);
+        if (!SetNominalOnAllPhases(RunHighVoltage)) LogError(NominalFailure, true);
+      }
+    }
+
+    bool result = false;
+    if (RunOmicron) {
+      if (!VerificationCalls.RunOmicronVerification()) {
+        channels->EndProgress();
+        AddLog(RunStepText, false, clWindowText);
+        return;
+      }
+      RtcTestRun = omicronClock;
+      if (RtcTestRun) {
+        RunStep(ClockStep);
+        VerificationCalls.RunClockTest(true, 0, 1);
+        VerificationCalls.CloseFrequencyCounter();
+      }
+      if (OmicronTestMask.size() > OmicronDefaultsItem && OmicronTestMask[OmicronDefaultsItem] != QLatin1Char('0')) {
+        AddLog(DefaultsStep, true, clWindowText);
+        WriteDefaultParameters();
+        AddLog(DefaultsDone, false, clWindowText);
+      }
+      result = false;  // the test set ran all its tests at the first checked item
+    } else if (kind == ClockKind) {
+      RunStep(ClockStep);
+      result = VerificationCalls.RunClockTest(false, 0, 1);
+    } else if (kind == DefaultsKind) {
+      RunStep(DefaultsStep, true);
+      if (BenchTestRun) {
+        RunStep(QStringLiteral("Ожидаем 30 сек для включение модуля GSM..."), true);
+        bench->Delay(GsmStartMs);
+      }
+      result = WriteDefaultParameters();
+      channels->BeginProgress(RunCaption, DefaultsDone, RunProgressMaximum);
+      channels->SetProgress(DefaultsDone, RunProgressPosition);
+      AddLog(DefaultsDone, false, clWindowText);
+    } else {
+      result = RunCU7009 ? VerificationCalls.RunCU7009Test(kind) : VerificationCalls.RunTestCU6804(kind);
+    }
+    if (!result) break;
+  }
+
+  // ---- Closing of bench and meters ----------------------------------------------------------------
+  if (!NoBenchFlag && BenchTestRun) {
+    RunStep(ResetStep);
+    ResetBenchWithRetry(TFirstReset::Full);
+    RunStep(NominalStep);
+    if (!SetNominalOnAllPhases(RunHighVoltage)) LogError(NominalFailure, true);
+  } else {
+    RunProgressPosition += 3;
+  }
+  RunStep(QStringLiteral("Снятие режима поверки на счетчиках..."));
+  if (!ReturnMetersToTelemetryMode())
+    LogError(QStringLiteral("Не удалось cнять режим поверки на счетчиках!"), true);
+  else if (UserLevelComboBox->currentIndex() == SystemLevel && !ReadRegistersAfterTests())
+    return;
+  if (!NoBenchFlag) {
+    RunStep(ResetStep);
+    ResetBenchWithRetry(TFirstReset::Soft);
+  } else {
+    RunProgressPosition += 2;
+  }
+
+  verification::EndRun(*this, *channels);
+}
