@@ -6,7 +6,7 @@
 // Input: chunks, each a header byte (bits 0..5 the length, bit 7: open a request first, taking the
 // next byte modulo 32 as the reply length) and its bytes.
 #include <QApplication>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
