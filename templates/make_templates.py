@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the workbook templates of the reports: TemplatePower.xlsx, TemplatePowerOld.xlsx,
-TemplateEvent.xlsx, TemplateGroupOperations.xlsx, TemplateCancelDTS.xlsx and TemplateNastr.xlsx, beside
-this script.
+TemplateEvent.xlsx, TemplateGroupOperations.xlsx, TemplateCancelDTS.xlsx, TemplateNastr.xlsx and
+TemplatePover.xlsx, beside this script.
 
 A cell whose whole text is {{Name}} takes a named value of the report; a row of {{Table.Field}}
 cells is written once per row of that table. Run with Debian's interpreter (python3-openpyxl):
@@ -238,6 +238,92 @@ def nastr_workbook():
     return wb
 
 
+ERROR = "0.000"
+PHASE_ERROR_FIELDS = [("S%dSigmF%s" % (m, p), ERROR) for m in (1, 2, 3) for p in "abc"]
+POVER_SECTIONS = [
+    ("Счетчики", ["Тип счетчика", "Дата выпуска", "Заводской номер", "Версия ПО", "Класс точности",
+                  "Номинальное напряжение, В", "Ток, А", "Перемычка защиты FLASH", "Постоянная, имп/(кВт*ч)"],
+     [("SchDescCDS", [("TypeSch", None), ("DataCreate", None), ("SerNum", None), ("VerPOSch", None),
+                      ("Class", None), ("UPar", None), ("IPar", None), ("Jumper", None),
+                      ("PoverConstSch", COUNT)])]),
+    ("Поверочная установка", ["Тип установки", "Номер установки", "Номер свидетельства",
+                              "Дата поверки", "Действительно до"],
+     [("CUDescCDS", [("Name", None), ("SerNum", None), ("CertNum", None), ("BeginCertDate", "DD.MM.YYYY"),
+                     ("EndCertDate", "DD.MM.YYYY")])]),
+    ("Стартовый ток", ["№", "Энергия", "U, В", "I, А", "{{NSch1}}", "{{NSch2}}", "{{NSch3}}"],
+     [("StartICDS", [("NomPP", COUNT), ("StrEnerg", None), ("UPar", "General"), ("IPar", "General"),
+                     ("Result1", None), ("Result2", None), ("Result3", None)])]),
+    ("Отсутствие самохода", ["№", "Энергия", "U, В", "Время, мин", "{{NSch1}}", "{{NSch2}}", "{{NSch3}}"],
+     [("ShuntRunCDS", [("NomPP", COUNT), ("StrEnerg", None), ("UPar", "General"), ("IPar", "General"),
+                       ("Result1", None), ("Result2", None), ("Result3", None)])]),
+    ("Погрешность измерения напряжения, %", ["№", "U, В", "I, А", "Предел, %"] +
+     ["%s фаза %s" % (n, p) for n in ("{{NSch1}}", "{{NSch2}}", "{{NSch3}}") for p in "ABC"],
+     [("PovUCDS", [("NomPP", COUNT), ("UPar", "General"), ("IPar", "General"), ("Sigm", ERROR)] +
+       PHASE_ERROR_FIELDS)]),
+    ("Погрешность измерения тока, %", ["№", "U, В", "I, А", "Предел, %"] +
+     ["%s фаза %s" % (n, p) for n in ("{{NSch1}}", "{{NSch2}}", "{{NSch3}}") for p in "ABC"],
+     [("PovICDS", [("NomPP", COUNT), ("UPar", "General"), ("IPar", "General"), ("Sigm", ERROR)] +
+       PHASE_ERROR_FIELDS)]),
+    ("Погрешность измерения частоты сети, Гц", ["№", "U, В", "F, Гц", "Предел, Гц", "{{ResSigmFreqSch1}}",
+                                                "{{ResSigmFreqSch2}}", "{{ResSigmFreqSch3}}"],
+     [(table, [("NomPP", COUNT), ("UPar", "General"), ("Freq", "General"), ("Sigm", "General"),
+               ("Sigm1", "0.0000"), ("Sigm2", "0.0000"), ("Sigm3", "0.0000")])
+      for table in ("PovFreqCDS", "PovFreqCDS1", "PovFreqCDS2")]),
+] + [
+    ("Погрешность измерения %s, %%" % name,
+     ["№", "U, В", "I, А", "Фазы U", "Фазы I", "Коэф. мощности", "Время, с", "Предел +", "Предел -",
+      "{{NSch1}}", "{{NSch2}}", "{{NSch3}}"],
+     [(table, [("NomPP", COUNT), ("UPar", "General"), ("IPar", "General"), ("UF", None), ("IF", None),
+               ("Koef", None), ("Time", COUNT), ("SigMax", ERROR), ("SigMin", ERROR), ("Rez1", ERROR),
+               ("Rez2", ERROR), ("Rez3", ERROR)])])
+    for name, table in (("активной энергии прямого направления", "PoverPowerAplus"),
+                        ("активной энергии обратного направления", "PoverPowerAminus"),
+                        ("реактивной энергии прямого направления", "PoverPowerRplus"),
+                        ("реактивной энергии обратного направления", "PoverPowerRminus"))
+] + [
+    ("Регистры измерительной микросхемы", ["№", "Регистр", "Норма", "Допуск", "{{NSch1}}", "{{NSch2}}",
+                                           "{{NSch3}}"],
+     [("ADERegsCDS", [("NomPP", COUNT), ("Name", None), ("NormalValue", "General"), ("Scope", "General"),
+                      ("ValueSch1", "General"), ("ValueSch2", "General"), ("ValueSch3", "General")])]),
+]
+
+
+def pover_workbook():
+    """The verification protocol of up to three meters: a section per table, then the results."""
+    wb = Workbook()
+    ws = wb.active
+    ws.title = "Протокол поверки"
+    ws.cell(row=1, column=1, value="Протокол поверки счетчиков").font = Font(bold=True, size=12)
+    ws.cell(row=2, column=1, value="Версия конфигуратора")
+    ws.cell(row=2, column=2, value="{{ConfVersion}}")
+    ws.cell(row=3, column=1, value="Дата")
+    date = ws.cell(row=3, column=2, value="{{DateProt}}")
+    date.number_format = "DD.MM.YYYY"
+    date.alignment = Alignment(horizontal="left")
+    row = 5
+    for title, heads, bands in POVER_SECTIONS:
+        ws.cell(row=row, column=1, value=title).font = BOLD
+        head(ws, row + 1, heads)
+        row += 2
+        for table, fields in bands:
+            band(ws, row, table, fields)
+            row += 1
+        row += 1
+    ws.cell(row=row, column=1, value="Результаты").font = BOLD
+    row += 1
+    for k in (1, 2, 3):
+        ws.cell(row=row, column=1, value="{{ResPovSch%d}}" % k)
+        ws.cell(row=row + 1, column=1, value="{{ResSigmSch%d}}" % k)
+        row += 2
+    ws.cell(row=row, column=1, value="Погрешность хода часов")
+    ws.cell(row=row, column=2, value="{{TimerSigma}}").alignment = Alignment(wrap_text=True)
+    ws.column_dimensions["A"].width = 24
+    ws.column_dimensions["B"].width = 24
+    for letter in "CDEFGHIJKLM":
+        ws.column_dimensions[letter].width = 14
+    return wb
+
+
 def save(wb, name):
     wb.properties.creator = "zovconf"
     wb.properties.created = FIXED_TIME
@@ -252,3 +338,4 @@ if __name__ == "__main__":
     save(group_operations_workbook(), "TemplateGroupOperations.xlsx")
     save(cancel_dts_workbook(), "TemplateCancelDTS.xlsx")
     save(nastr_workbook(), "TemplateNastr.xlsx")
+    save(pover_workbook(), "TemplatePover.xlsx")

@@ -136,7 +136,6 @@ void BM_WriteFirmwareImageBeyondSegments(benchmark::State& state) {
 BENCHMARK(BM_WriteFirmwareImageBeyondSegments)
     ->Arg(256)
     ->Arg(1024)
-    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 void BM_WriteFirmwareImagePaced115200(benchmark::State& state) {

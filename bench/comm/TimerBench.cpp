@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "../LongRuns.h"
 #include "comm/TimerProc.h"
 #include "../BenchApplication.h"
 
@@ -143,7 +144,7 @@ BENCHMARK(BM_IdleSchedulerCpu)
     ->UseRealTime();
 
 const bool longRunsRegistered = [] {
-  if (qEnvironmentVariableIntValue("ZOV_BENCH_LONG") == 0) return false;
+  if (!LongRunsWanted()) return false;
   benchmark::RegisterBenchmark("BM_Kind1JobLateness", BM_Kind1JobLateness)
       ->Args({100, 100})
       ->Iterations(1)

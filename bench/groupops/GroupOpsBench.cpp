@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "../LongRuns.h"
 #include "../../tests/support/NoPauseClock.h"
 #include "../panels/PacedQueryKit.h"
 #include "groupops/GrupOper.h"
@@ -185,7 +186,7 @@ void BM_GroupParameterQuery(benchmark::State& state) {
 BENCHMARK(BM_GroupParameterQuery)->Args({2, 3})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 const bool longRunRegistered = [] {
-  if (qEnvironmentVariableIntValue("ZOV_BENCH_LONG") == 0) return false;
+  if (!LongRunsWanted()) return false;
   benchmark::RegisterBenchmark("BM_GroupParameterQuery", BM_GroupParameterQuery)
       ->Args({100, 10})
       ->Iterations(1)

@@ -82,6 +82,13 @@ const QStringList TBenchTestNames::Powers = {
     QStringLiteral("реактивной мощности обратного направления"),
 };
 
+QString TBenchTestNames::OfKind(int kind) {
+  if (kind >= 0 && kind < 8) return Genitive.value(kind);
+  if (kind >= 10 && kind < 14) return Energies.value(kind - 10);
+  if (kind >= 16 && kind < 20) return Powers.value(kind - 16);
+  return QString();
+}
+
 const QStringList TimeSourceNotes = {
     QStringLiteral("В устройства будет записано время с компьютера."),
     QStringLiteral("В устройства будет записано время, настроенное пользователем."),

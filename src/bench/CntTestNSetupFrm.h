@@ -19,6 +19,7 @@
 #include "shell/SettingsFile.h"
 #include "bench/verification/VerificationRunState.h"
 #include "bench/verification/PovRecord.h"
+#include "bench/omicron/TestOmikronConf.h"
 #include "comm/Zvcomm.h"
 
 class ClsAnyFile;
@@ -55,6 +56,9 @@ struct TBenchTestNames {
   static const QStringList Genitive;
   static const QStringList Energies;
   static const QStringList Powers;
+  /// The genitive name of a test kind of the bench procedures: kinds 0..7 from the genitive list,
+  /// 10..13 the energies, 16..19 the powers; empty for any other kind.
+  static QString OfKind(int kind);
 };
 
 /// What the time label says: the computer's time, or the time the operator set in the time dialog.
@@ -487,17 +491,161 @@ class TCntTestNSetupForm : public TScrollWindow,
   /// "frequency_counter_configuration(port, seconds)": a script line has the arguments right behind
   /// the keyword, a table line (`fromTable`) behind its first "(".
   void ParseFrequencyCounterConfig(const QString& line, bool fromTable);
+  /// The other script commands of this kind, each given the whole line (keyword at its start, the
+  /// arguments up to its last character, the ")"): "idMetodology(", "verificationProcedure(",
+  /// "numberStateRegister(" (logged only), "set_verification_time(" (minutes; the progress window
+  /// starts with that maximum), "set_q92_verification_time(" (host, port; the pattern preset) and
+  /// "set_modbus(" (host, port, output, state; the relay is switched). A missing argument logs
+  /// "Неполные данные." and keeps the fields not reached.
+  void SetMethodologyId(const QString& line);
+  void SetVerificationDocument(const QString& line);
+  void LogInstrumentRegistrationNumber(const QString& line);
+  void SetVerificationTime(const QString& line);
+  void SetQ92ClockRelay(const QString& line);
+  void SetModbusRelay(const QString& line);
+  /// The minutes of the last "set_verification_time(" line that had them.
+  std::int32_t VerificationTimeMinutes = 0;
+  /// The progress maximum (ms) of a verification expected to take `minutes`: 15 s more than those,
+  /// kept within the int32 range.
+  static int VerificationProgressMaximum(std::int32_t minutes);
+  /// What a script said about the run as a whole, emptied at the start of each OMICRON run so that
+  /// no earlier run's methodology, document, expected values or limits reach this one's verdicts:
+  /// `MethodologyId`, `VerificationDocument`, `NominalValues`, `AccuracyValues`.
+  void ClearScriptRunData();
+
+  // ---- Output set-up (omicron/CntTestNSetupFrm_OmicronOutputs.cpp) ----------------------------------
+  /// What the test set's outputs were last set to, per phase A, B, C: amplitudes (V, A) and angles
+  /// (degrees). An entry changes only after its phase's command succeeded; kept across lines and runs.
+  std::array<double, 3> OutVoltage{};
+  std::array<double, 3> OutVoltageAngle{};
+  std::array<double, 3> OutCurrent{};
+  std::array<double, 3> OutCurrentAngle{};
+  /// A "set(" line: its one part ("aux:", "u:", "u_harm_f:", "i_mode:", "i:", "i_harm_f:" or the plain
+  /// U, I, angle shift, phases) sent as test-set commands, then the outputs on and the status
+  /// checked. 0 done; -1 an auxiliary or amplifier command failed; -5 the line was refused, a phase
+  /// command or "out:on" failed, or the status check said stop.
+  int SetOmicronOutputs(const QString& line);
+
+  // ---- Expected values and limits (omicron/CntTestNSetupFrm_OmicronLimits.cpp) ----------------------
+  /// Expected values of the checks, filled by "nominal(" lines (entries 0..57).
+  std::array<float, 58> NominalValues{};
+  /// Permissible errors of the checks (entries 0..48, % or Hz) and the start-current and no-creep test
+  /// time (entry 49, ms), filled by "accuracy(" lines.
+  struct TAccuracyValues {
+    static constexpr std::size_t TimeEntry = 49;
+    std::array<float, 49> Limits{};
+    std::int32_t Time = 0;
+    float operator[](std::size_t entry) const { return Limits.at(entry); }
+  };
+  TAccuracyValues AccuracyValues;
+  /// "nominal(" key ":" values ")": `text` is what follows "nominal(". 0, or -5 for a refused line.
+  int SetNominalValues(const QString& text);
+  /// "accuracy(" key ":" values ")": the whole line. 0, or -5 for a refused line.
+  int SetAccuracyLimits(const QString& line);
+
+  // ---- OMICRON run, configuration, script walk, CMC status, interpreter (omicron/CntTestNSetupFrm_Omicron
+  //      Config, _OmicronScript, _OmicronStatus, _OmicronCommands) ------------------------------------------
+  /// The measuring devices of the test set, as the last bench configuration file read lists them.
+  std::vector<TestOmikronConf> OmicronDevices;
+  /// The indexes of the script sections whose header ran in this run; emptied at the run's start.
+  std::vector<int> OmicronSectionsRun;
+  /// The index of the last section header met, -1 for a section outside the table.
+  int CurrentSection = -1;
+  /// Milliseconds of the script run at the last progress update.
+  std::int64_t ScriptElapsed = 0;
+  /// Status queries of this run whose failure was logged (bit n: query n of the five); and how many
+  /// status checks in a row found the first query ("sys:status?(2)") failing.
+  std::uint32_t StatusFailuresLogged = 0;
+  int StatusFirstQueryFailures = 0;
+  /// The measuring part of a run on the OMICRON test set: the configuration file, then the script.
+  bool RunOmicronVerification();
+  /// Fills OmicronDevices and the six report texts from the file named by ConfigFileName.
+  void ReadOmicronConfig();
+  /// Chooses, loads and walks the script; true when it ran to its last line.
+  bool RunOmicronScript();
+  /// The test set's protection status on the panel and in the log; false only when the operator
+  /// cancels after a lasting overload, or when three checks in a row get no status at all.
+  bool CheckOmicronStatus();
+  /// One script line: 0 done, -1 a test-set command failed, -5 stop.
+  int ExecuteScriptLine(const QString& line);
+  /// The refusal of a malformed script line: the red line "Строка скрипта отклонена: " + reason +
+  /// ": " + line; -5. Every refusal of a script line goes through here.
+  int RejectScriptLine(const QString& reason, const QString& line);
+  /// Sends one command to the test set; false when it failed or there is no test set. `reply` (when
+  /// given) receives the reply text.
+  bool SendOmicronCommand(const QString& command, QString* reply = nullptr);
+  /// "sleep(": waits the milliseconds at the start of `text`, polling the status; false when the
+  /// status check or the operator (Cancel of the bench wait, RunCancelled set) ended it.
+  bool ScriptSleep(const QString& text, bool logIt);
+  /// "check(": the check of the meters the line names; false stops the script.
+  bool RunScriptCheck(const QString& line);
+  /// "user_acc(": the text of the line in a box the operator closes.
+  void WaitUserConfirmation(const QString& line);
+  /// "out:off" to the test set, logged; its result is not examined.
+  void SwitchOmicronOutputsOff();
+  /// The lamps of ErrorPanelOmikron: overload and overheating of the outputs, overload of AUX DC.
+  TBenchLamp* OverloadU1 = nullptr;
+  TBenchLamp* OverloadU2 = nullptr;
+  TBenchLamp* OverloadU3 = nullptr;
+  TBenchLamp* OverloadI1 = nullptr;
+  TBenchLamp* OverloadI2 = nullptr;
+  TBenchLamp* OverloadI3 = nullptr;
+  TBenchLamp* OverloadAUXDC = nullptr;
+  TBenchLamp* OverTempiratureU1 = nullptr;
+  TBenchLamp* OverTempiratureU2 = nullptr;
+  TBenchLamp* OverTempiratureU3 = nullptr;
+  TBenchLamp* OverTempiratureI1 = nullptr;
+  TBenchLamp* OverTempiratureI2 = nullptr;
+  TBenchLamp* OverTempiratureI3 = nullptr;
+  /// Fills ErrorPanelOmikron with its captions and lamps (all green).
+  void BuildOmicronStatusPanel();
 
   // ---- Meter readings (omicron/CntTestNSetupFrm_OmicronReadings.cpp) --------------------------------
   /// The mains frequency (Hz, at single precision) of bound meter `index`, read in a session that is
   /// left open; -1 when the meter fails or does not deliver the value, -2 (and RunCancelled) when
   /// the operator cancelled.
   double ReadMeterFrequency(unsigned index);
+  /// Reads the instantaneous values of bound meters `first`..last once into the run's readings and
+  /// their validity flags: 0 all read, -1 a meter failed, -2 (and RunCancelled) the operator
+  /// cancelled. Meters from the failing one on keep their earlier values, flagged invalid.
+  int ReadMetersCurrentData(unsigned first);
+
+  // ---- Pulse tests (omicron/CntTestNSetupFrm_OmicronPulses.cpp) -------------------------------------
+  /// Working values of the energy test: per run index the zero-crossing time, then the measured time.
+  std::array<double, MaxMeters> PulseTimes{};
+  /// Binary inputs 1..c counting pulses, the rest named unused; between "cb:lock" and "cb:free".
+  void SetUpBinaryInputs(std::int32_t count);
+  /// Inputs, debounce, buffer and the counters of meters offset..offset+count-1 set to `start`.
+  void SetUpPulseCounters(std::int32_t count, std::int32_t offset, std::int32_t start);
+  /// Start-current (section StartAmparage) or no-creep (Samohod) test on the binary inputs; false
+  /// only when the CMC status check failed or the operator cancelled.
+  bool CheckStartOrCreep();
+  /// Energy error by the time of N pulse periods; `which` 0 for "imp", 1 for "imp2" (same test).
+  bool CheckEnergyByPulses(int which);
+  /// Seconds per pulse of the outputs set now for a meter constant (pulses per kWh); 0 for no power.
+  double CalcPulsePeriod(double meterConstant);
 
   // ---- ЦУ7009 tests (verification/CntTestNSetupFrm_CU7009Tests.cpp) --------------------------------
   /// A wait for the waiting messages: "[<days> дней ]hh:nn:ss чч:мм:сс (<ms> мсек)", every ':'
   /// being the time separator of the long time format.
   static QString DurationText(std::uint32_t ms);
+  /// One ticked test kind on the ЦУ7009: its table loaded for bound meter 0 and its procedure run;
+  /// after a current or voltage test the older source is reset. False: no table, no procedure for
+  /// the kind, a bench step failed or the operator cancelled.
+  bool RunCU7009Test(int kind);
+  /// Start current (kinds 0..3) and no-creep (4..7) on row 0: each place's unit judges its meter and
+  /// the verdict is stored; a unit that cannot be read costs only its meter's verdict.
+  bool RunCU7009StartCurrentTest(const TpovTable& table, int kind);
+  bool RunCU7009NoCreepTest(const TpovTable& table, int kind);
+  /// Current (kind 8) and voltage (kind 9) errors of every meter against the wattmeter, the phase
+  /// error of largest magnitude per point; family-2 meters also get the mains-frequency check. Entry p
+  /// of every list is row p: a point, meter or phase without a value gets MissingProtocolValue.
+  bool RunCU7009CurrentErrorTest(const TpovTable& table);
+  bool RunCU7009VoltageErrorTest(const TpovTable& table);
+  /// Energy errors (kinds 10..13) read from the places' units per point, one entry per row; the power
+  /// kinds 16..19 are only announced on this bench.
+  bool RunCU7009EnergyErrorTest(const TpovTable& table, int kind);
+  bool RunCU7009PowerErrorTest(const TpovTable& table, int kind);
 
   // ---- Identification and register check (verification/CntTestNSetupFrm_Identify.cpp, _Registers.cpp)
   /// Every bound meter identified anew in bound order, its identity logged and compared with the
@@ -548,6 +696,28 @@ class TCntTestNSetupForm : public TScrollWindow,
   /// False on any failure (logged from the voltage on; `error` holds the driver's reason).
   bool SetUpPointCU6804(int kind, int energyKind, double u, double du, double i, double di, std::uint8_t phaseMask,
                         double powerFactor, int loadCode, int timeScreen, int measuringTime, QString& error);
+
+  // ---- ЦУ6804М tests (verification/CntTestNSetupFrm_CU6804Tests.cpp) ------------------------------
+  /// The ticked test of kind `kind` on the ЦУ6804М (or without a bench) with its table. True when the
+  /// procedure ran to its end (a meter failing the test does not make it false) and for kind 20,
+  /// which this bench cannot do; false for an empty table, a kind without a procedure, or a stop.
+  bool RunTestCU6804(int kind);
+  /// The procedures: start current (kinds 0..3) and no-creep (4..7) judged by the bench per place,
+  /// current (8) and voltage (9) errors against the phase values the operator confirms, power errors
+  /// (16..19) against the bench's power, energy errors (10..13) read from the bench per place.
+  bool TestStartCurrentCU6804(const TpovTable& table, int kind);
+  bool TestNoCreepCU6804(const TpovTable& table, int kind);
+  bool TestCurrentErrorCU6804(const TpovTable& table);
+  bool TestVoltageErrorCU6804(const TpovTable& table);
+  bool TestPowerErrorCU6804(const TpovTable& table, int kind);
+  bool TestEnergyErrorCU6804(const TpovTable& table, int kind);
+
+  // ---- Verification protocol (verification/CntTestNSetupFrm_Protocol.cpp) -------------------------
+  /// One protocol workbook of up to three bound meters (empty slots last) from "TemplatePover.xlsx"
+  /// beside the program, opened in the desktop's program once written. A failure is logged in red
+  /// ("Не удалось записать протокол поверки: ") and the run goes on; the data sets are left closed
+  /// whatever happens. True when the workbook was written.
+  bool WriteVerificationProtocol(const QString& path, const std::array<TSchZovSc*, 3>& meters);
 
   // ---- Bench type, modes, ports, time, next ------------------------------------------------------
   /// The bench the chosen type made current; none when no type is chosen.
@@ -625,6 +795,49 @@ class TCntTestNSetupForm : public TScrollWindow,
   /// The decimal number at the start of the text (blanks skipped; '.' or ',' as the point; an
   /// exponent after 'E' or 'e'); 0 when there is none.
   static double ParseNumber(const QString& text);
+  /// The value rounded to `decimals` decimals (halves to even), then written as FormatNumber does.
+  static QString FormatNumberRounded(double value, int decimals, bool point);
+  /// |measured - nominal| strictly below the limit; the signed deviation.
+  static bool IsWithinAbsolute(double measured, double nominal, double limit);
+  static double AbsoluteDeviation(double measured, double nominal, double limit);
+  /// The error in percent of the nominal value within the limit (a nominal of 0 passes, error 0).
+  static bool IsWithinRelative(double measured, double nominal, double limit);
+  static double RelativeError(double measured, double nominal, double limit);
+  /// The error in percent of the normalising value within the limit (a normalising value of 0 passes).
+  static bool IsWithinReduced(double measured, double nominal, double normalising, double limit);
+  static double ReducedError(double measured, double nominal, double normalising, double limit);
+  /// The power factor of a result row with its quadrant suffix ("0,5L", "0,87C", "1"), from the
+  /// angles in whole degrees; `rowKind` 0 a row of one phase, 1 total active, 2 total reactive.
+  /// The cosine in the active-power section (not for kind 2), else the sine in the reactive-power
+  /// section or for kind 1, else 0.
+  static QString PowerFactorText(int section, double currentAngle, double voltageAngle, int rowKind);
+  /// The same in the script section being run.
+  QString PowerFactorText(double currentAngle, double voltageAngle, int rowKind) const;
+
+  // ---- Script checks (omicron/CntTestNSetupFrm_OmicronChecks.cpp, _OmicronPower.cpp) ---------------
+  // Each compares the readings of the last "curr_data" of every bound meter with the nominal values
+  // and limits of the script, logs a verdict per item and appends the records to the meter's result
+  // lists. A failed verdict does not stop the script: each returns true once it has run. A reading
+  // that the meter did not deliver fails its item in red.
+  bool CheckFrequency();
+  bool CheckFullPower();
+  bool CheckCurrent();
+  /// The voltage with harmonics; its records go with the voltage table.
+  bool CheckVoltage();
+  bool CheckFundamentalVoltage();
+  /// The six phase powers; `mode` 0 accuracy, -1 minimum, 1 maximum, 2 accuracy of the magnitudes.
+  bool CheckPhasePower(int mode);
+  /// Total active and reactive power; `mode` is not used.
+  bool CheckTotalPower(int mode);
+  /// The mode of the per-phase power check from its whole script line: 2 with "abs", else 1 with
+  /// "max", else -1 with "min", else 0.
+  static int PhasePowerCheckMode(const QString& line);
+
+  // ---- Clock daily-error test (verification/CntTestNSetupFrm_ClockTest.cpp) -----------------------
+  /// The daily clock error of the bound meters from index `first` on: family 0 from its journal,
+  /// the others measured with the counter (`connect` lets an OMICRON run set it up) or typed in.
+  /// False on a bad index, a session cancelled, a failed timer-mode switch or a cancelled entry.
+  bool RunClockTest(bool omicron, int first, bool connect);
 
   // ---- Frequency counter (verification/CntTestNSetupFrm_FreqCounter.cpp) --------------------------
   /// Opens the counter's port (`FreqCounterPort`, 9600 Bd), asks its identity and sets up the
@@ -697,7 +910,7 @@ class TCntTestNSetupForm : public TScrollWindow,
   /// How many form waits are running (nested in one another).
   int OpenWaits = 0;
 
-  // The service tab, the mode switch and the run controls (h2's part of the form).
+  // The service tab, the mode switch and the run controls.
   struct TServiceField {
     QLineEdit* edit;
     double* value;

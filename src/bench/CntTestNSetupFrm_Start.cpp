@@ -108,6 +108,8 @@ void TCntTestNSetupForm::StartButtonClick() {
   RunVerification();
   if (omikron != nullptr) {
     ErrorPanelOmikron->hide();
+    // Whatever way the run ended, the test set's outputs go off before the test set is let go.
+    SwitchOmicronOutputsOff();
     omikron->Release();
   }
 }

@@ -247,6 +247,7 @@ void TCntTestNSetupForm::BuildBenchSheet() {
   layout->addWidget(LogsMemo2, 1, 0, 1, 2);
   layout->setColumnStretch(0, 1);
   BuildRemotePanel();
+  BuildOmicronStatusPanel();
 }
 
 void TCntTestNSetupForm::BuildRemotePanel() {

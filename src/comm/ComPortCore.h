@@ -117,6 +117,9 @@ class TComPortCore {
   bool HasPortHandle() const { return fd_.load(std::memory_order_acquire) >= 0; }
   /// Packets waiting for delivery.
   std::size_t QueuedPackets() const;
+  /// True while the port thread holds bytes it took from the device and has not queued yet.
+  /// With QueuedPackets it tells whether anything received is still on its way to the receiver.
+  bool ChunkInHand() const { return chunksInHand_.load(std::memory_order_acquire) > 0; }
 
  private:
   using TPortHold = std::lock_guard<TCriticalSection>;
@@ -168,6 +171,7 @@ class TComPortCore {
 
   mutable std::mutex queueLock_;
   std::deque<TBArray> packets_;
+  std::atomic<int> chunksInHand_{0};
   TBrellEvent dataEvent_{false, false};
   TBrellEvent ownStop_{true, false};
   TBrellEvent* stopEvent_ = nullptr;

@@ -122,6 +122,13 @@ void TComPortCore::CheckCommErrors() {
 
 bool TComPortCore::ReadChunk() {
   log_.WriteEntry(QStringLiteral("В буфере появились данные"));
+  // Counted from before the device gives the bytes up until they are queued, so that no moment
+  // passes at which they are neither in the device nor in the queue.
+  chunksInHand_.fetch_add(1, std::memory_order_acq_rel);
+  struct TInHand {
+    std::atomic<int>& count;
+    ~TInHand() { count.fetch_sub(1, std::memory_order_acq_rel); }
+  } inHand{chunksInHand_};
   const ssize_t got = ::read(fd_, readBuffer_.data(), readBuffer_.size());
   if (got > 0) {
     const auto count = std::int32_t(got);

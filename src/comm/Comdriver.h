@@ -83,6 +83,7 @@ class TComDriver : public TDrv, private TComPortCore::TOwner {
   /// False while closed and after the port was lost (the open flag then stays set).
   bool HasPortHandle() const { return core_.HasPortHandle(); }
   std::size_t QueuedPackets() const { return core_.QueuedPackets(); }
+  bool ChunkInHand() const { return core_.ChunkInHand(); }
 
  private:
   bool DriverActive() const override { return Active(); }

@@ -54,6 +54,9 @@ class TComDriver : public TDrv, private TComPortCore::TOwner {
   bool Purge(bool receive, bool transmit) { return core_.Purge(receive, transmit); }
   void WndProc(QEvent::Type type, quintptr wParam, quintptr lParam) { core_.WndProc(type, wParam, lParam); }
   bool HasPortHandle() const { return core_.HasPortHandle(); }
+  /// Bytes taken from the device and not yet queued for OnReceive; the queued chunks.
+  bool ChunkInHand() const { return core_.ChunkInHand(); }
+  std::size_t QueuedPackets() const { return core_.QueuedPackets(); }
 
   /// The system tick (milliseconds, 32 bits) at the last write that sent all its bytes; 0 before.
   std::uint32_t LastWriteTick() const { return lastWriteTick_.load(std::memory_order_acquire); }

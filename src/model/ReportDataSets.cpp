@@ -80,8 +80,9 @@ TReportDataSets::TReportDataSets()
                      F("VALUE_UNIT4", K::Float), F("NameEnergy", K::String, 80)}),
       CUDescCDS("CUDescCDS", {F("Name", K::String, 20), F("SerNum", K::String, 20), F("CertNum", K::String, 20),
                               F("BeginCertDate", K::Date), F("EndCertDate", K::Date)}),
+      // DataCreate holds the release date as the protocol shows it: a date, a month and year, or a year.
       SchDescCDS("SchDescCDS",
-                 {F("NomPP", K::Integer), F("TypeSch", K::String, 50), F("DataCreate", K::Date),
+                 {F("NomPP", K::Integer), F("TypeSch", K::String, 50), F("DataCreate", K::String, 50),
                   F("SerNum", K::String, 50), F("VerPOSch", K::String, 20), F("Class", K::String, 20),
                   F("UPar", K::String, 50), F("ValueEnerg", K::Float), F("Jumper", K::String, 50),
                   F("PoverConstSch", K::Integer), F("IPar", K::String, 20)}),

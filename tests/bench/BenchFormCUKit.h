@@ -35,7 +35,12 @@ class TBenchFormOnCU : public ::testing::Test {
 
   TBenchFormOnCU() {
     SetComPortDevicePath(Com, QString::fromStdString(Emu.Path()));
-    Clock.AddQuietProbe([this] { return Emu.Idle() && Emu.PendingToDriver() == 0; });
+    // An answer the port thread has read but the driver has not yet handled is still in flight:
+    // the clock moving then would pass a deadline the answer was meant to beat.
+    Clock.AddQuietProbe([this, port = &Bench().Com] {
+      return Emu.Idle() && Emu.PendingToDriver() == 0 && !port->ChunkInHand() &&
+             (port->QueuedPackets() == 0 || Clock.UiHeldInWait());
+    });
     Bench().Com.SetPortNumber(Com);
     Channels.Progress = &Progress;
     Channels.TechnologicalMode = true;

@@ -60,12 +60,28 @@ class TEmulatorProgramTest : public ::testing::Test {
     previousPassword_ = GetDefaultMeterPassword();
     previousLevel_ = GetDefaultAccessLevel();
   }
+  /// For peers the test runs in its own process (emulators on the test's clock) instead of an
+  /// emulator program: maps each COM number to its device path in the settings file, as
+  /// StartEmulatorProgram does; `com_` is the first.
+  void MapPorts(const QList<QPair<int, QString>>& ports) {
+    zovtest::Prompts().Clear();
+    ClearComPortOverrides();
+    QStringList lines({QStringLiteral("[ComPortMap]")});
+    for (const auto& [com, path] : ports) lines << QStringLiteral("COM%1=%2").arg(com).arg(path);
+    settingstest::WriteBytes(TSettingsFile::DefaultPath(), settingstest::Cp1251(lines));
+    com_ = ports.value(0).first;
+    previousPassword_ = GetDefaultMeterPassword();
+    previousLevel_ = GetDefaultAccessLevel();
+    inProcessPeers_ = true;
+  }
   void TearDown() override {
     SetDefaultMeterAccess(previousPassword_, previousLevel_);
     ClearComPortOverrides();
-    emulator_.terminate();
-    EXPECT_TRUE(emulator_.waitForFinished(10000));
-    EXPECT_EQ(emulator_.exitCode(), 0);
+    if (!inProcessPeers_) {
+      emulator_.terminate();
+      EXPECT_TRUE(emulator_.waitForFinished(10000));
+      EXPECT_EQ(emulator_.exitCode(), 0);
+    }
     EXPECT_EQ(modals_.Pending(), 0u);
     zovtest::Prompts().CheckAllUsed();
   }
@@ -173,6 +189,7 @@ class TEmulatorProgramTest : public ::testing::Test {
   int com_ = 0;
   /// The emulator's first output line (its device path, or a named one for several devices).
   QString firstLine_;
+  bool inProcessPeers_ = false;
 };
 
 }  // namespace benchtest

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextEdit>
 
 #include "BenchFormCUKit.h"
@@ -60,6 +61,30 @@ TEST_F(OmikronVerificationStart, TheTestSetIsReleasedAfterARunThatEndedEarly) {
   EXPECT_EQ(Form.RunLogFile, nullptr);
   EXPECT_FALSE(Progress.Visible());
   EXPECT_TRUE(TakeBoxes().isEmpty()) << "a stop by the script ends the run without a message of its own";
+}
+
+TEST_F(OmikronVerificationStart, TheOutputsGoOffJustBeforeTheTestSetIsLetGo) {
+  omikrontest::TSimulatorControl sim{omikrontest::SimulatorPath};
+  ASSERT_TRUE(sim.Usable());
+  sim("reset");
+  ShowWith(3);
+  Form.PoverkaRadioButton->setChecked(true);
+  Form.TestCheckListBox->item(0)->setCheckState(Qt::Checked);
+  Form.SrcList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+  Form.IncludeBtn->click();
+  // A script line stops the run as a refused line or an overload's Cancel would.
+  Form.VerificationCalls.ExecuteScriptLine = [&](const QString& line) {
+    return Form.SendOmicronCommand(QStringLiteral("out:on")) && !line.isEmpty() ? -5 : 0;
+  };
+  Form.StartButton->click();
+
+  const QStringList calls = sim.Record();
+  const qsizetype unlock = calls.indexOf(QRegularExpression(QStringLiteral("CMDevUnlock\\(.*")));
+  ASSERT_GT(unlock, 0) << calls.join(u'\n').toStdString();
+  EXPECT_TRUE(calls[unlock - 1].contains(QStringLiteral(",out:off,"))) << calls[unlock - 1].toStdString();
+  EXPECT_TRUE(calls.filter(QStringLiteral(",out:on,")).size() == 1);
+  EXPECT_TRUE(Form.LogsMemo->toPlainText().contains(QStringLiteral("Выключение выходов установки: out:off")));
+  TakeBoxes();
 }
 
 }  // namespace

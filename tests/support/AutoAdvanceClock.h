@@ -41,6 +41,9 @@ class TAutoAdvanceClock final : public TClock {
   void AddQuietProbe(std::function<bool()> probe);
   /// Forgets the probes (before the lines they ask go away).
   void ClearProbes();
+  /// True while the user-interface thread is held in a timed wait of this clock: what was posted
+  /// to it waits for the clock, so it cannot hold the clock.
+  bool UiHeldInWait() const { return uiInClockWait_.load(); }
   /// How many times the clock jumped.
   int Jumps() const { return jumps_.load(); }
 

@@ -180,7 +180,8 @@ void TCu7009Emulator::SourceByte(std::uint8_t byte) {
 
 std::string TCu7009Emulator::PlaceResultText(int place, char mode) const {
   const auto found = places_.find(place);
-  const TPlaceResult result = found == places_.end() ? TPlaceResult{} : found->second;
+  const TPlaceResult result =
+      placeModel_ ? placeModel_(place, outputs_) : found == places_.end() ? TPlaceResult{} : found->second;
   long code = 0;
   if (isErrorMode(mode)) {
     const long hundredths = std::lround(std::fabs(result.error) * 100);
@@ -202,6 +203,7 @@ void TCu7009Emulator::SourceCommand(const std::string& command) {
     outputs_.energy = command[30];
     if (outputs_.energy == '0') {
       outputs_ = TOutputs{};
+      if (outputsObserver_) outputsObserver_(outputs_);
       return;
     }
     outputs_.mask = 0;
@@ -210,13 +212,14 @@ void TCu7009Emulator::SourceCommand(const std::string& command) {
     outputs_.volts = field(command, 9, 5);
     outputs_.amps = field(command, 14, 6);
     outputs_.angle = field(command, 25, 5);
+    if (outputsObserver_) outputsObserver_(outputs_);
     return;
   }
   if (number == 17) {
     unitSettings_ = command;
     return;
   }
-  if (sourceFaults_.silent) return;
+  if (sourceFaults_.silent || number == sourceFaults_.silentPlace) return;
   std::string reply = command.substr(0, 49) + PlaceResultText(number, command[31]);
   reply.resize(std::size_t(std::max(0, sourceFaults_.replyLength)), '0');
   const std::int64_t due = clock_.NowMs() + sourceFaults_.replyDelayMs;
@@ -371,6 +374,16 @@ void TCu7009Emulator::Answer() {
 }
 
 // ---- Test access ----
+
+void TCu7009Emulator::SetOutputsObserver(std::function<void(const TOutputs&)> observer) {
+  std::lock_guard hold(mutex_);
+  outputsObserver_ = std::move(observer);
+}
+
+void TCu7009Emulator::SetPlaceModel(std::function<TPlaceResult(int place, const TOutputs& outputs)> model) {
+  std::lock_guard hold(mutex_);
+  placeModel_ = std::move(model);
+}
 
 std::vector<std::string> TCu7009Emulator::SourceCommands() const {
   std::lock_guard hold(mutex_);

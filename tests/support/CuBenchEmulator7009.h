@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -60,6 +61,7 @@ class TCu7009Emulator {
     bool chunked = false;           // a reply in writes of 20, 20 and 14 bytes
     std::int64_t replyDelayMs = 0;  // a reply goes out this long after its request
     bool deaf = false;              // reads nothing from the line (it fills up)
+    int silentPlace = 0;            // this place alone answers no read request
   };
   struct TWattmeterFaults {
     bool silent = false;               // echoes and answers nothing
@@ -110,6 +112,12 @@ class TCu7009Emulator {
   bool Idle() const;
   int PendingToDriver() const { return source_.PendingToDriver() + wattmeter_.PendingToDriver(); }
 
+  /// Called whenever the outputs change, under the bench's lock: it must not call the bench.
+  void SetOutputsObserver(std::function<void(const TOutputs&)> observer);
+  /// With a model the places answer from it instead of SetPlace's results (outputs as they are now);
+  /// it runs under the bench's lock and must not call the bench.
+  void SetPlaceModel(std::function<TPlaceResult(int place, const TOutputs& outputs)> model);
+
   /// The result text place n gives in the unit mode (its last five reply characters).
   std::string PlaceResultText(int place, char mode) const;
 
@@ -156,6 +164,8 @@ class TCu7009Emulator {
   TOutputs outputs_;
   std::string unitSettings_;
   std::map<int, TPlaceResult> places_;
+  std::function<void(const TOutputs&)> outputsObserver_;
+  std::function<TPlaceResult(int, const TOutputs&)> placeModel_;
   TSourceFaults sourceFaults_;
   TWattmeterFaults meterFaults_;
   std::vector<int> percents_{60, 100};

@@ -1,4 +1,5 @@
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -23,6 +24,19 @@ TEmuPtyLine::~TEmuPtyLine() {
   ::close(slave_);
 }
 
+bool TEmuPtyLine::Quiet() const {
+  // Bytes written to one side of a pseudo-terminal reach the other side's count through a kernel
+  // worker, which a loaded machine may hold back a while: the line counts as quiet only some time
+  // after the meters last did anything.
+  constexpr std::int64_t HandOverNs = 50'000'000;
+  const std::int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
+  int toMeters = 0;
+  int toCaller = 0;
+  ::ioctl(master_, FIONREAD, &toMeters);
+  ::ioctl(slave_, FIONREAD, &toCaller);
+  return asleep_.load() && now - sleptNs_.load() >= HandOverNs && toMeters == 0 && toCaller == 0;
+}
+
 void TEmuPtyLine::Run() {
   TEmuSlipStream stream(emulator_, master_, connection_);
   while (!Stopping()) {
@@ -36,7 +50,12 @@ void TEmuPtyLine::Run() {
       wait.tv_sec = time_t(ns / 1000000000);
       wait.tv_nsec = long(ns % 1000000000);
     }
+    // Set before the sleep and cleared before anything read is handled: a request that arrives
+    // is unread in the line until then.
+    sleptNs_ = std::chrono::steady_clock::now().time_since_epoch().count();
+    asleep_ = !timeout && !(entries[1].events & POLLOUT);
     const int ready = ::ppoll(entries, 2, timeout ? &wait : nullptr, nullptr);
+    asleep_ = false;
     if (ready < 0 && errno != EINTR) return;
     if (entries[0].revents) wake_.Clear();
     short revents = ready > 0 ? entries[1].revents : 0;

@@ -132,6 +132,9 @@ class TEmuPtyLine : public TEmuThread {
   /// The device path the code under test opens ("/dev/pts/N").
   const std::string& SlavePath() const { return slavePath_; }
   int Connection() const { return connection_; }
+  /// True when nothing is in transit on the line: no request byte unread by the meters, no answer
+  /// being made, paced or unread by the code under test. A test clock may then move on.
+  bool Quiet() const;
 
  private:
   void Run() override;
@@ -140,6 +143,10 @@ class TEmuPtyLine : public TEmuThread {
   int slave_ = -1;
   int connection_ = 0;
   std::string slavePath_;
+  // The line thread sleeps with nothing to write and no paced step due.
+  std::atomic<bool> asleep_{false};
+  // When it last went to sleep (steady clock, real time), in nanoseconds since its epoch.
+  std::atomic<std::int64_t> sleptNs_{0};
 };
 
 /// The meters behind a TCP port that the configurator connects to (Ethernet channel). Each accepted

@@ -61,7 +61,7 @@ QString TemplatesFolder() { return QStringLiteral(ZOV_TEMPLATES); }
 bool InstallReportTemplates(const QString& folder) {
   for (const char* name : {"TemplatePower.xlsx", "TemplatePowerOld.xlsx", "TemplateEvent.xlsx",
                            "TemplateGroupOperations.xlsx", "TemplateCancelDTS.xlsx",
-                           "TemplateNastr.xlsx"}) {
+                           "TemplateNastr.xlsx", "TemplatePover.xlsx"}) {
     const QString target = folder + QLatin1Char('/') + QLatin1String(name);
     QFile::remove(target);
     if (!QFile::copy(TemplatesFolder() + QLatin1Char('/') + QLatin1String(name), target)) return false;

@@ -65,18 +65,16 @@ QString NominalVoltageText(const TSchZovSc& meter, int family) {
   return high ? QStringLiteral("220/380") : QStringLiteral("57,7/100");
 }
 
-/// Q48 meters before software x.19 cannot tell whether the FLASH protection jumper is fitted.
+}  // namespace
+
 QString JumperText(const TSchZovSc& meter, int family) {
   if (family == 0 && meter.FirmwareMinor < 19) return QString();
   return meter.FlashUnprotected != 0 ? QStringLiteral("НЕ УСТАНОВЛЕНА") : QStringLiteral("УСТАНОВЛЕНА");
 }
 
-/// The whole days of a certificate date; a date before -1 counts as none (0).
 double CertificateDay(TDateTime date) {
   return date >= -1 ? std::trunc(date) : 0.0;
 }
-
-}  // namespace
 
 std::int32_t NextProtocolNumber(std::int32_t& counter) {
   if (counter > 9999 || counter < 0) counter = 0;

@@ -59,6 +59,11 @@ QString CalibrationProtocolBaseName(const QString& factoryNumber, std::int32_t n
 /// The first free path of base + ".xlsx", base + "(hh_nn_ss).xlsx", base + "(hh_nn_ss-2).xlsx",
 /// "-3", ...: an existing protocol is never overwritten.
 QString FreeProtocolPath(const QString& folder, const QString& baseName, TDateTime now);
+/// The FLASH protection jumper as the protocols show it: empty for Q48 meters before software x.19,
+/// which cannot tell; else "НЕ УСТАНОВЛЕНА" when the protection is off, "УСТАНОВЛЕНА" when on.
+QString JumperText(const TSchZovSc& meter, int family);
+/// The whole days of a certificate date; a date before -1 counts as none (0).
+double CertificateDay(TDateTime date);
 /// The 28 named values of the protocol, each once, in the template's order.
 std::vector<std::pair<QString, TWorkbookValue>> CalibrationProtocolValues(const TSchZovSc& meter,
                                                                           const TProtocolContext& context);

@@ -91,3 +91,18 @@ bool TryParseNumber(const QString& text, double& value) {
   value = scan.Value;
   return true;
 }
+
+// ---- Status words and number texts of the scripts ------------------------------------------------
+
+std::array<bool, 32> IntToBitArray(std::int32_t value) {
+  std::array<bool, 32> flags{};
+  if (value < 0) return flags;
+  for (int bit = 0; bit < 31; ++bit) flags[static_cast<std::size_t>(bit)] = ((value >> bit) & 1) != 0;
+  return flags;
+}
+
+void TrimLeadingBlanks(QString& text) {
+  qsizetype blanks = 0;
+  while (blanks < text.size() && text[blanks] == u' ') ++blanks;
+  text.remove(0, blanks);
+}

@@ -32,3 +32,14 @@ TNumberScan ScanNumber(const QString& text, qsizetype from);
 /// True when the text is exactly one such number with only blanks and line ends around it, and the
 /// number is within the range of a double; value is set only then.
 bool TryParseNumber(const QString& text, double& value);
+
+// ---- Status words and number texts of the scripts ------------------------------------------------
+
+#include <array>
+
+/// The 32 flags of a status word: entry n is bit n for n 0..30 of a value of 0 or above; entry 31 is
+/// always clear and a negative value gives no flag at all.
+std::array<bool, 32> IntToBitArray(std::int32_t value);
+
+/// Removes the blanks at the start of a number text (changed in place); other white space stays.
+void TrimLeadingBlanks(QString& text);

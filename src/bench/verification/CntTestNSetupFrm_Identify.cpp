@@ -5,6 +5,7 @@
 
 #include "bench/CntTestNSetupFrm.h"
 #include "bench/MeterIdentityLines.h"
+#include "bench/verification/MeterSelection.h"
 #include "driver/DevInfo.h"
 #include "driver/Drvzovsc.h"
 #include "model/Allchannels.h"
@@ -65,6 +66,8 @@ bool TIdentification::Meter(unsigned index, TSchZovSc& meter) {
   if (index < form_.MeterCaptions.size()) form_.MeterCaptions[index] = caption;
   form_.AddLog(caption, true, TCntTestNSetupForm::clGreen);
 
+  // The progress window's Cancel stops the current channel's exchange: this meter's.
+  if (channels_ != nullptr) MakeMeterCurrent(*channels_, &meter);
   form_.RunStep(QStringLiteral("Открытие канала связи..."));
   if (channels_ == nullptr || !channels_->OpenChannel(meter.Driver)) return Stop(SessionFailure);
   form_.RunStep(QStringLiteral("Открытие сеанса обмена..."));

@@ -4,6 +4,7 @@
 // registers are read once more so that the protocol shows the values the meters hold.
 #include "bench/CntTestNSetupFrm.h"
 #include "bench/verification/CntTestNSetupFrm_Identify.h"
+#include "bench/verification/MeterSelection.h"
 #include "driver/AdeRegisters.h"
 #include "driver/Drvzovsc.h"
 #include "model/Allchannels.h"
@@ -36,6 +37,8 @@ QString DeviationText(const TADERegister& reg) {
 /// One meter's registers read and compared; `mismatch` is set by a deviation. False after the stop.
 bool CheckMeterRegisters(TCntTestNSetupForm& form, TAllChannelsZovSc& channels, TSchZovSc& meter, bool& mismatch) {
   form.AddLog(verification::MeterCaption(meter), true, TCntTestNSetupForm::clGreen);
+  // The progress window's Cancel stops the current channel's exchange: this meter's.
+  verification::MakeMeterCurrent(channels, &meter);
   form.RunStep(QStringLiteral("Открытие канала связи..."));
   if (!channels.OpenChannel(meter.Driver)) {
     form.RunStop(SessionFailure);
@@ -126,6 +129,7 @@ bool TCntTestNSetupForm::ReadRegistersAfterTests() {
       ++RunProgressPosition;
       continue;
     }
+    if (channels != nullptr) verification::MakeMeterCurrent(*channels, meter);
     RunStep(OpenSessionText);
     const int opened = meter->OpenSession(RunErrorText, true);
     if (opened != 0) {

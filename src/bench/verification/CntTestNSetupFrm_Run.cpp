@@ -90,19 +90,18 @@ class TRunFrame {
 TVerificationCalls DefaultVerificationCalls(TCntTestNSetupForm& form) {
   TCntTestNSetupForm* f = &form;
   TVerificationCalls calls;
-  calls.RunCU7009Test = [f](int) { return NotBuilt(*f, QStringLiteral("Испытание на установке ЦУ7009")); };
-  calls.RunTestCU6804 = [f](int) { return NotBuilt(*f, QStringLiteral("Испытание на установке ЦУ6804М")); };
-  calls.WriteVerificationProtocol = [f](const QString&, const std::array<TSchZovSc*, 3>&) {
-    return NotBuilt(*f, QStringLiteral("Запись протокола поверки"));
+  calls.RunCU7009Test = [f](int kind) { return f->RunCU7009Test(kind); };
+  calls.RunTestCU6804 = [f](int kind) { return f->RunTestCU6804(kind); };
+  calls.WriteVerificationProtocol = [f](const QString& path, const std::array<TSchZovSc*, 3>& meters) {
+    return f->WriteVerificationProtocol(path, meters);
   };
-  calls.RunClockTest = [f](bool, int, int) { return NotBuilt(*f, QStringLiteral("Поверка часов реального времени")); };
+  calls.RunClockTest = [f](bool omicron, int first, int connect) {
+    return f->RunClockTest(omicron, first, connect != 0);
+  };
   calls.ConnectFrequencyCounter = [f](bool input2) { return f->ConnectFrequencyCounter(input2); };
   calls.CloseFrequencyCounter = [f] { f->CloseFrequencyCounter(); };
-  calls.RunOmicronVerification = [f] { return NotBuilt(*f, QStringLiteral("Поверка на установке Омикрон")); };
-  calls.ExecuteScriptLine = [f](const QString&) {
-    NotBuilt(*f, QStringLiteral("Команда скрипта Омикрон"));
-    return -5;
-  };
+  calls.RunOmicronVerification = [f] { return f->RunOmicronVerification(); };
+  calls.ExecuteScriptLine = [f](const QString& line) { return f->ExecuteScriptLine(line); };
   calls.WriteOmicronProtocol = [f](TSchZovSc*, int) { return NotBuilt(*f, QStringLiteral("Протокол поверки Омикрон")); };
   calls.SendVerificationReport = [f](const TDataForSQL&) {
     return NotBuilt(*f, QStringLiteral("Отчет в базу данных"));
@@ -159,7 +158,9 @@ void TCntTestNSetupForm::RunVerification() {
   fresh(MeterCurrentReadings);
   fresh(MeterFrequencyReadings);
   fresh(MeterTotalPowerReadings);
+  fresh(MeterReadingsValid);
   fresh(ClockTestResults);
+  ResetOmicronResults(count);
   MeterCaptions = {};
   // The protocol shows what the meter objects hold: results of an earlier run must not pass for
   // this run's.

@@ -1,6 +1,9 @@
 #include "bench/verification/PovRecord.h"
 
+#include "platform/NumberText.h"
 #include "platform/Prepstrfloatunit.h"
+
+#include <QStringList>
 
 #include <array>
 #include <limits>
@@ -137,4 +140,18 @@ bool ParseTestTableLine(const QString& line, TpovRecord& row, QString& error) {
   std::int32_t always = 0;
   row.AlwaysRun = TryParseWholeNumber(f[9], always) && always != 0;
   return true;
+}
+
+QString TpovRecordToText(const TpovRecord& row) {
+  const QStringList fields{FloatToStr(row.U),
+                           FloatToStr(row.I),
+                           FloatToStr(row.PowerFactor),
+                           QString::number(row.LoadKind),
+                           QString::number(static_cast<std::int8_t>(row.PhaseMask)),
+                           QString::number(row.TestTime),
+                           QString::number(row.PointsPerCycle),
+                           QString::number(row.EnergyKind),
+                           FloatToStr(row.ErrorLimit),
+                           QString::number(row.AlwaysRun ? 1 : 0)};
+  return fields.join(u';');
 }

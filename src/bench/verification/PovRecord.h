@@ -40,6 +40,14 @@ struct TpovRecord {
 /// The test table of one test kind, in file order.
 using TpovTable = std::vector<TpovRecord>;
 
+/// What the results hold, and the protocol prints, where a point, phase or meter gave no value.
+constexpr double MissingProtocolValue = -99999;
+
+/// The row on one line: U;I;PowerFactor;LoadKind;PhaseMask;TestTime;PointsPerCycle;EnergyKind;
+/// ErrorLimit;AlwaysRun, the fractional numbers with the program's decimal separator, the mask as a
+/// signed byte, AlwaysRun as 0 or 1.
+QString TpovRecordToText(const TpovRecord& row);
+
 /// The cell up to its first "/"; the whole cell without one.
 QString TextBeforeSlash(const QString& cell);
 /// The cell's characters after its first "/" without the cell's last character (a unit sign such as

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/omicron/OmicronResults.h"
 #include "platform/DateTime.h"
 
 class TSchZovSc;
@@ -66,7 +67,7 @@ struct TClockTestResult {
 
 /// The run state of the bench form: set by Start and the verification run, read by every phase.
 /// It keeps its values after a run until the next one starts.
-struct TVerificationRunState {
+struct TVerificationRunState : TOmicronResults {
   static constexpr int MaxMeters = 12;
 
   TDateTime RunStartTime = 0;
@@ -77,9 +78,10 @@ struct TVerificationRunState {
   bool CancelRequested = false;
   bool RelaySwitched = false;
   bool FirstMeterHalf = true;
-  TDateTime VoltageOverloadSince = 0;
-  TDateTime CurrentOverloadSince = 0;
-  TDateTime AuxDcOverloadSince = 0;
+  /// Process clock (steady ms) when a lasting overload was first seen; 0: not seen.
+  std::int64_t VoltageOverloadSince = 0;
+  std::int64_t CurrentOverloadSince = 0;
+  std::int64_t AuxDcOverloadSince = 0;
 
   /// Of the first bound meter; every other one must have the same.
   double NominalVoltage = 0;
@@ -98,6 +100,19 @@ struct TVerificationRunState {
   std::vector<std::array<double, 3>> MeterCurrentReadings;
   std::vector<double> MeterFrequencyReadings;
   std::vector<std::array<double, 2>> MeterTotalPowerReadings;
+  /// One flag per entry of the readings above: true when the entry holds what the meter delivered at
+  /// the last reading of all meters. False before the first reading, for a value the meter did not
+  /// deliver ("----", stored as 0), and for every entry of a meter that reading did not reach (its
+  /// values stay those of the reading before). A check must not judge a meter by a false entry.
+  struct TMeterReadingsValid {
+    std::array<bool, 6> Power{};
+    std::array<bool, 4> ApparentPower{};
+    std::array<bool, 3> Voltage{};
+    std::array<bool, 3> Current{};
+    bool Frequency = false;
+    std::array<bool, 2> TotalPower{};
+  };
+  std::vector<TMeterReadingsValid> MeterReadingsValid;
   std::vector<TClockTestResult> ClockTestResults;
 
   /// The OMICRON run included the clock test.

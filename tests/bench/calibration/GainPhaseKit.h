@@ -12,11 +12,14 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "bench/BenchFormCUKit.h"
+#include "comm/Comdriver.h"
 #include "driver/DevInfo.h"
 #include "driver/Drvzovsc.h"
 #include "model/Channelzovsc.h"
@@ -74,8 +77,26 @@ class TMetersOnCU : public benchformtest::TBenchFormOnCU {
     channel->Driver.SetActive(true);
     TDrvZOVSC* driver = &channel->Driver;
     Channels.Channels.push_back(std::move(channel));
-    // An answer on its way must arrive before the clock may move past the driver's time-out.
-    Clock.AddQuietProbe([driver] { return !TDrvZOVSCTestAccess::AwaitsLine(*driver); });
+    // An answer on its way must arrive before the clock may move past the driver's time-out. On
+    // this kit's own line the clock knows when nothing is on its way, so a meter that stays silent
+    // lets the wait run out; another line holds the clock for the whole wait.
+    if (path == Pty.SlavePath()) {
+      // The request, written just before the wait began, reaches the meters' side through a
+      // kernel worker: the wait must have run a while (real time) before the line counts.
+      using TReal = std::chrono::steady_clock;
+      Clock.AddQuietProbe([this, driver, since = std::optional<TReal::time_point>()]() mutable {
+        if (!TDrvZOVSCTestAccess::AwaitsLine(*driver)) {
+          since.reset();
+          return true;
+        }
+        if (!since) since = TReal::now();
+        TComDriver& port = driver->ComDriver();
+        return TReal::now() - *since >= std::chrono::milliseconds(50) && Pty.Quiet() && !port.ChunkInHand() &&
+               (port.QueuedPackets() == 0 || Clock.UiHeldInWait());
+      });
+    } else {
+      Clock.AddQuietProbe([driver] { return !TDrvZOVSCTestAccess::AwaitsLine(*driver); });
+    }
     ShowWith(1);
     while (Form.SrcList->count() > 0) {
       Form.SrcList->setCurrentRow(0);

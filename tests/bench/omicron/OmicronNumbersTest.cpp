@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "bench/omicron/OmicronNumbers.h"
 
@@ -42,6 +45,45 @@ TEST(AsciiToLong, ReadsLikeTheCLibraryAndWrapsIn32Bits) {
   // Only ASCII digits count: full-width digits and a no-break space are other characters.
   EXPECT_EQ(AsciiToLong(QStringLiteral("１２")), 0);
   EXPECT_EQ(AsciiToLong(QStringLiteral("\u00A05")), 0);
+}
+
+TEST(IntToBitArray, GivesBitsZeroTo30OfANonNegativeWordAndNothingForANegativeOne) {
+  struct TCase {
+    std::int32_t value;
+    std::vector<int> set;
+  };
+  const TCase cases[] = {
+      {0, {}},
+      {1, {0}},
+      {4, {2}},
+      {0x40000002, {1, 30}},
+      {INT32_MAX, [] {
+         std::vector<int> all;
+         for (int bit = 0; bit < 31; ++bit) all.push_back(bit);
+         return all;
+       }()},
+      {-1, {}},
+      {INT32_MIN, {}},
+      {INT32_MIN | 2, {}},
+  };
+  for (const TCase& c : cases) {
+    const std::array<bool, 32> flags = IntToBitArray(c.value);
+    std::vector<int> set;
+    for (int bit = 0; bit < 32; ++bit)
+      if (flags[std::size_t(bit)]) set.push_back(bit);
+    EXPECT_EQ(set, c.set) << c.value;
+  }
+}
+
+TEST(TrimLeadingBlanks, RemovesOnlyTheBlanksAtTheStart) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"  12", "12"}, {"12  ", "12  "}, {" 1 2", "1 2"}, {"", ""}, {"   ", ""}, {"\t 5", "\t 5"}, {"x 5", "x 5"},
+  };
+  for (const auto& [text, trimmed] : cases) {
+    QString value = QString::fromUtf8(text);
+    TrimLeadingBlanks(value);
+    EXPECT_EQ(value, QString::fromUtf8(trimmed)) << text;
+  }
 }
 
 }  // namespace

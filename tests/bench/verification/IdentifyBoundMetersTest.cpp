@@ -291,4 +291,29 @@ TEST_F(IdentifyBoundMeters, AFailingExchangeStopsTheRunWithTheDriversText) {
   Meters.ClearRules();
 }
 
+// The operator's Cancel while the second meter's session opens reaches that meter's exchange: the
+// run stops there as cancelled and nothing more is asked of it. The run starts from the bench's tree node, so no
+// meter is the current one.
+TEST_F(IdentifyBoundMeters, ACancelDuringTheSecondMetersSessionOpeningStopsTheRun) {
+  BindWith({Family2(true, true), Family2(true, true)});
+  Channels.CurrentChannel = nullptr;
+  Channels.CurrentMeter = nullptr;
+  AcknowledgeWarnings();
+  Meters.ClearRules();
+  const TEmuMatch session = TEmuMatch::Op(gainphasetest::SessionClass, 1, 6).At(2);
+  CancelAt(session);
+  MarkParamsRead();
+  BeginRun();
+
+  EXPECT_FALSE(Form.IdentifyBoundMeters());
+
+  // Cancelled, not timed out: the Cancel reached the meter being waited on.
+  EXPECT_EQ(Form.RunErrorText, QStringLiteral("Операция отменена пользователем!"));
+  ASSERT_EQ(RequestsTo(2).size(), 1u);
+  EXPECT_TRUE(session.Matches(RequestsTo(2)[0].frame));
+  Meters.SetObserver({});
+  Channels.EndProgress();
+  Meters.ClearRules();
+}
+
 }  // namespace

@@ -178,9 +178,7 @@ TEST_F(RegisterCheck, AFailedOrCancelledReadStopsWithoutABox) {
     const char* name;
     bool cancel;
   };
-  // The operator's Cancel during the read is still to come: in this fixture the cancelled wait
-  // did not end yet.
-  const TCase cases[] = {{"refused", false}};
+  const TCase cases[] = {{"refused", false}, {"cancelled", true}};
   BindInTolerance(2);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,6 +217,7 @@ TEST_F(RegisterCheck, TheSecondReadGoesOnPastFailuresButNotPastACancel) {
       {"all answer", 0, true, true, ""},
       {"session refused", 1, true, true, "Не удалось открыть сеанс обмена со счетчиком\n"},
       {"register refused", 2, true, true, "Не удалось считать настроечные регистры."},
+      {"session cancelled", 3, false, false, "Не удалось открыть сеанс обмена со счетчиком\n"},
   };
   BindInTolerance(3);
   SetRegisters(2, 1, 2, 3);  // deviations are not looked at here

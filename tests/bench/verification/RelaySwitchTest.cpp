@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "RelayBoardKit.h"
 #include "bench/CntTestNSetupFrm.h"
 #include "model/Allchannels.h"
 #include "platform/Clock.h"
@@ -29,6 +30,7 @@
 
 namespace {
 
+using relayboardtest::TRelayBoard;
 using zovtest::Prompts;
 
 /// Real time and waits, but sleeps are only recorded.
@@ -46,31 +48,6 @@ class TRecordingClock final : public TClock {
 
  private:
   TSystemClock real_;
-};
-
-/// zov-relay-board as a child process, with the options given.
-class TRelayBoard {
- public:
-  explicit TRelayBoard(const QStringList& options = {}) {
-    process_.start(QStringLiteral(ZOV_RELAY_BOARD), options);
-    const QString first = NextLine();
-    if (first.startsWith(QStringLiteral("PORT "))) port_ = first.mid(5).toInt();
-  }
-  ~TRelayBoard() {
-    process_.terminate();
-    process_.waitForFinished(10000);
-  }
-  std::int32_t Port() const { return port_; }
-  /// The board's next report "COILS <states> CONNECTIONS <n>", or "" when none came in 10 s.
-  QString NextLine() {
-    while (!process_.canReadLine())
-      if (!process_.waitForReadyRead(10000)) return {};
-    return QString::fromLatin1(process_.readLine()).trimmed();
-  }
-
- private:
-  QProcess process_;
-  std::int32_t port_ = 0;
 };
 
 /// One connection as the raw listener saw it: every byte the client sent until it closed.

@@ -178,6 +178,38 @@ TEST_F(VerificationRun, TheMaskDecidesTheBenchResetsAroundEachTestAndTheClosing)
   }
 }
 
+// The progress window's maximum is the number of items plus nine steps per meter plus eleven: the
+// run's own steps never go past it, whatever the mask, and the defaults' new progress window takes
+// the same maximum.
+TEST_F(VerificationRun, TheProgressStaysWithinItsMaximum) {
+  struct TCase {
+    const char* name;
+    std::uint32_t mask;
+    bool noBench;
+  };
+  const TCase cases[] = {
+      {"every item", 0xFFFF, false},
+      {"every item without a bench", 0xFFFF, true},
+      {"14 and 15 after a bench test", Bits({0, 14, 15}), false},
+  };
+  ASSERT_NO_FATAL_FAILURE(ThreeMeters());
+  const int maximum = Form.TestCheckListBox->count() + 9 * 3 + 11;
+  int highest = 0;  // the run's own position at each line it logs
+  OnLogLine(QString(), [&](const QString&) { highest = std::max(highest, Form.RunProgressPosition); });
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Form.NoBenchFlag = c.noBench;
+    highest = 0;
+    Run(c.mask);
+    EXPECT_TRUE(LogLines().contains(End)) << LogLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Form.RunProgressMaximum, maximum);
+    EXPECT_EQ(Progress.Maximum(), maximum);
+    EXPECT_GT(highest, 3 * 3) << "the run stepped its progress";
+    EXPECT_LE(highest, maximum);
+  }
+  Form.NoBenchFlag = false;
+}
+
 TEST_F(VerificationRun, TheRunLogHoldsTheRunAndIsClosedOnEveryWayOut) {
   ASSERT_NO_FATAL_FAILURE(ThreeMeters());
   Run(Bits({0}));
@@ -253,9 +285,21 @@ TEST_F(VerificationRun, TheStartEmptiesEarlierResultsAndSizesTheStorage) {
     m.ClockMeasureSpan = 3600;
   }
   Form.MeterConstants = {1, 2, 3, 4, 5};
+  // An earlier run's OMICRON results, for more meters than this one binds.
+  Form.ResetOmicronResults(5);
+  Form.FreqResults[0].push_back({});
+  Form.VoltageResults[2].push_back({});
+  Form.ReactivePowerResults[4].push_back({});
   // Only the clock test, which the double leaves untouched: what is left is what the start left.
   Run(Bits({14}));
   EXPECT_EQ(Form.MeterConstants.size(), 3u);
+  const auto emptyFor3 = [](const auto& lists) {
+    return lists.size() == 3u && std::all_of(lists.begin(), lists.end(), [](const auto& l) { return l.empty(); });
+  };
+  EXPECT_TRUE(emptyFor3(Form.StartAmparageResults) && emptyFor3(Form.SamohodResults) &&
+              emptyFor3(Form.ActivePowerResults) && emptyFor3(Form.ReactivePowerResults) &&
+              emptyFor3(Form.FullPowerResults) && emptyFor3(Form.AmperageResults) && emptyFor3(Form.VoltageResults) &&
+              emptyFor3(Form.FreqResults));
   EXPECT_EQ(Form.ClockTestResults.size(), 3u);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);

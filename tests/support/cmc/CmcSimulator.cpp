@@ -71,7 +71,9 @@ void TSimulator::ResetAll() {
   listResult_ = 1;
   nextResult_.reset();
   nextReply_.reset();
+  failing_.clear();
   step_ = 0;
+  injected_.clear();
   status_.clear();
   nextHandle_ = 1;
   handles_.clear();
@@ -196,6 +198,9 @@ std::int32_t TSimulator::Exec(std::int32_t engine, const char* device, const cha
   std::int32_t result = 0;
   if (name != "0" || lockHolder_ == 0 || lockHolder_ != engine)
     answer = "error: device 0 is not locked by engine " + std::to_string(engine);
+  else if (std::any_of(failing_.begin(), failing_.end(),
+                       [&](const std::string& prefix) { return StartsWith(text, prefix.c_str()); }))
+    answer = "error: failing on purpose";
   else
     result = Command(text, answer);
   if (nextResult_) result = *std::exchange(nextResult_, std::nullopt);
@@ -360,7 +365,10 @@ std::int32_t TSimulator::Command(const std::string& command, std::string& reply)
   }
   if (command == "inp:buf:get?") {
     Advance();
-    if (events_.empty()) {
+    if (!injected_.empty()) {
+      reply = injected_.front();
+      injected_.pop_front();
+    } else if (events_.empty()) {
       reply = "1,empty;";
     } else {
       reply = events_.front();
@@ -410,6 +418,13 @@ bool TSimulator::Control(const std::string& line, std::string& answer) {
     listResult_ = static_cast<std::int32_t>(number);
   } else if (word == "exec-result" && ParseInt(rest, number)) {
     nextResult_ = static_cast<std::int32_t>(number);
+  } else if (word == "event") {
+    injected_.push_back(rest);
+  } else if (word == "fail") {
+    if (rest.empty())
+      failing_.clear();
+    else
+      failing_.push_back(rest);
   } else if (word == "next-reply") {
     nextReply_ = rest;
   } else if (word == "step" && ParseInt(rest, number)) {

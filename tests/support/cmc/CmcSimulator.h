@@ -14,6 +14,10 @@
 //   devices [text]              the device list (none: empty)
 //   list-result N               what CMDevGetList returns (1 at the start)
 //   exec-result N               the result of the next CMExec only
+//   event TEXT                  the next "inp:buf:get?" without an earlier injected line replies TEXT
+//                               (before the buffer's own events; "inp:buf:clr" keeps it)
+//   fail [PREFIX]               every later command starting with PREFIX fails (state unchanged)
+//                               until reset; "fail" alone forgets the prefixes
 //   next-reply [text]           the reply text of the next CMExec only
 //   step N                      the step that "seq:status?(step)" reports
 //   status Q WORD               the status word of "sys:status?(Q)"
@@ -102,6 +106,7 @@ class TSimulator {
   std::int32_t listResult_ = 1;
   std::optional<std::int32_t> nextResult_;
   std::optional<std::string> nextReply_;
+  std::vector<std::string> failing_;
   std::int64_t step_ = 0;
   std::map<int, std::uint32_t> status_;
   std::int32_t nextHandle_ = 1;
@@ -119,6 +124,7 @@ class TSimulator {
   double countStart_ = 0;  // clock time of "inp:count:on"
   double modelTime_ = 0;   // how far the pulse model has run
   std::deque<std::string> events_;
+  std::deque<std::string> injected_;
 
   bool manualClock_ = false;
   double manualTime_ = 0;

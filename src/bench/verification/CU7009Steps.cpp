@@ -1,0 +1,96 @@
+#include "bench/verification/CU7009Steps.h"
+
+#include "bench/BenchDevices.h"
+#include "bench/CU7009.h"
+#include "bench/CntTestNSetupFrm.h"
+#include "driver/DevInfo.h"
+#include "driver/Drvzovsc.h"
+#include "model/Allchannels.h"
+#include "model/Schzovsc.h"
+#include "model/ValueTexts.h"
+#include "platform/NumberText.h"
+
+namespace cu7009steps {
+
+TCU7009* Bench(const TCntTestNSetupForm& form) {
+  TAllChannelsZovSc* channels = form.GetChannels();
+  return channels != nullptr ? BenchAs<TCU7009>(channels->CU7009.get()) : nullptr;
+}
+
+std::vector<TSchZovSc*> BoundMeters(const TCntTestNSetupForm& form) {
+  std::vector<TSchZovSc*> meters;
+  for (unsigned i = 0; TSchZovSc* meter = form.GetBoundMeter(i); ++i) meters.push_back(meter);
+  return meters;
+}
+
+QString TestName(int kind) {
+  if (kind >= 0 && kind <= 7) return TBenchTestNames::Genitive.value(kind);
+  if (kind >= 10 && kind <= 13) return TBenchTestNames::Energies.value(kind - 10);
+  if (kind >= 16 && kind <= 19) return TBenchTestNames::Powers.value(kind - 16);
+  return {};
+}
+
+char ModeCharacter(TUnitProcedure procedure, int kind, bool newSource) {
+  // Columns: active older, active newer, reactive older, reactive newer.
+  static constexpr char Table[3][4] = {{'3', 'S', 'C', 's'}, {'2', 'R', 'B', 'r'}, {'1', 'Q', 'A', 'q'}};
+  const int column = (TCUManage::IsActiveKind(static_cast<unsigned>(kind)) ? 0 : 2) + (newSource ? 1 : 0);
+  return Table[static_cast<int>(procedure)][column];
+}
+
+QString LoadText(int loadKind) {
+  switch (loadKind) {
+    case 1: return QStringLiteral("L");
+    case 2: return QStringLiteral("C");
+    case 3: return QStringLiteral("Unknown");
+    default: return QStringLiteral("None");
+  }
+}
+
+QString Fixed(double value, int decimals) { return FloatToStrF(value, ffFixed, 18, decimals); }
+
+QString MeterCaption(const TSchZovSc& meter) {
+  const int port = meter.Driver != nullptr ? meter.Driver->GetComPort() : 0;
+  return QStringLiteral("Счетчик ") + QString::number(meter.Address) + QStringLiteral(" на канале ") +
+         QString::number(port);
+}
+
+void BeginProgress(TCntTestNSetupForm& form, const QString& caption) {
+  if (TAllChannelsZovSc* channels = form.GetChannels())
+    channels->BeginProgress(caption, QStringLiteral("Идет процесс поверки"), 1);
+}
+
+void AnnouncePoint(TCntTestNSetupForm& form, double volts, double amps, double angle, std::uint8_t mask, int loadKind) {
+  form.AddLog(QStringLiteral("Устанавливается напряжение: ") + FloatToStr(volts) + QStringLiteral(" В; ток: ") +
+                  FloatToStr(amps) + QStringLiteral(" А; угол: ") + FloatToStr(angle) + QStringLiteral(" град."),
+              false, TCntTestNSetupForm::clWindowText);
+  form.AddLog(QStringLiteral("Фазы напряжения: ") + VoltagePhaseMaskToText(mask) + QStringLiteral("; Фазы тока: ") +
+                  CurrentPhaseMaskToText(mask) + QStringLiteral("; Характер нагрузки: ") + LoadText(loadKind),
+              false, TCntTestNSetupForm::clWindowText);
+}
+
+int MeterConstant(TCntTestNSetupForm& form, const TSchZovSc& first, int pulses) {
+  const bool workModeZero = first.DevInfo.GetFamily() == 0 && first.WorkMode < 1;
+  const int catalogue = first.DevInfo.GetVerificationConstant(workModeZero);
+  form.AddLog(QStringLiteral("Постоянная счетчика ") + QString::number(catalogue), false,
+              TCntTestNSetupForm::clWindowText);
+  const int constant = first.WorkMode > 0 ? 500000 : catalogue;
+  form.AddLog(QStringLiteral("Постоянная счетчика: ") + QString::number(constant) +
+                  QStringLiteral(", Кол-во импульсов усреднения: ") + QString::number(pulses),
+              false, TCntTestNSetupForm::clWindowText);
+  form.AddLog(QStringLiteral("Постоянная ваттметра (до установки новых значений I, U): 0"), false,
+              TCntTestNSetupForm::clWindowText);
+  return constant;
+}
+
+void LogMeter(TCntTestNSetupForm& form, const TSchZovSc& meter) {
+  form.AddLog(MeterCaption(meter), false, TCntTestNSetupForm::clWindowText);
+}
+
+bool AnnouncedWait(TCntTestNSetupForm& form, TCU7009& bench, const QString& prefix, std::uint32_t ms, QString& error) {
+  error = prefix + TCntTestNSetupForm::DurationText(ms);
+  form.AddLog(error, false, TCntTestNSetupForm::clWindowText);
+  bench.Log.WriteEntry(error);
+  return bench.DelayOrCancel(static_cast<int>(ms), error);
+}
+
+}  // namespace cu7009steps

@@ -1,0 +1,131 @@
+// The whole program, offscreen, at the bench: the ЦУ6804М emulator and the meters' line run in the
+// test's own process on the test's clock, which jumps over a run's long pauses once both lines are
+// quiet. The settings file maps the bench's and the meters' COM numbers to their pseudo-terminals;
+// the user finds the meters on an RS485 channel and opens the bench form on its tree node, the
+// ЦУ6804М chosen and the meters bound to it.
+#pragma once
+
+#include <QDirIterator>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <atomic>
+
+#include "bench/CUState.h"
+#include "bench/CntTestNSetupFrm.h"
+#include "bench/EmulatorProgramKit.h"
+#include "bench/calibration/GainPhaseKit.h"
+#include "comm/TimerProc.h"
+#include "platform/ProgramFolder.h"
+#include "shell/ServiceAccess.h"
+#include "support/AutoAdvanceClock.h"
+#include "support/CuBenchEmulator.h"
+
+namespace benchtest {
+
+class TBenchProgramTest : public TEmulatorProgramTest {
+ protected:
+  static constexpr int BenchCom = 45;
+  static constexpr int MeterCom = 46;
+
+  TBenchProgramTest() {
+    Clock.AddQuietProbe([this] { return Emu.Idle() && Emu.PendingToDriver() == 0; });
+    Clock.AddQuietProbe([this] {
+      const TDrvZOVSC* line = meterLine_.load();
+      return line == nullptr || !TDrvZOVSCTestAccess::AwaitsLine(*line);
+    });
+  }
+  ~TBenchProgramTest() override { Clock.ClearProbes(); }
+
+  /// Maps the bench's COM number and the meters' to their lines; with `technological` the key of
+  /// the technological mode lies beside the program.
+  void SetUpPorts(const std::string& metersPath, bool technological) {
+    ASSERT_NO_FATAL_FAILURE(
+        MapPorts({{MeterCom, QString::fromStdString(metersPath)}, {BenchCom, QString::fromStdString(Emu.Path())}}));
+    if (!technological) return;
+    const QString key = TechnologicalKeyFileName(ProgramFileName());
+    QDir().mkpath(QFileInfo(key).absolutePath());
+    QFile file(key);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(DefaultTechnologicalCode) + "\r\n");
+  }
+
+  /// Runs the program as RunAndClose does; once the user is done the program closes its lines
+  /// without the clock asking after them.
+  int RunAtTheBench(const std::function<void(TMainForm&)>& user) {
+    return RunAndClose([&](TMainForm& form) {
+      const auto done = qScopeGuard([this] {
+        Clock.ClearProbes();
+        meterLine_ = nullptr;
+      });
+      user(form);
+    });
+  }
+
+  /// The user finds the meters at addresses 1..count on a new RS485 channel.
+  void FindMeters(TMainForm& form, int count) {
+    AddRs485Channel(form);
+    ASSERT_FALSE(form.ChannelList.Channels.empty());
+    TChannelZovSc& channel = *form.ChannelList.Channels.back();
+    ASSERT_EQ(channel.Driver.GetComPort(), MeterCom);
+    // From now on the clock waits for the meter line's answers too.
+    meterLine_ = &channel.Driver;
+    modals_.Then([count](QDialog& d) {
+      zovtest::Child<QSpinBox>(d, "BegAdrCSpinEdit")->setValue(1);
+      zovtest::Child<QSpinBox>(d, "EndAdrCSpinEdit")->setValue(count);
+      zovtest::Child<QRadioButton>(d, "AdrDiapRadBut")->setChecked(true);
+      zovtest::Child<QSpinBox>(d, "TaAnswCSpinEdit")->setValue(500);
+      zovtest::Child<QSpinBox>(d, "RepCountCSE")->setValue(1);
+      zovtest::Child<QToolButton>(d, "FindBitBtn")->click();
+      zovtest::Child<QPushButton>(d, "OkButton")->click();
+    });
+    ClickToolButton(form, "actFindCounter");
+    ASSERT_EQ(channel.Meters.size(), std::size_t(count));
+  }
+
+  /// The bench form on its tree node, the ЦУ6804М chosen and the first `count` meters of the meter
+  /// line's channel taken; null when the node or the form is missing.
+  static TCntTestNSetupForm* OpenBenchForm(TMainForm& form, int count) {
+    const QList<QTreeWidgetItem*> nodes =
+        form.TreeViewMain->findItems(QStringLiteral("Настройка и поверка"), Qt::MatchExactly | Qt::MatchRecursive);
+    if (nodes.size() != 1) return nullptr;
+    form.TreeViewMain->SelectItem(nodes[0]);
+    auto* bench = form.findChild<TCntTestNSetupForm*>(QStringLiteral("CntTestNSetupForm"));
+    if (bench == nullptr || !bench->isVisible()) return nullptr;
+    for (QRadioButton* choice : bench->findChildren<QRadioButton*>())
+      if (choice->text() == QStringLiteral("ЦУ6804М")) choice->click();
+    const QString ours = QStringLiteral("Канал %1 ").arg(MeterCom);
+    for (int row = 0; row < bench->SrcList->count() && bench->DstList->count() < count;) {
+      if (!bench->SrcList->item(row)->text().startsWith(ours)) {
+        ++row;
+        continue;
+      }
+      bench->SrcList->setCurrentRow(row);
+      bench->IncludeBtn->click();
+    }
+    return bench;
+  }
+
+  static TCUState* BenchOf(TMainForm& form) { return BenchAs<TCUState>(form.ChannelList.CUState.get()); }
+
+  /// The path of the single file under a folder of the program's, relative to the program's
+  /// folder; empty when there is not exactly one.
+  static QString OnlyFileUnder(const QString& folder, const QString& pattern) {
+    QStringList found;
+    QDirIterator it(ProgramPath(folder), {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) found << it.next();
+    return found.size() == 1 ? QDir(ProgramFolder()).relativeFilePath(found[0]) : QString();
+  }
+
+  zovtest::TAutoAdvanceClock Clock;
+  TClockScope ClockScope{Clock};
+  timer_proc::TTimerProc Timers;
+  timer_proc::TTimerProcScope TimerScope{Timers};
+  zovtest::TEmuClockOfTest EmuClock;
+  zovemu::TCu6804Emulator Emu{EmuClock};
+
+ private:
+  std::atomic<const TDrvZOVSC*> meterLine_{nullptr};
+};
+
+}  // namespace benchtest

@@ -1,0 +1,157 @@
+// The bench form on the simulated CMC test set for the pulse tests: "Омикрон" chosen, the test set
+// connected through the program's driver, meters bound (their pulse outputs on the simulator's binary
+// inputs through the meter coupling), and a clock on which time passes only by being waited for, the
+// simulator's manual clock moving with it. So a pulse loop of a minute runs in well under a second,
+// and every deadline is met exactly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <memory>
+#include <string>
+
+#include "BenchFormCUKit.h"
+#include "OmikronKit.h"
+#include "bench/BenchDevices.h"
+#include "bench/CntTestNSetupFrm.h"
+#include "bench/Omikron.h"
+#include "comm/TimerProc.h"
+#include "model/Allchannels.h"
+#include "model/Channelzovsc.h"
+#include "model/Schzovsc.h"
+#include "platform/Win1251.h"
+#include "support/CmcMeterCoupling.h"
+#include "support/JumpClock.h"
+#include "support/MeterEmulator.h"
+#include "support/ProgressViewDouble.h"
+#include "support/PromptDouble.h"
+#include "support/TestEnvironment.h"
+
+namespace omicronpulsetest {
+
+class TOmicronForm : public ::testing::Test {
+ protected:
+  TOmicronForm() : previousLibrary_(cmengine::LibraryPath()) {
+    cmengine::SetLibraryPath(omikrontest::SimulatorPath);
+    Channels.Progress = &Progress;
+    Form.SetChannels(&Channels);
+  }
+  ~TOmicronForm() override {
+    if (TOmikron* omikron = Omikron()) {
+      omikron->BoundMeters.clear();
+      omikron->Release();
+    }
+    Channels.Channels.clear();
+    Clock.OnMove = nullptr;
+    cmengine::SetLibraryPath(previousLibrary_);
+  }
+  void SetUp() override {
+    ASSERT_TRUE(Sim.Usable()) << omikrontest::SimulatorPath.toStdString();
+    Sim("reset");
+    Sim("clock manual");
+    zovtest::Prompts().Clear();
+    Form.SelectUstRG.SetItemIndex(3);
+    Form.FormShow(&Form);
+    ASSERT_NE(Omikron(), nullptr);
+    QString error;
+    ASSERT_TRUE(Omikron()->Prepare(error)) << error.toStdString();
+    ASSERT_TRUE(Omikron()->Activate(error)) << error.toStdString();
+    Sim("record-clear");
+  }
+  void TearDown() override {
+    zovtest::Prompts().CheckAllUsed();
+    zovtest::Prompts().Clear();
+  }
+
+  TOmikron* Omikron() { return BenchAs<TOmikron>(Form.ActiveBench()); }
+
+  /// `count` meters on a channel of their own (never opened: the pulse tests do not talk to them),
+  /// bound to the test set in address order; the run state made for them as a run does.
+  void Bind(int count) {
+    auto channel = std::make_unique<TChannelZovSc>();
+    for (int i = 0; i < count; ++i) Omikron()->BoundMeters.push_back(channel->AddMeter(std::uint8_t(i + 1)));
+    Channels.Channels.push_back(std::move(channel));
+    Form.ResetOmicronResults(count);
+    Form.FirstMeterHalf = true;
+    Form.RunCancelled = false;
+  }
+  /// Every phase at `volts` and `amps`, the current lagging by `lagDeg`, the outputs on; the form's
+  /// output state as the output commands leave it.
+  void Outputs(double volts, double amps, double lagDeg) {
+    for (int k = 1; k <= 3; ++k) {
+      ASSERT_TRUE(Form.SendOmicronCommand(QStringLiteral("out:v(1:%1):a(%2);p(0);f(50)").arg(k).arg(volts)));
+      ASSERT_TRUE(Form.SendOmicronCommand(QStringLiteral("out:i(1:%1):a(%2);p(%3);f(50)").arg(k).arg(amps).arg(-lagDeg)));
+      Form.OutVoltage[std::size_t(k - 1)] = volts;
+      Form.OutVoltageAngle[std::size_t(k - 1)] = 0;
+      Form.OutCurrent[std::size_t(k - 1)] = amps;
+      Form.OutCurrentAngle[std::size_t(k - 1)] = -lagDeg;
+    }
+    ASSERT_TRUE(Form.SendOmicronCommand(QStringLiteral("out:on")));
+  }
+  /// The script's "imp", "acc_imp" and "time".
+  void PulseTest(int pulses, double limitPercent, std::int32_t timeMs) {
+    Form.NominalValues[43] = float(pulses);
+    Form.AccuracyValues.Limits[10] = float(limitPercent);
+    Form.AccuracyValues.Time = timeMs;
+  }
+
+  /// The commands the test set got since the last clear, as sent.
+  QStringList Commands() {
+    QStringList commands;
+    // The commands went out in Windows-1251.
+    const QStringList calls = DecodeWin1251(QByteArray::fromStdString(Sim("record?"))).split(u'\n');
+    for (const QString& call : calls) {
+      if (!call.startsWith(QStringLiteral("CMExec("))) continue;
+      // CMExec(engine,device,command,size)
+      const qsizetype first = call.indexOf(u',');
+      const qsizetype second = call.indexOf(u',', first + 1);
+      const qsizetype last = call.lastIndexOf(u',');
+      commands << call.mid(second + 1, last - second - 1);
+    }
+    return commands;
+  }
+  QStringList LogLines() const {
+    QStringList lines;
+    for (QTextBlock block = Form.LogsMemo->document()->begin(); block.isValid(); block = block.next()) {
+      const QString text = block.text();
+      if (text.isEmpty()) continue;
+      const qsizetype end = text.indexOf(QStringLiteral("] "));
+      lines << (end >= 0 ? text.mid(end + 2) : text);
+    }
+    return lines;
+  }
+  QStringList RedLines() const {
+    QStringList lines;
+    for (QTextBlock block = Form.LogsMemo->document()->begin(); block.isValid(); block = block.next()) {
+      if (block.text().isEmpty() || block.begin() == block.end()) continue;
+      if (block.begin().fragment().charFormat().foreground().color() != TCntTestNSetupForm::clRed) continue;
+      const qsizetype end = block.text().indexOf(QStringLiteral("] "));
+      lines << (end >= 0 ? block.text().mid(end + 2) : block.text());
+    }
+    return lines;
+  }
+
+  omikrontest::TSimulatorControl Sim{omikrontest::SimulatorPath};
+  zovtest::TFreshHome Home;
+  zovtest::TJumpClock Clock;
+  const bool clockFollowed_ = [this] {
+    Clock.OnMove = [this](std::int64_t ns) { Sim("advance " + std::to_string(double(ns) / 1e9)); };
+    return true;
+  }();
+  TClockScope ClockScope{Clock};
+  timer_proc::TTimerProc Timers;
+  timer_proc::TTimerProcScope TimerScope{Timers};
+  benchformtest::TProgramBenches Benches;
+  zovtest::TProgressViewDouble Progress;
+  TAllChannelsZovSc Channels;
+  TCntTestNSetupForm Form;
+  zovemu::TMeterEmulator Meters;
+  zovemu::TCmcMeterCoupling Coupling{Meters, [this](const std::string& line) { return Sim(line); }};
+
+ private:
+  QString previousLibrary_;
+};
+
+}  // namespace omicronpulsetest

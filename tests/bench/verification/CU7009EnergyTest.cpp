@@ -1,0 +1,159 @@
+// The energy error test on the emulated ЦУ7009 with chip-model meters in its places: each place's
+// error lands in its meter's row, a ПСИ point below the system level keeps its row with 0, a place
+// that gives nothing keeps its row with the missing value, the wait follows the measured power, and
+// a power that gives no wait ends the test.
+#include "CU7009MetersKit.h"
+#include "bench/verification/PovRecord.h"
+#include "model/Schzovsc.h"
+#include "platform/NumberText.h"
+
+namespace {
+
+using namespace cu7009meterstest;
+
+TpovRecord Row(double u, double i, std::uint8_t mask, int pulses, double limit, bool always = true) {
+  TpovRecord row;
+  row.U = u;
+  row.I = i;
+  row.PowerFactor = 1;
+  row.LoadKind = 0;
+  row.PhaseMask = mask;
+  row.TestTime = 1;
+  row.PointsPerCycle = pulses;
+  row.EnergyKind = 0;
+  row.ErrorLimit = limit;
+  row.ErrorLimitNeg = -limit;
+  row.AlwaysRun = always;
+  return row;
+}
+
+class CU7009Energy : public TCU7009Meters {
+ protected:
+  /// The source commands that read a place's unit.
+  int UnitReads() {
+    int reads = 0;
+    for (const std::string& command : Emu7009.SourceCommands()) {
+      const int number = std::atoi(command.substr(0, 2).c_str());
+      reads += number >= 1 && number <= 16 ? 1 : 0;
+    }
+    return reads;
+  }
+  static std::string Text(double value) { return FloatToStrF(value, ffFixed, 18, 2).toStdString(); }
+};
+
+// Three meters, three rows, the middle one a ПСИ point: below the system level it is skipped with its
+// row text and 0 for every meter, and no bench command; each measured row holds the error its meter's
+// place reported, in the order of the places.
+TEST_F(CU7009Energy, EachPlacesErrorLandsInItsMetersRowAndASkippedPointKeepsItsRow) {
+  ASSERT_NO_FATAL_FAILURE(BindOn7009(3, 2));
+  Form.UserLevelComboBox->setCurrentIndex(1);
+  const TpovTable table{Row(230, 5, 63, 10, 1), Row(230, 0.5, 63, 10, 1, false), Row(230, 1, 9, 10, 1)};
+  const int commandsBefore = int(Emu7009.SourceCommands().size());
+
+  ASSERT_TRUE(Form.RunCU7009EnergyErrorTest(table, 10));
+
+  EXPECT_TRUE(LogHas(QStringLiteral("Пропускаем точку ПСИ: ")));
+  EXPECT_TRUE(LogHas(TpovRecordToText(table[1])));
+  const std::vector<std::pair<int, double>> answers = PlaceAnswers();
+  ASSERT_EQ(answers.size(), 6u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<double>& stored = Bound(i).EnergyErrors(0);
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(answers[std::size_t(i)].first, i + 1);
+    EXPECT_EQ(answers[std::size_t(3 + i)].first, i + 1);
+    EXPECT_EQ(Text(stored[0]), Text(answers[std::size_t(i)].second));
+    EXPECT_EQ(stored[1], 0.0);
+    EXPECT_EQ(Text(stored[2]), Text(answers[std::size_t(3 + i)].second));
+    // The chip models really err: the rows are the meters' own values, not a default.
+    EXPECT_NE(stored[0], 0.0);
+  }
+  // Two measured points: their outputs, unit set-ups and reads, nothing for the skipped one.
+  EXPECT_EQ(UnitReads(), 6);
+  EXPECT_GT(int(Emu7009.SourceCommands().size()), commandsBefore);
+  EXPECT_EQ(Emu7009.Outputs().amps, 1.0);
+}
+
+// C = 100000 imp/kWh (a family-0 meter), P = 1150 W, N = 10: 344 ms for the pulses plus 2000.
+TEST_F(CU7009Energy, TheWaitFollowsTheMeterConstantThePowerAndThePulses) {
+  ASSERT_NO_FATAL_FAILURE(BindOn7009(1, 0));
+  ASSERT_TRUE(Form.RunCU7009EnergyErrorTest({Row(230, 5, 9, 10, 1)}, 10));
+  EXPECT_TRUE(LogHas(QStringLiteral("Постоянная счетчика: 100000, Кол-во импульсов усреднения: 10")));
+  EXPECT_TRUE(LogHas(QStringLiteral("Суммарная мощность считанная с установки: 1150")));
+  EXPECT_TRUE(LogHas(QStringLiteral("Ожидание результатов расчета погрешности 00:00:02 чч:мм:сс (2344 мсек)")));
+}
+
+// A place that answers nothing is no measurement: a red line, the missing value in its row, no
+// out-of-limits line; the meters after it are still read.
+TEST_F(CU7009Energy, ASilentPlaceKeepsItsRowWithTheMissingValueAndNoLimitLine) {
+  ASSERT_NO_FATAL_FAILURE(BindOn7009(3, 2));
+  zovemu::TCu7009Emulator::TSourceFaults faults;
+  faults.silentPlace = 2;
+  Emu7009.SetSourceFaults(faults);
+  // Every real error is out of a zero limit.
+  ASSERT_TRUE(Form.RunCU7009EnergyErrorTest({Row(230, 5, 63, 10, 0)}, 10));
+
+  EXPECT_EQ(Bound(1).EnergyErrors(0), std::vector<double>{MissingProtocolValue});
+  EXPECT_TRUE(RedHas(QStringLiteral("Не удалось считать погрешность с установки: ")));
+  int expectedLimitLines = 0;
+  for (int i : {0, 2}) {
+    ASSERT_EQ(Bound(i).EnergyErrors(0).size(), 1u);
+    EXPECT_NE(Bound(i).EnergyErrors(0)[0], MissingProtocolValue);
+    expectedLimitLines += Bound(i).DevInfo.GetActiveAccuracyClass() >= 0.5 ? 1 : 0;
+  }
+  EXPECT_EQ(LogCount(QStringLiteral("Погрешность вышла за пределы Max=")), expectedLimitLines);
+  EXPECT_FALSE(LogHas(QStringLiteral("9,999")));
+  EXPECT_FALSE(LogHas(QStringLiteral("9.999")));
+}
+
+// A point without current measures a power of 0, which gives no wait: the test ends before any
+// place is read, instead of waiting for ever.
+TEST_F(CU7009Energy, APowerOfZeroEndsTheTestBeforeAnyRead) {
+  ASSERT_NO_FATAL_FAILURE(BindOn7009(2, 2));
+  EXPECT_FALSE(Form.RunCU7009EnergyErrorTest({Row(230, 0, 63, 10, 1), Row(230, 1, 63, 10, 1)}, 10));
+  EXPECT_TRUE(RedHas(QStringLiteral("Недопустимая мощность для расчета времени ожидания: 0"))) << RedLines().join(u'\n').toStdString();
+  EXPECT_EQ(UnitReads(), 0);
+  EXPECT_TRUE(Bound(0).EnergyErrors(0).empty());
+}
+
+// The operator's Cancel during the wait for the errors ends the test with the cancel's text.
+TEST_F(CU7009Energy, ACancelDuringTheWaitEndsTheTest) {
+  ASSERT_NO_FATAL_FAILURE(BindOn7009(1, 2));
+  Cancel7009WaitWhen([this] { return LogHas(QStringLiteral("Ожидание результатов расчета погрешности ")); });
+  EXPECT_FALSE(Form.RunCU7009EnergyErrorTest({Row(230, 5, 63, 10, 1)}, 10));
+  EXPECT_TRUE(RedHas(QStringLiteral("Операция отменена пользователем")));
+  EXPECT_EQ(UnitReads(), 0);
+}
+
+// The power kinds are only announced on this bench.
+TEST_F(CU7009Energy, ThePowerKindsAreOnlyAnnounced) {
+  ASSERT_NO_FATAL_FAILURE(BindOn7009(1, 2));
+  EXPECT_TRUE(Form.RunCU7009PowerErrorTest({Row(230, 5, 63, 10, 1)}, 16));
+  EXPECT_TRUE(LogHas(QStringLiteral("Определение погрешности измерения активной мощности прямого направления")));
+  EXPECT_TRUE(Emu7009.SourceCommands().empty());
+}
+
+// The one-line text of a row, with the program's decimal separator and the mask as a signed byte.
+TEST(TpovRecordText, FieldsInOrderWithTheProgramsSeparator) {
+  const QChar kept = DecimalSeparator();
+  struct TCase {
+    QChar separator;
+    std::uint8_t mask;
+    bool always;
+    const char* text;
+  };
+  const TCase cases[] = {
+      {u',', 63, false, "230;5;0,5;1;63;1;10;0;0,5;0"},
+      {u'.', 0xC9, true, "230;5;0.5;1;-55;1;10;0;0.5;1"},
+  };
+  for (const TCase& c : cases) {
+    SetDecimalSeparator(c.separator);
+    TpovRecord row = Row(230, 5, c.mask, 10, 0.5, c.always);
+    row.PowerFactor = 0.5;
+    row.LoadKind = 1;
+    EXPECT_EQ(TpovRecordToText(row), QString::fromUtf8(c.text));
+  }
+  SetDecimalSeparator(kept);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include "support/JumpClock.h"
+
+namespace zovtest {
+
+namespace {
+constexpr double NsPerDay = 86400e9;
+}
+
+TDateTime TJumpClock::Now() { return start_ + double(steadyNs_.load()) / NsPerDay; }
+
+void TJumpClock::MoveTo(std::int64_t from, std::int64_t ms) {
+  const std::int64_t deadline = from + (ms > 0 ? ms : 0) * 1000000;
+  std::int64_t now = steadyNs_.load();
+  while (now < deadline && !steadyNs_.compare_exchange_weak(now, deadline)) {
+  }
+  if (now < deadline && OnMove) OnMove(deadline - now);
+}
+
+void TJumpClock::Sleep(std::int64_t ms) { MoveTo(steadyNs_.load(), ms); }
+
+bool TJumpClock::WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::int64_t timeoutMs,
+                         const std::function<bool()>& pred) {
+  if (pred()) return true;
+  if (timeoutMs < 0) {
+    cv.wait(lock, pred);
+    return true;
+  }
+  MoveTo(steadyNs_.load(), timeoutMs);
+  return pred();
+}
+
+}  // namespace zovtest
