@@ -2,8 +2,8 @@
 // opens the bench form on its tree node, binds them to the ЦУ6804М, chooses "Режим поверки" at the
 // system level, ticks only the default parameters (item 15) and presses "Старт". The run leaves its
 // log in the dated folder with its steps in order up to "Конец поверки"; the bench was prepared and
-// reset, every meter got the computer's standard zone, its telemetry mode back, two register reads
-// (before and after the tests) and the default profile, and kept its address.
+// reset, every meter got the computer's standard zone, verification mode and then its telemetry mode
+// back, two register reads (before and after the tests) and the default profile, and kept its address.
 //
 // The bench and the meters run in the test's process, on the test's clock, so that the run's
 // pauses pass at once.
@@ -107,9 +107,11 @@ TEST_F(VerificationProgramEndToEnd, ADefaultsRunAtTheSystemLevelInOmsk) {
                             QStringLiteral("Сброс установки..."),
                             QStringLiteral("Установка напряжения и тока..."),
                             QStringLiteral("Установка режима поверки счетчиков..."),
+                            QStringLiteral("На счетчиках установлен режим поверки"),
                             QStringLiteral("Установка параметров счетчика по-умолчанию..."),
                             QStringLiteral("Установка параметров счетчика по-умолчанию завершена"),
                             QStringLiteral("Снятие режима поверки на счетчиках..."),
+                            QStringLiteral("На счетчиках установлен режим телеметрии"),
                             QStringLiteral("Процедура поверки завершена"),
                             QStringLiteral("Конец поверки")};
     qsizetype at = 0;
@@ -133,11 +135,14 @@ TEST_F(VerificationProgramEndToEnd, ADefaultsRunAtTheSystemLevelInOmsk) {
       const std::optional<zovemu::TEmuMeterState> meter = Meters.Meter(address);
       ASSERT_TRUE(meter.has_value()) << "the meter's address changed";
       EXPECT_EQ(meter->reading.clock.timeZone, 360);
-      // The defaults need no pulse counting: the meters stay in, and end in, telemetry mode.
+      // Verification mode before the tests, telemetry mode at the end: the byte behind the selector.
       const std::vector<zovemu::TEmuBytes> modes = RequestsTo(address, ClassParams, ModeParameter, 2);
-      ASSERT_FALSE(modes.empty());
-      for (const zovemu::TEmuBytes& mode : modes) EXPECT_EQ(mode.empty() ? 1 : mode[0] & 1, 0);
-      EXPECT_EQ(meter->setup.params.at(ModeParameter).at(0) & 1, 0);
+      ASSERT_EQ(modes.size(), 2u);
+      ASSERT_EQ(modes[0].size(), 2u);
+      ASSERT_EQ(modes[1].size(), 2u);
+      EXPECT_EQ(modes[0][1], 1);
+      EXPECT_EQ(modes[1][1], 0);
+      EXPECT_EQ(meter->setup.params.at(ModeParameter).back() & 1, 0);
       // Two register reads: before the tests and after.
       EXPECT_EQ(RequestsTo(address, ClassAde).size(), 2 * tableSize);
       // The default profile went in; the address is not part of it.
