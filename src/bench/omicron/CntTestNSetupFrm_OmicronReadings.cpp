@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bench/CntTestNSetupFrm.h"
+#include "bench/verification/MeterSelection.h"
 #include "driver/DriverCatalogueTexts.h"
 #include "model/CUManage.h"
 #include "model/Schzovsc.h"
@@ -80,6 +81,7 @@ int TCntTestNSetupForm::ReadMetersCurrentData(unsigned first) {
   for (std::size_t q = first; q < count; ++q) {
     AddLog(q < MeterCaptions.size() ? MeterCaptions[q] : QString(), false, clWindowText);
     TSchZovSc* meter = GetBoundMeter(static_cast<unsigned>(q));
+    if (meter != nullptr && GetChannels() != nullptr) verification::MakeMeterCurrent(*GetChannels(), meter);
     QString error;
     if (meter == nullptr || meter->OpenSession(error, true) != 0 || !meter->ReadInstantValues(error, nullptr) ||
         (meter->ProbeSymmetricalComponents() && !meter->ReadSymmetricalComponents(error, nullptr)) ||
@@ -169,6 +171,8 @@ double TCntTestNSetupForm::ReadMeterFrequency(unsigned index) {
   AddLog(QStringLiteral("Запрос частоты со счетчика."), false, clWindowText);
   TSchZovSc* meter = GetBoundMeter(index);
   if (meter == nullptr) return -1.0;
+  // The progress window's Cancel stops the current channel's exchange: this meter's.
+  if (GetChannels() != nullptr) verification::MakeMeterCurrent(*GetChannels(), meter);
 
   QString error;
   bool cancelled = false;

@@ -1,6 +1,6 @@
 // The mains frequency of one bound meter, read from emulated meters on a pseudo-terminal: the value
 // as the meter delivers it with either decimal separator, a value the meter does not deliver, a
-// refused session, a refused read and a place without a meter.
+// refused session, a refused read, a cancelled read and a place without a meter.
 #include "verification/VerificationMetersKit.h"
 #include "platform/NumberText.h"
 
@@ -107,6 +107,26 @@ TEST_F(ReadMeterFrequency, AFailedReadingGivesMinusOne) {
     EXPECT_EQ(!zovtest::Prompts().Boxes().empty(), c.box);
     EXPECT_EQ(Form.RunCancelled, c.cancelled);
   }
+  Meters.ClearRules();
+  Meters.SetObserver({});
+  Form.RunCancelled = false;
+}
+
+// The operator's Cancel during the reading reaches the meter even when the run started from the
+// bench's tree node, where no meter is the current one: -2, and the run is cancelled.
+TEST_F(ReadMeterFrequency, ACancelDuringTheReadingGivesMinusTwo) {
+  Bind(2, 2);
+  MarkParamsRead();
+  Channels.CurrentChannel = nullptr;
+  Channels.CurrentMeter = nullptr;
+  Form.RunCancelled = false;
+  CancelAt(TEmuMatch::Op(ClassData, ObjectAllValues, 1).At(2));
+  BeginRun();
+
+  EXPECT_EQ(Form.ReadMeterFrequency(1), -2.0);
+
+  EXPECT_TRUE(Form.RunCancelled);
+  Channels.EndProgress();
   Meters.ClearRules();
   Meters.SetObserver({});
   Form.RunCancelled = false;
