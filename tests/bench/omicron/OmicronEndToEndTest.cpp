@@ -148,7 +148,9 @@ TEST_F(OmicronEndToEnd, AStartedRunWalksTheScriptAndJudgesEachMeter) {
       ++failedBy3;
       EXPECT_TRUE(line.contains(QStringLiteral("Тест не пройден"))) << line.toStdString();
     }
-    if (line.endsWith(QStringLiteral("Текущая ошибка: 0"))) EXPECT_FALSE(line.contains(QStringLiteral("не пройден"))) << line.toStdString();
+    if (line.endsWith(QStringLiteral("Текущая ошибка: 0"))) {
+      EXPECT_FALSE(line.contains(QStringLiteral("не пройден"))) << line.toStdString();
+    }
   }
   EXPECT_GT(failedBy3, 0) << all;
   EXPECT_FALSE(SimCommands().isEmpty());
