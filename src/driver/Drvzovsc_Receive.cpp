@@ -2,6 +2,7 @@
 // comes through OnBytesReceived on the user-interface thread, and every wait of the driver is one
 // nested event loop that ends when the wait state returns to idle, the user cancels or a modem
 // reports the line dropped.
+#include <QCoreApplication>
 #include <algorithm>
 #include <optional>
 
@@ -129,7 +130,24 @@ bool TDrvZOVSC::Delay(int ms) {
   exchanging_ = true;
   rawText_.clear();
   rawChecked_ = 0;
-  const TWaitEnd end = RunWait(WaitPause, static_cast<int>(Clock().PauseMs(ms)));
+  const std::int64_t pause = Clock().PauseMs(ms);
+  TWaitEnd end = TWaitEnd::Done;
+  if (pause > 0) {
+    end = RunWait(WaitPause, static_cast<int>(pause));
+  } else {
+    // A clock that lets counted pauses pass at once: arming the answer timer would still cost a
+    // tick of the timer thread and a round trip through the event queue. Only the events already
+    // queued run, so that a Cancel pressed meanwhile still ends the pause.
+    cancel_ = false;
+    lineDrop_ = false;
+    waitState_ = WaitPause;
+    QCoreApplication::processEvents();
+    waitState_ = WaitIdle;
+    if (lineDrop_)
+      end = TWaitEnd::LineDropped;
+    else if (cancel_)
+      end = TWaitEnd::Cancelled;
+  }
   EndLostCall();
   exchanging_ = false;
   return end == TWaitEnd::Done;
