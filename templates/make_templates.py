@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """Writes the workbook templates of the reports: TemplatePower.xlsx, TemplatePowerOld.xlsx,
 TemplateEvent.xlsx, TemplateGroupOperations.xlsx, TemplateCancelDTS.xlsx, TemplateNastr.xlsx and
-TemplatePover.xlsx, beside this script.
+TemplatePover.xlsx, beside this script, and the OMICRON verification protocols
+PoverShablon_Q48.xlsx, PoverShablon_Q64.xlsx and PoverShablon_Q92.xlsx.
 
 A cell whose whole text is {{Name}} takes a named value of the report; a row of {{Table.Field}}
 cells is written once per row of that table. Run with Debian's interpreter (python3-openpyxl):
     /usr/bin/python3 templates/make_templates.py
+With --protocols only the three protocol templates are written (a workbook's zip entries carry the
+time they were made, so writing the others again changes their bytes).
 """
 
 import datetime
@@ -13,6 +16,7 @@ import os
 
 from openpyxl import Workbook
 from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
+from openpyxl.utils import get_column_letter
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXED_TIME = datetime.datetime(2026, 1, 1)
@@ -324,6 +328,143 @@ def pover_workbook():
     return wb
 
 
+PROTOCOL_HEADER = [
+    ("Дата составления протокола", "#.Date"),
+    ("Наименование организации, проводившей поверку", "#.NameOfTheCompany"),
+    ("Номер записи в реестре аккредитованных лиц", "#.IdAccr"),
+    ("Дата поверки", "#.reportDate"),
+    ("Изготовитель", "#.Company"),
+    ("Тип счетчика", "#.Type"),
+    ("Условное обозначение", "#.Code"),
+    ("Заводской номер", "#.factoryNum"),
+    ("Дата выпуска", "#.reliseSch"),
+    ("Версия ПО", "#.versionPO"),
+    ("Класс точности", "#.accuracyClass"),
+    ("Номинальное напряжение, В", "#.nominalVoltage"),
+    ("Номинальный (максимальный) ток, А", "#.nominalAmperage"),
+    ("Постоянная счетчика, имп/(кВт·ч)", "#.constant"),
+    ("Аппаратная защита памяти FLASH", "#.fleshMemory"),
+]
+PROTOCOL_COLUMNS = 13  # A..M
+PHASE_ERRORS = ["Погрешность фазы A, %", "Погрешность фазы B, %", "Погрешность фазы C, %"]
+POWER_HEADS = ["№", "U, В", "I, А", "Коэф. мощности", "Фаза", "Предел, %", "Погрешность, %"]
+
+
+def protocol_tables(q92):
+    """The measurement tables in the order the protocol fills them: title, key, column heads and
+    the fixed texts of the key row's data cells (by column, from 2)."""
+    middle = (("Контроль измерения полной мощности", "PE", POWER_HEADS, {}) if q92 else
+              ("Контроль измерения частоты сети", "F",
+               ["№", "U, В", "F измеренная, Гц", "I, А", "Предел, Гц", "F ном., Гц", "Погрешность, Гц"],
+               {6: "50"}))
+    return [
+        ("Контроль измерения напряжения", "V", ["№", "U, В", "I, А", "Предел, %"] + PHASE_ERRORS, {}),
+        ("Контроль измерения тока", "A", ["№", "U, В", "I, А", "Предел, %"] + PHASE_ERRORS, {}),
+        middle,
+        ("Контроль измерения активной мощности", "PA", POWER_HEADS, {}),
+        ("Контроль измерения реактивной мощности", "PR", POWER_HEADS, {}),
+    ]
+
+
+def boxed(ws, row, first, last, value=None, font=None, fill=None, center=True):
+    """Writes a value into a box of columns first..last of a row, merged when wider than one."""
+    cell = ws.cell(row=row, column=first, value=value)
+    if font:
+        cell.font = font
+    if fill:
+        cell.fill = fill
+    cell.alignment = Alignment(horizontal="center" if center else "left", vertical="center", wrap_text=True)
+    for column in range(first, last + 1):
+        ws.cell(row=row, column=column).border = BOX
+    if last > first:
+        ws.merge_cells(start_row=row, start_column=first, end_row=row, end_column=last)
+    return cell
+
+
+def section(ws, row, title):
+    ws.cell(row=row, column=1, value=title).font = BOLD
+    ws.merge_cells(start_row=row, start_column=1, end_row=row, end_column=PROTOCOL_COLUMNS)
+
+
+def protocol_workbook(q92):
+    """The OMICRON verification protocol: each key alone in its cell; the devices' key row with
+    three empty rows below; each measurement table a key row whose data cells follow the number
+    cell to the right, then its result row."""
+    wb = Workbook()
+    ws = wb.active
+    ws.title = "Протокол"
+    title = ws.cell(row=1, column=1, value="ПРОТОКОЛ ПОВЕРКИ СЧЕТЧИКА ЭЛЕКТРИЧЕСКОЙ ЭНЕРГИИ")
+    title.font = Font(bold=True, size=13)
+    title.alignment = Alignment(horizontal="center")
+    ws.merge_cells(start_row=1, start_column=1, end_row=1, end_column=PROTOCOL_COLUMNS)
+    row = 3
+    for caption, key in PROTOCOL_HEADER:
+        boxed(ws, row, 1, 6, caption, center=False)
+        boxed(ws, row, 7, PROTOCOL_COLUMNS, key, center=False)
+        row += 1
+
+    row += 1
+    section(ws, row, "Средства поверки")
+    row += 1
+    device_boxes = [(1, 7), (8, 9), (10, 11), (12, 13)]
+    for (first, last), text in zip(device_boxes, ["Наименование", "Заводской номер", "Дата поверки",
+                                                  "Действительно до"]):
+        boxed(ws, row, first, last, text, font=BOLD, fill=HEAD_FILL)
+    row += 1
+    for k in range(4):
+        for first, last in device_boxes:
+            boxed(ws, row, first, last, "##DeviceName" if k == 0 and first == 1 else None, center=first > 1)
+        row += 1
+
+    row += 1
+    section(ws, row, "Определение суточного хода часов")
+    row += 1
+    clock_boxes = [(1, 3), (4, 6), (7, 9), (10, 13)]
+    for (first, last), text in zip(clock_boxes, ["Частота, Гц", "Суточный ход, с/сут",
+                                                 "Допускаемый суточный ход, с/сут", "Результат"]):
+        boxed(ws, row, first, last, text, font=BOLD, fill=HEAD_FILL)
+    row += 1
+    for (first, last), key in zip(clock_boxes, ["##Time##F", "##Time##Value", "##Time##maxValue",
+                                                "##Time##Result"]):
+        boxed(ws, row, first, last, key)
+    row += 2
+    for caption, key in (("Проверка стартового тока", "##SA##Result"),
+                         ("Проверка отсутствия самохода", "##S##Result")):
+        boxed(ws, row, 1, 9, caption, center=False)
+        boxed(ws, row, 10, 13, key)
+        row += 1
+
+    for title_text, key, heads, fixed in protocol_tables(q92):
+        row += 1
+        section(ws, row, title_text)
+        row += 1
+        for column, text in enumerate(heads, start=1):
+            boxed(ws, row, column, column, text, font=BOLD, fill=HEAD_FILL)
+        ws.row_dimensions[row].height = 45
+        row += 1
+        boxed(ws, row, 1, 1, "##%s##Number" % key)
+        for column in range(2, len(heads) + 1):
+            boxed(ws, row, column, column, fixed.get(column))
+        row += 1
+        boxed(ws, row, 1, 3, "Результат", center=False)
+        boxed(ws, row, 4, 7, "##%s##Result" % key)
+        row += 1
+
+    row += 1
+    boxed(ws, row, 1, 3, "Заключение", font=BOLD, center=False)
+    boxed(ws, row, 4, PROTOCOL_COLUMNS, "#.Result", font=BOLD)
+    row += 2
+    ws.cell(row=row, column=1, value="Поверитель ____________________")
+    ws.column_dimensions["A"].width = 8
+    for column in range(2, PROTOCOL_COLUMNS + 1):
+        ws.column_dimensions[get_column_letter(column)].width = 13
+    ws.page_setup.orientation = "landscape"
+    ws.page_setup.fitToWidth = 1
+    ws.page_setup.fitToHeight = 0
+    ws.sheet_properties.pageSetUpPr.fitToPage = True
+    return wb
+
+
 def save(wb, name):
     wb.properties.creator = "zovconf"
     wb.properties.created = FIXED_TIME
@@ -332,6 +473,12 @@ def save(wb, name):
 
 
 if __name__ == "__main__":
+    import sys
+    if sys.argv[1:] == ["--protocols"]:
+        save(protocol_workbook(q92=False), "PoverShablon_Q48.xlsx")
+        save(protocol_workbook(q92=False), "PoverShablon_Q64.xlsx")
+        save(protocol_workbook(q92=True), "PoverShablon_Q92.xlsx")
+        sys.exit(0)
     save(power_workbook(older=False), "TemplatePower.xlsx")
     save(power_workbook(older=True), "TemplatePowerOld.xlsx")
     save(event_workbook(), "TemplateEvent.xlsx")
@@ -339,3 +486,6 @@ if __name__ == "__main__":
     save(cancel_dts_workbook(), "TemplateCancelDTS.xlsx")
     save(nastr_workbook(), "TemplateNastr.xlsx")
     save(pover_workbook(), "TemplatePover.xlsx")
+    save(protocol_workbook(q92=False), "PoverShablon_Q48.xlsx")
+    save(protocol_workbook(q92=False), "PoverShablon_Q64.xlsx")
+    save(protocol_workbook(q92=True), "PoverShablon_Q92.xlsx")

@@ -7,9 +7,7 @@
 #include "platform/WorkbookXml.h"
 #include "platform/WorkbookZip.h"
 
-namespace {
-
-QString SheetNameFrom(const QString& name, int number) {
+QString WorkbookSheetName(const QString& name, int number) {
   QString clean;
   for (QChar c : name)
     if (!QStringLiteral("[]:*?/\\").contains(c) && c.unicode() >= 0x20) clean += c;
@@ -17,10 +15,8 @@ QString SheetNameFrom(const QString& name, int number) {
   return clean.isEmpty() ? QStringLiteral("Лист") + QString::number(number) : clean;
 }
 
-}  // namespace
-
 int TCellWorkbook::AddSheet(const QString& name) {
-  const QString base = SheetNameFrom(name, int(sheets_.size()) + 1);
+  const QString base = WorkbookSheetName(name, int(sheets_.size()) + 1);
   QString unique = base;
   for (int n = 2;; ++n) {
     bool taken = false;

@@ -8,6 +8,10 @@
 #include <map>
 #include <vector>
 
+/// A sheet name a workbook allows: at most 31 characters, none of []:*?/\ or controls, blanks
+/// trimmed; an empty one becomes "ЛистN" with N = `number`.
+QString WorkbookSheetName(const QString& name, int number);
+
 class TCellWorkbook {
  public:
   /// Drops every sheet: an empty workbook.

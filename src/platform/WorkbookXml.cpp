@@ -149,6 +149,24 @@ void AppendXmlText(std::string& out, const QString& text) {
   }
 }
 
+QString XmlSafeText(const QString& text) {
+  QString safe;
+  safe.reserve(text.size());
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate()) {
+      if (i + 1 < n && text[i + 1].isLowSurrogate()) {
+        safe += c;
+        safe += text[++i];
+      }
+    } else if (!c.isLowSurrogate() && XmlAllowed(c.unicode())) {
+      safe += c;
+    }
+  }
+  return safe;
+}
+
 void AppendXmlText(std::string& out, std::string_view utf8) {
   AppendXmlText(out, QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }

@@ -32,6 +32,8 @@ void AppendNumber(std::string& out, double value);
 void AppendXmlText(std::string& out, const QString& text);
 /// The same for a UTF-8 text.
 void AppendXmlText(std::string& out, std::string_view utf8);
+/// The text without the characters XML 1.0 cannot hold (the ones AppendXmlText leaves out), unescaped.
+QString XmlSafeText(const QString& text);
 
 /// The serial number a workbook stores for a date-time: equal to the days since 30.12.1899 from
 /// 1 March 1900 on; one less before it, where the workbook counts the 29 February 1900 it invented.

@@ -54,20 +54,37 @@ QImage PdfPageImage(const QString& pdf, int page, int dpi, QString* error) {
   return QImage(prefix + QStringLiteral(".png"));
 }
 
-QString ConvertToPdf(const QString& document, const QString& folder, QString* error) {
+namespace {
+
+/// Converts a document with LibreOffice to `format` ("pdf", "csv:…") into `folder`; the new
+/// file's path (its base name and `extension`), empty on failure.
+QString Convert(const QString& document, const QString& folder, const QString& format, const QString& extension,
+                QString* error) {
   // LibreOffice wants a profile of its own: one per call keeps parallel tests apart.
   QTemporaryDir profile;
   if (!Run(QStringLiteral("/usr/bin/soffice"),
            {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
-            QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), folder, document},
+            QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), folder, document},
            nullptr, error, 180000))
     return {};
-  const QString pdf = QDir(folder).filePath(QFileInfo(document).completeBaseName() + QStringLiteral(".pdf"));
-  if (!QFileInfo::exists(pdf)) {
-    if (error != nullptr) *error = QStringLiteral("soffice made no ") + pdf;
+  const QString made = QDir(folder).filePath(QFileInfo(document).completeBaseName() + extension);
+  if (!QFileInfo::exists(made)) {
+    if (error != nullptr) *error = QStringLiteral("soffice made no ") + made;
     return {};
   }
-  return pdf;
+  return made;
+}
+
+}  // namespace
+
+QString ConvertToPdf(const QString& document, const QString& folder, QString* error) {
+  return Convert(document, folder, QStringLiteral("pdf"), QStringLiteral(".pdf"), error);
+}
+
+QString ConvertToCsv(const QString& document, const QString& folder, QString* error) {
+  // Comma-separated, texts quoted, UTF-8 (76): the first sheet as LibreOffice reads it.
+  return Convert(document, folder, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), QStringLiteral(".csv"),
+                 error);
 }
 
 }  // namespace zovtest

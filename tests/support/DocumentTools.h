@@ -17,5 +17,8 @@ QString PdfText(const QString& pdf, QString* error = nullptr);
 QImage PdfPageImage(const QString& pdf, int page, int dpi, QString* error = nullptr);
 /// Converts a document (RTF, for instance) to PDF into `folder`; the PDF's path, empty on failure.
 QString ConvertToPdf(const QString& document, const QString& folder, QString* error = nullptr);
+/// Converts a workbook's first sheet to CSV (comma, quoted texts, UTF-8) into `folder`; the CSV's
+/// path, empty on failure.
+QString ConvertToCsv(const QString& document, const QString& folder, QString* error = nullptr);
 
 }  // namespace zovtest

@@ -69,4 +69,19 @@ bool InstallReportTemplates(const QString& folder) {
   return true;
 }
 
+QStringList ProtocolTemplateNames() {
+  return {QStringLiteral("PoverShablon_Q48.xlsx"), QStringLiteral("PoverShablon_Q64.xlsx"),
+          QStringLiteral("PoverShablon_Q92.xlsx")};
+}
+
+bool InstallProtocolTemplates(const QString& folder) {
+  const QString target = folder + QStringLiteral("/Templates/");
+  if (!QDir().mkpath(target)) return false;
+  for (const QString& name : ProtocolTemplateNames()) {
+    QFile::remove(target + name);
+    if (!QFile::copy(TemplatesFolder() + QLatin1Char('/') + name, target + name)) return false;
+  }
+  return true;
+}
+
 }  // namespace zovtest

@@ -38,5 +38,9 @@ class TWorkbookCells {
 QString TemplatesFolder();
 /// Copies the shipped templates into `folder` (a test's program folder); false when one is missing.
 bool InstallReportTemplates(const QString& folder);
+/// The names of the shipped OMICRON protocol templates.
+QStringList ProtocolTemplateNames();
+/// Copies them into `folder` + "/Templates/" (a test's program folder); false when one is missing.
+bool InstallProtocolTemplates(const QString& folder);
 
 }  // namespace zovtest
