@@ -26,7 +26,6 @@
 #include "platform/NamedWidgets.h"
 #include "platform/Prompt.h"
 #include "protocol/DeviceCatalogueTables.h"
-#include "shell/NotBuiltYet.h"
 #include "shell/SettingsBench.h"
 
 TCntTestNSetupForm* CntTestNSetupForm = nullptr;

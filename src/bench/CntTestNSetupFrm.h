@@ -719,6 +719,19 @@ class TCntTestNSetupForm : public TScrollWindow,
   /// whatever happens. True when the workbook was written.
   bool WriteVerificationProtocol(const QString& path, const std::array<TSchZovSc*, 3>& meters);
 
+  // ---- OMICRON protocol (omicron/CntTestNSetupFrm_OmicronProtocol.cpp, _OmicronTables.cpp) -------
+  /// The protocol of bound meter `meterIndex` after an OMICRON run, from the template of its series
+  /// in "Templates" beside the program, saved in the day's folder under the protocol folder. Clears
+  /// ProtocolPassed, ProtocolFileName and ProtocolFilePath first and sets them only when the file
+  /// was saved; true then. Failures are logged and the run goes on.
+  bool WriteOmicronProtocol(TSchZovSc* meter, int meterIndex);
+
+  // ---- Verification database report (verification/CntTestNSetupFrm_Report.cpp, VerificationDb.*) ----
+  /// Sends one meter's result and protocol file to the database the "OmicronReports" settings name,
+  /// in one transaction, while the window keeps handling events. True when it was committed; false
+  /// after the error box "Ошибка при работе с БД:" with the error's text.
+  bool SendVerificationReport(TDataForSQL record);
+
   // ---- Bench type, modes, ports, time, next ------------------------------------------------------
   /// The bench the chosen type made current; none when no type is chosen.
   TCUManage* ActiveBench() const;

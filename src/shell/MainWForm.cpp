@@ -13,6 +13,7 @@
 #include "platform/ProgramFolder.h"
 #include "shell/CmEngineSettings.h"
 #include "shell/ComPortMapSettings.h"
+#include "shell/OmicronReportSettings.h"
 #include "shell/Progressunit.h"
 #include "shell/ServiceAccess.h"
 #include "shell/TreeViewMain.h"
@@ -50,7 +51,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   SchemaOpenDialog.Filter = QStringLiteral("Схемы подключения (*.bmp)|*.bmp");
   ReportsOpenDialog.Filter = QStringLiteral("Файлы отчетов (*.fp3;*.qrp)|*.fp3;*.qrp|Любые файлы|*.*");
   SettingsFileName = TSettingsFile::DefaultPath();
-  SettingsSections = {ComPortMapSettingsSection(), ServiceAccessSettingsSection(), CmEngineSettingsSection()};
+  SettingsSections = {ComPortMapSettingsSection(), ServiceAccessSettingsSection(), CmEngineSettingsSection(),
+                      OmicronReportSettingsSection()};
   UpdateStatusBar();
   FormCreate();
   // Every guarded handler of the program, not only this window's, must not leave a run open.

@@ -19,7 +19,6 @@
 #include "model/Schzovsc_ClockHook.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
-#include "shell/NotBuiltYet.h"
 
 namespace {
 
@@ -36,12 +35,6 @@ constexpr int OmicronClockItem = 6;
 constexpr int OmicronDefaultsItem = 7;
 constexpr int SystemLevel = 2;
 constexpr int GsmStartMs = 30000;
-
-/// Logs "<caption>: ещё не реализовано" in red: the operation is not built yet.
-bool NotBuilt(TCntTestNSetupForm& form, const QString& caption) {
-  form.LogError(caption + QStringLiteral(": ") + NotBuiltText(), true);
-  return false;
-}
 
 /// The run's log file and progress window: the log is attached to the form while the run lasts,
 /// and on every way out the progress ends and the log is closed and detached.
@@ -102,10 +95,8 @@ TVerificationCalls DefaultVerificationCalls(TCntTestNSetupForm& form) {
   calls.CloseFrequencyCounter = [f] { f->CloseFrequencyCounter(); };
   calls.RunOmicronVerification = [f] { return f->RunOmicronVerification(); };
   calls.ExecuteScriptLine = [f](const QString& line) { return f->ExecuteScriptLine(line); };
-  calls.WriteOmicronProtocol = [f](TSchZovSc*, int) { return NotBuilt(*f, QStringLiteral("Протокол поверки Омикрон")); };
-  calls.SendVerificationReport = [f](const TDataForSQL&) {
-    return NotBuilt(*f, QStringLiteral("Отчет в базу данных"));
-  };
+  calls.WriteOmicronProtocol = [f](TSchZovSc* meter, int index) { return f->WriteOmicronProtocol(meter, index); };
+  calls.SendVerificationReport = [f](const TDataForSQL& record) { return f->SendVerificationReport(record); };
   return calls;
 }
 

@@ -54,8 +54,7 @@ struct TVerificationCalls {
 };
 
 class TCntTestNSetupForm;
-/// The form's own operations; those not built yet log "<caption>: ещё не реализовано"
-/// in red and fail (the script line with -5).
+/// The form's own operations.
 TVerificationCalls DefaultVerificationCalls(TCntTestNSetupForm& form);
 
 /// One clock-test record of a meter: frequency, limit and value.

@@ -1,0 +1,100 @@
+#include "shell/OmicronReportSettings.h"
+
+#include <QStringList>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "platform/ProgramFolder.h"
+#include "shell/SettingsFile.h"
+
+namespace {
+
+const QString Section = QStringLiteral("OmicronReports");
+const QString ProtocolFolderKey = QStringLiteral("ProtocolFolder");
+const QString DbDriverKey = QStringLiteral("DbDriver");
+const QString DbFolderKey = QStringLiteral("DbFolder");
+const QString OdbcDriverKey = QStringLiteral("OdbcDriver");
+const QString OdbcAttributesKey = QStringLiteral("OdbcAttributes");
+const QString DbLoginTimeoutKey = QStringLiteral("DbLoginTimeout");
+
+constexpr int DefaultLoginTimeout = 15;
+
+// The report runs on a worker thread while the user-interface thread may read the settings file,
+// so the record in force is guarded. Empty: the defaults, taken from the program folder of the
+// moment.
+struct THeldSettings {
+  std::mutex Lock;
+  std::optional<TOmicronReportSettings> Value;
+};
+
+THeldSettings& Held() {
+  static THeldSettings held;
+  return held;
+}
+
+/// Which keys the file held, so that only those are written back.
+struct TKeysHeld {
+  bool ProtocolFolder = false;
+  bool DbDriver = false;
+  bool DbFolder = false;
+  bool OdbcDriver = false;
+  bool OdbcAttributes = false;
+  bool DbLoginTimeout = false;
+};
+
+}  // namespace
+
+TOmicronReportSettings DefaultOmicronReportSettings() {
+  TOmicronReportSettings settings;
+  settings.ProtocolFolder = ProgramPath(QStringLiteral("Poverka"));
+  settings.DbDriver = QStringLiteral("QSQLITE");
+  settings.DbFolder = ProgramPath(QStringLiteral("Poverka"));
+  settings.OdbcDriver = QStringLiteral("FreeTDS");
+  settings.OdbcAttributes = QString();
+  settings.DbLoginTimeout = DefaultLoginTimeout;
+  return settings;
+}
+
+TOmicronReportSettings OmicronReportSettings() {
+  THeldSettings& held = Held();
+  std::lock_guard<std::mutex> guard(held.Lock);
+  return held.Value ? *held.Value : DefaultOmicronReportSettings();
+}
+
+void SetOmicronReportSettings(const TOmicronReportSettings& settings) {
+  THeldSettings& held = Held();
+  std::lock_guard<std::mutex> guard(held.Lock);
+  held.Value = settings;
+}
+
+TSettingsSection OmicronReportSettingsSection() {
+  auto keys = std::make_shared<TKeysHeld>();
+  TSettingsSection section;
+  section.Name = Section;
+  section.Read = [keys](const TSettingsFile& file) {
+    const auto has = [&file](const QString& key) { return file.KeyExists(Section, key); };
+    *keys = {has(ProtocolFolderKey), has(DbDriverKey),       has(DbFolderKey),
+             has(OdbcDriverKey),     has(OdbcAttributesKey), has(DbLoginTimeoutKey)};
+    TOmicronReportSettings settings = DefaultOmicronReportSettings();
+    settings.ProtocolFolder = file.ReadString(Section, ProtocolFolderKey, settings.ProtocolFolder);
+    settings.DbDriver = file.ReadString(Section, DbDriverKey, settings.DbDriver);
+    settings.DbFolder = file.ReadString(Section, DbFolderKey, settings.DbFolder);
+    settings.OdbcDriver = file.ReadString(Section, OdbcDriverKey, settings.OdbcDriver);
+    settings.OdbcAttributes = file.ReadString(Section, OdbcAttributesKey, settings.OdbcAttributes);
+    // A time-out of 0 means "wait without end" to an ODBC driver; the connection must give up.
+    const int timeout = file.ReadInteger(Section, DbLoginTimeoutKey, DefaultLoginTimeout);
+    settings.DbLoginTimeout = timeout > 0 ? timeout : DefaultLoginTimeout;
+    SetOmicronReportSettings(settings);
+  };
+  section.Write = [keys](TSettingsFile& file) {
+    const TOmicronReportSettings settings = OmicronReportSettings();
+    if (keys->ProtocolFolder) file.WriteString(Section, ProtocolFolderKey, settings.ProtocolFolder);
+    if (keys->DbDriver) file.WriteString(Section, DbDriverKey, settings.DbDriver);
+    if (keys->DbFolder) file.WriteString(Section, DbFolderKey, settings.DbFolder);
+    if (keys->OdbcDriver) file.WriteString(Section, OdbcDriverKey, settings.OdbcDriver);
+    if (keys->OdbcAttributes) file.WriteString(Section, OdbcAttributesKey, settings.OdbcAttributes);
+    if (keys->DbLoginTimeout) file.WriteInteger(Section, DbLoginTimeoutKey, settings.DbLoginTimeout);
+  };
+  return section;
+}
