@@ -83,9 +83,10 @@ class TBenchProgramTest : public TEmulatorProgramTest {
     ASSERT_EQ(channel.Meters.size(), std::size_t(count));
   }
 
-  /// The bench form on its tree node, the ЦУ6804М chosen and the first `count` meters of the meter
-  /// line's channel taken; null when the node or the form is missing.
-  static TCntTestNSetupForm* OpenBenchForm(TMainForm& form, int count) {
+  /// The bench form on its tree node, the bench of that caption chosen and the first `count` meters of
+  /// the meter line's channel taken; null when the node or the form is missing.
+  static TCntTestNSetupForm* OpenBenchForm(TMainForm& form, int count,
+                                           const QString& benchCaption = QStringLiteral("ЦУ6804М")) {
     const QList<QTreeWidgetItem*> nodes =
         form.TreeViewMain->findItems(QStringLiteral("Настройка и поверка"), Qt::MatchExactly | Qt::MatchRecursive);
     if (nodes.size() != 1) return nullptr;
@@ -93,7 +94,7 @@ class TBenchProgramTest : public TEmulatorProgramTest {
     auto* bench = form.findChild<TCntTestNSetupForm*>(QStringLiteral("CntTestNSetupForm"));
     if (bench == nullptr || !bench->isVisible()) return nullptr;
     for (QRadioButton* choice : bench->findChildren<QRadioButton*>())
-      if (choice->text() == QStringLiteral("ЦУ6804М")) choice->click();
+      if (choice->text() == benchCaption) choice->click();
     const QString ours = QStringLiteral("Канал %1 ").arg(MeterCom);
     for (int row = 0; row < bench->SrcList->count() && bench->DstList->count() < count;) {
       if (!bench->SrcList->item(row)->text().startsWith(ours)) {

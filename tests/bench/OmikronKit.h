@@ -17,6 +17,7 @@
 
 #include "bench/Omikron.h"
 #include "platform/CmEngine.h"
+#include "platform/Win1251.h"
 #include "support/TestEnvironment.h"
 
 namespace omikrontest {
@@ -51,10 +52,14 @@ class TSimulatorControl {
       ADD_FAILURE() << "no simulator";
       return {};
     }
-    std::string answer(65536, '\0');
-    EXPECT_EQ(control_(line.c_str(), answer.data(), static_cast<std::int32_t>(answer.size())), 1) << line;
-    answer.resize(answer.find('\0'));
-    return answer;
+    // The entry cuts a long answer (a whole run's record) to the room given: an answer that fills it
+    // is asked again with more room.
+    for (std::size_t room = 65536;; room *= 4) {
+      std::string answer(room, '\0');
+      EXPECT_EQ(control_(line.c_str(), answer.data(), static_cast<std::int32_t>(answer.size())), 1) << line;
+      answer.resize(answer.find('\0'));
+      if (answer.size() + 1 < room || room >= (std::size_t(1) << 28)) return answer;
+    }
   }
   /// The engine calls since the last clear, one per entry.
   QStringList Record() {
@@ -68,6 +73,22 @@ class TSimulatorControl {
   void* handle_ = nullptr;
   Control control_ = nullptr;
 };
+
+/// The commands the test set got since the last clear of the simulator's record, as sent: the text
+/// argument of each "CMExec(engine,device,command,size)" call, decoded from Windows-1251.
+inline QStringList SentCommands(TSimulatorControl& sim) {
+  QStringList commands;
+  const QStringList calls = DecodeWin1251(QByteArray::fromStdString(sim("record?"))).split(u'\n');
+  for (const QString& call : calls) {
+    if (!call.startsWith(QStringLiteral("CMExec("))) continue;
+    // The command itself may hold commas: it lies between the second and the last.
+    const qsizetype first = call.indexOf(u',');
+    const qsizetype second = call.indexOf(u',', first + 1);
+    const qsizetype last = call.lastIndexOf(u',');
+    commands << call.mid(second + 1, last - second - 1);
+  }
+  return commands;
+}
 
 /// A fresh program folder, the simulator as the engine library, and a driver.
 class OmikronFixture : public ::testing::Test {

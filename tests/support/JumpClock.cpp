@@ -1,5 +1,7 @@
 #include "support/JumpClock.h"
 
+#include <chrono>
+
 namespace zovtest {
 
 namespace {
@@ -25,7 +27,13 @@ bool TJumpClock::WaitFor(std::unique_lock<std::mutex>& lock, std::condition_vari
     cv.wait(lock, pred);
     return true;
   }
-  MoveTo(steadyNs_.load(), timeoutMs);
+  const std::int64_t from = steadyNs_.load();
+  // A peer still working on a request answers in real time: the deadline waits for it.
+  while (Quiet && !Quiet()) {
+    cv.wait_for(lock, std::chrono::milliseconds(1));
+    if (pred()) return true;
+  }
+  MoveTo(from, timeoutMs);
   return pred();
 }
 

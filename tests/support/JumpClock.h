@@ -4,9 +4,11 @@
 // already holds). A loop that pauses a few milliseconds per pass therefore runs a minute of its time
 // in a fraction of a second, and a deadline is met exactly, never by the luck of the machine's speed.
 //
-// Only for tests whose peers answer at once (a simulated test set called synchronously): a wait for
-// an answer on a line would time out before the answer came. Waits without a limit stay real.
-// Whoever follows the time (a simulator's manual clock) gets every move through OnMove.
+// For peers that answer at once (a simulated test set called synchronously). Where a peer answers on
+// a line in its own time (an emulated meter), the test says through Quiet when nothing is in flight:
+// until then a timed wait waits in real time for its condition, and the clock stands still. Waits
+// without a limit stay real. Whoever follows the time (a simulator's manual clock) gets every move
+// through OnMove.
 
 #include <atomic>
 #include <functional>
@@ -29,6 +31,9 @@ class TJumpClock final : public TClock {
   /// Called with the nanoseconds of every move, on the thread that waited; set before the clock is in
   /// force.
   std::function<void(std::int64_t ns)> OnMove;
+  /// When set, a timed wait moves the time only while this says that no line has a request in flight;
+  /// set before the clock is in force.
+  std::function<bool()> Quiet;
 
  private:
   /// Moves the time to `from` + `ms` unless it is already beyond.

@@ -39,10 +39,37 @@ const TLimitKey* FindKey(const QString& text, const TLimitKey* first, const TLim
   return nullptr;
 }
 
-/// The values of a line (`trimmed`: trailing blanks gone, ")" last): behind its first ':' up to the ")".
-QString ReadLimitValues(const QString& trimmed, qsizetype colon, int count, TValueKind kind,
+/// A value line cut to what matters: `Trimmed` without its trailing blanks, ")" last, and the values
+/// behind `Colon`. When `Result` is set the line ends there with that result.
+struct TValueLine {
+  QString Trimmed;
+  qsizetype Colon = -1;
+  std::optional<int> Result;
+};
+
+/// The shape both value lines must have: ")" last (after trailing blanks), else the line is refused;
+/// a ':' before the values, else nothing is written and the script goes on, but the operator sees the
+/// line. `text` is what is checked, `line` what the red line shows.
+TValueLine CheckValueLine(TCntTestNSetupForm& form, const QString& text, const QString& line) {
+  TValueLine value;
+  value.Trimmed = TrimTrailingBlanks(text);
+  if (!value.Trimmed.endsWith(u')')) {
+    value.Result = form.RejectScriptLine(QStringLiteral("нет закрывающей скобки в конце строки"), line);
+    return value;
+  }
+  value.Colon = value.Trimmed.indexOf(u':');
+  if (value.Colon < 0) {
+    form.RejectScriptLine(QStringLiteral("нет ':' перед значениями"), line);
+    value.Result = 0;
+  }
+  return value;
+}
+
+/// The values of a checked line: behind its first ':' up to the ")".
+QString ReadLimitValues(const TValueLine& line, int count, TValueKind kind,
                         std::vector<std::optional<double>>& values) {
-  return ReadValues(trimmed.mid(colon + 1, trimmed.size() - 1 - (colon + 1)), count, kind, values);
+  const qsizetype first = line.Colon + 1;
+  return ReadValues(line.Trimmed.mid(first, line.Trimmed.size() - 1 - first), count, kind, values);
 }
 
 }  // namespace
@@ -50,21 +77,14 @@ QString ReadLimitValues(const QString& trimmed, qsizetype colon, int count, TVal
 int TCntTestNSetupForm::SetNominalValues(const QString& text) {
   if (text.isEmpty()) return 0;
   const QString line = QStringLiteral("nominal(") + text;
-  const QString trimmed = TrimTrailingBlanks(text);
-  if (!trimmed.endsWith(u')'))
-    return RejectScriptLine(QStringLiteral("нет закрывающей скобки в конце строки"), line);
-  const qsizetype colon = trimmed.indexOf(u':');
-  if (colon < 0) {
-    // No value list: nothing is written and the script goes on, but the operator sees the line.
-    RejectScriptLine(QStringLiteral("нет ':' перед значениями"), line);
-    return 0;
-  }
+  const TValueLine checked = CheckValueLine(*this, text, line);
+  if (checked.Result) return *checked.Result;
   const TLimitKey* key = FindKey(text, std::begin(NominalKeys), std::end(NominalKeys));
   if (key == nullptr && text.startsWith(u'S')) key = &ApparentPowerNominal;
   if (key == nullptr && text.startsWith(u'f')) key = &FrequencyNominal;
   std::vector<std::optional<double>> values;
   if (key != nullptr) {
-    const QString refusal = ReadLimitValues(trimmed, colon, key->Count, TValueKind::Single, values);
+    const QString refusal = ReadLimitValues(checked, key->Count, TValueKind::Single, values);
     if (!refusal.isEmpty()) return RejectScriptLine(refusal, line);
   }
   AddLog(QStringLiteral("Запись номинальных значений: ") + text, false, clWindowText);
@@ -75,21 +95,15 @@ int TCntTestNSetupForm::SetNominalValues(const QString& text) {
 }
 
 int TCntTestNSetupForm::SetAccuracyLimits(const QString& line) {
-  const QString trimmed = TrimTrailingBlanks(line);
-  if (!trimmed.endsWith(u')'))
-    return RejectScriptLine(QStringLiteral("нет закрывающей скобки в конце строки"), line);
-  const qsizetype colon = trimmed.indexOf(u':');
-  if (colon < 0) {
-    RejectScriptLine(QStringLiteral("нет ':' перед значениями"), line);
-    return 0;
-  }
+  const TValueLine checked = CheckValueLine(*this, line, line);
+  if (checked.Result) return *checked.Result;
   const TLimitKey* key =
       FindKey(line.mid(line.indexOf(u'(') + 1), std::begin(AccuracyKeys), std::end(AccuracyKeys));
   if (key == nullptr) return 0;
   const bool time = key->First == int(TAccuracyValues::TimeEntry);
   std::vector<std::optional<double>> values;
   const QString refusal =
-      ReadLimitValues(trimmed, colon, key->Count, time ? TValueKind::Int32 : TValueKind::Single, values);
+      ReadLimitValues(checked, key->Count, time ? TValueKind::Int32 : TValueKind::Single, values);
   if (!refusal.isEmpty()) return RejectScriptLine(refusal, line);
   if (time) {
     // Without a value the test keeps the time it had.

@@ -7,53 +7,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
-#include <atomic>
-#include <mutex>
 
 #include "bench/Omikron.h"
 #include "bench/OmikronKit.h"
 #include "bench/verification/VerificationMetersKit.h"
 #include "model/Schzovsc_ClockHook.h"
-#include "platform/Win1251.h"
 #include "support/CmcMeterCoupling.h"
+#include "support/JumpClock.h"
 
 namespace {
-
-/// Time passes by being waited for, as on the jump clock, but only while no meter line has a request
-/// in flight: a wait for a meter's answer waits in real time for it.
-class TLineAwareJumpClock final : public TClock {
- public:
-  TDateTime Now() override { return 45366.5 + double(ns_.load()) / 86400e9; }
-  std::int64_t SteadyMs() override { return ns_.load() / 1000000; }
-  std::int64_t SteadyNs() override { return ns_.load(); }
-  void Sleep(std::int64_t ms) override { Move(ms); }
-  bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::int64_t timeoutMs,
-               const std::function<bool()>& pred) override {
-    for (;;) {
-      if (pred()) return true;
-      if (timeoutMs < 0) {
-        cv.wait_for(lock, std::chrono::milliseconds(1));
-        continue;
-      }
-      if (Quiet()) {
-        Move(timeoutMs);
-        return pred();
-      }
-      cv.wait_for(lock, std::chrono::milliseconds(1));
-    }
-  }
-  std::function<bool()> Probe;
-  std::function<void(std::int64_t)> OnMove;
-
- private:
-  bool Quiet() { return !Probe || Probe(); }
-  void Move(std::int64_t ms) {
-    if (ms <= 0) return;
-    ns_ += ms * 1000000;
-    if (OnMove) OnMove(ms * 1000000);
-  }
-  std::atomic<std::int64_t> ns_{0};
-};
 
 class OmicronEndToEnd : public verificationtest::TVerificationMeters {
  protected:
@@ -68,19 +30,6 @@ class OmicronEndToEnd : public verificationtest::TVerificationMeters {
     zovtest::Prompts().Clear();
     TVerificationMeters::TearDown();
   }
-  QStringList SimCommands() {
-    QStringList commands;
-    const QStringList calls = DecodeWin1251(QByteArray::fromStdString(Sim("record?"))).split(u'\n');
-    for (const QString& call : calls) {
-      if (!call.startsWith(QStringLiteral("CMExec("))) continue;
-      const qsizetype first = call.indexOf(u',');
-      const qsizetype second = call.indexOf(u',', first + 1);
-      const qsizetype last = call.lastIndexOf(u',');
-      commands << call.mid(second + 1, last - second - 1);
-    }
-    return commands;
-  }
-
   omikrontest::TSimulatorControl Sim{omikrontest::SimulatorPath};
 
  private:
@@ -93,23 +42,39 @@ TEST_F(OmicronEndToEnd, AStartedRunWalksTheScriptAndJudgesEachMeter) {
   Sim("clock manual");
   const QString shipped = QFileInfo(QStringLiteral(ZOV_PROGRAM)).path();
   QDir().mkpath(Home.File(QStringLiteral("Scripts")));
-  for (const QFileInfo& file : QDir(shipped + QStringLiteral("/Scripts")).entryInfoList({"*.csv"}, QDir::Files))
+  for (const QFileInfo& file :
+       QDir(shipped + QStringLiteral("/Scripts")).entryInfoList({"*.csv"}, QDir::Files))
     ASSERT_TRUE(QFile::copy(file.filePath(), Home.File(QStringLiteral("Scripts/") + file.fileName())));
-  zovtest::Prompts().SetOperator([](const zovtest::TPromptRecord&) { return TPromptAnswer::Ok; });
   RegisterSetTimeInPoverka([] {});
-  ASSERT_NO_FATAL_FAILURE(BindWith({verificationtest::Family1(), verificationtest::Family1(), verificationtest::Family1()}));
+  ASSERT_NO_FATAL_FAILURE(
+      BindWith({verificationtest::Family1(), verificationtest::Family1(), verificationtest::Family1()}));
   MarkParamsRead();
   const std::vector<void*> meters = Bench().BoundMeters;
   zovemu::TCmcMeterCoupling coupling(Meters, [this](const std::string& line) { return Sim(line); });
   const double errors[] = {0, 3, 0};
-  for (std::uint8_t a = 1; a <= 3; ++a) coupling.Place(a, a, 1000, errors[a - 1]);
+  // The pulse outputs give what these meters' identity says they give, and what the program reads.
+  constexpr int VerificationConstant = 10000;
+  const auto wire = [&](bool reactive) {
+    for (std::uint8_t a = 1; a <= 3; ++a) coupling.Place(a, a, VerificationConstant, errors[a - 1], reactive);
+  };
+  wire(false);
+  // The operator confirms every box, and moves the test set's inputs to the meters' reactive pulse
+  // outputs when the script asks for it.
+  QStringList boxes;
+  zovtest::Prompts().SetOperator([&](const zovtest::TPromptRecord& box) {
+    boxes << box.text;
+    if (box.text == QStringLiteral("Подключите реактивные импульсные выходы счетчиков к входам установки"))
+      wire(true);
+    return TPromptAnswer::Ok;
+  });
   ShowWith(3);
   ASSERT_NE(BenchAs<TOmikron>(Form.ActiveBench()), nullptr);
   Form.ActiveBench()->BoundMeters = meters;
 
-  TLineAwareJumpClock clock;
+  // Time passes by being waited for, but a wait for a meter's answer waits in real time for it.
+  zovtest::TJumpClock clock;
   TDrvZOVSC* driver = &static_cast<TChannelZovSc*>(Channels.Channels.front().get())->Driver;
-  clock.Probe = [driver] { return !TDrvZOVSCTestAccess::AwaitsLine(*driver); };
+  clock.Quiet = [driver] { return !TDrvZOVSCTestAccess::AwaitsLine(*driver); };
   clock.OnMove = [this](std::int64_t ns) { Sim("advance " + std::to_string(double(ns) / 1e9)); };
   TClockScope scope(clock);
 
@@ -134,13 +99,15 @@ TEST_F(OmicronEndToEnd, AStartedRunWalksTheScriptAndJudgesEachMeter) {
   const std::string all = log.join(u'\n').toStdString();
   EXPECT_TRUE(log.contains(QStringLiteral("Подгружаем файл Q64_230_05.csv"))) << all;
   const QStringList captions = log.filter(QStringLiteral("Считали строчку <<test("));
-  EXPECT_EQ(captions, (QStringList{"Считали строчку <<test(StartAmparage)>>.", "Считали строчку <<test(Samohod)>>.",
-                                   "Считали строчку <<test(AmparageMeasurementError)>>.",
-                                   "Считали строчку <<test(VoltageMeasurementError)>>.",
-                                   "Считали строчку <<test(PowerMeasurementError:0)>>.",
-                                   "Считали строчку <<test(PowerMeasurementError:1)>>."}))
+  EXPECT_EQ(captions,
+            (QStringList{"Считали строчку <<test(StartAmparage)>>.", "Считали строчку <<test(Samohod)>>.",
+                         "Считали строчку <<test(AmparageMeasurementError)>>.",
+                         "Считали строчку <<test(VoltageMeasurementError)>>.",
+                         "Считали строчку <<test(PowerMeasurementError:0)>>.",
+                         "Считали строчку <<test(PowerMeasurementError:1)>>."}))
       << all;
   EXPECT_TRUE(log.contains(QStringLiteral("Скрипт закончился"))) << all;
+  EXPECT_EQ(log.filter(QStringLiteral("Постоянная счетчика %1").arg(VerificationConstant)).size(), 3) << all;
   // The meter off by 3 % fails where it is judged; the exact ones pass.
   int failedBy3 = 0;
   for (const QString& line : log) {
@@ -153,7 +120,28 @@ TEST_F(OmicronEndToEnd, AStartedRunWalksTheScriptAndJudgesEachMeter) {
     }
   }
   EXPECT_GT(failedBy3, 0) << all;
-  EXPECT_FALSE(SimCommands().isEmpty());
+  EXPECT_EQ(boxes.filter(QStringLiteral("реактивные")).size(), 1) << boxes.join(u'|').toStdString();
+
+  // Every energy record, the phase rows, the total and the pulse test of both energy sections, judges a
+  // meter by its own error: the erring meter fails each one by its 3 %, the exact ones pass.
+  const struct {
+    const char* section;
+    const TOmicronResultLists<TestOmikronEnergy>& lists;
+    std::size_t records;
+  } sections[] = {{"active", Form.ActivePowerResults, 5}, {"reactive", Form.ReactivePowerResults, 4}};
+  for (const auto& section : sections) {
+    ASSERT_EQ(section.lists.size(), 3u) << section.section;
+    for (std::size_t m = 0; m < 3; ++m) {
+      const std::vector<TestOmikronEnergy>& records = section.lists[m];
+      EXPECT_EQ(records.size(), section.records) << section.section << " meter " << m << "\n" << all;
+      for (std::size_t r = 0; r < records.size(); ++r) {
+        EXPECT_EQ(records[r].Passed, errors[m] == 0) << section.section << " meter " << m << " record " << r;
+        EXPECT_NEAR(records[r].Error, errors[m], 0.05)
+            << section.section << " meter " << m << " record " << r;
+      }
+    }
+  }
+  EXPECT_FALSE(omikrontest::SentCommands(Sim).isEmpty());
 }
 
 }  // namespace

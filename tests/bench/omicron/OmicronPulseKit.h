@@ -21,7 +21,6 @@
 #include "model/Allchannels.h"
 #include "model/Channelzovsc.h"
 #include "model/Schzovsc.h"
-#include "platform/Win1251.h"
 #include "support/CmcMeterCoupling.h"
 #include "support/JumpClock.h"
 #include "support/MeterEmulator.h"
@@ -98,20 +97,7 @@ class TOmicronForm : public ::testing::Test {
   }
 
   /// The commands the test set got since the last clear, as sent.
-  QStringList Commands() {
-    QStringList commands;
-    // The commands went out in Windows-1251.
-    const QStringList calls = DecodeWin1251(QByteArray::fromStdString(Sim("record?"))).split(u'\n');
-    for (const QString& call : calls) {
-      if (!call.startsWith(QStringLiteral("CMExec("))) continue;
-      // CMExec(engine,device,command,size)
-      const qsizetype first = call.indexOf(u',');
-      const qsizetype second = call.indexOf(u',', first + 1);
-      const qsizetype last = call.lastIndexOf(u',');
-      commands << call.mid(second + 1, last - second - 1);
-    }
-    return commands;
-  }
+  QStringList Commands() { return omikrontest::SentCommands(Sim); }
   QStringList LogLines() const {
     QStringList lines;
     for (QTextBlock block = Form.LogsMemo->document()->begin(); block.isValid(); block = block.next()) {

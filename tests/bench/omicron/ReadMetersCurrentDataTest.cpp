@@ -167,6 +167,28 @@ TEST_F(ReadMetersCurrentData, MetersAFailedReadingDidNotReachKeepOldValuesFlagge
   Form.RunCancelled = false;
 }
 
+// The operator's Cancel during the reading reaches the meter being read even when the run started
+// from the bench's tree node, where no meter is the current one: -2, the run is cancelled, and the
+// meters after it are not asked.
+TEST_F(ReadMetersCurrentData, ACancelReachesTheMeterBeingReadWhenNoneIsCurrent) {
+  BindFamily(3, 1);
+  for (std::uint8_t a = 1; a <= 3; ++a) SetValues(a, Values(1));
+  Channels.CurrentChannel = nullptr;
+  Channels.CurrentMeter = nullptr;
+  Form.RunCancelled = false;
+  CancelAt(TEmuMatch::Op(ClassData, ObjectAllValues, 1).At(2));
+  Meters.ClearRequests();
+
+  EXPECT_EQ(Form.ReadMetersCurrentData(0), -2);
+
+  EXPECT_TRUE(Form.RunCancelled);
+  EXPECT_TRUE(RequestsTo(3).empty());
+  Channels.EndProgress();
+  Meters.ClearRules();
+  Meters.SetObserver({});
+  Form.RunCancelled = false;
+}
+
 // Meters standing on the test set's outputs read what it puts out, each off by its own error; the
 // frequency is the set one.
 TEST_F(ReadMetersCurrentData, MetersOnTheTestSetReadItsOutputsWithTheirErrors) {

@@ -1,0 +1,214 @@
+// The whole program, offscreen, as a new user tries an OMICRON verification without hardware:
+// zov-meter-emulator runs three family-1 meters on a pseudo-terminal that the settings file maps to
+// a COM number, the same file names the simulated test set as the engine library, and the samples
+// lie beside the program. The user finds the meters on an RS485 channel, opens the bench form on its
+// tree node, chooses "Омикрон" and binds the meters, chooses the sample configuration with "...",
+// ticks the script's sections, chooses "Режим поверки" and presses "Старт". The run log ends with
+// "Конец поверки".
+//
+// The meters answer in their own process and time; the run's long waits (the script's pauses, the
+// pulse tests' windows) pass at once: the run's clock moves by being waited for while the meter line
+// has nothing in flight, and the simulated test set's clock follows it.
+#include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+#include "OmicronSamplesKit.h"
+#include "bench/BenchProgramKit.h"
+#include "bench/OmikronKit.h"
+#include "bench/verification/VerificationDbKit.h"
+#include "platform/Win1251.h"
+#include "shell/OmicronReportSettings.h"
+#include "shell/SettingsFile.h"
+#include "support/DocumentTools.h"
+#include "support/JumpClock.h"
+#include "support/WorkbookReader.h"
+
+namespace {
+
+constexpr int ScriptSections = 6;
+
+class OmicronProgramEndToEnd : public benchtest::TBenchProgramTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Sim.Usable());
+    Sim("reset");
+    Sim("clock manual");
+    ASSERT_NO_FATAL_FAILURE(StartEmulator(MeterCom, {"--address", "1", "--address", "2", "--address", "3", "--family",
+                                                     "1:1", "--family", "2:1", "--family", "3:1", "--serial",
+                                                     "1:5600000001", "--serial", "2:5600000002", "--serial",
+                                                     "3:5600000003"}));
+    QFile settings(TSettingsFile::DefaultPath());
+    ASSERT_TRUE(settings.open(QIODevice::Append));
+    settings.write(EncodeWin1251(QStringLiteral("\r\n[CMEngine]\r\nLibrary=") + omikrontest::SimulatorPath +
+                                 QStringLiteral("\r\n")));
+    settings.close();
+    ASSERT_TRUE(omicrontest::InstallOmicronSamples(ProgramFolder()));
+  }
+
+  void TearDown() override { SetOmicronReportSettings(DefaultOmicronReportSettings()); }
+
+  /// The user's path from finding the meters to "Старт": the sample configuration, the script's
+  /// sections ticked, "Режим поверки". With `toDatabase` "Записывать протоколы в базу данных" is
+  /// ticked and the check of the report's data answered Yes; every other question No. Keeps the
+  /// bench form, the boxes shown and the day of the run's end.
+  void RunVerification(TMainForm& form, bool toDatabase) {
+    ASSERT_NO_FATAL_FAILURE(FindMeters(form, 3));
+    Bench = OpenBenchForm(form, 3, QStringLiteral("Омикрон"));
+    ASSERT_NE(Bench, nullptr) << "no bench form on the tree's node";
+    ASSERT_EQ(Bench->DstList->count(), 3);
+    ASSERT_EQ(Bench->TestCheckListBox->count(), 8);
+
+    zovtest::Prompts().SetOperator([this](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
+      if (box.kind != zovtest::TPromptKind::Box) return std::nullopt;
+      Boxes << box.caption + QLatin1Char('|') + box.text;
+      if (box.buttons == TPromptButtons::Ok) return TPromptAnswer::Ok;
+      return Bench->WriteReportToDataBaseCheckBox->isChecked() &&
+                     box.text.startsWith(QStringLiteral("ПРОВЕРЬТЕ ДАННЫЕ ДЛЯ ОТПРАВКИ"))
+                 ? TPromptAnswer::Yes
+                 : TPromptAnswer::No;
+    });
+    zovtest::Prompts().QueueFile(ProgramPath(QStringLiteral("Omicron/BenchConfigSample.csv")));
+    Bench->ButtonConf->click();
+    ASSERT_EQ(Bench->EditConf->text(), QStringLiteral("BenchConfigSample.csv"));
+    Bench->UseSharePassCBox->setChecked(true);
+    Bench->UserLevelComboBox->setCurrentIndex(1);
+    Bench->PoverkaRadioButton->setChecked(true);
+    Bench->WriteReportToDataBaseCheckBox->setChecked(toDatabase);
+    for (int k = 0; k < Bench->TestCheckListBox->count(); ++k)
+      Bench->TestCheckListBox->item(k)->setCheckState(k < ScriptSections ? Qt::Checked : Qt::Unchecked);
+    Sim("record-clear");
+
+    const TDrvZOVSC* line = &form.ChannelList.Channels.back()->Driver;
+    zovtest::TJumpClock clock(Clock.Now());
+    clock.Quiet = [line] { return !TDrvZOVSCTestAccess::AwaitsLine(*line); };
+    clock.OnMove = [this](std::int64_t ns) { Sim("advance " + std::to_string(double(ns) / 1e9)); };
+    {
+      TClockScope scope(clock);
+      Bench->StartButton->click();
+    }
+    zovtest::Prompts().SetOperator({});
+    RunDay = QDate(1899, 12, 30).addDays(qint64(clock.Now())).toString(QStringLiteral("dd_MM_yy"));
+  }
+
+  omikrontest::TSimulatorControl Sim{omikrontest::SimulatorPath};
+  TCntTestNSetupForm* Bench = nullptr;
+  QStringList Boxes;
+  /// The run's day as the protocols' folder names it.
+  QString RunDay;
+};
+
+TEST_F(OmicronProgramEndToEnd, ANewUserRunsAnOmicronVerificationFromStartToItsEnd) {
+  const int code = RunAtTheBench([&](TMainForm& form) {
+    ASSERT_NO_FATAL_FAILURE(RunVerification(form, false));
+
+    const QString runLog = OnlyFileUnder(QStringLiteral("Поверка"), QStringLiteral("Поверка*.txt"));
+    ASSERT_FALSE(runLog.isEmpty()) << Bench->LogsMemo->toPlainText().toStdString();
+    QFile file(ProgramPath(runLog));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const QStringList steps{QStringLiteral("Подгружаем файл Q64_230_05.csv"), QStringLiteral("Проверка стартового тока"),
+                            QStringLiteral("Проверка измерения реактивной энергии"), QStringLiteral("Скрипт закончился"),
+                            QStringLiteral("Процедура поверки завершена"), QStringLiteral("Конец поверки")};
+    qsizetype at = 0;
+    for (const QString& step : steps) {
+      const qsizetype found = text.indexOf(step, at);
+      EXPECT_GE(found, 0) << "missing or out of order: " << step.toStdString() << "\n" << text.toStdString();
+      if (found >= 0) at = found + step.size();
+    }
+    EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("Конец поверки"))) << text.right(300).toStdString();
+    // The meters were read at the checks, and the test set let go with its outputs off.
+    EXPECT_TRUE(text.contains(QStringLiteral("Запрос данных со счетчиков.")));
+    const QStringList sent = omikrontest::SentCommands(Sim);
+    EXPECT_TRUE(sent.contains(QStringLiteral("out:on")));
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.last(), QStringLiteral("out:off"));
+    const QStringList calls = Sim.Record();
+    const qsizetype unlock = calls.indexOf(QRegularExpression(QStringLiteral("CMDevUnlock\\(.*")));
+    ASSERT_GT(unlock, 0) << calls.join(u'\n').toStdString();
+    EXPECT_TRUE(calls[unlock - 1].contains(QStringLiteral(",out:off,"))) << calls[unlock - 1].toStdString();
+  });
+  EXPECT_EQ(code, 0);
+  if (HasFailure()) ADD_FAILURE() << "boxes: " << Boxes.join(QStringLiteral(" / ")).toStdString();
+}
+
+// The same run with the reports wanted: the settings file puts the protocols and the SQLite base in
+// folders of the user's. Each meter's protocol opens in LibreOffice with its factory number and the
+// verdict its database rows carry, and the sqlite3 program lists three linked rows per meter whose
+// file is that protocol.
+TEST_F(OmicronProgramEndToEnd, TheReportsOfARunOpenInOtherProgramsAndAgreeWithTheDatabase) {
+  const QString soffice = QStringLiteral("/usr/bin/soffice");
+  if (!zovtest::ToolInstalled(soffice)) GTEST_SKIP() << "LibreOffice (" << soffice.toStdString() << ") is not installed";
+  if (!zovtest::ToolInstalled(verificationdbtest::Sqlite3Program))
+    GTEST_SKIP() << "the sqlite3 program is not installed";
+  // The protocol templates lie beside the program, as installed.
+  ASSERT_TRUE(zovtest::InstallProtocolTemplates(ProgramFolder()));
+  const QString protocols = ProgramPath(QStringLiteral("Отчеты/Протоколы"));
+  const QString databases = ProgramPath(QStringLiteral("Отчеты/База"));
+  {
+    QFile settings(TSettingsFile::DefaultPath());
+    ASSERT_TRUE(settings.open(QIODevice::Append));
+    settings.write(EncodeWin1251(QStringLiteral("\r\n[OmicronReports]\r\nProtocolFolder=") + protocols +
+                                 QStringLiteral("\r\nDbDriver=QSQLITE\r\nDbFolder=") + databases + QStringLiteral("\r\n")));
+  }
+  const QStringList numbers{QStringLiteral("5600000001"), QStringLiteral("5600000002"), QStringLiteral("5600000003")};
+  QString runLog;
+  const int code = RunAtTheBench([&](TMainForm& form) {
+    ASSERT_NO_FATAL_FAILURE(RunVerification(form, true));
+    runLog = Bench->LogsMemo->toPlainText();
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_FALSE(HasFailure()) << "boxes: " << Boxes.join(QStringLiteral(" / ")).toStdString();
+  ASSERT_EQ(Boxes.filter(QStringLiteral("ИМЯ БАЗЫ ДАННЫХ: verification")).size(), 1)
+      << Boxes.join(QStringLiteral(" / ")).toStdString();
+
+  const QString dayFolder = protocols + u'/' + RunDay;
+  ASSERT_EQ(QDir(dayFolder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+            (QStringList{numbers[0] + ".xlsx", numbers[1] + ".xlsx", numbers[2] + ".xlsx"}))
+      << dayFolder.toStdString() << "\n" << runLog.right(6000).toStdString();
+
+  const QString database = databases + QStringLiteral("/verification.sqlite");
+  QString error;
+  const QJsonArray files = verificationdbtest::Sqlite3Rows(
+      database, QStringLiteral("SELECT id, name, hex(file) AS file FROM files ORDER BY id"), &error);
+  const QJsonArray factory = verificationdbtest::Sqlite3Rows(
+      database, QStringLiteral("SELECT sn, mesto, result FROM factory_tests_result ORDER BY id"), &error);
+  const QJsonArray verify = verificationdbtest::Sqlite3Rows(
+      database, QStringLiteral("SELECT sn, mesto, result, file_id FROM verify_result ORDER BY id"), &error);
+  ASSERT_EQ(files.size(), 3) << error.toStdString();
+  ASSERT_EQ(factory.size(), 3) << error.toStdString();
+  ASSERT_EQ(verify.size(), 3) << error.toStdString();
+
+  const QString converted = ProgramPath(QStringLiteral("csv"));
+  for (int q = 0; q < 3; ++q) {
+    SCOPED_TRACE(numbers[q].toStdString());
+    const QString protocol = dayFolder + u'/' + numbers[q] + QStringLiteral(".xlsx");
+    const QString csv = zovtest::ConvertToCsv(protocol, converted, &error);
+    ASSERT_FALSE(csv.isEmpty()) << error.toStdString();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(numbers[q])) << text.toStdString();
+    EXPECT_FALSE(text.contains(u'#')) << "a placeholder is left: " << text.toStdString();
+
+    const QJsonObject v = verify[q].toObject();
+    const bool passed = v["result"].toInt() == 1;
+    EXPECT_EQ(text.contains(QStringLiteral("\"НЕ ГОДЕН\"")), !passed) << text.toStdString();
+    EXPECT_EQ(text.contains(QStringLiteral("\"ГОДЕН\"")), passed) << text.toStdString();
+    EXPECT_EQ(text.contains(QStringLiteral("\"НЕ СООТВЕТСТВУЕТ\"")), !passed) << text.toStdString();
+    for (const QJsonObject& row : {factory[q].toObject(), v}) {
+      EXPECT_EQ(row["sn"].toString(), numbers[q]);
+      EXPECT_EQ(row["mesto"].toInt(), q + 1);
+      EXPECT_EQ(row["result"].toInt(), v["result"].toInt());
+    }
+    const QJsonObject f = files[q].toObject();
+    EXPECT_EQ(v["file_id"].toInt(), f["id"].toInt());
+    EXPECT_EQ(f["name"].toString(), numbers[q] + QStringLiteral(".xlsx"));
+    EXPECT_EQ(f["file"].toString(), QString::fromLatin1(verificationdbtest::FileBytes(protocol).toHex().toUpper()));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,426 @@
+// An OMICRON verification as the operator starts it on the bench form: the engine library named in
+// the settings file's "CMEngine" section, three emulated meters standing on the simulated test set's
+// outputs (their readings and pulses follow what it puts out, one meter off by 3 %), "Омикрон" chosen
+// and the meters bound to it, the shipped bench configuration chosen with "...", the script chosen by
+// the meters, every item ticked, "Режим поверки", "Старт". Then a second run with other meters and
+// another configuration.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <algorithm>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+#include "bench/Omikron.h"
+#include "bench/OmikronKit.h"
+#include "OmicronProtocolKit.h"
+#include "OmicronSamplesKit.h"
+#include "bench/verification/VerificationDbKit.h"
+#include "bench/verification/VerificationMetersKit.h"
+#include "model/Schzovsc_ClockHook.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Win1251.h"
+#include "shell/CmEngineSettings.h"
+#include "shell/SettingsFile.h"
+#include "support/CmcMeterCoupling.h"
+#include "support/JumpClock.h"
+
+namespace {
+
+using namespace verificationtest;
+
+const QStringList SectionCaptions{
+    QStringLiteral("Проверка стартового тока"),           QStringLiteral("Проверка отсутствия самохода"),
+    QStringLiteral("Проверка измерения тока"),            QStringLiteral("Проверка измерения напряжения"),
+    QStringLiteral("Проверка измерения активной энергии"), QStringLiteral("Проверка измерения реактивной энергии")};
+
+/// The lines of a Windows-1251 text file, any line end.
+QStringList FileLines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return DecodeWin1251(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+}
+
+/// The output commands that the "set(" lines among `lines` give in the test set's command language,
+/// in their order: per phase "out:v(1:k):a(A);f(F);p(P);wav(sin)" (currents "out:i(1:k)..."), with
+/// harmonics "out:v(1:k):wav(sumcorr,F0, 1,H,L,Q);a(A);f(F);p(P)" (currents ",1," without the blank),
+/// the plain form's phases at 0, -120 and 120 degrees plus its shift, "out:aux:def(V)". Comments and
+/// section headers are skipped. The numbers are the script's own texts: the samples write them as the
+/// command language does.
+QStringList OutputCommandsOf(const QStringList& lines) {
+  QStringList commands;
+  for (const QString& line : lines) {
+    if (line.contains(u'#') || line.contains(QStringLiteral("test")) || !line.startsWith(QStringLiteral("set(")))
+      continue;
+    const QString body = line.mid(4, line.lastIndexOf(u')') - 4);
+    const QString part = body.contains(u':') ? body.section(u':', 0, 0) : QString();
+    QStringList v = body.section(u':', part.isEmpty() ? 0 : 1).split(u',');
+    for (QString& value : v) value = value.trimmed();
+    const bool current = part.startsWith(u'i');
+    const bool harmonic = part.endsWith(QStringLiteral("_harm_f"));
+    if (v.size() < (part.isEmpty() ? 4 : part == QStringLiteral("aux") ? 1 : harmonic ? 13 : 9)) continue;
+    const QString output = current ? QStringLiteral("out:i(1:") : QStringLiteral("out:v(1:");
+    if (part == QStringLiteral("aux")) {
+      commands << QStringLiteral("out:aux:def(") + v[0] + u')';
+    } else if (part == QStringLiteral("u") || part == QStringLiteral("i")) {
+      for (int k = 0; k < 3; ++k)
+        commands << output + QString::number(k + 1) + QStringLiteral("):a(") + v[k] + QStringLiteral(");f(") +
+                        v[k + 6] + QStringLiteral(");p(") + v[k + 3] + QStringLiteral(");wav(sin)");
+    } else if (harmonic) {
+      const QString wave = QStringLiteral("):wav(sumcorr,") + v[9] + (current ? QStringLiteral(",1,") : QStringLiteral(", 1,")) +
+                           v[10] + u',' + v[11] + u',' + v[12] + u')';
+      for (int k = 0; k < 3; ++k)
+        commands << output + QString::number(k + 1) + wave + QStringLiteral(";a(") + v[k] + QStringLiteral(");f(") +
+                        v[k + 6] + QStringLiteral(");p(") + v[k + 3] + u')';
+    } else if (part.isEmpty()) {
+      const double angles[3] = {0, -120, 120};
+      for (int k = 0; k < 3 && k < v[3].toDouble(); ++k) {
+        const QString phase = QString::number(k + 1);
+        commands << QStringLiteral("out:v(1:") + phase + QStringLiteral("):a(") + v[0] + QStringLiteral(");f(50);p(") +
+                        QString::number(angles[k]) + QStringLiteral(");wav(sin)");
+        commands << QStringLiteral("out:i(1:") + phase + QStringLiteral("):a(") + v[1] + QStringLiteral(");f(50);p(") +
+                        QString::number(angles[k] + v[2].toDouble()) + QStringLiteral(");wav(sin)");
+      }
+    }
+  }
+  return commands;
+}
+
+/// The commands of the test set that put out a voltage, a current or the auxiliary voltage.
+QStringList OutputCommands(const QStringList& sent) {
+  static const QRegularExpression output(QStringLiteral("^out:(v\\(|i\\(|aux:def\\()"));
+  return sent.filter(output);
+}
+
+class OmicronStartEndToEnd : public TVerificationMeters {
+ protected:
+  OmicronStartEndToEnd() : previousLibrary_(cmengine::LibraryPath()) {}
+  ~OmicronStartEndToEnd() override {
+    if (TCUManage* bench = Form.ActiveBench()) bench->BoundMeters.clear();
+    cmengine::SetLibraryPath(previousLibrary_);
+  }
+  void SetUp() override {
+    TVerificationMeters::SetUp();
+    ASSERT_TRUE(Sim.Usable());
+    Sim("reset");
+    Sim("clock manual");
+    // The engine library as the program takes it at its start: from the settings file.
+    QFile ini(TSettingsFile::DefaultPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(EncodeWin1251(QStringLiteral("[CMEngine]\r\nLibrary=") + omikrontest::SimulatorPath + QStringLiteral("\r\n")));
+    ini.close();
+    cmengine::SetLibraryPath(QString());
+    CmEngineSettingsSection().Read(TSettingsFile::Load(TSettingsFile::DefaultPath()));
+    ASSERT_EQ(cmengine::LibraryPath(), omikrontest::SimulatorPath);
+    ASSERT_TRUE(omicrontest::InstallOmicronSamples(ProgramFolder()));
+    // The operator acknowledges every message and declines every question; what was asked is kept.
+    zovtest::Prompts().SetOperator([this](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
+      if (box.kind != zovtest::TPromptKind::Box) return std::nullopt;
+      // The script asks for the meters' reactive pulse outputs before the reactive energy test.
+      if (box.text.contains(QStringLiteral("реактивные импульсные выходы"))) {
+        for (std::size_t i = 0; i < errors_.size(); ++i)
+          Coupling->Place(std::uint8_t(i + 1), int(i + 1), MeterConstant, errors_[i], true);
+        return TPromptAnswer::Ok;
+      }
+      if (box.buttons == TPromptButtons::Ok) return TPromptAnswer::Ok;
+      Questions << box.text;
+      return QuestionAnswer;
+    });
+    RegisterSetTimeInPoverka([] {});
+    // The runs' time passes by being waited for, while no meter answer is on its way; the simulated
+    // test set's clock follows it.
+    RunClock.Quiet = [this] { return line_ == nullptr || !TDrvZOVSCTestAccess::AwaitsLine(*line_); };
+    RunClock.OnMove = [this](std::int64_t ns) { Sim("advance " + std::to_string(double(ns) / 1e9)); };
+  }
+  void TearDown() override {
+    RegisterSetTimeInPoverka({});
+    zovtest::Prompts().Clear();
+    TVerificationMeters::TearDown();
+  }
+
+  /// Three meters of these identities on the meter line, placed on the test set's outputs with these
+  /// errors (%), "Омикрон" chosen and the meters taken into the bench's list as the operator does.
+  void MetersOnTheTestSet(const std::vector<std::vector<std::uint8_t>>& identities, const std::vector<double>& errors) {
+    if (!Coupling) {
+      ASSERT_NO_FATAL_FAILURE(BindWith(identities));
+      MarkParamsRead();
+      line_ = &static_cast<TChannelZovSc*>(Channels.Channels.front().get())->Driver;
+      Coupling = std::make_unique<zovemu::TCmcMeterCoupling>(Meters, [this](const std::string& line) { return Sim(line); });
+    } else {
+      for (std::size_t i = 0; i < identities.size(); ++i) SetIdentity(std::uint8_t(i + 1), identities[i]);
+    }
+    errors_ = errors;
+    for (std::size_t i = 0; i < errors.size(); ++i)
+      Coupling->Place(std::uint8_t(i + 1), int(i + 1), MeterConstant, errors[i]);
+    ShowWith(3);
+    ASSERT_NE(BenchAs<TOmikron>(Form.ActiveBench()), nullptr);
+    while (Form.SrcList->count() > 0) {
+      Form.SrcList->setCurrentRow(0);
+      Form.IncludeBtn->click();
+    }
+    ASSERT_EQ(Form.DstList->count(), int(identities.size()));
+  }
+
+  /// The operator chooses the configuration with "...", ticks every item, chooses "Режим поверки"
+  /// and presses "Старт".
+  void StartWith(const QString& configuration) {
+    zovtest::Prompts().QueueFile(configuration);
+    Form.ButtonConf->click();
+    ASSERT_EQ(Form.EditConf->text(), QFileInfo(configuration).fileName());
+    for (int k = 0; k < Form.TestCheckListBox->count(); ++k)
+      Form.TestCheckListBox->item(k)->setCheckState(Qt::Checked);
+    Form.PoverkaRadioButton->setChecked(true);
+    // The clock test measures with a frequency counter on a line of its own: not this run's subject.
+    Form.VerificationCalls.RunClockTest = [this](bool, int, int) {
+      if (ClockMeasured.Limit != 0) Form.ClockTestResults.assign(std::size_t(Form.DstList->count()), ClockMeasured);
+      return true;
+    };
+    Form.VerificationCalls.CloseFrequencyCounter = [] {};
+    Questions.clear();
+    Sim("record-clear");
+    TClockScope scope(RunClock);
+    Form.StartButton->click();
+  }
+
+  /// The section captions the log shows, in order.
+  QStringList CaptionsLogged() const {
+    QStringList found;
+    for (const QString& line : LogLines())
+      if (SectionCaptions.contains(line)) found << line;
+    return found;
+  }
+  /// The script file's lines as shipped beside the program.
+  QStringList ScriptLines(const QString& name) { return FileLines(Shipped + QStringLiteral("/Scripts/") + name); }
+
+  const QString Shipped = omicrontest::ShippedFolder();
+  omikrontest::TSimulatorControl Sim{omikrontest::SimulatorPath};
+  std::unique_ptr<zovemu::TCmcMeterCoupling> Coupling;
+  /// The texts of the questions of the last run.
+  QStringList Questions;
+  /// How the operator answers every question.
+  TPromptAnswer QuestionAnswer = TPromptAnswer::No;
+  /// What the stand-in clock test measures on every meter; it leaves the results alone while the
+  /// limit is 0.
+  TClockTestResult ClockMeasured;
+  zovtest::TJumpClock RunClock{45366.6};
+  /// The pulse constant (imp/kWh) the emulated meters' identity gives.
+  static constexpr double MeterConstant = 10000;
+
+ private:
+  std::vector<double> errors_;
+  QString previousLibrary_;
+  TDrvZOVSC* line_ = nullptr;
+};
+
+/// Every record of these lists of meter `q` has passed (`passed`) or failed; and there is one.
+template <class Record>
+void ExpectAll(const TOmicronResultLists<Record>& lists, std::size_t q, bool passed, const char* what) {
+  ASSERT_GT(lists.size(), q) << what;
+  EXPECT_FALSE(lists[q].empty()) << what << ", meter " << q;
+  for (const Record& record : lists[q]) EXPECT_EQ(record.Passed, passed) << what << ", meter " << q;
+}
+
+TEST_F(OmicronStartEndToEnd, StartRunsTheChosenScriptJudgesEachMeterAndSwitchesTheOutputsOffLast) {
+  ASSERT_NO_FATAL_FAILURE(MetersOnTheTestSet({Family1(), Family1(), Family1()}, {0, 3, 0}));
+  ASSERT_NO_FATAL_FAILURE(StartWith(ProgramPath(QStringLiteral("Omicron/BenchConfigSample.csv"))));
+
+  const QStringList log = LogLines();
+  const std::string all = log.join(u'\n').toStdString();
+  // 230 V meters of class 1: the 230 V script of class 0.5 and worse.
+  EXPECT_TRUE(log.contains(QStringLiteral("Подгружаем файл Q64_230_05.csv"))) << all;
+  EXPECT_EQ(CaptionsLogged(), SectionCaptions) << all;
+  EXPECT_TRUE(log.contains(QStringLiteral("Скрипт закончился"))) << all;
+  EXPECT_TRUE(log.contains(QStringLiteral("Конец поверки"))) << all;
+  EXPECT_FALSE(log.filter(QStringLiteral("Тест не пройден")).isEmpty()) << all;
+  EXPECT_FALSE(log.filter(QRegularExpression(QStringLiteral("Тест пройден"))).isEmpty()) << all;
+  EXPECT_TRUE(Form.ScriptFileName.isEmpty()) << "the automatic choice is not kept for the next run";
+
+  // The test set got the outputs the script sets, in the script's order, after the engine's own
+  // set-up line.
+  const QStringList sent = omikrontest::SentCommands(Sim);
+  const QStringList expected =
+      OutputCommandsOf({QStringLiteral("set(100, 1, 0, 3)")}) + OutputCommandsOf(ScriptLines(QStringLiteral("Q64_230_05.csv")));
+  EXPECT_EQ(OutputCommands(sent).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+  // The outputs go off last, just before the test set is let go.
+  const QStringList calls = Sim.Record();
+  const qsizetype unlock = calls.indexOf(QRegularExpression(QStringLiteral("CMDevUnlock\\(.*")));
+  ASSERT_GT(unlock, 0) << calls.join(u'\n').toStdString();
+  EXPECT_TRUE(calls[unlock - 1].contains(QStringLiteral(",out:off,"))) << calls[unlock - 1].toStdString();
+  EXPECT_EQ(sent.last(), QStringLiteral("out:off"));
+
+  // The meter off by 3 % fails each measurement and energy check; the exact ones pass; all of them
+  // start and do not creep.
+  for (std::size_t q = 0; q < 3; ++q) {
+    SCOPED_TRACE(q);
+    const bool exact = q != 1;
+    ExpectAll(Form.AmperageResults, q, exact, "current");
+    ExpectAll(Form.VoltageResults, q, exact, "voltage");
+    ExpectAll(Form.FullPowerResults, q, exact, "apparent power");
+    ExpectAll(Form.ActivePowerResults, q, exact, "active energy");
+    ExpectAll(Form.ReactivePowerResults, q, exact, "reactive energy");
+    ExpectAll(Form.FreqResults, q, true, "frequency");
+    ExpectAll(Form.StartAmparageResults, q, true, "starting current");
+    ExpectAll(Form.SamohodResults, q, true, "no creep");
+  }
+}
+
+// After a run of 230 V meters with the shipped configuration, the operator puts 57.7 V meters on the
+// bench and chooses another configuration (other devices, stand, accreditation, database and user;
+// no company, no password), the lab's 57.7 V script carrying another methodology. The second run
+// takes the 57.7 V script by itself, and what it shows before the report is this run's alone.
+TEST_F(OmicronStartEndToEnd, ASecondRunWithOtherMetersAndConfigurationShowsNothingOfTheFirst) {
+  const QString secondConfiguration = Home.File(QStringLiteral("Стенд 2.csv"));
+  {
+    QFile file(secondConfiguration);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(EncodeWin1251(QStringLiteral("Device name:CMC 430\r\ndeviceFactoryNumber:KC111\r\n"
+                                            "devicePoverkaDateFrom:01.02.2026\r\ndevicePoverkaDateTo:31.01.2027\r\n"
+                                            "IdStend:7\r\nUniqueAccreditationRecordNumber:RA.RU.777777\r\n"
+                                            "BaseName:second\r\nUserName:checker\r\n")));
+  }
+  {
+    QStringList lines = ScriptLines(QStringLiteral("Q64_57_02.csv"));
+    ASSERT_EQ(lines.indexOf(QStringLiteral("idMetodology(1)")), 2);
+    lines[2] = QStringLiteral("idMetodology(2)");
+    const qsizetype procedure = lines.indexOf(QRegularExpression(QStringLiteral("^verificationProcedure\\(.*")));
+    ASSERT_GE(procedure, 0);
+    lines[procedure] = QStringLiteral("verificationProcedure(МП 002-2026 Вторая методика)");
+    QFile file(Home.File(QStringLiteral("Scripts/Q64_57_02.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(EncodeWin1251(lines.join(QStringLiteral("\r\n"))));
+  }
+  Form.WriteReportToDataBaseCheckBox->setChecked(true);
+
+  ASSERT_NO_FATAL_FAILURE(MetersOnTheTestSet({Family1(), Family1(), Family1()}, {0, 0, 0}));
+  ASSERT_NO_FATAL_FAILURE(StartWith(ProgramPath(QStringLiteral("Omicron/BenchConfigSample.csv"))));
+  ASSERT_EQ(Questions.size(), 1) << LogLines().join(u'\n').toStdString();
+  const QString first = Questions[0];
+  ASSERT_FALSE(Form.Password.isEmpty());
+  const QString firstPassword = Form.Password;
+
+  ASSERT_NO_FATAL_FAILURE(MetersOnTheTestSet({Family2(false, false), Family2(false, false), Family2(false, false)}, {0, 0, 0}));
+  ASSERT_NO_FATAL_FAILURE(StartWith(secondConfiguration));
+
+  const QStringList log = LogLines();
+  const std::string all = log.join(u'\n').toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("Подгружаем файл Q64_57_02.csv"))) << all;
+  EXPECT_TRUE(log.contains(QStringLiteral("Скрипт закончился"))) << all;
+  const QStringList expected = OutputCommandsOf({QStringLiteral("set(100, 1, 0, 3)")}) +
+                               OutputCommandsOf(FileLines(Home.File(QStringLiteral("Scripts/Q64_57_02.csv"))));
+  EXPECT_EQ(OutputCommands(omikrontest::SentCommands(Sim)).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+  ASSERT_EQ(Questions.size(), 1) << all;
+  const QString second = Questions[0];
+  const struct {
+    QString label, first, second;
+  } shown[] = {
+      {QStringLiteral("ИМЯ БАЗЫ ДАННЫХ: "), QStringLiteral("verification"), QStringLiteral("second")},
+      {QStringLiteral("ИМЯ ПОЛЬЗОВАТЕЛЯ: "), QStringLiteral("operator"), QStringLiteral("checker")},
+      {QStringLiteral("НОМЕР АККРЕДИТАЦИИ ОРГАНИЗАЦИИ: "), QStringLiteral("RA.RU.000000"), QStringLiteral("RA.RU.777777")},
+      {QStringLiteral("НОМЕР МЕТОДОЛОГИИ: "), QStringLiteral("1"), QStringLiteral("2")},
+      {QStringLiteral("НОМЕР СТЕНДА: "), QStringLiteral("1"), QStringLiteral("7")},
+      {QStringLiteral("ПРОЦЕДУРА ПОВЕРКИ: "), QStringLiteral("МП 001-2025"), QStringLiteral("МП 002-2026 Вторая методика")},
+  };
+  for (const auto& s : shown) {
+    SCOPED_TRACE(s.label.toStdString());
+    EXPECT_TRUE(first.contains(s.label + s.first)) << first.toStdString();
+    EXPECT_TRUE(second.contains(s.label + s.second)) << second.toStdString();
+    EXPECT_FALSE(second.contains(s.label + s.first)) << second.toStdString();
+  }
+  EXPECT_TRUE(second.contains(QStringLiteral("ИМЯ ОРГАНИЗАЦИИ ПОВЕРИТЕЛЯ: \r\n"))) << second.toStdString();
+  EXPECT_TRUE(Form.Password.isEmpty()) << "the first file's password would reach this run's report";
+  ASSERT_EQ(Form.OmicronDevices.size(), 1u);
+  EXPECT_EQ(Form.OmicronDevices[0].deviceName, QStringLiteral("CMC 430"));
+  for (const QString& earlier : {QStringLiteral("JA000"), QStringLiteral("JB000"), firstPassword})
+    EXPECT_TRUE(log.filter(earlier).isEmpty()) << earlier.toStdString();
+}
+
+// The same three-meter run with "Записывать протоколы в базу данных" ticked and the check of the
+// report's data answered Yes: each meter's protocol lands in the day's folder under its factory
+// number with its own verdict, and the SQLite base gets each meter's three linked rows, whose file
+// is that protocol byte for byte.
+TEST_F(OmicronStartEndToEnd, ReportsGoToTheProtocolFolderAndTheDatabaseWithEachMetersVerdict) {
+  TOmicronReportSettings settings = DefaultOmicronReportSettings();
+  settings.ProtocolFolder = Home.File(QStringLiteral("protocols"));
+  settings.DbFolder = Home.File(QStringLiteral("db"));
+  settings.DbDriver = QStringLiteral("QSQLITE");
+  SetOmicronReportSettings(settings);
+  struct TRestore {
+    ~TRestore() { SetOmicronReportSettings(DefaultOmicronReportSettings()); }
+  } restore;
+  ASSERT_TRUE(zovtest::InstallProtocolTemplates(ProgramFolder()));
+  Form.WriteReportToDataBaseCheckBox->setChecked(true);
+  QuestionAnswer = TPromptAnswer::Yes;
+  // Every meter's clock keeps its daily rate: only the meter off by 3 % fails.
+  ClockMeasured = {1, 0.5, 0.2};
+
+  const QStringList numbers{QStringLiteral("5600001231"), QStringLiteral("5600001232"), QStringLiteral("5600001233")};
+  std::vector<std::vector<std::uint8_t>> identities;
+  for (const QString& number : numbers) identities.push_back(Identity(1, 0, number));
+  ASSERT_NO_FATAL_FAILURE(MetersOnTheTestSet(identities, {0, 3, 0}));
+  ASSERT_NO_FATAL_FAILURE(StartWith(ProgramPath(QStringLiteral("Omicron/BenchConfigSample.csv"))));
+  const std::string all = LogLines().join(u'\n').toStdString();
+  ASSERT_EQ(Questions.size(), 1) << all;
+  ASSERT_TRUE(Questions[0].contains(QStringLiteral("ИМЯ БАЗЫ ДАННЫХ: verification"))) << Questions[0].toStdString();
+
+  const QString day = QDate(1899, 12, 30).addDays(qint64(RunClock.Now())).toString(QStringLiteral("dd_MM_yy"));
+  const QString dayFolder = settings.ProtocolFolder + u'/' + day;
+  EXPECT_EQ(QDir(settings.ProtocolFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{day});
+  EXPECT_EQ(QDir(dayFolder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+            (QStringList{numbers[0] + ".xlsx", numbers[1] + ".xlsx", numbers[2] + ".xlsx"}));
+
+  using omicronprotocoltest::Fails;
+  const QString database = settings.DbFolder + QStringLiteral("/verification.sqlite");
+  QString error;
+  const QJsonArray files = verificationdbtest::Sqlite3Rows(
+      database, QStringLiteral("SELECT id, name, hex(file) AS file FROM files ORDER BY id"), &error);
+  const QJsonArray factory = verificationdbtest::Sqlite3Rows(
+      database, QStringLiteral("SELECT sn, mesto, result, file_id FROM factory_tests_result ORDER BY id"), &error);
+  const QJsonArray verify = verificationdbtest::Sqlite3Rows(
+      database, QStringLiteral("SELECT sn, mesto, result, file_id FROM verify_result ORDER BY id"), &error);
+  ASSERT_EQ(files.size(), 3) << error.toStdString() << all;
+  ASSERT_EQ(factory.size(), 3) << error.toStdString();
+  ASSERT_EQ(verify.size(), 3) << error.toStdString();
+
+  for (int q = 0; q < 3; ++q) {
+    SCOPED_TRACE(q);
+    const bool passed = q != 1;
+    const QString path = dayFolder + u'/' + numbers[q] + QStringLiteral(".xlsx");
+    omicronprotocoltest::TSheetCells cells;
+    ASSERT_TRUE(cells.Read(path)) << cells.Error().toStdString();
+    const QStringList texts = cells.Texts();
+    EXPECT_FALSE(texts.contains(QStringLiteral("#.Result"))) << texts.join(u'|').toStdString();
+    EXPECT_EQ(texts.contains(QStringLiteral("НЕ ГОДЕН")), !passed) << texts.join(u'|').toStdString();
+    EXPECT_EQ(texts.contains(QStringLiteral("ГОДЕН")), passed) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(numbers[q])) << texts.join(u'|').toStdString();
+    // A failed result cell is red; a passed one white.
+    const std::optional<TSheetCell> failed = cells.Find(Fails);
+    EXPECT_EQ(failed.has_value(), !passed);
+    if (failed) {
+      EXPECT_EQ(cells.Fill(*failed), omicronprotocoltest::Red);
+    } else {
+      const std::optional<TSheetCell> conforms = cells.Find(omicronprotocoltest::Conforms);
+      ASSERT_TRUE(conforms.has_value()) << texts.join(u'|').toStdString();
+      EXPECT_EQ(cells.Fill(*conforms), omicronprotocoltest::White);
+    }
+
+    const QJsonObject file = files[q].toObject();
+    const QJsonObject f = factory[q].toObject();
+    const QJsonObject v = verify[q].toObject();
+    EXPECT_EQ(file["name"].toString(), numbers[q] + QStringLiteral(".xlsx"));
+    EXPECT_EQ(file["file"].toString(), QString::fromLatin1(verificationdbtest::FileBytes(path).toHex().toUpper()));
+    for (const QJsonObject& row : {f, v}) {
+      EXPECT_EQ(row["sn"].toString(), numbers[q]);
+      EXPECT_EQ(row["mesto"].toInt(), q + 1);
+      EXPECT_EQ(row["result"].toInt(), passed ? 1 : 0);
+    }
+    EXPECT_EQ(v["file_id"].toInt(), file["id"].toInt());
+  }
+  EXPECT_EQ(verificationdbtest::PythonTables(database)["foreign_key_faults"].toInt(), 0);
+}
+
+}  // namespace
