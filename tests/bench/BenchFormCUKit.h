@@ -23,6 +23,15 @@
 
 namespace benchformtest {
 
+/// A port has handed over every chunk it read: none lies between the port thread's read and its
+/// queue, and none waits in the queue unless the user-interface thread is inside a clock wait, which
+/// takes it. Until then an answer is still in flight, and the clock moving would pass a deadline the
+/// answer was meant to beat.
+template <class TPort>
+bool PortSettled(const TPort& port, const zovtest::TAutoAdvanceClock& clock) {
+  return !port.ChunkInHand() && (port.QueuedPackets() == 0 || clock.UiHeldInWait());
+}
+
 /// The program's bench drivers for the channel list made after it; the built-in ones afterwards.
 struct TProgramBenches {
   TProgramBenches() { InstallBenchFactory(); }
@@ -35,11 +44,8 @@ class TBenchFormOnCU : public ::testing::Test {
 
   TBenchFormOnCU() {
     SetComPortDevicePath(Com, QString::fromStdString(Emu.Path()));
-    // An answer the port thread has read but the driver has not yet handled is still in flight:
-    // the clock moving then would pass a deadline the answer was meant to beat.
     Clock.AddQuietProbe([this, port = &Bench().Com] {
-      return Emu.Idle() && Emu.PendingToDriver() == 0 && !port->ChunkInHand() &&
-             (port->QueuedPackets() == 0 || Clock.UiHeldInWait());
+      return Emu.Idle() && Emu.PendingToDriver() == 0 && PortSettled(*port, Clock);
     });
     Bench().Com.SetPortNumber(Com);
     Channels.Progress = &Progress;

@@ -1,7 +1,11 @@
-// zov-bench-emulator --chip-meters: three chip-model meters answer on the second pseudo-terminal and the
-// program reports their residuals on standard input's command.
+// zov-bench-emulator --chip-meters: three chip-model meters answer on a pseudo-terminal of their own and
+// the program reports their residuals on standard input's command; on the ЦУ7009 each error unit's place
+// answers from its meter.
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
 
 #include <QProcess>
 #include <QStringList>
@@ -47,6 +51,65 @@ TEST(BenchEmulatorChipMeters, ThreeChipMetersAnswerOnTheSecondTerminal) {
   program.terminate();
   ASSERT_TRUE(program.waitForFinished(10000));
   EXPECT_EQ(program.exitCode(), 0);
+}
+
+// On the ЦУ7009 the meters sit in the error units' places: once the source puts out 230 V and 5 A on
+// all phases, place 1 reads the error of its meter's pulse output (the mean of its three phases' pulse
+// errors, as each phase carries the same power), where a place without a meter shows the installation's
+// fixed 0.12 %.
+TEST(BenchEmulatorChipMeters, OnTheCU7009EachPlaceAnswersItsMetersError) {
+  struct TCase {
+    const char* name;
+    QStringList arguments;
+    bool meters;
+  };
+  const TCase cases[] = {
+      {"with chip meters", {"--cu7009", "--chip-meters", "2"}, true},
+      {"without", {"--cu7009"}, false},
+  };
+  // Command 00 sets the outputs: all six switches, 230 V, 5 A, 50 Hz, 0 degrees, active energy.
+  const std::string outputs =
+      "00111111" "0" "230.0" "5.0000" "50.00" "0.000" "10" "0360000" "000001" "00010" "0001";
+  // Command 01 reads place 1's unit in the error mode of the newer source.
+  std::string read = outputs;
+  read.replace(0, 2, "01");
+  read[31] = 'Q';
+  ASSERT_EQ(outputs.size(), 54u);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QProcess program;
+    program.start(QStringLiteral(ZOV_BENCH_EMULATOR), c.arguments);
+    ASSERT_TRUE(program.waitForStarted());
+    const QList<QByteArray> paths = readLines(program, c.meters ? 3 : 2).trimmed().split('\n');
+    ASSERT_EQ(paths.size(), c.meters ? 3 : 2);
+    ASSERT_TRUE(paths[0].startsWith("CU7006 /dev/pts/")) << paths[0].toStdString();
+
+    zovtest::TEmuLineClient source(paths[0].mid(7).toStdString());
+    ASSERT_TRUE(source.Send(outputs));
+    ASSERT_TRUE(source.Send(read));
+    const std::string reply = source.ReadUntil([](const std::string& s) { return s.size() >= 54; });
+    ASSERT_EQ(reply.size(), 54u) << reply;
+    const std::string code = reply.substr(49);
+    if (c.meters) {
+      ASSERT_TRUE(paths[2].startsWith("METERS /dev/pts/")) << paths[2].toStdString();
+      program.write("residuals\n");
+      const QList<QByteArray> words = readLines(program, 3).split('\n').value(0).split(' ');
+      const qsizetype at = words.indexOf("pulse%");
+      ASSERT_GE(at, 0) << words.join(' ').toStdString();
+      const double mean = (words.value(at + 1).toDouble() + words.value(at + 2).toDouble() +
+                           words.value(at + 3).toDouble()) / 3;
+      ASSERT_GE(std::fabs(mean), 0.005) << "the meter has no error of its own";
+      char expected[24];
+      const long hundredths = std::lround(std::fabs(mean) * 100);
+      std::snprintf(expected, sizeof expected, "%05ld", (mean < 0 ? 1000 : 0) + hundredths);
+      EXPECT_EQ(code, expected) << words.join(' ').toStdString();
+    } else {
+      EXPECT_EQ(code, "00012");
+    }
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 0);
+  }
 }
 
 TEST(BenchEmulatorChipMeters, RefusesAFamilyWithoutAChip) {

@@ -24,6 +24,8 @@ class TCuRigMeters {
 
   /// The meters' device path.
   const std::string& Path() const { return line_->SlavePath(); }
+  /// The meters' end of their line.
+  const TEmuPtyLine& Line() const { return *line_; }
   TMeterEmulator& Emulator() { return meters_; }
   TEmuChipBank& Bank() { return bank_; }
   /// One line per meter: "meter <n> U <a> <b> <c> I .. pulse% .. watt% .. var% .. clock-ppm <x> temp <t>",

@@ -61,8 +61,10 @@ class TMetersOnCU : public benchformtest::TBenchFormOnCU {
     for (int i = 0; i < count; ++i) Meters.AddMeter(static_cast<std::uint8_t>(i + 1));
     BindOn(Pty.SlavePath(), count, family, type);
   }
-  /// The same with meters that answer on another line (already there at addresses 1..count).
-  void BindOn(const std::string& path, int count, int family, int type = 0) {
+  /// The same with meters that answer on another line (already there at addresses 1..count); `line`
+  /// is that line's emulator end when the test has it.
+  void BindOn(const std::string& path, int count, int family, int type = 0,
+              const zovemu::TEmuPtyLine* line = nullptr) {
     SetComPortDevicePath(MeterCom, QString::fromStdString(path));
     auto channel = std::make_unique<TChannelZovSc>();
     channel->Driver.SetChannelType(TDrvZOVSC::Rs485Channel);
@@ -77,22 +79,22 @@ class TMetersOnCU : public benchformtest::TBenchFormOnCU {
     channel->Driver.SetActive(true);
     TDrvZOVSC* driver = &channel->Driver;
     Channels.Channels.push_back(std::move(channel));
-    // An answer on its way must arrive before the clock may move past the driver's time-out. On
-    // this kit's own line the clock knows when nothing is on its way, so a meter that stays silent
-    // lets the wait run out; another line holds the clock for the whole wait.
-    if (path == Pty.SlavePath()) {
+    // An answer on its way must arrive before the clock may move past the driver's time-out. On a
+    // line whose emulator end the kit has, the clock knows when nothing is on its way, so a meter
+    // that stays silent lets the wait run out; any other line holds the clock for the whole wait.
+    if (path == Pty.SlavePath()) line = &Pty;
+    if (line != nullptr) {
       // The request, written just before the wait began, reaches the meters' side through a
       // kernel worker: the wait must have run a while (real time) before the line counts.
       using TReal = std::chrono::steady_clock;
-      Clock.AddQuietProbe([this, driver, since = std::optional<TReal::time_point>()]() mutable {
+      Clock.AddQuietProbe([this, driver, line, since = std::optional<TReal::time_point>()]() mutable {
         if (!TDrvZOVSCTestAccess::AwaitsLine(*driver)) {
           since.reset();
           return true;
         }
         if (!since) since = TReal::now();
-        TComDriver& port = driver->ComDriver();
-        return TReal::now() - *since >= std::chrono::milliseconds(50) && Pty.Quiet() && !port.ChunkInHand() &&
-               (port.QueuedPackets() == 0 || Clock.UiHeldInWait());
+        return TReal::now() - *since >= std::chrono::milliseconds(50) && line->Quiet() &&
+               benchformtest::PortSettled(driver->ComDriver(), Clock);
       });
     } else {
       Clock.AddQuietProbe([driver] { return !TDrvZOVSCTestAccess::AwaitsLine(*driver); });

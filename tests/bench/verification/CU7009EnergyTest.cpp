@@ -83,37 +83,72 @@ TEST_F(CU7009Energy, TheWaitFollowsTheMeterConstantThePowerAndThePulses) {
   EXPECT_TRUE(LogHas(QStringLiteral("Ожидание результатов расчета погрешности 00:00:02 чч:мм:сс (2344 мсек)")));
 }
 
-// A place that answers nothing is no measurement: a red line, the missing value in its row, no
-// out-of-limits line; the meters after it are still read.
+// A place that answers nothing, or whose read the operator cancels, is no measurement: a red line,
+// the missing value in its row, no out-of-limits line; the meters after it are still read.
 TEST_F(CU7009Energy, ASilentPlaceKeepsItsRowWithTheMissingValueAndNoLimitLine) {
+  struct TCase {
+    const char* name;
+    bool cancel;  // the operator cancels while place 2 is read (once per fixture: the last case)
+    const char* redLine;
+  };
+  const TCase cases[] = {
+      {"silent place", false, "Не удалось считать погрешность с установки: "},
+      {"cancelled read", true,
+       "Не удалось считать погрешность с установки: Операция отменена пользователем"},
+  };
   ASSERT_NO_FATAL_FAILURE(BindOn7009(3, 2));
   zovemu::TCu7009Emulator::TSourceFaults faults;
   faults.silentPlace = 2;
   Emu7009.SetSourceFaults(faults);
-  // Every real error is out of a zero limit.
-  ASSERT_TRUE(Form.RunCU7009EnergyErrorTest({Row(230, 5, 63, 10, 0)}, 10));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Form.LogsMemo->clear();
+    if (c.cancel) Cancel7009WaitWhen([this] { return LogHas(QStringLiteral("Счетчик 2 на канале")); });
+    // Every real error is out of a zero limit.
+    ASSERT_TRUE(Form.RunCU7009EnergyErrorTest({Row(230, 5, 63, 10, 0)}, 10));
 
-  EXPECT_EQ(Bound(1).EnergyErrors(0), std::vector<double>{MissingProtocolValue});
-  EXPECT_TRUE(RedHas(QStringLiteral("Не удалось считать погрешность с установки: ")));
-  int expectedLimitLines = 0;
-  for (int i : {0, 2}) {
-    ASSERT_EQ(Bound(i).EnergyErrors(0).size(), 1u);
-    EXPECT_NE(Bound(i).EnergyErrors(0)[0], MissingProtocolValue);
-    expectedLimitLines += Bound(i).DevInfo.GetActiveAccuracyClass() >= 0.5 ? 1 : 0;
+    EXPECT_EQ(Bound(1).EnergyErrors(0), std::vector<double>{MissingProtocolValue});
+    EXPECT_TRUE(RedHas(QString::fromUtf8(c.redLine))) << RedLines().join(u'\n').toStdString();
+    int expectedLimitLines = 0;
+    for (int i : {0, 2}) {
+      ASSERT_EQ(Bound(i).EnergyErrors(0).size(), 1u);
+      EXPECT_NE(Bound(i).EnergyErrors(0)[0], MissingProtocolValue);
+      expectedLimitLines += Bound(i).DevInfo.GetActiveAccuracyClass() >= 0.5 ? 1 : 0;
+    }
+    EXPECT_EQ(LogCount(QStringLiteral("Погрешность вышла за пределы Max=")), expectedLimitLines);
+    EXPECT_FALSE(LogHas(QStringLiteral("9,999")));
+    EXPECT_FALSE(LogHas(QStringLiteral("9.999")));
   }
-  EXPECT_EQ(LogCount(QStringLiteral("Погрешность вышла за пределы Max=")), expectedLimitLines);
-  EXPECT_FALSE(LogHas(QStringLiteral("9,999")));
-  EXPECT_FALSE(LogHas(QStringLiteral("9.999")));
 }
 
-// A point without current measures a power of 0, which gives no wait: the test ends before any
-// place is read, instead of waiting for ever.
+// A power that gives no wait a timer can hold ends the test before any place is read, instead of
+// waiting for ever (a point without current measures 0) or for a wait cut short by its conversion
+// (0.023 W at 500000 imp/kWh and 9999 pulses: over 36 days).
 TEST_F(CU7009Energy, APowerOfZeroEndsTheTestBeforeAnyRead) {
+  struct TCase {
+    const char* name;
+    TpovRecord first;
+    const char* redLine;
+  };
+  const TCase cases[] = {
+      {"no current", Row(230, 0, 63, 10, 1), "Недопустимая мощность для расчета времени ожидания: 0"},
+      {"a wait beyond a timer", Row(230, 0.0001, 9, 9999, 1),
+       "Недопустимая мощность для расчета времени ожидания: 0,023"},
+  };
   ASSERT_NO_FATAL_FAILURE(BindOn7009(2, 2));
-  EXPECT_FALSE(Form.RunCU7009EnergyErrorTest({Row(230, 0, 63, 10, 1), Row(230, 1, 63, 10, 1)}, 10));
-  EXPECT_TRUE(RedHas(QStringLiteral("Недопустимая мощность для расчета времени ожидания: 0"))) << RedLines().join(u'\n').toStdString();
-  EXPECT_EQ(UnitReads(), 0);
-  EXPECT_TRUE(Bound(0).EnergyErrors(0).empty());
+  const QChar kept = DecimalSeparator();
+  SetDecimalSeparator(u',');
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Form.LogsMemo->clear();
+    Emu7009.ClearRecords();
+    EXPECT_FALSE(Form.RunCU7009EnergyErrorTest({c.first, Row(230, 1, 63, 10, 1)}, 10));
+    EXPECT_TRUE(RedHas(QString::fromUtf8(c.redLine))) << RedLines().join(u'\n').toStdString();
+    EXPECT_FALSE(LogHas(QStringLiteral("Ожидание результатов расчета погрешности ")));
+    EXPECT_EQ(UnitReads(), 0);
+    EXPECT_TRUE(Bound(0).EnergyErrors(0).empty());
+  }
+  SetDecimalSeparator(kept);
 }
 
 // The operator's Cancel during the wait for the errors ends the test with the cancel's text.

@@ -9,6 +9,7 @@
 #include "bench/verification/PovRecord.h"
 #include "driver/DevInfo.h"
 #include "model/Schzovsc.h"
+#include "support/DuringWait.h"
 
 namespace {
 
@@ -193,6 +194,27 @@ TEST_F(CU7009Measure, AMeterThatFailsKeepsItsRowsWithTheMissingValue) {
   EXPECT_NE(Bound(0).FrequencyErrors()[0], Missing);
   // No fake error of about -51 Hz from a frequency of -1.
   EXPECT_FALSE(LogHas(QStringLiteral("Freq = -51")));
+}
+
+// The operator cancels the reading of a meter's mains frequency: the voltage test ends with false,
+// as every other cancel ends it, instead of storing a difference from -2 Hz.
+TEST_F(CU7009Measure, ACancelledFrequencyReadEndsTheVoltageTest) {
+  ASSERT_NO_FATAL_FAILURE(BindOn7009(2, 2));
+  ASSERT_NO_FATAL_FAILURE(ConnectCounter());
+  const TEmuMatch frequencyRead = TEmuMatch::Op(1, 27, 1).At(1);
+  RigMeters->Emulator().AddRule(frequencyRead, {TEmuReply::Silence()});
+  zovtest::TProgressViewDouble* progress = &Progress;
+  RigMeters->Emulator().SetObserver([progress, frequencyRead](const zovemu::TEmuRecord& record) {
+    if (frequencyRead.Matches(record.frame)) zovtest::DuringWait([progress] { progress->PressCancel(); });
+  });
+
+  EXPECT_FALSE(Form.RunCU7009VoltageErrorTest({Row(230, 5, 1), Row(230, 5, 1)}));
+
+  RigMeters->Emulator().SetObserver({});
+  EXPECT_FALSE(LogHas(QStringLiteral("Freq = ")));
+  EXPECT_TRUE(Bound(0).FrequencyErrors().empty());
+  // The second meter was never reached.
+  for (const std::vector<double>& list : Bound(1).VoltageErrors()) EXPECT_TRUE(list.empty());
 }
 
 // A counter that does not answer ends the voltage test and switches the counter off.

@@ -15,6 +15,7 @@
 
 #include "support/CuBenchEmulator.h"
 #include "support/CuBenchEmulator7009.h"
+#include "support/CuBenchEmulator7009Meters.h"
 #include "support/CuBenchEmulatorCounter.h"
 #include "support/CuBenchEmulatorRigMeters.h"
 
@@ -33,10 +34,14 @@ constexpr const char* Usage = R"(usage: zov-bench-emulator <one bench> [options]
                          the last repeats: 40 gives 40 % throughout)
   --source-fault <f>     ЦУ7009: silent, 53, 55 (reply length), chunks (20+20+14), delay:<ms>, none
   --wattmeter-fault <f>  ЦУ7009: silent, wrong-echo, long-echo, short-answer, none
-  --chip-meters <f>      ЦУ6804М: three meters of family f (0, 1, 2 or 7) with chip models and hidden
-                         errors, addresses 1, 2, 3 on places 1, 2, 3, on a second pseudo-terminal;
-                         prints "METERS <path>" after the bench's path. The power screen then shows
-                         the true power and each place the error of its meter's pulse output
+  --chip-meters <f>      three meters of family f (0, 1, 2 or 7) with chip models and hidden errors,
+                         addresses 1, 2, 3 on places 1, 2, 3, on a pseudo-terminal of their own;
+                         prints "METERS <path>" after the bench's paths. ЦУ6804М: the power screen
+                         shows the true power and each place the error of its meter's pulse output.
+                         ЦУ7009: the source's outputs reach the meters (their phase voltages and
+                         currents, power and mains frequency, each with the meter's own errors); each
+                         place 1..3 answers the error of its meter's pulse output and passes the
+                         start-current test with any current and the no-creep test
   --chip-draw <n>        which draw of hidden errors the meters get (default 1); the same
                          number gives the same errors
   --counter              a frequency counter on a pseudo-terminal (SCPI text commands ending in a
@@ -52,7 +57,8 @@ received, on one line, after their count):
   silent <0|1>           stops or resumes every answer
   keys                   prints "keys <n>" and the received key codes
 With --chip-meters also:
-  current <single|three> the "Ток" switch (the bench starts single-phase: IA through all circuits)
+  current <single|three> the "Ток" switch (the ЦУ6804М starts single-phase: IA through all circuits;
+                         the ЦУ7009 feeds each circuit its own current)
   room <celsius>         the room temperature the meters feel (default 23)
   clock                  prints "clock <hz1> <hz2> <hz3>", the meters' clock outputs (0 in working mode)
   residuals              prints a line per meter: its readings through its scale factors minus the
@@ -209,12 +215,14 @@ void printRecord(const char* name, const std::vector<std::string>& items) {
   std::cout << out << std::endl;
 }
 
-void serveCu7009Commands(zovemu::TCu7009Emulator& bench) {
+void serveCu7009Commands(zovemu::TCu7009Emulator& bench, zovemu::TCuRig* rig, zovemu::TCuRigMeters* meters) {
   std::string line;
   while (std::getline(std::cin, line)) {
     std::istringstream words(line);
     std::string command, value;
-    words >> command >> value;
+    words >> command;
+    if (rig && meters && serveRigCommand(*rig, *meters, command, words)) continue;
+    words >> value;
     if (command == "commands") printRecord("commands", bench.SourceCommands());
     else if (command == "tokens") printRecord("tokens", bench.WattmeterTokens());
     else if (!applyCu7009(bench, command, value)) std::cerr << "bad command: " << line << std::endl;
@@ -345,7 +353,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (int(cu6804m) + int(cu7009) + int(counter) != 1 || (chipFamily >= 0 && !cu6804m)) {
+  if (int(cu6804m) + int(cu7009) + int(counter) != 1 || (chipFamily >= 0 && counter)) {
     std::cerr << Usage;
     return 2;
   }
@@ -385,9 +393,21 @@ int main(int argc, char** argv) {
     }
     std::cout << "CU7006 " << installation->SourcePath() << std::endl;
     std::cout << "CU7008 " << installation->WattmeterPath() << std::endl;
-    std::thread(serveCu7009Commands, std::ref(*installation)).detach();
+    std::unique_ptr<zovemu::TCuRig> rig;
+    std::unique_ptr<zovemu::TCuRigMeters> meters;
+    std::unique_ptr<zovemu::TCu7009MeterCoupling> coupling;
+    if (chipFamily >= 0) {
+      rig = std::make_unique<zovemu::TCuRig>();
+      meters = std::make_unique<zovemu::TCuRigMeters>(*rig, chipFamily, chipDraw);
+      coupling = std::make_unique<zovemu::TCu7009MeterCoupling>(*installation, *rig, *meters);
+      std::cout << "METERS " << meters->Path() << std::endl;
+    }
+    std::thread(serveCu7009Commands, std::ref(*installation), rig.get(), meters.get()).detach();
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    coupling.reset();  // the installation stops feeding the meters first
+    meters.reset();
+    rig.reset();
     installation.reset();
     std::fflush(stdout);
     _exit(0);

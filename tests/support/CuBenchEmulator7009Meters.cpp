@@ -1,0 +1,85 @@
+#include "support/CuBenchEmulator7009Meters.h"
+
+#include <cmath>
+
+namespace zovemu {
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr std::size_t ParameterPower = 4, ParameterFrequency = 13, ParameterVoltageA = 14, ParameterCurrentA = 17;
+
+/// The ЦУ7006's outputs as the keys a ЦУ6804М would hold for the same point.
+TCuRig::TKeys KeysFor(const TCu7009Emulator::TOutputs& outputs) {
+  TCuRig::TKeys keys;
+  keys.volts = outputs.volts;
+  keys.voltPrc = 100;
+  keys.amps = outputs.amps;
+  keys.currPrc = 100;
+  const double radians = outputs.angle * Pi / 180;
+  keys.factor = std::fabs(outputs.energy == '2' ? std::sin(radians) : std::cos(radians));
+  keys.phaseMask = outputs.energy == '0' ? 0 : outputs.mask;
+  keys.powerMode = outputs.energy == '2' ? 2 : 0;
+  return keys;
+}
+
+}  // namespace
+
+TCu7009MeterCoupling::TCu7009MeterCoupling(TCu7009Emulator& bench, TCuRig& rig, TCuRigMeters& meters)
+    : bench_(bench), rig_(rig), meters_(meters) {
+  rig_.SetSinglePhaseCurrent(false);
+  Feed(bench_.Outputs());
+  bench_.SetOutputsObserver([this](const TOutputs& outputs) { Feed(outputs); });
+  bench_.SetPlaceModel([this](int place, const TOutputs& outputs) { return PlaceResult(place, outputs); });
+}
+
+TCu7009MeterCoupling::~TCu7009MeterCoupling() {
+  bench_.SetOutputsObserver({});
+  bench_.SetPlaceModel({});
+}
+
+void TCu7009MeterCoupling::SetStartThreshold(int place, double amps) {
+  std::lock_guard hold(mutex_);
+  if (place >= 1 && place <= 3) startThreshold_[std::size_t(place - 1)] = amps;
+}
+
+void TCu7009MeterCoupling::SetCreeps(int place, bool creeps) {
+  std::lock_guard hold(mutex_);
+  if (place >= 1 && place <= 3) creeps_[std::size_t(place - 1)] = creeps;
+}
+
+std::vector<std::pair<int, double>> TCu7009MeterCoupling::PlaceAnswers() const {
+  std::lock_guard hold(mutex_);
+  return answers_;
+}
+
+void TCu7009MeterCoupling::Feed(const TOutputs& outputs) {
+  rig_.Script(KeysFor(outputs));
+  const TEmuChipInputs in = rig_.Inputs();
+  const bool reactive = outputs.energy == '2';
+  for (std::uint8_t address = 1; address <= 3; ++address) {
+    const TEmuChipResiduals r = meters_.Bank().Residuals(address, in);
+    const double power = outputs.energy == '0' ? 0 : meters_.Bank().PulsePower(address, reactive);
+    meters_.Emulator().UpdateMeter(address, [&](TEmuMeterState& s) {
+      auto& v = s.reading.current.values;
+      for (std::size_t k = 0; k < 3; ++k) {
+        v[ParameterVoltageA - 1 + k] = in.volts[k] + r.volts[k];
+        v[ParameterCurrentA - 1 + k] = in.amps[k] + r.amps[k];
+      }
+      v[ParameterPower - 1] = power;
+      v[ParameterFrequency - 1] = MainsHz * (1 + r.clockPpm * 1e-6);
+    });
+  }
+}
+
+TCu6804Emulator::TPlaceResult TCu7009MeterCoupling::PlaceResult(int place, const TOutputs& outputs) {
+  TCu6804Emulator::TPlaceResult result;
+  if (place < 1 || place > 3) return result;
+  result.error = rig_.PlaceError(place - 1);
+  std::lock_guard hold(mutex_);
+  answers_.push_back({place, result.error});
+  result.startPassed = outputs.amps > 0 && outputs.amps >= startThreshold_[std::size_t(place - 1)];
+  result.noCreepPassed = !creeps_[std::size_t(place - 1)];
+  return result;
+}
+
+}  // namespace zovemu
