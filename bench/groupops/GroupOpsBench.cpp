@@ -8,6 +8,11 @@
 // Counters: the meters, the requests and bytes both ways, their line time (10 bits a byte), the
 // request pauses (13 ms a request), the wall time of the run, the time per meter beyond line time
 // and pauses (target below 25 ms), and the time to write the run's protocol again (below 1 s).
+// The figure beyond line time also holds what the emulator and the kernel take for each exchange:
+// the emulator program's wake-up, its own work and its hand-over back. On a virtual machine those
+// wake-ups alone cost some tenths of a millisecond. So the same emulator is first asked by a plain
+// blocking client with the program's rhythm (fixture_ms_per_request), and own_ms_per_meter is the
+// figure with that share taken out: the program's own time.
 //
 // The default run is short, for a smoke run (2 channels of 3 meters). ZOV_BENCH_LONG=1 adds the
 // run the figures are taken from: 100 channels of 10 meters (some minutes).
@@ -17,8 +22,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidgetItemIterator>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "../LongRuns.h"
@@ -26,6 +37,8 @@
 #include "../panels/PacedQueryKit.h"
 #include "groupops/GrupOper.h"
 #include "platform/ProgramFolder.h"
+#include "protocol/MeterFrame.h"
+#include "protocol/SLIPConvertor.h"
 #include "shell/TreeViewMain.h"
 
 namespace {
@@ -98,6 +111,7 @@ class TGroupBench {
   TGroupBench& operator=(const TGroupBench&) = delete;
 
   const char* Error() const { return error_; }
+  const QString& FirstDevice() const { return emulators_.front()->DevicePath(); }
   TAllChannelsZovSc& List() { return window_->form->ChannelList; }
   TFrmGrupOper& Panel() { return *panel_; }
   TBoxCountingPrompt& Prompt() { return prompt_; }
@@ -143,11 +157,56 @@ double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
+/// The mean time an exchange with the emulator on `device` takes beyond the line time of its bytes,
+/// in milliseconds, asked by a plain blocking client that rests the program's 13 ms before each
+/// request; a negative value when the emulator did not answer within a second.
+double FixtureMsPerRequest(const QString& device, int exchanges) {
+  const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  termios raw{};
+  ::tcgetattr(fd, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(fd, TCSANOW, &raw);
+  // A request the meter has no answer for: it still answers, with its error code, at the line's pace.
+  const QByteArray wire = TSLIPConvertor().Encode(MakeRequestFrame(1, false, AREQUEST, 9, 250, 1, nullptr, 0));
+  double beyond = 0;
+  int done = 0;
+  for (; done < exchanges; ++done) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(PauseMsPerRequest)));
+    const auto sent = std::chrono::steady_clock::now();
+    if (::write(fd, wire.constData(), static_cast<std::size_t>(wire.size())) != wire.size()) break;
+    // The answer is read up to the END that closes it (the one after its first data byte).
+    qsizetype got = 0;
+    bool inFrame = false, closed = false;
+    while (!closed) {
+      pollfd ready{fd, POLLIN, 0};
+      if (::poll(&ready, 1, 1000) <= 0) break;
+      char bytes[512];
+      const ssize_t n = ::read(fd, bytes, sizeof bytes);
+      if (n <= 0) break;
+      for (ssize_t i = 0; i < n && !closed; ++i) {
+        ++got;
+        if (bytes[i] != static_cast<char>(0xC0))
+          inFrame = true;
+        else if (inFrame)
+          closed = true;
+      }
+    }
+    if (!closed) break;
+    const double line = static_cast<double>(wire.size() + got) * 10 / Baud;
+    beyond += Seconds(std::chrono::steady_clock::now() - sent) - line;
+  }
+  ::close(fd);
+  return done == exchanges ? beyond * 1000 / exchanges : -1;
+}
+
 void BM_GroupParameterQuery(benchmark::State& state) {
   const int channels = static_cast<int>(state.range(0));
   const int meters = channels * static_cast<int>(state.range(1));
   TGroupBench bench(channels, static_cast<int>(state.range(1)));
   if (bench.Error() != nullptr) return state.SkipWithError(bench.Error());
+  const double fixture = FixtureMsPerRequest(bench.FirstDevice(), 200);
+  if (fixture < 0) return state.SkipWithError("the emulator did not answer the plain client");
   double wall = 0, protocol = 0, line = 0, pauses = 0;
   std::uint64_t requests = 0, bytes = 0;
   for (auto _ : state) {
@@ -182,6 +241,9 @@ void BM_GroupParameterQuery(benchmark::State& state) {
   // The run's wall time holds one protocol write too: it is not the meters' time.
   state.counters["beyond_ms_per_meter"] = (wall - protocol - line - pauses) * 1000 / meters;
   state.counters["protocol_s"] = protocol;
+  state.counters["fixture_ms_per_request"] = fixture;
+  state.counters["own_ms_per_meter"] =
+      (wall - protocol - line - pauses) * 1000 / meters - fixture * static_cast<double>(requests) / meters;
 }
 BENCHMARK(BM_GroupParameterQuery)->Args({2, 3})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

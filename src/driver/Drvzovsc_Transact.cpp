@@ -19,6 +19,8 @@ namespace {
 constexpr std::uint8_t GsmClass = 37;
 constexpr int RawDumpIndent = 2;
 constexpr int RawDumpBytesPerLine = 20;
+constexpr int RequestPauseMs = 10;
+constexpr int AttemptPauseMs = 3;
 
 const QString NotOpenText = QStringLiteral("Не открыт канал связи!");
 const QString SendFailedText = QStringLiteral("Ошибка при отправке!");
@@ -130,7 +132,6 @@ int TDrvZOVSC::Transact(std::uint8_t address, std::uint8_t command, std::uint8_t
   ClearGraveyard();
   TFlagScope busy(exchanging_);
   EndLostCall();  // a call lost since the last exchange: its port closes and the request finds it closed
-  Clock().Sleep(10);
 
   const bool can = channelType_ == CanChannel;
   const QByteArray frame = length < 0 ? QByteArray()
@@ -161,7 +162,10 @@ int TDrvZOVSC::Transact(std::uint8_t address, std::uint8_t command, std::uint8_t
   // search's Stop) ends the transaction after the attempt under way.
   for (int attempt = 1; attempt <= AttemptLimit(Attempts); ++attempt) {
     result = drv_result::NoAnswer;
-    Clock().Sleep(3);
+    // The line rests 10 ms before a request and 3 ms before each attempt. The first attempt takes
+    // both as one sleep: every sleep ends with a wake-up that can come late, and a group run makes
+    // thousands of requests.
+    Clock().Sleep(attempt == 1 ? RequestPauseMs + AttemptPauseMs : AttemptPauseMs);
     const TSendEnd sent = SendWire(wire, masked, address, address != 0, !secret.empty(), false);
     if (sent == TSendEnd::Sent || sent == TSendEnd::Failed) {
       lastSendTick_ = Clock().SteadyMs();

@@ -1,7 +1,10 @@
 // The attempt count as a transaction under way sees it: lowered from an event handler during the
-// wait (a meter search's Stop), it ends the transaction after the attempt under way.
+// wait (a meter search's Stop), it ends the transaction after the attempt under way. And the line's
+// rests around the attempts.
 
 #include "driver/DriverLineKit.h"
+#include "platform/DateTime.h"
+#include "protocol/MeterFrame.h"
 
 namespace drvtest {
 namespace {
@@ -31,6 +34,21 @@ TEST_F(TAttemptsTest, ALoweredCountEndsTheTransactionAfterTheAttemptUnderWay) {
     emu_.SetObserver(nullptr);
     EXPECT_EQ(emu_.RequestCount(), 1u);
   }
+}
+
+// 10 ms before the request and 3 ms before each attempt: the first attempt's two rests are one sleep.
+TEST_F(TAttemptsTest, TheLineRestsBeforeTheRequestAndBeforeEachAttempt) {
+  TRecordingClock clock(EncodeDateTime(2024, 3, 9, 12, 0, 0, 0));
+  SetClock(&clock);
+  emu_.AddRule(TEmuMatch::Any(), {TEmuReply::Silence(), TEmuReply::Silence()});
+  Driver().Attempts = 3;
+  Driver().Timeout = 150;
+  const int result = Ask(MeterAddress, 9, 2, 1, {2});
+  const std::vector<std::int64_t> sleeps = clock.Sleeps();
+  SetClock(nullptr);
+  EXPECT_EQ(result, drv_result::Ok);
+  EXPECT_EQ(emu_.RequestCount(), 3u);
+  EXPECT_EQ(sleeps, (std::vector<std::int64_t>{13, 3, 3}));
 }
 
 }  // namespace

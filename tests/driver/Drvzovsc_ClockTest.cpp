@@ -20,11 +20,11 @@ class ClockOps : public TReadingLine {
     SetClock(nullptr);
     TReadingLine::TearDown();
   }
-  /// The pauses the operation asked for before the transaction's own (10 ms before each exchange).
+  /// The pauses the operation asked for beside the transaction's own (13 ms before a request, 3 before a retry).
   std::vector<std::int64_t> OwnSleeps() const {
     std::vector<std::int64_t> own;
     for (std::int64_t ms : clock_.Sleeps())
-      if (ms != 10 && ms != 3) own.push_back(ms);
+      if (ms != 13 && ms != 3) own.push_back(ms);
     return own;
   }
   TRecordingClock clock_{EncodeDateTime(2024, 3, 9, 12, 0, 0, 0)};
