@@ -37,11 +37,12 @@ class TBenchProgramTest : public TEmulatorProgramTest {
   }
   ~TBenchProgramTest() override { Clock.ClearProbes(); }
 
-  /// Maps the bench's COM number and the meters' to their lines; with `technological` the key of
-  /// the technological mode lies beside the program.
-  void SetUpPorts(const std::string& metersPath, bool technological) {
-    ASSERT_NO_FATAL_FAILURE(
-        MapPorts({{MeterCom, QString::fromStdString(metersPath)}, {BenchCom, QString::fromStdString(Emu.Path())}}));
+  /// Maps the bench's COM number and the meters' to their lines, and `more` (other devices of the
+  /// bench) as well; with `technological` the key of the technological mode lies beside the program.
+  void SetUpPorts(const std::string& metersPath, bool technological, const QList<QPair<int, QString>>& more = {}) {
+    QList<QPair<int, QString>> ports{{MeterCom, QString::fromStdString(metersPath)},
+                                     {BenchCom, QString::fromStdString(Emu.Path())}};
+    ASSERT_NO_FATAL_FAILURE(MapPorts(ports + more));
     if (!technological) return;
     const QString key = TechnologicalKeyFileName(ProgramFileName());
     QDir().mkpath(QFileInfo(key).absolutePath());
@@ -128,5 +129,16 @@ class TBenchProgramTest : public TEmulatorProgramTest {
  private:
   std::atomic<const TDrvZOVSC*> meterLine_{nullptr};
 };
+
+/// Every step of `steps` in a run's log `text`, in that order; the log ends with "Конец поверки".
+inline void ExpectStepsInOrder(const QString& text, const QStringList& steps) {
+  qsizetype at = 0;
+  for (const QString& step : steps) {
+    const qsizetype found = text.indexOf(step, at);
+    EXPECT_GE(found, 0) << "missing or out of order: " << step.toStdString() << "\n" << text.toStdString();
+    if (found >= 0) at = found + step.size();
+  }
+  EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("Конец поверки"))) << text.right(300).toStdString();
+}
 
 }  // namespace benchtest

@@ -1,5 +1,9 @@
 // The ЦУ7008 wattmeter against the emulated one: the tokens of both set-ups, when the calibration
-// is asked, echoes that come in pieces, wrong or never complete, value reads and the resets.
+// is asked, echoes that come in pieces, wrong or never complete, a set-up taken again after a wrong
+// echo, value reads and the resets.
+#include <array>
+#include <functional>
+
 #include "CU7009Kit.h"
 
 namespace {
@@ -149,6 +153,45 @@ TEST_F(CU7009Wattmeter, EchoesThatAreSplitWrongOrTooLong) {
     EXPECT_LT(Now() - start, c.atLeastMs + 150) << c.what;
   }
   EXPECT_TRUE(LogText(QStringLiteral("CU7009")).contains(QStringLiteral("Принято от ЦУ7008 : 057?")));
+}
+
+// A set-up whose first token comes back wrong ends there; after the installation's soft reset the
+// same set-up goes through in full and the read after it is answered.
+TEST_F(CU7009Wattmeter, ASetUpRefusedAtItsFirstTokenGoesThroughAfterTheSoftReset) {
+  struct TCase {
+    const char* what;
+    std::function<bool(QString&)> setUp;
+    TTokens tokens;
+    int values;  // what a read gives after it
+  };
+  const TCase cases[] = {
+      {"voltage and current", [this](QString& error) { return bench_.SetupWattmeter(9, error, 230, 5); },
+       {"=", "2;", "3;", "230;", "05:00;", ";", "05;", "<", "2;", "4"}, 6},
+      {"energy",
+       [this](QString& error) {
+         int constant = 0;
+         return bench_.SetParTo7008(0, constant, 230, 5, 10, 63, error);
+       },
+       {"1;", "2;", "0;", "3;", "230;", "05:00;", "0021739;", "10;", "4"}, 4},
+  };
+  ASSERT_NO_FATAL_FAILURE(Open(true));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    bench_.ForgetWattmeterCalibration();
+    TMeterFaults refuse;
+    refuse.wrongEchoOf = c.tokens.front();
+    emu_.SetWattmeterFaults(refuse);
+    QString error;
+    EXPECT_FALSE(c.setUp(error));
+    EXPECT_EQ(error, QStringLiteral("Принято поврежденное сообщение"));
+    emu_.SetWattmeterFaults({});
+    ASSERT_TRUE(bench_.SoftReset(error)) << error.toStdString();
+    emu_.ClearRecords();
+    ASSERT_TRUE(c.setUp(error)) << error.toStdString();
+    EXPECT_EQ(Tokens(), c.tokens);
+    std::array<double, 6> values{};
+    EXPECT_EQ(bench_.ReadWattmeterValues(values.data(), c.values, 30, error), 0) << error.toStdString();
+  }
 }
 
 TEST_F(CU7009Wattmeter, AClosedPortLeavesTheErrorText) {

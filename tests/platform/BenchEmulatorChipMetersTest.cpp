@@ -1,11 +1,14 @@
 // zov-bench-emulator --chip-meters: three chip-model meters answer on a pseudo-terminal of their own and
-// the program reports their residuals on standard input's command; on the ЦУ7009 each error unit's place
-// answers from its meter.
+// the program reports their residuals on standard input's command; the meters' instantaneous values
+// follow the bench's source; on the ЦУ7009 each error unit's place answers from its meter.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 
 #include <QProcess>
 #include <QStringList>
@@ -110,6 +113,50 @@ TEST(BenchEmulatorChipMeters, OnTheCU7009EachPlaceAnswersItsMetersError) {
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitCode(), 0);
   }
+}
+
+// On the ЦУ6804М the meters read what the keyed source puts on their terminals, each with its own
+// errors: before any key their phase-A voltage is about 0; once 230 V at 100 % is keyed it is 230 V
+// plus the residual the program reports for that meter.
+TEST(BenchEmulatorChipMeters, OnTheCU6804MTheMetersReadTheKeyedVoltage) {
+  constexpr std::uint8_t VoltageA = 14;
+  QProcess program;
+  program.start(QStringLiteral(ZOV_BENCH_EMULATOR), {"--cu6804m", "--chip-meters", "2", "--chip-draw", "9"});
+  ASSERT_TRUE(program.waitForStarted());
+  const QList<QByteArray> paths = readLines(program, 2).trimmed().split('\n');
+  ASSERT_EQ(paths.size(), 2);
+  ASSERT_TRUE(paths[1].startsWith("METERS /dev/pts/")) << paths[1].toStdString();
+  zovtest::TEmuLineClient bench(paths[0].toStdString());
+  zovtest::TEmuLineClient meters(paths[1].mid(7).toStdString());
+  const auto voltageOf = [&meters](std::uint8_t address) {
+    if (!meters.SendBytes(EmuSlipEncode(EmuBuildRequest(address, 3, 1, VoltageA, 1, {2})))) return -1.0f;
+    const std::string got = meters.ReadUntil([](const std::string& s) { return s.size() > 2 && s.back() == '\xC0'; });
+    TEmuBytes answer;
+    if (!EmuSlipDecode(TEmuBytes(got.begin(), got.end()), answer) || answer.size() < 13 || answer[8] != 0) return -1.0f;
+    float value = 0;
+    std::memcpy(&value, &answer[9], sizeof value);
+    return value;
+  };
+  for (std::uint8_t address = 1; address <= 3; ++address) EXPECT_LT(std::fabs(voltageOf(address)), 1) << int(address);
+
+  // U, 230, ВВ, 100, ВВ: the source's voltage and its percentage.
+  ASSERT_TRUE(bench.Send("\x40" "230" "\x3D" "100" "\x3D"));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (voltageOf(1) < 100 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  program.write("residuals\n");
+  const QList<QByteArray> lines = readLines(program, 3).trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 3);
+  for (std::uint8_t address = 1; address <= 3; ++address) {
+    const QList<QByteArray> words = lines[address - 1].split(' ');
+    ASSERT_EQ(words.value(2), "U") << lines[address - 1].toStdString();
+    const double residual = words.value(3).toDouble();
+    EXPECT_GE(std::fabs(residual), 0.001) << "meter " << int(address) << " has no error of its own";
+    EXPECT_NEAR(voltageOf(address), 230 + residual, 0.001) << int(address);
+  }
+  program.terminate();
+  ASSERT_TRUE(program.waitForFinished(10000));
+  EXPECT_EQ(program.exitCode(), 0);
 }
 
 TEST(BenchEmulatorChipMeters, RefusesAFamilyWithoutAChip) {

@@ -164,6 +164,7 @@ void TCu6804Emulator::Flush() {
         const ssize_t n = ::write(master_, bytes.data() + done + sent, size - sent);
         if (n > 0) {
           sent += std::size_t(n);
+          sent_ += std::uint64_t(n);
         } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
           return;
         } else {

@@ -279,9 +279,14 @@ void TCu7009Emulator::Token(const std::string& token) {
   tokens_.push_back(token);
   events_.push_back({clock_.NowMs(), "W" + token});
   token_.clear();
-  const TMeterState before = meterState_;
-  Echo(token);
-  if (meterState_ != before) return;
+  const bool garbled = meterFaults_.wrongEcho || token == meterFaults_.wrongEchoOf;
+  Echo(token, garbled);
+  if (garbled) {
+    // The sender gives up at a wrong echo: the token neither starts nor continues a sequence, so
+    // that the soft reset it sends next is not taken for a set-up's own "<".
+    meterState_ = TMeterState::Idle;
+    return;
+  }
   switch (meterState_) {
     case TMeterState::Idle:
       if (token == "=") {
@@ -320,13 +325,10 @@ void TCu7009Emulator::Token(const std::string& token) {
   }
 }
 
-void TCu7009Emulator::Echo(const std::string& token) {
+void TCu7009Emulator::Echo(const std::string& token, bool garbled) {
   if (meterFaults_.silent) return;
   std::string echo = token;
-  if (meterFaults_.wrongEcho || token == meterFaults_.wrongEchoOf) {
-    echo.back() = echo.back() == '?' ? '!' : '?';
-    meterState_ = TMeterState::Idle;  // the sender stops here: the next token starts a sequence
-  }
+  if (garbled) echo.back() = echo.back() == '?' ? '!' : '?';
   if (meterFaults_.longEcho) echo += ';';
   const std::int64_t now = clock_.NowMs();
   if (meterFaults_.splitEchoMs >= 0 && echo.size() > 1) {

@@ -65,7 +65,7 @@ class TCu7009Emulator {
   };
   struct TWattmeterFaults {
     bool silent = false;               // echoes and answers nothing
-    bool wrongEcho = false;            // the last echoed byte is changed
+    bool wrongEcho = false;            // the last echoed byte is changed, the token dropped
     bool longEcho = false;             // one byte more than the token
     bool shortAnswer = false;          // a read answer of 24 bytes
     std::int64_t splitEchoMs = -1;     // the echo's first byte at once, the rest this much later
@@ -138,7 +138,8 @@ class TCu7009Emulator {
   void SourceCommand(const std::string& command);
   void WattmeterByte(std::uint8_t byte);
   void Token(const std::string& token);
-  void Echo(const std::string& token);
+  /// Sends the token back, its last byte changed when `garbled`.
+  void Echo(const std::string& token, bool garbled);
   void Answer();
   double PhasePower(int phase) const;
 

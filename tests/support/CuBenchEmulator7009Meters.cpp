@@ -6,7 +6,6 @@ namespace zovemu {
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-constexpr std::size_t ParameterPower = 4, ParameterFrequency = 13, ParameterVoltageA = 14, ParameterCurrentA = 17;
 
 /// The ЦУ7006's outputs as the keys a ЦУ6804М would hold for the same point.
 TCuRig::TKeys KeysFor(const TCu7009Emulator::TOutputs& outputs) {
@@ -53,22 +52,7 @@ std::vector<std::pair<int, double>> TCu7009MeterCoupling::PlaceAnswers() const {
 }
 
 void TCu7009MeterCoupling::Feed(const TOutputs& outputs) {
-  rig_.Script(KeysFor(outputs));
-  const TEmuChipInputs in = rig_.Inputs();
-  const bool reactive = outputs.energy == '2';
-  for (std::uint8_t address = 1; address <= 3; ++address) {
-    const TEmuChipResiduals r = meters_.Bank().Residuals(address, in);
-    const double power = outputs.energy == '0' ? 0 : meters_.Bank().PulsePower(address, reactive);
-    meters_.Emulator().UpdateMeter(address, [&](TEmuMeterState& s) {
-      auto& v = s.reading.current.values;
-      for (std::size_t k = 0; k < 3; ++k) {
-        v[ParameterVoltageA - 1 + k] = in.volts[k] + r.volts[k];
-        v[ParameterCurrentA - 1 + k] = in.amps[k] + r.amps[k];
-      }
-      v[ParameterPower - 1] = power;
-      v[ParameterFrequency - 1] = MainsHz * (1 + r.clockPpm * 1e-6);
-    });
-  }
+  rig_.Script(KeysFor(outputs));  // the meters follow the rig
 }
 
 TCu6804Emulator::TPlaceResult TCu7009MeterCoupling::PlaceResult(int place, const TOutputs& outputs) {

@@ -22,7 +22,7 @@ namespace zovemu {
 class TCu7009MeterCoupling {
  public:
   using TOutputs = TCu7009Emulator::TOutputs;
-  static constexpr double MainsHz = 50;
+  static constexpr double MainsHz = TCuRigMeters::MainsHz;
 
   /// Couples until destroyed; the rig is switched to three-phase current (each ЦУ7006 phase feeds its
   /// own circuit). Every object must outlive the coupling.

@@ -23,8 +23,11 @@ TCuRig::~TCuRig() {
 }
 
 void TCuRig::SourceChanged(const TKeys& keys) {
-  std::lock_guard hold(mutex_);
-  keys_ = keys;
+  {
+    std::lock_guard hold(mutex_);
+    keys_ = keys;
+  }
+  Changed();
 }
 
 void TCuRig::Script(const TKeys& keys) {
@@ -32,8 +35,11 @@ void TCuRig::Script(const TKeys& keys) {
 }
 
 void TCuRig::SetSinglePhaseCurrent(bool single) {
-  std::lock_guard hold(mutex_);
-  single_ = single;
+  {
+    std::lock_guard hold(mutex_);
+    single_ = single;
+  }
+  Changed();
 }
 
 bool TCuRig::SinglePhaseCurrent() const {
@@ -46,19 +52,42 @@ void TCuRig::SetPowerMode(std::uint8_t mode) {
     bench_->SetPowerMode(mode);  // comes back through SourceChanged
     return;
   }
-  std::lock_guard hold(mutex_);
-  keys_.powerMode = mode;
+  {
+    std::lock_guard hold(mutex_);
+    keys_.powerMode = mode;
+  }
+  Changed();
 }
 
 void TCuRig::SetDeviation(int phase, double voltRel, double ampRel) {
-  std::lock_guard hold(mutex_);
-  voltDev_.at(std::size_t(phase)) = voltRel;
-  ampDev_.at(std::size_t(phase)) = ampRel;
+  {
+    std::lock_guard hold(mutex_);
+    voltDev_.at(std::size_t(phase)) = voltRel;
+    ampDev_.at(std::size_t(phase)) = ampRel;
+  }
+  Changed();
 }
 
 void TCuRig::SetRoomCelsius(double celsius) {
+  {
+    std::lock_guard hold(mutex_);
+    room_ = celsius;
+  }
+  Changed();
+}
+
+void TCuRig::SetChangeObserver(std::function<void()> observer) {
   std::lock_guard hold(mutex_);
-  room_ = celsius;
+  observer_ = std::move(observer);
+}
+
+void TCuRig::Changed() {
+  std::function<void()> observer;
+  {
+    std::lock_guard hold(mutex_);
+    observer = observer_;
+  }
+  if (observer) observer();
 }
 
 void TCuRig::SetPlace(int place, TEmuChipBank& bank, std::uint8_t address) {
@@ -88,6 +117,11 @@ TEmuChipInputs TCuRig::InputsFor(const TKeys& keys, bool single, const std::arra
     in.lagDeg[k] = lag;
   }
   return in;
+}
+
+TCuRig::TKeys TCuRig::Keys() const {
+  std::lock_guard hold(mutex_);
+  return keys_;
 }
 
 TEmuChipInputs TCuRig::Inputs() const {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "support/CuBenchEmulator.h"
@@ -43,11 +44,16 @@ class TCuRig final : public TCu6804Emulator::TRig {
   /// How far the true phase values lie from the keyed ones (relative, 0.002 = +0.2 %).
   void SetDeviation(int phase, double voltRel, double ampRel);
   void SetRoomCelsius(double celsius);
+  /// Called after every change of the keys, the "Ток" switch, a deviation or the room temperature,
+  /// on the caller's thread (the bench's, under the bench's lock) without the rig's lock; empty: none.
+  void SetChangeObserver(std::function<void()> observer);
 
   /// Puts the meter at the address (with a chip model in the bank) on place 0..2 and feeds it from
   /// this rig, which must outlive the bank's use.
   void SetPlace(int place, TEmuChipBank& bank, std::uint8_t address);
 
+  /// The keys now.
+  TKeys Keys() const;
   /// The true values at the terminals now.
   TEmuChipInputs Inputs() const;
   /// The true power of the switched phases (reactive mode: vars).
@@ -64,6 +70,7 @@ class TCuRig final : public TCu6804Emulator::TRig {
   };
   static TEmuChipInputs InputsFor(const TKeys& keys, bool single, const std::array<double, 3>& dv,
                                   const std::array<double, 3>& di, double room);
+  void Changed();
 
   TCu6804Emulator* bench_ = nullptr;
   mutable std::mutex mutex_;
@@ -72,6 +79,7 @@ class TCuRig final : public TCu6804Emulator::TRig {
   std::array<double, 3> voltDev_{}, ampDev_{};
   double room_ = 23;
   std::array<TPlace, 3> places_{};
+  std::function<void()> observer_;
 };
 
 }  // namespace zovemu

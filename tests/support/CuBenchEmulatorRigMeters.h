@@ -1,8 +1,11 @@
 #pragma once
 // Three chip-model meters of one family at addresses 1, 2, 3 on a pseudo-terminal of their own, sitting
 // on the rig's places 1, 2, 3 (address n on place n). Each draws its errors with draw + address. They
-// take firmware by the second command set whatever their family. Used by zov-bench-emulator
-// --chip-meters and by tests that want the same set-up.
+// take firmware by the second command set whatever their family. Their instantaneous values follow the
+// rig: on every change of its source they show its phase voltages and currents (parameters 14..19) with
+// each meter's own errors, the power of their pulse outputs (parameter 4) and the mains frequency through
+// their crystals (parameter 13). Used by zov-bench-emulator --chip-meters and by tests that want the
+// same set-up.
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +20,9 @@ namespace zovemu {
 
 class TCuRigMeters {
  public:
+  static constexpr double MainsHz = 50;
+
+  /// The rig must outlive the meters.
   TCuRigMeters(TCuRig& rig, int family, unsigned draw);
   ~TCuRigMeters();
   TCuRigMeters(const TCuRigMeters&) = delete;
@@ -31,8 +37,11 @@ class TCuRigMeters {
   /// One line per meter: "meter <n> U <a> <b> <c> I .. pulse% .. watt% .. var% .. clock-ppm <x> temp <t>",
   /// the residuals at the rig's inputs now.
   std::string ResidualsText() const;
+  /// The meters' instantaneous values from the rig's inputs now (done on every change of the rig).
+  void ShowReadings();
 
  private:
+  TCuRig& rig_;
   TMeterEmulator meters_;
   TEmuChipBank bank_;
   std::unique_ptr<TEmuPtyLine> line_;

@@ -113,13 +113,7 @@ TEST_F(OmicronProgramEndToEnd, ANewUserRunsAnOmicronVerificationFromStartToItsEn
     const QStringList steps{QStringLiteral("Подгружаем файл Q64_230_05.csv"), QStringLiteral("Проверка стартового тока"),
                             QStringLiteral("Проверка измерения реактивной энергии"), QStringLiteral("Скрипт закончился"),
                             QStringLiteral("Процедура поверки завершена"), QStringLiteral("Конец поверки")};
-    qsizetype at = 0;
-    for (const QString& step : steps) {
-      const qsizetype found = text.indexOf(step, at);
-      EXPECT_GE(found, 0) << "missing or out of order: " << step.toStdString() << "\n" << text.toStdString();
-      if (found >= 0) at = found + step.size();
-    }
-    EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("Конец поверки"))) << text.right(300).toStdString();
+    benchtest::ExpectStepsInOrder(text, steps);
     // The meters were read at the checks, and the test set let go with its outputs off.
     EXPECT_TRUE(text.contains(QStringLiteral("Запрос данных со счетчиков.")));
     const QStringList sent = omikrontest::SentCommands(Sim);

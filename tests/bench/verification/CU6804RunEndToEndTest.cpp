@@ -16,6 +16,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Win1251.h"
 #include "support/ModalHand.h"
+#include "ProtocolBands.h"
 #include "support/WorkbookReader.h"
 
 namespace {
@@ -102,12 +103,7 @@ TEST_F(CU6804RunEndToEnd, TheRunWritesTheMetersResultsIntoTheProtocol) {
 
   zovtest::TWorkbookCells cells;
   ASSERT_TRUE(cells.Read(written[0])) << cells.Error().toStdString();
-  const auto rowOf = [&](const QString& title) {
-    for (int row = 1; row <= cells.MaxRow(0); ++row)
-      if (cells.Text(0, QStringLiteral("A%1").arg(row)) == title) return row + 2;
-    ADD_FAILURE() << title.toStdString();
-    return 0;
-  };
+  const auto rowOf = [&](const QString& title) { return verificationtest::BandFirstRow(cells, title); };
   const auto at = [&](const char* column, int row) { return cells.Value(0, QString::fromLatin1(column) + QString::number(row)); };
   const int start = rowOf(QStringLiteral("Стартовый ток"));
   EXPECT_EQ(at("E", start).toString(), QStringLiteral("тест прошел"));

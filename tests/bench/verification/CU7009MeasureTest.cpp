@@ -16,6 +16,7 @@ namespace {
 using namespace cu7009meterstest;
 using zovemu::TEmuMatch;
 using zovemu::TEmuReply;
+using TWattmeterFaults = zovemu::TCu7009Emulator::TWattmeterFaults;
 
 constexpr double Missing = MissingProtocolValue;
 
@@ -107,21 +108,32 @@ TEST_F(CU7009Measure, VoltageErrorsByWorkModeAndTheFrequencyCheckOfFamilyTwo) {
   }
 }
 
-// The wattmeter answers nothing usable at point 2 of 3: that point keeps its row with the missing
-// value for every meter, phase and frequency, and point 3 lands in row 3.
-TEST_F(CU7009Measure, AFailedReferenceReadKeepsItsRowAndTheNextPointStaysInPlace) {
+// The wattmeter fails at point 2 of 3, in its set-up (a wrong echo) or in the read (an answer too
+// short): that point keeps its row with the missing value for every meter, phase and frequency, and
+// point 3, after the soft reset, is measured as usual and lands in row 3.
+struct TFailedReferenceCase {
+  const char* name;
+  TWattmeterFaults faults;  // from point 2's first line
+  const char* healedBy;     // the log line that ends the faults
+  const char* redLine;
+};
+
+void PrintTo(const TFailedReferenceCase& c, std::ostream* out) { *out << c.name; }
+
+class CU7009MeasureFailedReference : public CU7009Measure,
+                                     public ::testing::WithParamInterface<TFailedReferenceCase> {};
+
+TEST_P(CU7009MeasureFailedReference, KeepsItsRowAndTheNextPointStaysInPlace) {
+  const TFailedReferenceCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(BindOn7009(2, 2));
   ASSERT_NO_FATAL_FAILURE(ConnectCounter());
-  OnLogLine(QStringLiteral("Контролируемая точка №2"), [this](const QString&) {
-    zovemu::TCu7009Emulator::TWattmeterFaults faults;
-    faults.shortAnswer = true;
-    Emu7009.SetWattmeterFaults(faults);
-  });
-  OnLogLine(QStringLiteral("Контролируемая точка №3"), [this](const QString&) { Emu7009.SetWattmeterFaults({}); });
+  OnLogLine(QStringLiteral("Контролируемая точка №2"),
+            [this, &c](const QString&) { Emu7009.SetWattmeterFaults(c.faults); });
+  OnLogLine(QString::fromUtf8(c.healedBy), [this](const QString&) { Emu7009.SetWattmeterFaults({}); });
 
   ASSERT_TRUE(Form.RunCU7009VoltageErrorTest({Row(230, 5, 1), Row(230, 5, 1), Row(230, 5, 1)}));
 
-  EXPECT_TRUE(RedHas(QStringLiteral("Не удалось считать значение напряжения с ваттметра")));
+  EXPECT_TRUE(RedHas(QString::fromUtf8(c.redLine)));
   for (int m = 0; m < 2; ++m) {
     SCOPED_TRACE(m);
     for (std::size_t k = 0; k < 3; ++k) {
@@ -136,6 +148,24 @@ TEST_F(CU7009Measure, AFailedReferenceReadKeepsItsRowAndTheNextPointStaysInPlace
     EXPECT_NE(Bound(m).FrequencyErrors()[2], Missing);
   }
 }
+
+/// Wattmeter faults with the one flag set.
+TWattmeterFaults Only(bool TWattmeterFaults::*flag) {
+  TWattmeterFaults faults;
+  faults.*flag = true;
+  return faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CU7009Measure, CU7009MeasureFailedReference,
+    ::testing::Values(
+        TFailedReferenceCase{"ShortReadAnswer", Only(&TWattmeterFaults::shortAnswer),
+                             "Контролируемая точка №3", "Не удалось считать значение напряжения с ваттметра"},
+        // The set-up fails once; the soft reset after it is answered again.
+        TFailedReferenceCase{"WrongSetUpEcho", Only(&TWattmeterFaults::wrongEcho),
+                             "Не удалось установить параметры ваттметра",
+                             "Не удалось установить параметры ваттметра Принято поврежденное сообщение"}),
+    [](const ::testing::TestParamInfo<TFailedReferenceCase>& info) { return std::string(info.param.name); });
 
 // No reading at all for a phase (no readings asked for, or a reference current of 0 every time):
 // the phase keeps its row with the missing value and says so instead of a maximum of 0.

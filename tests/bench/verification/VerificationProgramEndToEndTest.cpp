@@ -114,13 +114,7 @@ TEST_F(VerificationProgramEndToEnd, ADefaultsRunAtTheSystemLevelInOmsk) {
                             QStringLiteral("На счетчиках установлен режим телеметрии"),
                             QStringLiteral("Процедура поверки завершена"),
                             QStringLiteral("Конец поверки")};
-    qsizetype at = 0;
-    for (const QString& step : steps) {
-      const qsizetype found = text.indexOf(step, at);
-      EXPECT_GE(found, 0) << "missing or out of order: " << step.toStdString() << "\n" << text.toStdString();
-      if (found >= 0) at = found + step.size();
-    }
-    EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("Конец поверки"))) << text.right(300).toStdString();
+    benchtest::ExpectStepsInOrder(text, steps);
 
     // The bench: reset and set to nominal before the registers of these meters without backup
     // supply are read, and reset again at the end.

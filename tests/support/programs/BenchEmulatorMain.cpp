@@ -36,10 +36,10 @@ constexpr const char* Usage = R"(usage: zov-bench-emulator <one bench> [options]
   --wattmeter-fault <f>  ЦУ7009: silent, wrong-echo, long-echo, short-answer, none
   --chip-meters <f>      three meters of family f (0, 1, 2 or 7) with chip models and hidden errors,
                          addresses 1, 2, 3 on places 1, 2, 3, on a pseudo-terminal of their own;
-                         prints "METERS <path>" after the bench's paths. ЦУ6804М: the power screen
-                         shows the true power and each place the error of its meter's pulse output.
-                         ЦУ7009: the source's outputs reach the meters (their phase voltages and
-                         currents, power and mains frequency, each with the meter's own errors); each
+                         prints "METERS <path>" after the bench's paths. The source's outputs reach
+                         the meters (their phase voltages and currents, power and mains frequency,
+                         each with the meter's own errors). ЦУ6804М: the power screen shows the true
+                         power and each place the error of its meter's pulse output. ЦУ7009: each
                          place 1..3 answers the error of its meter's pulse output and passes the
                          start-current test with any current and the no-creep test
   --chip-draw <n>        which draw of hidden errors the meters get (default 1); the same

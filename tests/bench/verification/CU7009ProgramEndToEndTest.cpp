@@ -1,0 +1,393 @@
+// The whole program, offscreen, in Omsk, at the ЦУ7009: the user finds three family-2 chip-model meters
+// on an RS485 channel, opens the bench form on its tree node, chooses the ЦУ7009 and binds the meters,
+// chooses "Режим поверки" at the system level, ticks every bench test from the start current to the
+// reactive energy of the reverse direction and presses "Старт". The run leaves "Поверка(<stamp>).xlsx"
+// beside its log, and the protocol shows each meter's own errors per phase and point and its own
+// verdicts; the log ends with "Конец поверки".
+//
+// The installation, the frequency counter and the meters are the ones `zov-bench-emulator --cu7009
+// --chip-meters 2` runs, here in the test's process on the test's clock (without the meters' reading
+// noise), so that the run's waits pass at once and the true values at the terminals can be read off
+// the rig while a point is set.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTextBlock>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <optional>
+
+#include "bench/BenchFormCUKit.h"
+#include "bench/BenchProgramKit.h"
+#include "bench/CU7009.h"
+#include "bench/CU7009Kit.h"
+#include "bench/verification/PovRecord.h"
+#include "model/Schzovsc.h"
+#include "platform/ProcessLaunch.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Win1251.h"
+#include "shell/DialogsKit.h"
+#include "support/CuBenchEmulator7009Meters.h"
+#include "support/CuBenchEmulatorCounter.h"
+#include "ProtocolBands.h"
+#include "support/WorkbookReader.h"
+
+namespace {
+
+constexpr int SourceCom = 71;
+constexpr int WattmeterCom = 72;
+constexpr int CounterCom = 73;
+constexpr int Family = 2;
+constexpr unsigned Draw = 7;
+constexpr int LastKind = 13;  // the reactive energy of the reverse direction
+constexpr double MainsHz = zovemu::TCu7009MeterCoupling::MainsHz;
+
+/// What a meter measured wrong at one point, as the rig knew it while the point was set.
+struct TPointTruth {
+  zovemu::TEmuChipInputs inputs;
+  std::array<zovemu::TEmuChipResiduals, 3> meters;
+};
+
+class CU7009ProgramEndToEnd : public benchtest::TBenchProgramTest {
+ protected:
+  CU7009ProgramEndToEnd() {
+    for (std::uint8_t address = 1; address <= 3; ++address) {
+      RigMeters.Bank().SetNoise(address, 0);
+      // Each meter its own factory number, so that a column of the protocol names its meter.
+      RigMeters.Emulator().UpdateMeter(address, [address](zovemu::TEmuMeterState& s) {
+        const QByteArray number = QStringLiteral("640000010%1").arg(address).toLatin1();
+        std::copy(number.begin(), number.end(), s.setup.params[2].begin() + 6);
+        s.reading.clock.timeZone = 180;
+      });
+    }
+    using benchformtest::PortSettled;
+    Clock.AddQuietProbe([this] {
+      const TCU7009* bench = bench7009_.load();
+      return Emu7009.Idle() && Emu7009.PendingToDriver() == 0 &&
+             (bench == nullptr || (PortSettled(bench->Com, Clock) && PortSettled(bench->Wattmeter, Clock)));
+    });
+    // A field handed to the sender is on its way even while the line is still quiet.
+    Clock.AddQuietProbe([this] { return !Recording.UiHeld(); });
+    Clock.AddQuietProbe([this] {
+      const TCntTestNSetupForm* form = benchForm_.load();
+      return Counter.Idle() && (form == nullptr || PortSettled(form->FrequencyCounterDriver, Clock));
+    });
+    // The voltage table's configuration line sets the counter up on its second input, the one the
+    // meters' mains frequency reaches; its readings come in the longer number form, the 18 bytes the
+    // voltage test waits for.
+    Counter.SetFrequency(2, MainsHz);
+    zovemu::TFreqCounterEmulator::TFaults form;
+    form.otherNumberForm = true;
+    Counter.SetFaults(form);
+  }
+  ~CU7009ProgramEndToEnd() override { Clock.ClearProbes(); }
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(SetUpPorts(RigMeters.Path(), true,
+                                       {{SourceCom, QString::fromStdString(Emu7009.SourcePath())},
+                                        {WattmeterCom, QString::fromStdString(Emu7009.WattmeterPath())},
+                                        {CounterCom, QString::fromStdString(Counter.Path())}}));
+    ASSERT_TRUE(zovtest::InstallReportTemplates(ProgramFolder()));
+    SetDocumentOpener([this](const QUrl& url) {
+      Opened << url.toLocalFile();
+      return true;
+    });
+  }
+  void TearDown() override {
+    SetDocumentOpener({});
+    TBenchProgramTest::TearDown();
+  }
+
+  /// The table of `kind` for meters like `meter`, in the tables folder, with the column heads first.
+  static void WriteTable(const TSchZovSc& meter, int kind, const QStringList& lines) {
+    const QString name = TCntTestNSetupForm::TestTableFileName(meter.DevInfo, kind, false);
+    ASSERT_FALSE(name.isEmpty()) << kind;
+    QDir().mkpath(ProgramPath(QStringLiteral("TablesTests")));
+    QFile file(ProgramPath(QStringLiteral("TablesTests/") + name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(EncodeWin1251(QStringLiteral("Напряжение;Ток;Кмощ;Нагр;Маска;Время;Точки;Энергия;Предел;Всегда\r\n") +
+                             lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+  }
+
+  /// The tables of kinds 0..13 at the meters' nominal voltage: one start and no-creep row per
+  /// direction, two current and two voltage points, two energy points per direction, the second at
+  /// half the power factor (a reverse direction's factors are negative). The voltage table first sets
+  /// up the frequency counter.
+  static void WriteTables(const TSchZovSc& meter, double nominal) {
+    const QString u = QString::number(nominal);
+    struct TDirection {
+      const char* energy;
+      const char* factor;
+      const char* half;
+    };
+    const TDirection directions[4] = {
+        {"Active", "1", "0.5"}, {"Active", "-1", "-0.5"}, {"Reactive", "1", "0.5"}, {"Reactive", "-1", "-0.5"}};
+    for (int d = 0; d < 4; ++d) {
+      const TDirection& on = directions[d];
+      const auto row = [&](const char* amps, const char* factor, const char* pulses) {
+        return QStringLiteral("%1;%2;%3;L;111111;1;%4;%5;1;1").arg(u, QLatin1String(amps), QLatin1String(factor),
+                                                                   QLatin1String(pulses), QLatin1String(on.energy));
+      };
+      ASSERT_NO_FATAL_FAILURE(WriteTable(meter, d, {row("0.01", on.factor, "1")}));
+      ASSERT_NO_FATAL_FAILURE(WriteTable(meter, 4 + d, {row("0", on.factor, "2")}));
+      ASSERT_NO_FATAL_FAILURE(WriteTable(meter, 10 + d, {row("1", on.factor, "5"), row("0.5", on.half, "5")}));
+    }
+    ASSERT_NO_FATAL_FAILURE(WriteTable(meter, 8,
+                                       {u + QStringLiteral(";1;1;L;111111;1;2;Active;1;1"),
+                                        u + QStringLiteral(";0.2;1;L;111111;1;2;Active;1;1")}));
+    ASSERT_NO_FATAL_FAILURE(WriteTable(meter, 9,
+                                       {QStringLiteral("x;frequency_counter_configuration(%1,1)").arg(CounterCom),
+                                        u + QStringLiteral(";1;1;L;111111;1;2;Active;1;1"),
+                                        QString::number(std::round(nominal * 0.8)) +
+                                            QStringLiteral(";1;1;L;111111;1;2;Active;1;1")}));
+  }
+
+  /// Keeps what the rig knew each time the bench form's log ended a point of a measurement test, by
+  /// the test's title line ("Определение погрешности измерения тока", say).
+  void RecordTruths(TCntTestNSetupForm& bench, std::map<QString, std::vector<TPointTruth>>& into) {
+    QObject::connect(bench.LogsMemo, &QPlainTextEdit::textChanged, bench.LogsMemo,
+                     [this, &bench, &into, last = -1, test = QString()]() mutable {
+                       const QTextBlock block = bench.LogsMemo->document()->lastBlock();
+                       if (block.blockNumber() == last) return;
+                       const QString line = block.text().mid(block.text().indexOf(QStringLiteral("] ")) + 2);
+                       if (line.startsWith(QStringLiteral("Определение погрешности измерения "))) {
+                         last = block.blockNumber();
+                         test = line;
+                       } else if (line.startsWith(QStringLiteral("Завершена процедура поверки "))) {
+                         last = block.blockNumber();
+                         TPointTruth truth;
+                         truth.inputs = Rig.Inputs();
+                         for (std::uint8_t a = 1; a <= 3; ++a)
+                           truth.meters[a - 1] = RigMeters.Bank().Residuals(a, truth.inputs);
+                         into[test].push_back(truth);
+                       }
+                     });
+  }
+
+  /// The red lines of the bench form's log, time stamps removed.
+  static QStringList RedLines(const TCntTestNSetupForm& bench) {
+    QStringList lines;
+    for (QTextBlock block = bench.LogsMemo->document()->begin(); block.isValid(); block = block.next()) {
+      if (block.text().isEmpty() || block.begin() == block.end()) continue;
+      if (block.begin().fragment().charFormat().foreground().color() != TCntTestNSetupForm::clRed) continue;
+      const int end = block.text().indexOf(QStringLiteral("] "));
+      lines << (end >= 0 ? block.text().mid(end + 2) : block.text());
+    }
+    return lines;
+  }
+
+  cu7009test::TRecordingClock Recording{Clock};
+  TClockScope RecordingScope{Recording};
+  zovtest::TEmuClockOfTest EmuClock7009;
+  zovemu::TCu7009Emulator Emu7009{EmuClock7009};
+  zovemu::TFreqCounterEmulator Counter;
+  zovemu::TCuRig Rig;
+  zovemu::TCuRigMeters RigMeters{Rig, Family, Draw};
+  zovemu::TCu7009MeterCoupling Coupling{Emu7009, Rig, RigMeters};
+  QStringList Opened;
+
+  std::atomic<const TCU7009*> bench7009_{nullptr};
+  std::atomic<const TCntTestNSetupForm*> benchForm_{nullptr};
+};
+
+/// The column of meter `m`'s phase `k` in the protocol's current and voltage rows.
+QString PhaseColumn(int m, int k) { return QString(QChar(u'E' + 3 * m + k)); }
+/// The column of meter `m`'s verdict or energy error.
+QString VerdictColumn(int m) { return QString(QChar(u'E' + m)); }
+QString EnergyColumn(int m) { return QString(QChar(u'J' + m)); }
+
+/// The voltage a voltage error is taken against: 230 or 57.7 V in work mode 1, else 500 or 120 V.
+double VoltageReference(const TSchZovSc& meter) {
+  const bool high = meter.DevInfo.GetNominalVoltage() > 200;
+  return meter.WorkMode >= 1 ? (high ? 230 : 57.7) : (high ? 500 : 120);
+}
+
+/// A value as the protocol shows it, with three decimals.
+double Shown(double value) { return std::round(value * 1000) / 1000; }
+/// An energy error as an error unit of the ЦУ7009 reports it, in hundredths of a percent.
+double UnitReading(double percent) { return std::round(percent * 100) / 100; }
+
+TEST_F(CU7009ProgramEndToEnd, AllBenchTestsOfThreeMetersReachTheProtocolInTheirRows) {
+  if (!zovtest::HasZoneRules("Asia/Omsk")) GTEST_SKIP() << "no zone rules for Asia/Omsk";
+  zovtest::TTimeZoneScope zone("Asia/Omsk");
+  // Meter 2 starts only well above the start current; meter 3 counts without current.
+  Coupling.SetStartThreshold(2, 1.0);
+  Coupling.SetCreeps(3, true);
+
+  QStringList boxes;  // what the run showed; each box is answered as the operator would
+  std::map<QString, std::vector<TPointTruth>> truths;
+  // What the run's meter objects say of themselves: factory number and the voltage their errors are
+  // taken against.
+  std::array<QString, 3> numbers;
+  std::array<double, 3> voltageReferences{};
+  QString log;
+  QStringList red;
+  const int code = RunAtTheBench([&](TMainForm& form) {
+    ASSERT_NO_FATAL_FAILURE(FindMeters(form, 3));
+    TCntTestNSetupForm* bench = OpenBenchForm(form, 3, QStringLiteral("ЦУ7009"));
+    ASSERT_NE(bench, nullptr) << "no bench form on the tree's node";
+    ASSERT_EQ(bench->DstList->count(), 3);
+    auto* cu7009 = BenchAs<TCU7009>(form.ChannelList.ActiveBench);
+    ASSERT_NE(cu7009, nullptr) << "the ЦУ7009 is not the chosen bench";
+    bench7009_ = cu7009;
+    benchForm_ = bench;
+
+    const TSchZovSc& first = *form.ChannelList.Channels.back()->Meters.front();
+    ASSERT_EQ(first.DevInfo.GetFamily(), Family);
+    ASSERT_NO_FATAL_FAILURE(WriteTables(first, first.DevInfo.GetNominalVoltage()));
+    RecordTruths(*bench, truths);
+
+    zovtest::Prompts().SetOperator([&](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
+      boxes << box.caption + QLatin1Char('|') + box.text;
+      if (box.buttons == TPromptButtons::Ok) return TPromptAnswer::Ok;
+      // The chip models' registers are not those of a series meter: the operator goes on.
+      if (box.text.endsWith(QStringLiteral("Желаете продолжить поверку?"))) return TPromptAnswer::Yes;
+      return std::nullopt;
+    });
+    bench->PoverkaRadioButton->setChecked(true);
+    bench->UseSharePassCBox->setChecked(true);
+    bench->UserLevelComboBox->setCurrentIndex(2);  // "Системный уровень"
+    bench->PassEdit->setText(QStringLiteral("system12"));
+    bench->ComSpinEdit->setValue(SourceCom);
+    bench->ComCU7008->setValue(WattmeterCom);
+    ASSERT_EQ(bench->UserLevelComboBox->currentIndex(), 2);
+    ASSERT_GT(bench->TestCheckListBox->count(), LastKind);
+    for (int k = 0; k < bench->TestCheckListBox->count(); ++k)
+      bench->TestCheckListBox->item(k)->setCheckState(k <= LastKind ? Qt::Checked : Qt::Unchecked);
+    bench->StartButton->click();
+    zovtest::Prompts().SetOperator({});
+
+    ASSERT_EQ(cu7009->BoundMeters.size(), 3u);
+    for (std::size_t m = 0; m < 3; ++m) {
+      const auto* meter = static_cast<const TSchZovSc*>(cu7009->BoundMeters[m]);
+      numbers[m] = meter->DevInfo.GetFactoryNumber();
+      voltageReferences[m] = VoltageReference(*meter);
+    }
+    log = bench->LogsMemo->toPlainText();
+    red = RedLines(*bench);
+    zovtest::Prompts().Clear();
+    benchForm_ = nullptr;
+    bench7009_ = nullptr;
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_FALSE(HasFailure()) << "boxes: " << boxes.join(QStringLiteral(" / ")).toStdString() << "\n"
+                             << log.toStdString();
+  const auto showLog = qScopeGuard([&] {
+    if (HasFailure()) ADD_FAILURE() << "the run's log:\n" << log.toStdString();
+  });
+
+  // The run log in the dated folder, its last line "Конец поверки"; the protocol beside it, opened.
+  const QString runLog = OnlyFileUnder(QStringLiteral("Поверка"), QStringLiteral("Поверка*.txt"));
+  ASSERT_FALSE(runLog.isEmpty());
+  QFile file(ProgramPath(runLog));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("Конец поверки"))) << text.right(600).toStdString();
+  const QString protocol = OnlyFileUnder(QStringLiteral("Поверка"), QStringLiteral("Поверка(*).xlsx"));
+  ASSERT_FALSE(protocol.isEmpty());
+  EXPECT_EQ(QFileInfo(protocol).path(), QFileInfo(runLog).path());
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("/Поверка\\(\\d{4}\\.\\d\\d\\.\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d\\)\\.xlsx$")).match(protocol).hasMatch())
+      << protocol.toStdString();
+  EXPECT_EQ(Opened, QStringList{ProgramPath(protocol)});
+  // The only red message: the registers the operator chose to pass over.
+  EXPECT_EQ(red.join(u'\n').simplified().toStdString(),
+            "Внимание! Значения некоторых настроечных регистров не соответствуют требуемым.");
+  EXPECT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral(" / ")).toStdString();
+  // Every meter took the computer's zone (Omsk, UTC+6) with its time.
+  for (std::uint8_t address = 1; address <= 3; ++address)
+    EXPECT_EQ(RigMeters.Emulator().Meter(address)->reading.clock.timeZone, 360) << int(address);
+
+  zovtest::TWorkbookCells cells;
+  ASSERT_TRUE(cells.Read(ProgramPath(protocol))) << cells.Error().toStdString();
+  const auto firstRowOf = [&](const QString& title) { return verificationtest::BandFirstRow(cells, title); };
+  const auto at = [&](const QString& column, int row) { return cells.Value(0, column + QString::number(row)); };
+
+  // The meters in their columns.
+  for (int m = 0; m < 3; ++m)
+    EXPECT_EQ(at(PhaseColumn(m, 0), firstRowOf(QStringLiteral("Погрешность измерения тока, %")) - 1).toString(),
+              QStringLiteral("№") + numbers[std::size_t(m)] + QStringLiteral(" фаза A"));
+
+  // Verdicts: meter 2 failed the start current in every direction, meter 3 every no-creep row.
+  const QString passed = QStringLiteral("тест прошел");
+  const QString failed = QStringLiteral("не прошел тест");
+  const int start = firstRowOf(QStringLiteral("Стартовый ток"));
+  const int creep = firstRowOf(QStringLiteral("Отсутствие самохода"));
+  for (int d = 0; d < 4; ++d)
+    for (int m = 0; m < 3; ++m) {
+      SCOPED_TRACE(QStringLiteral("direction %1 meter %2").arg(d).arg(m + 1).toStdString());
+      EXPECT_EQ(at(VerdictColumn(m), start + d).toString(), m == 1 ? failed : passed);
+      EXPECT_EQ(at(VerdictColumn(m), creep + d).toString(), m == 2 ? failed : passed);
+      EXPECT_EQ(at(VerdictColumn(m), creep + 4 + d).toString(), m == 2 ? failed : passed);
+    }
+
+  // Current and voltage errors: each meter's chip error against the truth, per phase and point.
+  const auto checkPhaseErrors = [&](const QString& title, const std::vector<TPointTruth>& points, bool voltage) {
+    ASSERT_EQ(points.size(), 2u) << title.toStdString();
+    const int first = firstRowOf(title);
+    for (std::size_t p = 0; p < points.size(); ++p) {
+      EXPECT_EQ(at(QStringLiteral("A"), first + int(p)).toDouble(), double(p + 1));
+      for (int m = 0; m < 3; ++m)
+        for (int k = 0; k < 3; ++k) {
+          SCOPED_TRACE(QStringLiteral("%1 point %2 meter %3 phase %4").arg(title).arg(p + 1).arg(m + 1).arg(k).toStdString());
+          const zovemu::TEmuChipResiduals& r = points[p].meters[std::size_t(m)];
+          const double reference =
+              voltage ? voltageReferences[std::size_t(m)] : points[p].inputs.amps[std::size_t(k)];
+          const double expected = (voltage ? r.volts : r.amps)[std::size_t(k)] * 100 / reference;
+          EXPECT_NE(Shown(expected), 0.0) << "the chip does not err here";
+          EXPECT_EQ(Shown(at(PhaseColumn(m, k), first + int(p)).toDouble()), Shown(expected));
+        }
+    }
+    EXPECT_TRUE(at(QStringLiteral("A"), first + int(points.size())).isNull());
+  };
+  const std::vector<TPointTruth>& voltagePoints = truths[QStringLiteral("Определение погрешности измерения напряжения")];
+  checkPhaseErrors(QStringLiteral("Погрешность измерения тока, %"),
+                   truths[QStringLiteral("Определение погрешности измерения тока")], false);
+  checkPhaseErrors(QStringLiteral("Погрешность измерения напряжения, %"), voltagePoints, true);
+
+  // The mains frequency of family 2: each meter's crystal against the counter, per voltage row; the
+  // third set has no row.
+  const int frequency = firstRowOf(QStringLiteral("Погрешность измерения частоты сети, Гц"));
+  for (std::size_t p = 0; p < 3; ++p)
+    for (int m = 0; m < 3; ++m) {
+      SCOPED_TRACE(QStringLiteral("frequency row %1 meter %2").arg(p + 1).arg(m + 1).toStdString());
+      const double value = at(VerdictColumn(m), frequency + int(p)).toDouble();
+      if (p == 2) {
+        EXPECT_EQ(value, MissingProtocolValue);
+        continue;
+      }
+      const double meterHz = MainsHz * (1 + voltagePoints.at(p).meters[std::size_t(m)].clockPpm * 1e-6);
+      EXPECT_NEAR(value, double(float(std::round(meterHz * 1000) / 1000)) - MainsHz, 1e-5);
+    }
+
+  // Energy: each place's error in its meter's column, two points per direction in order. The places
+  // answered the eight verdict tests first.
+  std::vector<std::pair<int, double>> answers = Coupling.PlaceAnswers();
+  ASSERT_EQ(answers.size(), (8u + 4u * 2u) * 3u);
+  answers.erase(answers.begin(), answers.begin() + 8 * 3);
+  const QString directions[4] = {QStringLiteral("активной энергии прямого направления"),
+                                 QStringLiteral("активной энергии обратного направления"),
+                                 QStringLiteral("реактивной энергии прямого направления"),
+                                 QStringLiteral("реактивной энергии обратного направления")};
+  for (int d = 0; d < 4; ++d) {
+    const int first = firstRowOf(QStringLiteral("Погрешность измерения ") + directions[d] + QStringLiteral(", %"));
+    for (int p = 0; p < 2; ++p) {
+      EXPECT_EQ(at(QStringLiteral("A"), first + p).toDouble(), double(p + 1));
+      for (int m = 0; m < 3; ++m) {
+        SCOPED_TRACE(QStringLiteral("direction %1 point %2 meter %3").arg(d).arg(p + 1).arg(m + 1).toStdString());
+        const std::pair<int, double>& answer = answers[std::size_t(d * 6 + p * 3 + m)];
+        EXPECT_EQ(answer.first, m + 1);
+        EXPECT_NE(UnitReading(answer.second), 0.0) << "the chip does not err here";
+        EXPECT_EQ(Shown(at(EnergyColumn(m), first + p).toDouble()), Shown(UnitReading(answer.second)));
+      }
+    }
+    EXPECT_TRUE(at(QStringLiteral("A"), first + 2).isNull());
+  }
+}
+
+}  // namespace
