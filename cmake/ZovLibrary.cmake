@@ -1,7 +1,7 @@
 # One static library per folder of src/, layered in this order: a library may link only
 # libraries of folders listed before its own. A link against a later folder is refused
 # at configure time, so a layering mistake never reaches the compiler.
-set(ZOV_LAYERS platform protocol comm driver model shell panels editors groupops reports bench)
+set(ZOV_LAYERS platform protocol comm driver model shell panels editors groupops reports bench app)
 
 # zov_check_layers(<folder> <dependency folders>...)
 function(zov_check_layers name)
@@ -20,14 +20,18 @@ function(zov_check_layers name)
   endforeach()
 endfunction()
 
-# zov_library(<folder> [DEPENDS <folders>...] [LIBS <other libraries>...])
-# Builds zov_<folder> from the sources of the current folder; an empty folder gets a placeholder.
+# zov_library(<folder> [DEPENDS <folders>...] [LIBS <other libraries>...] [MAIN <file>])
+# Builds zov_<folder> from the sources of the current folder and its sub-folders; an empty folder gets a
+# placeholder. MAIN names the folder's source of main(): the program compiles it, the library does not,
+# so that the tests linking the library bring their own main().
 function(zov_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN" "DEPENDS;LIBS" ${ARGN})
   zov_check_layers(${name} ${ARG_DEPENDS})
   # A folder's sub-folders (src/bench/calibration/) belong to the folder's library.
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  if(ARG_MAIN)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_MAIN})
+  endif()
   if(NOT sources)
     set(placeholder ${CMAKE_CURRENT_BINARY_DIR}/zov_${name}_placeholder.cpp)
     file(WRITE ${placeholder} "// zov_${name} has no sources yet.\nnamespace { [[maybe_unused]] int zov_${name}_placeholder; }\n")

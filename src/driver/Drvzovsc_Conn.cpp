@@ -1,7 +1,10 @@
 // Interfaces and channels: CONN parameters of class 8, object 1, and the request shapes the other
 // settings groups share (SettingRead, SettingWrite).
 
+#include <array>
+
 #include "comm/Comdriver.h"
+#include "driver/ConnRecordRow.h"
 #include "driver/ConnRecords.h"
 #include "driver/Drvzovsc.h"
 
@@ -21,6 +24,88 @@ template <class TRecord>
 TRecord DecodeFixed(const QByteArray& data) {
   return TRecord::Decode(ByteSpan(data).first<TRecord::Size>());
 }
+
+/// The take of a fixed-size record: decoded into `record`, its result line from `text`.
+template <class TRecord>
+std::function<QString(const QByteArray&)> Into(TRecord& record, QString (*text)(const TRecord&)) {
+  return [&record, text](const QByteArray& data) -> QString {
+    record = DecodeFixed<TRecord>(data);
+    return text(record);
+  };
+}
+
+QString GsmChannelSpeedText(const TGsmChannelSettings& settings) {
+  return QStringLiteral("Скорость GSM канала : ") + QString::number(settings.Speed);
+}
+
+const TConnRecord GsmRecord{.parameter = conn_param::Gsm,
+                            .size = int(TGsmSettings::Size),
+                            .caption = QStringLiteral("Запрос параметров GSM"),
+                            .lengthText = QStringLiteral("Длина поля параметров GSM не равна 5"),
+                            .writeCaption = QStringLiteral("Установка параметров GSM"),
+                            .secret = {},
+                            .dumpCaption = {}};
+
+QString EthernetLengthText(std::size_t size) {
+  return QStringLiteral("Длина поля параметров Ethernet не равна ") + QString::number(size);
+}
+
+TConnRecord EthernetRecord(std::size_t size) {
+  return {.parameter = conn_param::Ethernet,
+          .size = int(size),
+          .caption = QStringLiteral("Запрос параметров Ethernet"),
+          .lengthText = EthernetLengthText(size),
+          .writeCaption = QStringLiteral("Установка параметров Ethernet"),
+          .secret = {},
+          .dumpCaption = EthernetDumpCaption};
+}
+
+/// The older layout, then the newer one.
+const std::array<TConnRecord, 2> EthernetRecords{
+    {EthernetRecord(TEthernetSettings::OlderSize), EthernetRecord(TEthernetSettings::NewerSize)}};
+
+const TConnRecord ZigBeeRecord{.parameter = conn_param::ZigBee,
+                               .size = int(TZigBeeSettings::Size),
+                               .caption = QStringLiteral("Запрос параметров ZigBee"),
+                               .lengthText = QStringLiteral("Длина поля параметров ZigBee не равна 26"),
+                               .writeCaption = QStringLiteral("Установка параметров ZigBee"),
+                               .secret = {TZigBeeSettings::OffSecKey, TZigBeeSettings::KeySize},
+                               .dumpCaption = {}};
+
+const TConnRecord GsmChannelRecord{
+    .parameter = conn_param::GsmChannel,
+    .size = int(TGsmChannelSettings::Size),
+    .caption = QStringLiteral("Запрос параметров GSM канала"),
+    .lengthText = QStringLiteral("Длина поля данных настройки GSM канала не равна 9"),
+    .writeCaption = QStringLiteral("Установка параметров канала GSM"),
+    .secret = {},
+    .dumpCaption = {}};
+
+const TConnRecord PlcRecord{.parameter = conn_param::Plc,
+                            .size = int(TPlcSettings::Size),
+                            .caption = QStringLiteral("Запрос параметров PLC"),
+                            .lengthText = QStringLiteral("Длина поля параметров PLC не равна 14"),
+                            .writeCaption = QStringLiteral("Установка параметров PLC"),
+                            .secret = {TPlcSettings::OffNodeKey, TPlcSettings::KeySize},
+                            .dumpCaption = {}};
+
+const TConnRecord TcpServerRecord{
+    .parameter = conn_param::TcpServer,
+    .size = int(TTcpServerSettings::Size),
+    .caption = QStringLiteral("Запрос параметров TCP/IP сервера"),
+    .lengthText = QStringLiteral("Длина поля параметров TCP/IP сервера не равна 4"),
+    .writeCaption = QStringLiteral("Установка параметров TCP/IP сервера"),
+    .secret = {},
+    .dumpCaption = TcpServerDumpCaption};
+
+/// Read only.
+const TConnRecord ServerIpRecord{.parameter = conn_param::ServerIp,
+                                 .size = 4,
+                                 .caption = QStringLiteral("Запрос IP сервера"),
+                                 .lengthText = QStringLiteral("Длина поля IP сервера не равна 4"),
+                                 .writeCaption = {},
+                                 .secret = {},
+                                 .dumpCaption = QStringLiteral("IP сервера")};
 
 }  // namespace
 
@@ -70,6 +155,38 @@ int TDrvZOVSC::ConnWrite(std::uint8_t address, std::uint8_t parameter, const QBy
   // The record follows the parameter number, so its secret ranges move by one byte.
   return SettingWrite(address, ClassConn, ConnObject, OpWrite, QByteArray(1, char(parameter)) + record,
                       caption, caption, message, ShiftSecretSpans(recordSecret, 1));
+}
+
+namespace {
+
+std::vector<TMaskRange> SecretOf(const TConnRecord& row) {
+  return row.secret.length > 0 ? std::vector<TMaskRange>{row.secret} : std::vector<TMaskRange>{};
+}
+
+}  // namespace
+
+int TDrvZOVSC::ReadConnRecord(std::uint8_t address, const TConnRecord& row, QString& message,
+                              const std::function<QString(const QByteArray&)>& take) {
+  const std::vector<TMaskRange> secret = SecretOf(row);
+  QByteArray data;
+  const int result =
+      ConnRead(address, row.parameter, row.caption, row.size, row.lengthText, message, data, secret);
+  if (result != 0) return result;
+  const QString text = take(data);
+  if (!row.dumpCaption.isEmpty())
+    Log().WriteDump(QStringLiteral("<-- Rcv Struct ") + row.dumpCaption, data.constData(), data.size());
+  if (!secret.empty()) data.fill(0);
+  return SettingDone(message, text);
+}
+
+int TDrvZOVSC::WriteConnRecord(std::uint8_t address, const TConnRecord& row, QByteArray record,
+                               QString& message) {
+  if (!row.dumpCaption.isEmpty())
+    Log().WriteDump(QStringLiteral("--> Snd Struct ") + row.dumpCaption, record.constData(), record.size());
+  const std::vector<TMaskRange> secret = SecretOf(row);
+  const int result = ConnWrite(address, row.parameter, record, row.writeCaption, message, secret);
+  if (!secret.empty()) record.fill(0);
+  return result;
 }
 
 int TDrvZOVSC::SettingDone(QString& message, const QString& text) {
@@ -145,41 +262,28 @@ int TDrvZOVSC::WriteGroupAddress(std::uint8_t address, std::uint8_t groupAddress
 }
 
 int TDrvZOVSC::ReadGsmParams(std::uint8_t address, QString& message, TGsmSettings& settings) {
-  QByteArray data;
-  const int result =
-      ConnRead(address, conn_param::Gsm, QStringLiteral("Запрос параметров GSM"), TGsmSettings::Size,
-               QStringLiteral("Длина поля параметров GSM не равна 5"), message, data);
-  if (result != 0) return result;
-  settings = DecodeFixed<TGsmSettings>(data);
-  return SettingDone(message, GsmSettingsText(settings));
+  return ReadConnRecord(address, GsmRecord, message, Into(settings, GsmSettingsText));
 }
 
 int TDrvZOVSC::WriteGsmParams(std::uint8_t address, const TGsmSettings& settings, QString& message) {
-  return ConnWrite(address, conn_param::Gsm, RecordBytes(settings.Encode()),
-                   QStringLiteral("Установка параметров GSM"), message);
+  return WriteConnRecord(address, GsmRecord, RecordBytes(settings.Encode()), message);
 }
 
 int TDrvZOVSC::ReadEthernetLayout(std::uint8_t address, bool newer, QString& message,
                                   TEthernetSettings& settings) {
-  const int size = int(newer ? TEthernetSettings::NewerSize : TEthernetSettings::OlderSize);
-  QByteArray data;
-  const int result = ConnRead(
-      address, conn_param::Ethernet, QStringLiteral("Запрос параметров Ethernet"), size,
-      QStringLiteral("Длина поля параметров Ethernet не равна ") + QString::number(size), message, data);
-  if (result != 0) return result;
-  TEthernetSettings decoded;
-  TEthernetSettings::Decode(ByteSpan(data), decoded);
-  settings = decoded;
-  Log().WriteDump(QStringLiteral("<-- Rcv Struct ") + EthernetDumpCaption, data.constData(), data.size());
-  return SettingDone(message, EthernetSettingsText(settings, newer));
+  const TConnRecord& layout = EthernetRecords[newer ? 1 : 0];
+  return ReadConnRecord(address, layout, message, [&](const QByteArray& data) -> QString {
+    TEthernetSettings decoded;
+    TEthernetSettings::Decode(ByteSpan(data), decoded);
+    settings = decoded;
+    return EthernetSettingsText(settings, newer);
+  });
 }
 
 int TDrvZOVSC::WriteEthernetLayout(std::uint8_t address, bool newer, const TEthernetSettings& settings,
                                    QString& message) {
-  const QByteArray record = RecordBytes(settings.Encode(newer));
-  Log().WriteDump(QStringLiteral("--> Snd Struct ") + EthernetDumpCaption, record.constData(), record.size());
-  return ConnWrite(address, conn_param::Ethernet, record, QStringLiteral("Установка параметров Ethernet"),
-                   message);
+  return WriteConnRecord(address, EthernetRecords[newer ? 1 : 0], RecordBytes(settings.Encode(newer)),
+                         message);
 }
 
 int TDrvZOVSC::ReadEthernetParams(std::uint8_t address, QString& message, TEthernetSettings& settings) {
@@ -201,24 +305,11 @@ int TDrvZOVSC::WriteEthernetParamsEx(std::uint8_t address, const TEthernetSettin
 }
 
 int TDrvZOVSC::ReadZigBeeParams(std::uint8_t address, QString& message, TZigBeeSettings& settings) {
-  QByteArray data;
-  const int result =
-      ConnRead(address, conn_param::ZigBee, QStringLiteral("Запрос параметров ZigBee"), TZigBeeSettings::Size,
-               QStringLiteral("Длина поля параметров ZigBee не равна 26"), message, data,
-               {{TZigBeeSettings::OffSecKey, TZigBeeSettings::KeySize}});
-  if (result != 0) return result;
-  settings = DecodeFixed<TZigBeeSettings>(data);
-  data.fill(0);
-  return SettingDone(message, ZigBeeSettingsText(settings));
+  return ReadConnRecord(address, ZigBeeRecord, message, Into(settings, ZigBeeSettingsText));
 }
 
 int TDrvZOVSC::WriteZigBeeParams(std::uint8_t address, const TZigBeeSettings& settings, QString& message) {
-  QByteArray record = RecordBytes(settings.Encode());
-  const int result =
-      ConnWrite(address, conn_param::ZigBee, record, QStringLiteral("Установка параметров ZigBee"), message,
-                {{TZigBeeSettings::OffSecKey, TZigBeeSettings::KeySize}});
-  record.fill(0);
-  return result;
+  return WriteConnRecord(address, ZigBeeRecord, RecordBytes(settings.Encode()), message);
 }
 
 int TDrvZOVSC::ReadChannelParams(std::uint8_t address, std::uint8_t channel, QString& message,
@@ -246,71 +337,37 @@ int TDrvZOVSC::WriteChannelParams(std::uint8_t address, std::uint8_t channel,
 }
 
 int TDrvZOVSC::ReadGsmChannelParams(std::uint8_t address, QString& message, TGsmChannelSettings& settings) {
-  QByteArray data;
-  const int result =
-      ConnRead(address, conn_param::GsmChannel, QStringLiteral("Запрос параметров GSM канала"),
-               TGsmChannelSettings::Size, QStringLiteral("Длина поля данных настройки GSM канала не равна 9"),
-               message, data);
-  if (result != 0) return result;
-  settings = DecodeFixed<TGsmChannelSettings>(data);
-  return SettingDone(message, QStringLiteral("Скорость GSM канала : ") + QString::number(settings.Speed));
+  return ReadConnRecord(address, GsmChannelRecord, message, Into(settings, GsmChannelSpeedText));
 }
 
 int TDrvZOVSC::WriteGsmChannelParams(std::uint8_t address, const TGsmChannelSettings& settings,
                                      QString& message) {
-  return ConnWrite(address, conn_param::GsmChannel, RecordBytes(settings.Encode()),
-                   QStringLiteral("Установка параметров канала GSM"), message);
+  return WriteConnRecord(address, GsmChannelRecord, RecordBytes(settings.Encode()), message);
 }
 
 int TDrvZOVSC::ReadPlcParams(std::uint8_t address, QString& message, TPlcSettings& settings) {
-  QByteArray data;
-  const int result = ConnRead(address, conn_param::Plc, QStringLiteral("Запрос параметров PLC"),
-                              TPlcSettings::Size, QStringLiteral("Длина поля параметров PLC не равна 14"),
-                              message, data, {{TPlcSettings::OffNodeKey, TPlcSettings::KeySize}});
-  if (result != 0) return result;
-  settings = DecodeFixed<TPlcSettings>(data);
-  data.fill(0);
-  return SettingDone(message, PlcSettingsText(settings));
+  return ReadConnRecord(address, PlcRecord, message, Into(settings, PlcSettingsText));
 }
 
 int TDrvZOVSC::WritePlcParams(std::uint8_t address, const TPlcSettings& settings, QString& message) {
-  QByteArray record = RecordBytes(settings.Encode());
-  const int result = ConnWrite(address, conn_param::Plc, record, QStringLiteral("Установка параметров PLC"),
-                               message, {{TPlcSettings::OffNodeKey, TPlcSettings::KeySize}});
-  record.fill(0);
-  return result;
+  return WriteConnRecord(address, PlcRecord, RecordBytes(settings.Encode()), message);
 }
 
 int TDrvZOVSC::ReadTcpServerParams(std::uint8_t address, QString& message, TTcpServerSettings& settings) {
-  QByteArray data;
-  const int result =
-      ConnRead(address, conn_param::TcpServer, QStringLiteral("Запрос параметров TCP/IP сервера"),
-               TTcpServerSettings::Size, QStringLiteral("Длина поля параметров TCP/IP сервера не равна 4"),
-               message, data);
-  if (result != 0) return result;
-  settings = DecodeFixed<TTcpServerSettings>(data);
-  Log().WriteDump(QStringLiteral("<-- Rcv Struct ") + TcpServerDumpCaption, data.constData(), data.size());
-  return SettingDone(message, TcpServerSettingsText(settings));
+  return ReadConnRecord(address, TcpServerRecord, message, Into(settings, TcpServerSettingsText));
 }
 
 int TDrvZOVSC::WriteTcpServerParams(std::uint8_t address, const TTcpServerSettings& settings,
                                     QString& message) {
-  const QByteArray record = RecordBytes(settings.Encode());
-  Log().WriteDump(QStringLiteral("--> Snd Struct ") + TcpServerDumpCaption, record.constData(),
-                  record.size());
-  return ConnWrite(address, conn_param::TcpServer, record,
-                   QStringLiteral("Установка параметров TCP/IP сервера"), message);
+  return WriteConnRecord(address, TcpServerRecord, RecordBytes(settings.Encode()), message);
 }
 
 int TDrvZOVSC::ReadServerIpAddress(std::uint8_t address, QString& message, std::uint32_t& ip) {
-  QByteArray data;
-  const int result = ConnRead(address, conn_param::ServerIp, QStringLiteral("Запрос IP сервера"), 4,
-                              QStringLiteral("Длина поля IP сервера не равна 4"), message, data);
-  if (result != 0) return result;
-  ip = std::uint32_t(std::uint8_t(data[0])) | std::uint32_t(std::uint8_t(data[1])) << 8 |
-       std::uint32_t(std::uint8_t(data[2])) << 16 | std::uint32_t(std::uint8_t(data[3])) << 24;
-  Log().WriteDump(QStringLiteral("<-- Rcv Struct IP сервера"), data.constData(), data.size());
-  return SettingDone(message, ServerIpText(ip));
+  return ReadConnRecord(address, ServerIpRecord, message, [&](const QByteArray& data) -> QString {
+    ip = std::uint32_t(std::uint8_t(data[0])) | std::uint32_t(std::uint8_t(data[1])) << 8 |
+         std::uint32_t(std::uint8_t(data[2])) << 16 | std::uint32_t(std::uint8_t(data[3])) << 24;
+    return ServerIpText(ip);
+  });
 }
 
 int TDrvZOVSC::TransactAnswerSecret(std::uint8_t address, std::uint8_t command, std::uint8_t protocolClass,

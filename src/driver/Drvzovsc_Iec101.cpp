@@ -211,12 +211,13 @@ int TDrvZOVSC::WriteIecEventMask(std::uint8_t address, std::uint8_t channel, std
                          message);
 }
 
-namespace {
-
+/// One TU_MODBUS control pulse: its object and the word its texts name it by.
 struct TPulseTexts {
   std::uint8_t object;
   const char* which;  // "короткого" or "длинного"
 };
+
+namespace {
 
 QString PulseName(const TPulseTexts& p) {
   return QStringLiteral("длительности ") + QString::fromUtf8(p.which) +
@@ -233,34 +234,35 @@ const TPulseTexts LongPulse{iec_object::TuModbusLongPulse, "длинного"};
 
 }  // namespace
 
-int TDrvZOVSC::ReadTuModbusShortPulse(std::uint8_t address, QString& message, std::uint8_t& value) {
+int TDrvZOVSC::ReadTuModbusPulse(std::uint8_t address, const TPulseTexts& pulse, QString& message,
+                                 std::uint8_t& value) {
   std::uint32_t read = 0;
   const int result = PrmSettingRead(
-      address, ShortPulse.object, 1, QStringLiteral("Запрос ") + PulseName(ShortPulse),
-      QStringLiteral("Длина поля данных ") + PulseName(ShortPulse) + QStringLiteral(" != 1"), message, read);
+      address, pulse.object, 1, QStringLiteral("Запрос ") + PulseName(pulse),
+      QStringLiteral("Длина поля данных ") + PulseName(pulse) + QStringLiteral(" != 1"), message, read);
   if (result != 0) return result;
   value = std::uint8_t(read);
-  return SettingDone(message, PulseResult(ShortPulse, value));
+  return SettingDone(message, PulseResult(pulse, value));
+}
+
+int TDrvZOVSC::WriteTuModbusPulse(std::uint8_t address, const TPulseTexts& pulse, std::uint8_t value,
+                                  QString& message) {
+  return PrmSettingWrite(address, pulse.object, value, 1, QStringLiteral("Установка ") + PulseName(pulse),
+                         PulseResult(pulse, value), message);
+}
+
+int TDrvZOVSC::ReadTuModbusShortPulse(std::uint8_t address, QString& message, std::uint8_t& value) {
+  return ReadTuModbusPulse(address, ShortPulse, message, value);
 }
 
 int TDrvZOVSC::WriteTuModbusShortPulse(std::uint8_t address, std::uint8_t value, QString& message) {
-  return PrmSettingWrite(address, ShortPulse.object, value, 1,
-                         QStringLiteral("Установка ") + PulseName(ShortPulse), PulseResult(ShortPulse, value),
-                         message);
+  return WriteTuModbusPulse(address, ShortPulse, value, message);
 }
 
 int TDrvZOVSC::ReadTuModbusLongPulse(std::uint8_t address, QString& message, std::uint8_t& value) {
-  std::uint32_t read = 0;
-  const int result = PrmSettingRead(
-      address, LongPulse.object, 1, QStringLiteral("Запрос ") + PulseName(LongPulse),
-      QStringLiteral("Длина поля данных ") + PulseName(LongPulse) + QStringLiteral(" != 1"), message, read);
-  if (result != 0) return result;
-  value = std::uint8_t(read);
-  return SettingDone(message, PulseResult(LongPulse, value));
+  return ReadTuModbusPulse(address, LongPulse, message, value);
 }
 
 int TDrvZOVSC::WriteTuModbusLongPulse(std::uint8_t address, std::uint8_t value, QString& message) {
-  return PrmSettingWrite(address, LongPulse.object, value, 1,
-                         QStringLiteral("Установка ") + PulseName(LongPulse), PulseResult(LongPulse, value),
-                         message);
+  return WriteTuModbusPulse(address, LongPulse, value, message);
 }

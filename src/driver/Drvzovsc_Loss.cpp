@@ -10,11 +10,31 @@ constexpr std::uint8_t CmdRequest = 3;
 constexpr std::uint8_t ClassIntrvlLoss = 14, ClassLoss = 17, ClassLoss2 = 18;
 constexpr int CodeNoData = 6;
 const QString ReadCaption = QStringLiteral("Запрос параметра : ");
+
+/// One answer decoder bound to the caller's fields it fills.
+template <class TDecode, class... TOut>
+std::function<int(const TAnswerData&, QString&, TDecodeLog&)> Decoder(TDecode decode, TOut&... out) {
+  return [decode, &out...](const TAnswerData& data, QString& message, TDecodeLog& log) {
+    return decode(data, out..., message, log);
+  };
+}
 }  // namespace
 
 int TDrvZOVSC::LossRead(std::uint8_t address, std::uint8_t classId, std::uint8_t object, std::uint8_t operation,
                         const std::uint8_t* data, int length, QString& message, QByteArray& answer) {
   return Transact(address, CmdRequest, classId, object, operation, data, length, ReadCaption, message, answer);
+}
+
+int TDrvZOVSC::LossDecodedRead(std::uint8_t address, std::uint8_t classId, std::uint8_t object,
+                               std::uint8_t operation, const std::uint8_t* data, int length, QString& message,
+                               const TLossDecode& decode) {
+  QByteArray answer;
+  const int result = LossRead(address, classId, object, operation, data, length, message, answer);
+  if (result != 0) return result;
+  TDecodeLog log;
+  const int code = decode(AnswerDataOf(answer), message, log);
+  log.ReplayTo(Log());
+  return code;
 }
 
 int TDrvZOVSC::LossWrite(std::uint8_t address, std::uint8_t classId, std::uint8_t object, std::uint8_t operation,
@@ -29,13 +49,8 @@ int TDrvZOVSC::LossWrite(std::uint8_t address, std::uint8_t classId, std::uint8_
 
 int TDrvZOVSC::ReadLossProfileInterval(std::uint8_t address, QString& message, double& interval) {
   const std::uint8_t selector = 1;
-  QByteArray answer;
-  const int result = LossRead(address, ClassLoss, 1, 2, &selector, 1, message, answer);
-  if (result != 0) return result;
-  TDecodeLog log;
-  const int code = DecodeLossProfileInterval(AnswerDataOf(answer), interval, message, log);
-  log.ReplayTo(Log());
-  return code;
+  return LossDecodedRead(address, ClassLoss, 1, 2, &selector, 1, message,
+                         Decoder(DecodeLossProfileInterval, interval));
 }
 
 int TDrvZOVSC::CheckLossProfileSupport(std::uint8_t address, QString& message) {
@@ -54,34 +69,18 @@ int TDrvZOVSC::WriteLossProfileSetting(std::uint8_t address, QString& message, s
 
 int TDrvZOVSC::ReadLossSliceLastIndex(std::uint8_t address, QString& message, std::uint32_t& index) {
   const std::uint8_t selector = 0;
-  QByteArray answer;
-  const int result = LossRead(address, ClassLoss, 1, 3, &selector, 1, message, answer);
-  if (result != 0) return result;
-  TDecodeLog log;
-  const int code = DecodeLossSliceLastIndex(AnswerDataOf(answer), index, message, log);
-  log.ReplayTo(Log());
-  return code;
+  return LossDecodedRead(address, ClassLoss, 1, 3, &selector, 1, message,
+                         Decoder(DecodeLossSliceLastIndex, index));
 }
 
 int TDrvZOVSC::ReadLossSliceCount(std::uint8_t address, QString& message, std::uint32_t& count) {
-  QByteArray answer;
-  const int result = LossRead(address, ClassLoss, 1, 4, nullptr, 0, message, answer);
-  if (result != 0) return result;
-  TDecodeLog log;
-  const int code = DecodeLossSliceCount(AnswerDataOf(answer), count, message, log);
-  log.ReplayTo(Log());
-  return code;
+  return LossDecodedRead(address, ClassLoss, 1, 4, nullptr, 0, message, Decoder(DecodeLossSliceCount, count));
 }
 
 int TDrvZOVSC::ReadLossProfileState(std::uint8_t address, QString& message) {
   const std::uint8_t selector = 0;
-  QByteArray answer;
-  const int result = LossRead(address, ClassLoss, 1, 6, &selector, 1, message, answer);
-  if (result != 0) return result;
-  TDecodeLog log;
-  const int code = DecodeLossCoefficient(AnswerDataOf(answer), LossProfile.LossCoefficient, message, log);
-  log.ReplayTo(Log());
-  return code;
+  return LossDecodedRead(address, ClassLoss, 1, 6, &selector, 1, message,
+                         Decoder(DecodeLossCoefficient, LossProfile.LossCoefficient));
 }
 
 int TDrvZOVSC::WriteLossProfileThresholds(std::uint8_t address, QString& message, int group, std::uint32_t upper,
@@ -99,24 +98,14 @@ int TDrvZOVSC::ReadLossProfileThresholds(std::uint8_t address, QString& message,
                                          int group) {
   if (group < 1 || group > 3) return RefuseOutOfRange(*this, message, QStringLiteral("группа порогов"), group);
   const std::uint8_t selector = 1;
-  QByteArray answer;
-  const int result = LossRead(address, ClassLoss2, static_cast<std::uint8_t>(group), 2, &selector, 1, message, answer);
-  if (result != 0) return result;
-  TDecodeLog log;
-  const int code = DecodeLossThresholds(AnswerDataOf(answer), upper, lower, message, log);
-  log.ReplayTo(Log());
-  return code;
+  return LossDecodedRead(address, ClassLoss2, static_cast<std::uint8_t>(group), 2, &selector, 1, message,
+                         Decoder(DecodeLossThresholds, upper, lower));
 }
 
 int TDrvZOVSC::ReadLossSeasonSettings(std::uint8_t address, QString& message, std::uint8_t (&settings)[6]) {
   const std::uint8_t selector = 0;
-  QByteArray answer;
-  const int result = LossRead(address, ClassIntrvlLoss, 1, 14, &selector, 1, message, answer);
-  if (result != 0) return result;
-  TDecodeLog log;
-  const int code = DecodeLossSeasonSettings(AnswerDataOf(answer), settings, message, log);
-  log.ReplayTo(Log());
-  return code;
+  return LossDecodedRead(address, ClassIntrvlLoss, 1, 14, &selector, 1, message,
+                         Decoder(DecodeLossSeasonSettings, settings));
 }
 
 int TDrvZOVSC::WriteLossSeasonSettings(std::uint8_t address, QString& message, const std::uint8_t (&settings)[6]) {

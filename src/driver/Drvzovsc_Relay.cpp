@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "driver/ConnRecordRow.h"
 #include "driver/ConnRecords.h"
 #include "driver/Drvzovsc.h"
 #include "driver/Drvzovsc_Range.h"
@@ -55,6 +56,42 @@ QString RelayHead(const TRelayRow& row) {
 }
 
 const QString JournalsCaption = QStringLiteral("Запрос параметров инициативной передачи данных журналов");
+
+const TConnRecord InitiativeEthernetRecord{
+    .parameter = conn_param::InitiativeEthernet,
+    .size = int(TSchTransferInitiativeEthernetChParam::Size),
+    .caption = QStringLiteral("Запрос параметров инициативной передачи данных канала Ethernet"),
+    .lengthText =
+        QStringLiteral("Длина поля параметров инициативной передачи данных канала Ethernet не равна 7"),
+    .writeCaption = QStringLiteral("Установка параметров инициативной передачи данных канала Ethernet"),
+    .secret = {},
+    .dumpCaption = {}};
+
+const TConnRecord InitiativeGsmRecord{
+    .parameter = conn_param::InitiativeGsm,
+    .size = int(gsm_initiative::Size),
+    .caption = QStringLiteral("Запрос параметров инициативной передачи данных канала GSM"),
+    .lengthText = QStringLiteral("Длина поля параметров инициативной передачи данных канала GSM не равна 76"),
+    .writeCaption = QStringLiteral("Установка параметров инициативной передачи данных канала GSM"),
+    .secret = {},
+    .dumpCaption = {}};
+
+TConnRecord JournalsRecord(std::size_t size) {
+  return {
+      .parameter = conn_param::InitiativeJournals,
+      .size = int(size),
+      .caption = JournalsCaption,
+      .lengthText = QStringLiteral("Длина поля параметров инициативной передачи данных журналов не равна ") +
+                    QString::number(size),
+      .writeCaption = QStringLiteral("Установка параметров инициативной передачи данных журналов"),
+      .secret = {},
+      .dumpCaption = {}};
+}
+
+/// The older layout, then the newer one.
+const std::array<TConnRecord, 2> JournalsRecords{
+    {JournalsRecord(TSchTransferInitiativeJournalsParam::OlderSize),
+     JournalsRecord(TSchTransferInitiativeJournalsParam::NewerSize)}};
 
 }  // namespace
 
@@ -110,13 +147,17 @@ int TDrvZOVSC::WriteRelayEx(std::uint8_t address, int index, const TRelaySetting
   return WriteRelayRow(address, index, RecordBytes(settings.Encode()), message);
 }
 
-int TDrvZOVSC::ReadRelayToRs485Params(std::uint8_t address, QString& message, TRelaySettings& settings) {
+int TDrvZOVSC::ReadRelayPlain(std::uint8_t address, int index, QString& message, TRelaySettings& settings) {
   QByteArray data;
-  const int result = ReadRelayRow(address, Rs485, message, data);
+  const int result = ReadRelayRow(address, index, message, data);
   if (result != 0) return result;
+  const TRelayRow& row = RelayRows[std::size_t(index)];
   settings = TRelaySettings::Decode(ByteSpan(data).first<TRelaySettings::Size>());
-  return SettingDone(message, RelayRouteText(RelayHead(RelayRows[Rs485]), settings.RouteMap,
-                                             RelayRows[Rs485].form, settings.Timeout));
+  return SettingDone(message, RelayRouteText(RelayHead(row), settings.RouteMap, row.form, settings.Timeout));
+}
+
+int TDrvZOVSC::ReadRelayToRs485Params(std::uint8_t address, QString& message, TRelaySettings& settings) {
+  return ReadRelayPlain(address, Rs485, message, settings);
 }
 
 int TDrvZOVSC::WriteRelayToRs485Params(std::uint8_t address, const TRelaySettings& settings,
@@ -125,12 +166,7 @@ int TDrvZOVSC::WriteRelayToRs485Params(std::uint8_t address, const TRelaySetting
 }
 
 int TDrvZOVSC::ReadRelayToZigBeeParams(std::uint8_t address, QString& message, TRelaySettings& settings) {
-  QByteArray data;
-  const int result = ReadRelayRow(address, ZigBee, message, data);
-  if (result != 0) return result;
-  settings = TRelaySettings::Decode(ByteSpan(data).first<TRelaySettings::Size>());
-  return SettingDone(message, RelayRouteText(RelayHead(RelayRows[ZigBee]), settings.RouteMap,
-                                             RelayRows[ZigBee].form, settings.Timeout));
+  return ReadRelayPlain(address, ZigBee, message, settings);
 }
 
 int TDrvZOVSC::WriteRelayToZigBeeParams(std::uint8_t address, const TRelaySettings& settings,
@@ -176,48 +212,34 @@ int TDrvZOVSC::WriteRelayToPlcParamsEx(std::uint8_t address, const TRelaySetting
 
 int TDrvZOVSC::ReadTransferInitiativeEthernetParams(std::uint8_t address, QString& message,
                                                     TSchTransferInitiativeEthernetChParam& settings) {
-  QByteArray data;
-  const int result = ConnRead(
-      address, conn_param::InitiativeEthernet,
-      QStringLiteral("Запрос параметров инициативной передачи данных канала Ethernet"),
-      int(TSchTransferInitiativeEthernetChParam::Size),
-      QStringLiteral("Длина поля параметров инициативной передачи данных канала Ethernet не равна 7"),
-      message, data);
-  if (result != 0) return result;
-  settings = TSchTransferInitiativeEthernetChParam::Decode(
-      ByteSpan(data).first<TSchTransferInitiativeEthernetChParam::Size>());
-  return SettingDone(message,
-                     QStringLiteral("Параметры инициативной передачи данных канала Ethernet: IP = ") +
-                         QString::number(wirele::U32(settings.IP.data())) + QStringLiteral(":") +
-                         QString::number(settings.Port) + QStringLiteral(" Enabled = ") +
-                         QString::number(settings.Enabled() ? 1 : 0));
+  return ReadConnRecord(address, InitiativeEthernetRecord, message, [&](const QByteArray& data) -> QString {
+    settings = TSchTransferInitiativeEthernetChParam::Decode(
+        ByteSpan(data).first<TSchTransferInitiativeEthernetChParam::Size>());
+    return QStringLiteral("Параметры инициативной передачи данных канала Ethernet: IP = ") +
+           QString::number(wirele::U32(settings.IP.data())) + QStringLiteral(":") +
+           QString::number(settings.Port) + QStringLiteral(" Enabled = ") +
+           QString::number(settings.Enabled() ? 1 : 0);
+  });
 }
 
 int TDrvZOVSC::WriteTransferInitiativeEthernetParams(std::uint8_t address,
                                                      const TSchTransferInitiativeEthernetChParam& settings,
                                                      QString& message) {
-  return ConnWrite(address, conn_param::InitiativeEthernet, RecordBytes(settings.Encode()),
-                   QStringLiteral("Установка параметров инициативной передачи данных канала Ethernet"),
-                   message);
+  return WriteConnRecord(address, InitiativeEthernetRecord, RecordBytes(settings.Encode()), message);
 }
 
 int TDrvZOVSC::ReadTransferInitiativeGsmParams(std::uint8_t address, QString& message,
                                                TTransferInitiativeGsmBlock& block, QString (&phones)[5]) {
-  QByteArray data;
-  const int result = ConnRead(
-      address, conn_param::InitiativeGsm,
-      QStringLiteral("Запрос параметров инициативной передачи данных канала GSM"), int(gsm_initiative::Size),
-      QStringLiteral("Длина поля параметров инициативной передачи данных канала GSM не равна 76"), message,
-      data);
-  if (result != 0) return result;
-  TTransferInitiativeGsmBlock read;
-  std::copy(data.begin(), data.end(), read.Bytes.begin());
-  const TInitiativePhones texts = DecodeInitiativePhones(read);
-  block = read;
-  std::copy(texts.begin(), texts.end(), std::begin(phones));
-  // The phone numbers stay out of the message and the log.
-  return SettingDone(message, QStringLiteral("Параметры инициативной передачи данных канала GSM: ") +
-                                  QStringLiteral(" Enabled = ") + QString::number(block.Enabled() ? 1 : 0));
+  return ReadConnRecord(address, InitiativeGsmRecord, message, [&](const QByteArray& data) -> QString {
+    TTransferInitiativeGsmBlock read;
+    std::copy(data.begin(), data.end(), read.Bytes.begin());
+    const TInitiativePhones texts = DecodeInitiativePhones(read);
+    block = read;
+    std::copy(texts.begin(), texts.end(), std::begin(phones));
+    // The phone numbers stay out of the message and the log.
+    return QStringLiteral("Параметры инициативной передачи данных канала GSM: ") +
+           QStringLiteral(" Enabled = ") + QString::number(block.Enabled() ? 1 : 0);
+  });
 }
 
 int TDrvZOVSC::WriteTransferInitiativeGsmParams(std::uint8_t address, TTransferInitiativeGsmBlock& block,
@@ -233,25 +255,18 @@ int TDrvZOVSC::WriteTransferInitiativeGsmParams(std::uint8_t address, TTransferI
     std::copy(bytes.begin(), bytes.end(), field);
   }
   block = built;
-  return ConnWrite(address, conn_param::InitiativeGsm, RecordBytes(built.Bytes),
-                   QStringLiteral("Установка параметров инициативной передачи данных канала GSM"), message);
+  return WriteConnRecord(address, InitiativeGsmRecord, RecordBytes(built.Bytes), message);
 }
 
 int TDrvZOVSC::ReadJournalLayout(std::uint8_t address, bool newer, QString& message,
                                  TSchTransferInitiativeJournalsParam& journals) {
-  const int size = int(newer ? TSchTransferInitiativeJournalsParam::NewerSize
-                             : TSchTransferInitiativeJournalsParam::OlderSize);
-  QByteArray data;
-  const int result =
-      ConnRead(address, conn_param::InitiativeJournals, JournalsCaption, size,
-               QStringLiteral("Длина поля параметров инициативной передачи данных журналов не равна ") +
-                   QString::number(size),
-               message, data);
-  if (result != 0) return result;
-  TSchTransferInitiativeJournalsParam read;
-  std::copy(data.begin(), data.end(), read.Bits.begin());
-  journals = read;
-  return SettingDone(message, JournalsCaption);
+  const TConnRecord& layout = JournalsRecords[newer ? 1 : 0];
+  return ReadConnRecord(address, layout, message, [&](const QByteArray& data) -> QString {
+    TSchTransferInitiativeJournalsParam read;
+    std::copy(data.begin(), data.end(), read.Bits.begin());
+    journals = read;
+    return JournalsCaption;
+  });
 }
 
 int TDrvZOVSC::ReadTransferInitiativeJournalParams(std::uint8_t address, QString& message,
@@ -271,14 +286,13 @@ int TDrvZOVSC::WriteTransferInitiativeJournalParams(std::uint8_t address,
   // Journals 49 to 56 have no bit in the older layout; dropping them would be a silent change.
   if (journals.Bits[last] != 0)
     return RefuseOutOfRange(*this, message, QStringLiteral("Байт 7 набора журналов"), journals.Bits[last]);
-  return ConnWrite(address, conn_param::InitiativeJournals,
-                   QByteArray(reinterpret_cast<const char*>(journals.Bits.data()), qsizetype(last)),
-                   QStringLiteral("Установка параметров инициативной передачи данных журналов"), message);
+  return WriteConnRecord(address, JournalsRecords[0],
+                         QByteArray(reinterpret_cast<const char*>(journals.Bits.data()), qsizetype(last)),
+                         message);
 }
 
 int TDrvZOVSC::WriteTransferInitiativeJournalParamsEx(std::uint8_t address,
                                                       const TSchTransferInitiativeJournalsParam& journals,
                                                       QString& message) {
-  return ConnWrite(address, conn_param::InitiativeJournals, RecordBytes(journals.Bits),
-                   QStringLiteral("Установка параметров инициативной передачи данных журналов"), message);
+  return WriteConnRecord(address, JournalsRecords[1], RecordBytes(journals.Bits), message);
 }

@@ -15,7 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "bench/ProgramStart.h"
+#include "app/ProgramStart.h"
 #include "model/Channelzovsc.h"
 #include "platform/ComPortMap.h"
 #include "platform/NumberText.h"

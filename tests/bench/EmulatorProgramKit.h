@@ -21,7 +21,7 @@
 #include <QTreeWidgetItem>
 #include <functional>
 
-#include "bench/ProgramStart.h"
+#include "app/ProgramStart.h"
 #include "model/Baseschzovsc.h"
 #include "platform/ComPortMap.h"
 #include "platform/Win1251.h"

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "bench/ProgramStart.h"
+#include "app/ProgramStart.h"
 #include "model/Channelzovsc.h"
 #include "platform/ComPortMap.h"
 #include "platform/ProgramFolder.h"

@@ -14,7 +14,7 @@
 #include <QTreeWidgetItem>
 #include <string>
 
-#include "bench/ProgramStart.h"
+#include "app/ProgramStart.h"
 #include "panels/PropSchUnit.h"
 #include "platform/ComPortMap.h"
 #include "protocol/DeviceCatalogueTables.h"

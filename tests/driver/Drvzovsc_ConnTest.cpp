@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <string>
 
 #include "DriverLineKit.h"
 #include "driver/ConnRecords.h"
@@ -213,6 +215,64 @@ TEST(DrvzovscConn, ReadsSendTheParameterAndDecodeTheRecord) {
     EXPECT_EQ(message, c.message);
     EXPECT_EQ(outputs, c.outputs);
     EXPECT_TRUE(line.TakeLog().contains(c.message + QStringLiteral("\r\n\r\n")));
+  }
+}
+
+// The Ethernet and TCP/IP server records are dumped both ways, the server address as received; no
+// other record is dumped.
+TEST(DrvzovscConn, RecordDumpsAndTheirCaptions) {
+  const std::map<std::string, QString> readDumps{
+      {"EthernetEx", QStringLiteral("<-- Rcv Struct Параметры Ethernet-канала\r\nC0 A8 00 01")},
+      {"TcpServer", QStringLiteral("<-- Rcv Struct Параметры TCP/IP сервера\r\n04 09 03 01")},
+      {"ServerIp", QStringLiteral("<-- Rcv Struct IP сервера\r\n0A 00 00 05")},
+  };
+  TCommLine line;
+  for (const TReadCase& c : ReadCases()) {
+    SCOPED_TRACE(c.name);
+    line.ChangeComm([&](zovemu::TEmuCommState& s) { s.conn[c.parameter] = c.stored; });
+    QString message, outputs;
+    line.TakeLog();
+    ASSERT_EQ(c.call(line.Drv(), message, outputs), 0) << message.toStdString();
+    const QString log = line.TakeLog();
+    const auto dump = readDumps.find(c.name);
+    if (dump == readDumps.end())
+      EXPECT_FALSE(log.contains(QStringLiteral("<-- Rcv Struct"))) << log.toStdString();
+    else
+      EXPECT_TRUE(log.contains(dump->second)) << log.toStdString();
+  }
+
+  TEthernetSettings eth;
+  eth.IPAdr = {192, 168, 0, 1};
+  const TTcpServerSettings tcp{2308, 3, 1};
+  const TGsmSettings gsm{316, 3};
+  const TZigBeeSettings zig;
+  struct TWrite {
+    const char* name;
+    std::function<int(TDrvZOVSC&, QString&)> call;
+    QString dump;  // empty: no dump
+  };
+  const std::vector<TWrite> writes{
+      {"EthernetEx",
+       [&](TDrvZOVSC& d, QString& m) { return d.WriteEthernetParamsEx(TCommLine::Address, eth, m); },
+       QStringLiteral("--> Snd Struct Параметры Ethernet-канала\r\nC0 A8 00 01")},
+      {"TcpServer",
+       [&](TDrvZOVSC& d, QString& m) { return d.WriteTcpServerParams(TCommLine::Address, tcp, m); },
+       QStringLiteral("--> Snd Struct Параметры TCP/IP сервера\r\n04 09 03 01")},
+      {"Gsm", [&](TDrvZOVSC& d, QString& m) { return d.WriteGsmParams(TCommLine::Address, gsm, m); },
+       QString()},
+      {"ZigBee", [&](TDrvZOVSC& d, QString& m) { return d.WriteZigBeeParams(TCommLine::Address, zig, m); },
+       QString()},
+  };
+  for (const TWrite& w : writes) {
+    SCOPED_TRACE(w.name);
+    QString message;
+    line.TakeLog();
+    ASSERT_EQ(w.call(line.Drv(), message), 0) << message.toStdString();
+    const QString log = line.TakeLog();
+    if (w.dump.isEmpty())
+      EXPECT_FALSE(log.contains(QStringLiteral("--> Snd Struct"))) << log.toStdString();
+    else
+      EXPECT_TRUE(log.contains(w.dump)) << log.toStdString();
   }
 }
 

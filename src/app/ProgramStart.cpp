@@ -1,4 +1,4 @@
-#include "bench/ProgramStart.h"
+#include "app/ProgramStart.h"
 
 #include <QApplication>
 #include <QPointer>

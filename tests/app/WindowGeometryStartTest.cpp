@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/ProgramStart.h"
+#include "app/ProgramStart.h"
 #include "platform/ComPortMap.h"
 #include "platform/Prompt.h"
 #include "shell/MainWForm.h"

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/ProgramStart.h"
 #include "bench/CntTestNSetupFrm.h"
-#include "bench/ProgramStart.h"
 #include "panels/EventArhUnit.h"
 #include "panels/PowerUnit.h"
 #include "panels/TITFormUnit.h"

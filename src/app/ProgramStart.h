@@ -5,7 +5,8 @@
 // reverse order at exit, so the main window goes last. A start that fails shows one error box and
 // never shows the main window.
 //
-// It lives in the highest layer because it names the forms of every folder; main() only calls it.
+// It lives in the program's own layer, above every other, because it names the forms of every folder;
+// main() beside it only calls it.
 
 #include <QString>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "bench/ProgramStart.h"
+#include "app/ProgramStart.h"
 #include "comm/TimerProc.h"
 #include "platform/CrashHandler.h"
 #include "platform/HandlerGuard.h"

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "bench/ProgramStart.h"
+#include "app/ProgramStart.h"
 #include "platform/Prompt.h"
 #include "platform/Win1251.h"
 #include "shell/MainWForm.h"

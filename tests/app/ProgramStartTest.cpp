@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/ProgramStart.h"
 #include "bench/CntTestNSetupFrm.h"
 #include "bench/Correctuiunit.h"
-#include "bench/ProgramStart.h"
 #include "editors/FrmCounterParams.h"
 #include "editors/SetPrmUnit.h"
 #include "groupops/GSMPropForm.h"
