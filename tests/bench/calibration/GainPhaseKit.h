@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "bench/BenchFormLog.h"
 #include "bench/BenchFormCUKit.h"
 #include "comm/Comdriver.h"
 #include "driver/DevInfo.h"
@@ -134,17 +135,7 @@ class TMetersOnCU : public benchformtest::TBenchFormOnCU {
     return lines;
   }
   /// The red lines of the log.
-  QStringList RedLines() const {
-    QStringList lines;
-    for (QTextBlock block = Form.LogsMemo->document()->begin(); block.isValid(); block = block.next()) {
-      const QString text = block.text();
-      if (text.isEmpty() || block.begin() == block.end()) continue;
-      if (block.begin().fragment().charFormat().foreground().color() != TCntTestNSetupForm::clRed) continue;
-      const int end = text.indexOf(QStringLiteral("] "));
-      lines << (end >= 0 ? text.mid(end + 2) : text);
-    }
-    return lines;
-  }
+  QStringList RedLines() const { return benchformtest::LogLines(Form, true); }
 
   /// Runs `action` with the line each time a log line containing `text` has been written, right
   /// after it.

@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 
+#include "bench/BenchFormLog.h"
 #include "BenchFormCUKit.h"
 #include "bench/CntTestNSetupFrm.h"
 #include "driver/ExecutionCodeTable.h"
@@ -242,17 +243,7 @@ wb.save(sys.argv[1])
     return texts;
   }
 
-  QStringList LogLines(bool redOnly = false) const {
-    QStringList lines;
-    for (QTextBlock block = Form.LogsMemo->document()->begin(); block.isValid(); block = block.next()) {
-      if (block.text().isEmpty() || block.begin() == block.end()) continue;
-      if (redOnly && block.begin().fragment().charFormat().foreground().color() != TCntTestNSetupForm::clRed)
-        continue;
-      const qsizetype end = block.text().indexOf(QStringLiteral("] "));
-      lines << (end >= 0 ? block.text().mid(end + 2) : block.text());
-    }
-    return lines;
-  }
+  QStringList LogLines(bool redOnly = false) const { return benchformtest::LogLines(Form, redOnly); }
   /// The files in the day's folder, hidden ones too.
   QStringList DayFiles() const {
     return QDir(DayFolder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);

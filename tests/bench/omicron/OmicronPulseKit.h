@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchFormLog.h"
 #include "BenchFormCUKit.h"
 #include "OmikronKit.h"
 #include "bench/BenchDevices.h"
@@ -98,26 +99,8 @@ class TOmicronForm : public ::testing::Test {
 
   /// The commands the test set got since the last clear, as sent.
   QStringList Commands() { return omikrontest::SentCommands(Sim); }
-  QStringList LogLines() const {
-    QStringList lines;
-    for (QTextBlock block = Form.LogsMemo->document()->begin(); block.isValid(); block = block.next()) {
-      const QString text = block.text();
-      if (text.isEmpty()) continue;
-      const qsizetype end = text.indexOf(QStringLiteral("] "));
-      lines << (end >= 0 ? text.mid(end + 2) : text);
-    }
-    return lines;
-  }
-  QStringList RedLines() const {
-    QStringList lines;
-    for (QTextBlock block = Form.LogsMemo->document()->begin(); block.isValid(); block = block.next()) {
-      if (block.text().isEmpty() || block.begin() == block.end()) continue;
-      if (block.begin().fragment().charFormat().foreground().color() != TCntTestNSetupForm::clRed) continue;
-      const qsizetype end = block.text().indexOf(QStringLiteral("] "));
-      lines << (end >= 0 ? block.text().mid(end + 2) : block.text());
-    }
-    return lines;
-  }
+  QStringList LogLines() const { return benchformtest::LogLines(Form); }
+  QStringList RedLines() const { return benchformtest::LogLines(Form, true); }
 
   omikrontest::TSimulatorControl Sim{omikrontest::SimulatorPath};
   zovtest::TFreshHome Home;

@@ -23,6 +23,7 @@
 #include <map>
 #include <optional>
 
+#include "bench/BenchFormLog.h"
 #include "bench/BenchFormCUKit.h"
 #include "bench/BenchProgramKit.h"
 #include "bench/CU7009.h"
@@ -171,16 +172,7 @@ class CU7009ProgramEndToEnd : public benchtest::TBenchProgramTest {
   }
 
   /// The red lines of the bench form's log, time stamps removed.
-  static QStringList RedLines(const TCntTestNSetupForm& bench) {
-    QStringList lines;
-    for (QTextBlock block = bench.LogsMemo->document()->begin(); block.isValid(); block = block.next()) {
-      if (block.text().isEmpty() || block.begin() == block.end()) continue;
-      if (block.begin().fragment().charFormat().foreground().color() != TCntTestNSetupForm::clRed) continue;
-      const int end = block.text().indexOf(QStringLiteral("] "));
-      lines << (end >= 0 ? block.text().mid(end + 2) : block.text());
-    }
-    return lines;
-  }
+  static QStringList RedLines(const TCntTestNSetupForm& bench) { return benchformtest::LogLines(bench, true); }
 
   cu7009test::TRecordingClock Recording{Clock};
   TClockScope RecordingScope{Recording};

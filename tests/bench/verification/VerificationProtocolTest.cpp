@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "bench/BenchFormLog.h"
 #include "bench/BenchFormCUKit.h"
 #include "bench/CntTestNSetupFrm.h"
 #include "driver/AdeRegisters.h"
@@ -100,14 +101,7 @@ class VerificationProtocol : public ::testing::Test {
     for (int row = RowOf(title) + 2; !At(QStringLiteral("A"), row).isNull(); ++row) rows.push_back(row);
     return rows;
   }
-  QStringList RedLines() const {
-    QStringList lines;
-    for (QTextBlock block = Form.LogsMemo->document()->begin(); block.isValid(); block = block.next())
-      if (!block.text().isEmpty() && block.begin() != block.end() &&
-          block.begin().fragment().charFormat().foreground().color() == TCntTestNSetupForm::clRed)
-        lines << block.text().mid(block.text().indexOf(QStringLiteral("] ")) + 2);
-    return lines;
-  }
+  QStringList RedLines() const { return benchformtest::LogLines(Form, true); }
 
   zovtest::TFreshHome Home;
   benchformtest::TProgramBenches Benches;
