@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <atomic>
 
+#include "bench/BenchFormCUKit.h"
 #include "bench/CUState.h"
 #include "bench/CntTestNSetupFrm.h"
 #include "bench/EmulatorProgramKit.h"
@@ -33,6 +34,10 @@ class TBenchProgramTest : public TEmulatorProgramTest {
     Clock.AddQuietProbe([this] {
       const TDrvZOVSC* line = meterLine_.load();
       return line == nullptr || !TDrvZOVSCTestAccess::AwaitsLine(*line);
+    });
+    Clock.AddQuietProbe([this] {
+      const ZVCOM::TComDriver* port = benchPort_.load();
+      return port == nullptr || benchformtest::PortSettled(*port, Clock);
     });
   }
   ~TBenchProgramTest() override { Clock.ClearProbes(); }
@@ -58,6 +63,7 @@ class TBenchProgramTest : public TEmulatorProgramTest {
       const auto done = qScopeGuard([this] {
         Clock.ClearProbes();
         meterLine_ = nullptr;
+        benchPort_ = nullptr;
       });
       user(form);
     });
@@ -110,6 +116,10 @@ class TBenchProgramTest : public TEmulatorProgramTest {
 
   static TCUState* BenchOf(TMainForm& form) { return BenchAs<TCUState>(form.ChannelList.CUState.get()); }
 
+  /// From now on the clock waits for the bench's answers too while its port holds them: read from
+  /// the line and not yet handed to the bench.
+  void WatchBenchPort(TCUState& bench) { benchPort_ = &bench.Com; }
+
   /// The path of the single file under a folder of the program's, relative to the program's
   /// folder; empty when there is not exactly one.
   static QString OnlyFileUnder(const QString& folder, const QString& pattern) {
@@ -128,6 +138,7 @@ class TBenchProgramTest : public TEmulatorProgramTest {
 
  private:
   std::atomic<const TDrvZOVSC*> meterLine_{nullptr};
+  std::atomic<const ZVCOM::TComDriver*> benchPort_{nullptr};
 };
 
 /// Every step of `steps` in a run's log `text`, in that order; the log ends with "Конец поверки".

@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -164,7 +163,6 @@ void TCu6804Emulator::Flush() {
         const ssize_t n = ::write(master_, bytes.data() + done + sent, size - sent);
         if (n > 0) {
           sent += std::size_t(n);
-          sent_ += std::uint64_t(n);
         } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
           return;
         } else {
@@ -478,18 +476,13 @@ void TCu6804Emulator::SendRaw(const std::string& bytes) {
 
 bool TCu6804Emulator::Idle() const {
   std::lock_guard hold(mutex_);
-  int unread = 0;
-  ::ioctl(master_, FIONREAD, &unread);
+  const int unread = PtyBytesWaiting(master_);
   const std::int64_t now = clock_.NowMs();
   for (const auto& entry : outbox_)
     if (entry.first <= now) return false;
   return input_.empty() && !busy_ && unread == 0 && !(powerDueMs_ >= 0 && powerDueMs_ <= now);
 }
 
-int TCu6804Emulator::PendingToDriver() const {
-  int pending = 0;
-  ::ioctl(slave_, FIONREAD, &pending);
-  return pending;
-}
+int TCu6804Emulator::PendingToDriver() const { return PtyBytesWaiting(slave_); }
 
 }  // namespace zovemu

@@ -115,8 +115,6 @@ class TCu6804Emulator {
   bool Idle() const;
   /// Bytes written toward the driver and not read by it yet.
   int PendingToDriver() const;
-  /// Every byte written toward the driver so far (some may still be on their way through the terminal).
-  std::uint64_t BytesSent() const { return sent_.load(); }
   /// The next time-driven step of the bench on its clock; -1 none.
   std::int64_t NextDueMs() const;
 
@@ -154,7 +152,6 @@ class TCu6804Emulator {
   std::condition_variable changed_;
   std::deque<std::uint8_t> input_;
   std::deque<std::pair<std::int64_t, std::string>> outbox_;  // due time, bytes
-  std::atomic<std::uint64_t> sent_{0};
   bool busy_ = false;
   bool stop_ = false;
   std::vector<TKeyRecord> keys_;

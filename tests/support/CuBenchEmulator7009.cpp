@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -58,17 +57,9 @@ bool TEmuPtyEnd::WriteAll(const std::string& bytes) {
   return true;
 }
 
-int TEmuPtyEnd::Unread() const {
-  int unread = 0;
-  ::ioctl(master_, FIONREAD, &unread);
-  return unread;
-}
+int TEmuPtyEnd::Unread() const { return PtyBytesWaiting(master_); }
 
-int TEmuPtyEnd::PendingToDriver() const {
-  int pending = 0;
-  ::ioctl(slave_, FIONREAD, &pending);
-  return pending;
-}
+int TEmuPtyEnd::PendingToDriver() const { return PtyBytesWaiting(slave_); }
 
 TCu7009Emulator::TCu7009Emulator(TCuEmuClock& clock) : clock_(clock) {
   if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");

@@ -5,7 +5,9 @@
 // non-blocking. Standard C++ and POSIX only: the emulator programs build without the test support.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 
 #include <cerrno>
@@ -31,6 +33,18 @@ inline void OpenRawPty(int& master, int& slave, std::string& path) {
   }
   char name[256];
   if (::ptsname_r(master, name, sizeof name) == 0) path = name;
+}
+
+/// The bytes waiting to be read at `fd`, either end of a pair. What one end writes reaches the
+/// other end's count through a kernel worker, which a loaded machine may hold back for a while; a
+/// poll of the end first makes the kernel finish that hand-over, so that no written byte is ever
+/// missing from both counts (a line would look quiet with an answer still on its way).
+inline int PtyBytesWaiting(int fd) {
+  pollfd end{fd, POLLIN, 0};
+  ::poll(&end, 1, 0);
+  int waiting = 0;
+  ::ioctl(fd, FIONREAD, &waiting);
+  return waiting;
 }
 
 }  // namespace zovemu

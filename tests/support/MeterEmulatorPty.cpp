@@ -1,5 +1,4 @@
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -30,11 +29,8 @@ bool TEmuPtyLine::Quiet() const {
   // after the meters last did anything.
   constexpr std::int64_t HandOverNs = 50'000'000;
   const std::int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
-  int toMeters = 0;
-  int toCaller = 0;
-  ::ioctl(master_, FIONREAD, &toMeters);
-  ::ioctl(slave_, FIONREAD, &toCaller);
-  return asleep_.load() && now - sleptNs_.load() >= HandOverNs && toMeters == 0 && toCaller == 0;
+  return asleep_.load() && now - sleptNs_.load() >= HandOverNs && PtyBytesWaiting(master_) == 0 &&
+         PtyBytesWaiting(slave_) == 0;
 }
 
 void TEmuPtyLine::Run() {

@@ -126,14 +126,7 @@ class TMetersOnCU : public benchformtest::TBenchFormOnCU {
   }
 
   /// The log as plain lines, time stamps removed.
-  QStringList LogLines() const {
-    QStringList lines;
-    for (const QString& line : Form.LogsMemo->toPlainText().split(QLatin1Char('\n'))) {
-      const int end = line.indexOf(QStringLiteral("] "));
-      if (!line.isEmpty()) lines << (end >= 0 ? line.mid(end + 2) : line);
-    }
-    return lines;
-  }
+  QStringList LogLines() const { return benchformtest::LogLines(Form); }
   /// The red lines of the log.
   QStringList RedLines() const { return benchformtest::LogLines(Form, true); }
 

@@ -12,10 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
-#include <atomic>
-#include <chrono>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -75,45 +72,6 @@ class TPlaceRecorder final : public zovemu::TCu6804Emulator::TRig {
   mutable std::mutex mutex_;
   long setUp_ = 0;
   std::array<std::map<long, double>, 3> shown_;
-};
-
-/// The bench's answers on their way to the driver. Between the emulator's write and the driver's read
-/// they sit in the terminal's kernel buffers, where neither side sees them; on a loaded machine that
-/// can outlast the clock's quiet stretch, and the clock would pass the wait they were meant to end.
-/// So the clock also waits until every byte the emulator wrote has reached the driver's receive
-/// callback. A byte that never does (a chunk a send discarded) holds it at most a while of real time.
-class TBenchAnswersInFlight {
- public:
-  TBenchAnswersInFlight(const zovemu::TCu6804Emulator& emulator, TCUState& bench)
-      : emulator_(emulator), lost_(std::int64_t(emulator.BytesSent())) {
-    bench.Com.OnReceive = [this, &bench](ZVCOM::TComDriver* port, const std::uint8_t* bytes, std::int32_t count) {
-      delivered_ += count;
-      bench.OnReceive(port, bytes, count);
-    };
-  }
-  /// For the clock: nothing on its way.
-  bool Settled() {
-    using TReal = std::chrono::steady_clock;
-    std::lock_guard hold(mutex_);
-    const std::int64_t inFlight = std::int64_t(emulator_.BytesSent()) - delivered_.load() - lost_;
-    if (inFlight <= 0) {
-      lost_ += inFlight;  // bytes given up for lost that came after all
-      since_.reset();
-      return true;
-    }
-    if (!since_) since_ = TReal::now();
-    if (TReal::now() - *since_ < std::chrono::milliseconds(250)) return false;
-    lost_ += inFlight;
-    since_.reset();
-    return true;
-  }
-
- private:
-  const zovemu::TCu6804Emulator& emulator_;
-  std::atomic<std::int64_t> delivered_{0};
-  std::mutex mutex_;
-  std::int64_t lost_;
-  std::optional<std::chrono::steady_clock::time_point> since_;
 };
 
 /// One kind's table: the rows as the file holds them.
@@ -198,7 +156,6 @@ class CU6804ProgramEndToEnd : public benchtest::TBenchProgramTest {
   zovemu::TCuRig Rig{Emu};
   zovemu::TCuRigMeters RigMeters{Rig, Family, Draw};  // goes before the rig that feeds it
   TPlaceRecorder Places{Emu, Rig};
-  std::unique_ptr<TBenchAnswersInFlight> Answers;  // outlives the program's clock probes
   QStringList Opened;
 };
 
@@ -214,10 +171,7 @@ TEST_F(CU6804ProgramEndToEnd, EveryBenchTestOfThreeChipMetersReachesTheProtocol)
     ASSERT_EQ(bench->DstList->count(), 3);
     TCUState* cu = BenchOf(form);
     ASSERT_NE(cu, nullptr);
-    // An answer of the bench on its way to the driver, in the terminal or in the port's hands, holds
-    // the clock too.
-    Answers = std::make_unique<TBenchAnswersInFlight>(Emu, *cu);
-    Clock.AddQuietProbe([this, port = &cu->Com] { return benchformtest::PortSettled(*port, Clock) && Answers->Settled(); });
+    WatchBenchPort(*cu);
     const auto& found = form.ChannelList.Channels.back()->Meters;
     ASSERT_EQ(found.size(), 3u);
     ASSERT_EQ(found[0]->DevInfo.GetFamily(), Family);
