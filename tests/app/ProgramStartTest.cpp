@@ -67,11 +67,13 @@
 #include "shell/SupportFrm.h"
 #include "shell/ViewSchFormUnit.h"
 #include "shell/VvodFreqUnit.h"
+#include "support/PrintingPrompt.h"
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
+using zovtest::Literal;
 using zovtest::Prompts;
 
 struct TGlobal {
@@ -329,26 +331,12 @@ TEST(ProgramStart, AFailedStartShowsOneBoxNeverShowsTheWindowAndLeavesNothingBeh
 
 // ---- The same in a process of its own, as the program runs. ----
 
-/// Prints every box to stderr instead of showing it and gives the answer of a closed box.
-class TPrintingPrompt final : public TPrompt {
- public:
-  int Boxes = 0;
-  TPromptAnswer Box(const TPromptBox& box) override {
-    ++Boxes;
-    std::fprintf(stderr, "BOX %s [%s] %s\n", zovtest::ToText(box.icon).toUtf8().constData(),
-                 box.caption.toUtf8().constData(), box.text.toUtf8().constData());
-    return EscapeAnswer(box.buttons);
-  }
-  bool InputText(const QString&, const QString&, QString&, QWidget*) override { return false; }
-  QString OpenFile(const TFileRequest&) override { return {}; }
-  QString SaveFile(const TFileRequest&) override { return {}; }
-  QString ChooseFolder(const QString&, const QString&, QWidget*) override { return {}; }
-};
-
 /// Runs the entry with a failing step, reports what the user saw and ends the process with the
 /// entry's code, as main() does.
 [[noreturn]] void RunEntryAndExit(TStartStep failing, const std::function<void()>& fail) {
-  TPrintingPrompt prompt;
+  zovtest::TPrintingPrompt prompt([](const TPromptBox& box) {
+    return (zovtest::ToText(box.icon) + QStringLiteral(" [") + box.caption + QStringLiteral("] ") + box.text).toStdString();
+  });
   SetPrompt(&prompt);
   TRecorder recorder;
   TStartHooks hooks = recorder.Hooks();
@@ -363,16 +351,6 @@ class TPrintingPrompt final : public TPrompt {
   std::fflush(stderr);
   // Straight out, as main() returns: the test's own main would go on with the next test.
   std::_Exit(code);
-}
-
-/// `text` escaped so that an extended regular expression matches it literally.
-std::string Literal(const std::string& text) {
-  std::string pattern;
-  for (const char c : text) {
-    if (std::string_view(".[]()*+?{}|^$\\").find(c) != std::string_view::npos) pattern += '\\';
-    pattern += c;
-  }
-  return pattern;
 }
 
 TEST(ProgramStartDeathTest, AFailedStartInItsOwnProcessShowsOneBoxNoWindowAndExitsWithOne) {

@@ -14,6 +14,7 @@
 #include "shell/MainWForm.h"
 #include "shell/ServiceModeKeys.h"
 #include "shell/SettingsFile.h"
+#include "support/PrintingPrompt.h"
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 
@@ -21,21 +22,6 @@ namespace {
 
 // The test's own code; the built-in one never appears in a test.
 const QByteArray TestReprogrammingCode = "{5E4D3C2B-1234-4567-89AB-CDEF01234567}";
-
-/// Prints every box to stderr instead of showing it.
-class TPrintingPrompt final : public TPrompt {
- public:
-  int Boxes = 0;
-  TPromptAnswer Box(const TPromptBox& box) override {
-    ++Boxes;
-    std::fprintf(stderr, "BOX %s\n", zovtest::ToText(box.icon).toUtf8().constData());
-    return EscapeAnswer(box.buttons);
-  }
-  bool InputText(const QString&, const QString&, QString&, QWidget*) override { return false; }
-  QString OpenFile(const TFileRequest&) override { return {}; }
-  QString SaveFile(const TFileRequest&) override { return {}; }
-  QString ChooseFolder(const QString&, const QString&, QWidget*) override { return {}; }
-};
 
 void Write(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
@@ -51,7 +37,7 @@ void Write(const QString& path, const QByteArray& bytes) {
   Write(ReprogrammingKeyFileName(), TestReprogrammingCode);
   Write(home.File(QStringLiteral("Implementation/implementation_Q92.csv")),
         EncodeWin1251(QStringLiteral("C00001;1;0;0;1;0;0;1;X\r\nC00002;0;0;1a;0;0;0;1;Y\r\n")));
-  TPrintingPrompt prompt;
+  zovtest::TPrintingPrompt prompt([](const TPromptBox& box) { return zovtest::ToText(box.icon).toStdString(); });
   SetPrompt(&prompt);
   TStartHooks hooks;
   int loops = 0;

@@ -21,6 +21,7 @@
 #include "platform/Prompt.h"
 #include "shell/MainWForm.h"
 #include "shell/SettingsKit.h"
+#include "support/PrintingPrompt.h"
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 
@@ -30,27 +31,12 @@ using settingstest::IconvLines;
 using settingstest::SectionLines;
 using settingstest::SectionsOf;
 
-/// Prints every box to stderr instead of showing it.
-class TPrintingPrompt final : public TPrompt {
- public:
-  int Boxes = 0;
-  TPromptAnswer Box(const TPromptBox& box) override {
-    ++Boxes;
-    std::fprintf(stderr, "BOX %s %s\n", zovtest::ToText(box.icon).toUtf8().constData(),
-                 box.text.toUtf8().constData());
-    return EscapeAnswer(box.buttons);
-  }
-  bool InputText(const QString&, const QString&, QString&, QWidget*) override { return false; }
-  QString OpenFile(const TFileRequest&) override { return {}; }
-  QString SaveFile(const TFileRequest&) override { return {}; }
-  QString ChooseFolder(const QString&, const QString&, QWidget*) override { return {}; }
-};
-
 [[noreturn]] void StartOnAFolderAndExit() {
   zovtest::TFreshHome home;
   const QString path = TSettingsFile::DefaultPath();
   if (!QDir().mkpath(path)) std::_Exit(3);
-  TPrintingPrompt prompt;
+  zovtest::TPrintingPrompt prompt(
+      [](const TPromptBox& box) { return (zovtest::ToText(box.icon) + QLatin1Char(' ') + box.text).toStdString(); });
   SetPrompt(&prompt);
   TStartHooks hooks;
   int loops = 0;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include <QProcess>
@@ -27,15 +28,24 @@ QByteArray readLines(QProcess& program, int lines) {
   return out;
 }
 
-TEST(BenchEmulatorChipMeters, ThreeChipMetersAnswerOnTheSecondTerminal) {
-  QProcess program;
+/// Starts the program on the ЦУ6804М with family-2 chip meters (draw 9); `bench` and `meters` get the
+/// two terminals it prints.
+void StartOnTheCU6804M(QProcess& program, std::string& bench, std::string& meters) {
   program.start(QStringLiteral(ZOV_BENCH_EMULATOR), {"--cu6804m", "--chip-meters", "2", "--chip-draw", "9"});
   ASSERT_TRUE(program.waitForStarted());
   const QList<QByteArray> paths = readLines(program, 2).trimmed().split('\n');
   ASSERT_EQ(paths.size(), 2);
   ASSERT_TRUE(paths[1].startsWith("METERS /dev/pts/")) << paths[1].toStdString();
+  bench = paths[0].toStdString();
+  meters = paths[1].mid(7).toStdString();
+}
 
-  zovtest::TEmuLineClient line(paths[1].mid(7).toStdString());
+TEST(BenchEmulatorChipMeters, ThreeChipMetersAnswerOnTheSecondTerminal) {
+  QProcess program;
+  std::string benchPath, metersPath;
+  ASSERT_NO_FATAL_FAILURE(StartOnTheCU6804M(program, benchPath, metersPath));
+
+  zovtest::TEmuLineClient line(metersPath);
   for (std::uint8_t address = 1; address <= 3; ++address) {
     ASSERT_TRUE(line.SendBytes(EmuSlipEncode(EmuBuildRequest(address, 3, 10, ade::WDIV, 1, {2}))));
     const std::string got =
@@ -121,13 +131,10 @@ TEST(BenchEmulatorChipMeters, OnTheCU7009EachPlaceAnswersItsMetersError) {
 TEST(BenchEmulatorChipMeters, OnTheCU6804MTheMetersReadTheKeyedVoltage) {
   constexpr std::uint8_t VoltageA = 14;
   QProcess program;
-  program.start(QStringLiteral(ZOV_BENCH_EMULATOR), {"--cu6804m", "--chip-meters", "2", "--chip-draw", "9"});
-  ASSERT_TRUE(program.waitForStarted());
-  const QList<QByteArray> paths = readLines(program, 2).trimmed().split('\n');
-  ASSERT_EQ(paths.size(), 2);
-  ASSERT_TRUE(paths[1].startsWith("METERS /dev/pts/")) << paths[1].toStdString();
-  zovtest::TEmuLineClient bench(paths[0].toStdString());
-  zovtest::TEmuLineClient meters(paths[1].mid(7).toStdString());
+  std::string benchPath, metersPath;
+  ASSERT_NO_FATAL_FAILURE(StartOnTheCU6804M(program, benchPath, metersPath));
+  zovtest::TEmuLineClient bench(benchPath);
+  zovtest::TEmuLineClient meters(metersPath);
   const auto voltageOf = [&meters](std::uint8_t address) {
     if (!meters.SendBytes(EmuSlipEncode(EmuBuildRequest(address, 3, 1, VoltageA, 1, {2})))) return -1.0f;
     const std::string got = meters.ReadUntil([](const std::string& s) { return s.size() > 2 && s.back() == '\xC0'; });

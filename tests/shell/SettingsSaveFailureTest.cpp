@@ -10,20 +10,14 @@
 #include <string>
 
 #include "SettingsKit.h"
+#include "support/PrintingPrompt.h"
 
 namespace settingstest {
 namespace {
 
-constexpr const char* TargetVariable = "ZOV_SETTINGS_SAVE_FAILURE_TARGET";
+using zovtest::Literal;
 
-std::string Literal(const std::string& text) {
-  std::string pattern;
-  for (const char c : text) {
-    if (std::string_view(".[]()*+?{}|^$\\").find(c) != std::string_view::npos) pattern += '\\';
-    pattern += c;
-  }
-  return pattern;
-}
+constexpr const char* TargetVariable = "ZOV_SETTINGS_SAVE_FAILURE_TARGET";
 
 class SettingsSaveFailureDeathTest : public TSettingsWindowTest {
  protected:

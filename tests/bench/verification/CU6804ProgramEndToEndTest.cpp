@@ -23,6 +23,7 @@
 #include "platform/ProcessLaunch.h"
 #include "platform/Win1251.h"
 #include "shell/DialogsKit.h"
+#include "support/DocumentRecorder.h"
 #include "support/CuBenchEmulatorRigMeters.h"
 #include "ProtocolBands.h"
 #include "support/WorkbookReader.h"
@@ -115,14 +116,10 @@ class CU6804ProgramEndToEnd : public benchtest::TBenchProgramTest {
     Emu.SetPlace(2, {.noCreepPassed = false});
     ASSERT_NO_FATAL_FAILURE(SetUpPorts(RigMeters.Path(), true));
     ASSERT_TRUE(zovtest::InstallReportTemplates(ProgramFolder()));
-    SetDocumentOpener([this](const QUrl& url) {
-      Opened << url.toLocalFile();
-      return true;
-    });
   }
   void TearDown() override {
-    SetDocumentOpener({});
     zovtest::Prompts().Clear();
+    TBenchProgramTest::TearDown();
   }
 
   static void WriteTables(const TDevInfo& info) {
@@ -156,7 +153,8 @@ class CU6804ProgramEndToEnd : public benchtest::TBenchProgramTest {
   zovemu::TCuRig Rig{Emu};
   zovemu::TCuRigMeters RigMeters{Rig, Family, Draw};  // goes before the rig that feeds it
   TPlaceRecorder Places{Emu, Rig};
-  QStringList Opened;
+  zovtest::TDocumentRecorder Documents;
+  QStringList& Opened = Documents.Paths;
 };
 
 TEST_F(CU6804ProgramEndToEnd, EveryBenchTestOfThreeChipMetersReachesTheProtocol) {

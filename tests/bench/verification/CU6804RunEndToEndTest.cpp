@@ -15,6 +15,7 @@
 #include "platform/ProcessLaunch.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Win1251.h"
+#include "support/DocumentRecorder.h"
 #include "support/ModalHand.h"
 #include "ProtocolBands.h"
 #include "support/WorkbookReader.h"
@@ -43,15 +44,10 @@ class CU6804RunEndToEnd : public verificationtest::TVerificationMeters {
     TVerificationMeters::SetUp();
     Emu.AttachRig(&Places);
     AcknowledgeWarnings();
-    SetDocumentOpener([this](const QUrl& url) {
-      Opened << url.toLocalFile();
-      return true;
-    });
     ASSERT_TRUE(zovtest::InstallReportTemplates(Home.Path()));
     QDir().mkpath(Home.File(QStringLiteral("TablesTests")));
   }
   void TearDown() override {
-    SetDocumentOpener({});
     Emu.AttachRig(nullptr);
     zovtest::Prompts().Clear();
     TVerificationMeters::TearDown();
@@ -66,7 +62,8 @@ class CU6804RunEndToEnd : public verificationtest::TVerificationMeters {
 
   TPlaceErrors Places{{0.12, -0.34, 0.56}};
   zovtest::TModalHand Hand;
-  QStringList Opened;
+  zovtest::TDocumentRecorder Documents;
+  QStringList& Opened = Documents.Paths;
 };
 
 TEST_F(CU6804RunEndToEnd, TheRunWritesTheMetersResultsIntoTheProtocol) {

@@ -34,6 +34,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Win1251.h"
 #include "shell/DialogsKit.h"
+#include "support/DocumentRecorder.h"
 #include "support/CuBenchEmulator7009Meters.h"
 #include "support/CuBenchEmulatorCounter.h"
 #include "ProtocolBands.h"
@@ -95,16 +96,7 @@ class CU7009ProgramEndToEnd : public benchtest::TBenchProgramTest {
                                         {WattmeterCom, QString::fromStdString(Emu7009.WattmeterPath())},
                                         {CounterCom, QString::fromStdString(Counter.Path())}}));
     ASSERT_TRUE(zovtest::InstallReportTemplates(ProgramFolder()));
-    SetDocumentOpener([this](const QUrl& url) {
-      Opened << url.toLocalFile();
-      return true;
-    });
   }
-  void TearDown() override {
-    SetDocumentOpener({});
-    TBenchProgramTest::TearDown();
-  }
-
   /// The table of `kind` for meters like `meter`, in the tables folder, with the column heads first.
   static void WriteTable(const TSchZovSc& meter, int kind, const QStringList& lines) {
     const QString name = TCntTestNSetupForm::TestTableFileName(meter.DevInfo, kind, false);
@@ -182,7 +174,8 @@ class CU7009ProgramEndToEnd : public benchtest::TBenchProgramTest {
   zovemu::TCuRig Rig;
   zovemu::TCuRigMeters RigMeters{Rig, Family, Draw};
   zovemu::TCu7009MeterCoupling Coupling{Emu7009, Rig, RigMeters};
-  QStringList Opened;
+  zovtest::TDocumentRecorder Documents;
+  QStringList& Opened = Documents.Paths;
 
   std::atomic<const TCU7009*> bench7009_{nullptr};
   std::atomic<const TCntTestNSetupForm*> benchForm_{nullptr};

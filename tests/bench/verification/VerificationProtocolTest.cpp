@@ -29,6 +29,7 @@
 #include "platform/NumberText.h"
 #include "platform/ProcessLaunch.h"
 #include "platform/Sound.h"
+#include "support/DocumentRecorder.h"
 #include "support/SoundDouble.h"
 #include "support/TestEnvironment.h"
 #include "support/WorkbookReader.h"
@@ -59,16 +60,11 @@ class VerificationProtocol : public ::testing::Test {
   VerificationProtocol() {
     Form.SetChannels(&Channels);
     SetSoundPlayer(&zovtest::Sounds());
-    SetDocumentOpener([this](const QUrl& url) {
-      Opened << url.toLocalFile();
-      return true;
-    });
     EXPECT_TRUE(zovtest::InstallReportTemplates(Home.Path()));
     Channel.Driver.SetComPort(5);
     Path = Home.File(QStringLiteral("Поверка(test).xlsx"));
   }
   ~VerificationProtocol() override {
-    SetDocumentOpener({});
     SetSoundPlayer(nullptr);
   }
 
@@ -109,7 +105,8 @@ class VerificationProtocol : public ::testing::Test {
   TCntTestNSetupForm Form;
   TChannelZovSc Channel;
   QString Path;
-  QStringList Opened;
+  zovtest::TDocumentRecorder Documents;
+  QStringList& Opened = Documents.Paths;
   zovtest::TWorkbookCells Cells;
 };
 
