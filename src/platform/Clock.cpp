@@ -14,8 +14,6 @@ TSystemClock& systemClock() {
   return clock;
 }
 
-constexpr double msPerDay = 86400000.0;
-
 }  // namespace
 
 TClock& Clock() {
@@ -36,7 +34,7 @@ TDateTime TSystemClock::Now() {
                             day{unsigned(local.tm_mday)}};
   const auto days = (sys_days{date} - sys_days{year{1899} / December / 30}).count();
   const double dayMs = ((local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec) * 1000.0 + double(ms);
-  return double(days) + dayMs / msPerDay;
+  return double(days) + dayMs / double(MsPerDay);
 }
 
 std::int64_t TSystemClock::SteadyMs() { return SteadyNs() / 1000000; }
@@ -110,7 +108,7 @@ bool TFakeClock::WaitFor(std::unique_lock<std::mutex>& lock, std::condition_vari
 void TFakeClock::Advance(std::int64_t ms) {
   std::lock_guard g(guard_);
   steadyNs_ += ms * 1000000;
-  now_.store(now_.load() + double(ms) / msPerDay);
+  now_.store(now_.load() + double(ms) / double(MsPerDay));
   tick_.notify_all();
   for (const TWaiter& w : waiters_) {
     std::lock_guard wl(*w.mutex);

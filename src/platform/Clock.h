@@ -12,6 +12,8 @@
 #include <vector>
 
 using TDateTime = double;
+/// Milliseconds in one day, the unit of a TDateTime.
+inline constexpr std::int64_t MsPerDay = 86400000;
 
 class TClock {
 public:

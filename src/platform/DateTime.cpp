@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr std::int64_t msPerDay = 86400000;
 // Beyond this many days from 1899 the calendar arithmetic below would leave the range of int years;
 // no date the program handles comes near it.
 constexpr double maxAbsDays = 1.0e9;
@@ -57,16 +56,16 @@ struct TSplit {
 TSplit Split(TDateTime v) {
   if (!std::isfinite(v) || std::fabs(v) > maxAbsDays) throw EConvertError("Invalid date-time value");
   const double whole = std::trunc(v);
-  TSplit s{std::int64_t(whole), std::llround(std::fabs(v - whole) * double(msPerDay))};
-  if (s.ms >= msPerDay) {  // 23:59:59.9996 is already the next day
-    s.ms -= msPerDay;
+  TSplit s{std::int64_t(whole), std::llround(std::fabs(v - whole) * double(MsPerDay))};
+  if (s.ms >= MsPerDay) {  // 23:59:59.9996 is already the next day
+    s.ms -= MsPerDay;
     s.day += v < 0 ? -1 : 1;
   }
   return s;
 }
 
 TDateTime Join(std::int64_t day, std::int64_t ms) {
-  const double time = double(ms) / double(msPerDay);
+  const double time = double(ms) / double(MsPerDay);
   return day < 0 ? double(day) - time : double(day) + time;
 }
 
@@ -309,7 +308,7 @@ TDateTime EncodeDate(int year, int month, int day) {
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& out) {
   if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || msec < 0 || msec > 999)
     return false;
-  out = double(((std::int64_t(hour) * 60 + min) * 60 + sec) * 1000 + msec) / double(msPerDay);
+  out = double(((std::int64_t(hour) * 60 + min) * 60 + sec) * 1000 + msec) / double(MsPerDay);
   return true;
 }
 

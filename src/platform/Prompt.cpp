@@ -12,7 +12,7 @@
 
 namespace {
 
-std::atomic<TPrompt*> installed{nullptr};
+std::atomic<TPrompt*> installedPrompt{nullptr};
 
 TQtPrompt& QtPrompt() {
   static TQtPrompt prompt;
@@ -79,12 +79,12 @@ QString RunFileDialog(QFileDialog& dialog) {
 }  // namespace
 
 TPrompt& Prompt() {
-  TPrompt* prompt = installed.load();
+  TPrompt* prompt = installedPrompt.load();
   return prompt ? *prompt : QtPrompt();
 }
 
 void SetPrompt(TPrompt* prompt) {
-  installed.store(prompt);
+  installedPrompt.store(prompt);
 }
 
 TPromptAnswer EscapeAnswer(TPromptButtons buttons) {

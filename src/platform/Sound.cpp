@@ -16,7 +16,7 @@ namespace {
 // stuck kernel from hanging the program's exit.
 constexpr int kReapLimitMs = 5000;
 
-std::atomic<TSoundPlayer*> installed{nullptr};
+std::atomic<TSoundPlayer*> installedPlayer{nullptr};
 
 class TSilentPlayer final : public TSoundPlayer {
  public:
@@ -47,12 +47,12 @@ TSoundPlayer& DesktopPlayer() {
 }  // namespace
 
 TSoundPlayer& SoundPlayer() {
-  TSoundPlayer* player = installed.load();
+  TSoundPlayer* player = installedPlayer.load();
   return player ? *player : DesktopPlayer();
 }
 
 void SetSoundPlayer(TSoundPlayer* player) {
-  installed.store(player);
+  installedPlayer.store(player);
 }
 
 TProcessSoundPlayer::TProcessSoundPlayer(QString program, QStringList leadingArguments, QObject* parent)

@@ -15,10 +15,6 @@
 
 namespace {
 
-[[noreturn]] void WriteFailed(const QString& reason) {
-  throw EWorkbookError(QStringLiteral("Не удалось записать файл отчета: ") + reason);
-}
-
 /// A band row of a sheet and how many rows it becomes.
 struct TBand {
   int TemplateRow = 0;
@@ -235,12 +231,12 @@ QByteArray TWorkbookReport::Build(const TWorkbookTemplate& workbook) const {
         throw EWorkbookError(QStringLiteral("Шаблон отчета поврежден: ") + template_ +
                              QStringLiteral(" (нет таблицы ") + row.Band + QLatin1Char(')'));
       if (table->RowCount() > std::size_t(TWorkbookLimits::MaxRow))
-        WriteFailed(output_ + QStringLiteral(": строк больше, чем ") + QString::number(TWorkbookLimits::MaxRow));
+        ThrowWorkbookWriteError(output_ + QStringLiteral(": строк больше, чем ") + QString::number(TWorkbookLimits::MaxRow));
       bands.push_back({row.Number, table, int(table->RowCount())});
     }
     TRowMap map(std::move(bands));
     if (!sheet.Rows.empty() && map.End(sheet.Rows.back().Number) > TWorkbookLimits::MaxRow)
-      WriteFailed(output_ + QStringLiteral(": строк больше, чем ") + QString::number(TWorkbookLimits::MaxRow));
+      ThrowWorkbookWriteError(output_ + QStringLiteral(": строк больше, чем ") + QString::number(TWorkbookLimits::MaxRow));
     maps.push_back(std::move(map));
   }
 
@@ -295,5 +291,5 @@ void TWorkbookReport::Run() const {
   const TWorkbookTemplate workbook = ReadWorkbookTemplate(template_);
   const QByteArray bytes = Build(workbook);
   QString error;
-  if (!TSafeFile::WriteWhole(output_, bytes, &error)) WriteFailed(error);
+  if (!TSafeFile::WriteWhole(output_, bytes, &error)) ThrowWorkbookWriteError(error);
 }

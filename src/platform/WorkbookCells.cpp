@@ -112,5 +112,5 @@ void TCellWorkbook::Save(const QString& path) const {
   const QByteArray bytes = Bytes();
   QString error;
   if (!TSafeFile::WriteWhole(path, bytes, &error))
-    throw EWorkbookError(QStringLiteral("Не удалось записать файл отчета: ") + error);
+    ThrowWorkbookWriteError(error);
 }

@@ -17,10 +17,6 @@ namespace {
 
 constexpr int MaxCellText = 32767;  // what a cell holds at most
 
-[[noreturn]] void CannotWrite(const QString& reason) {
-  throw EWorkbookError(QStringLiteral("Не удалось записать файл отчета: ") + reason);
-}
-
 /// An integer attribute (blanks around it allowed); `fallback` when absent or not a number. Read
 /// without allocating: rows are looked up by it on every cell written.
 int IntAttribute(const TiXmlElement* e, const char* name, int fallback) {
@@ -215,7 +211,7 @@ TiXmlElement* FindCell(TiXmlElement* row, int column) {
 
 void CheckCell(TSheetCell cell) {
   if (cell.Row < 1 || cell.Row > TWorkbookLimits::MaxRow || cell.Column < 1 || cell.Column > TWorkbookLimits::MaxColumn)
-    CannotWrite(QStringLiteral("нет ячейки (%1, %2)").arg(cell.Row).arg(cell.Column));
+    ThrowWorkbookWriteError(QStringLiteral("нет ячейки (%1, %2)").arg(cell.Row).arg(cell.Column));
 }
 
 /// Applies `change` to each range of a blank-separated list (a sqref) or a single range.
@@ -658,7 +654,7 @@ void TSheetWorkbook::RepeatRow(int row, int count) {
   const int added = count - 1;
   d.RowIndexBuilt = false;
   if (count > TWorkbookLimits::MaxRow || std::max(LastRowNumber(d), row) > TWorkbookLimits::MaxRow - added)
-    CannotWrite(QStringLiteral("строк больше, чем ") + QString::number(TWorkbookLimits::MaxRow));
+    ThrowWorkbookWriteError(QStringLiteral("строк больше, чем ") + QString::number(TWorkbookLimits::MaxRow));
 
   TiXmlElement* key = nullptr;
   for (TiXmlElement* r = d.SheetData->FirstChildElement(); r != nullptr; r = r->NextSiblingElement()) {

@@ -293,5 +293,5 @@ void TSheetWorkbook::Save(const QString& path, const QString& sheetName) const {
   const QByteArray bytes = Bytes(sheetName);
   QString error;
   if (!TSafeFile::WriteWhole(path, bytes, &error))
-    throw EWorkbookError(QStringLiteral("Не удалось записать файл отчета: ") + error);
+    ThrowWorkbookWriteError(error);
 }

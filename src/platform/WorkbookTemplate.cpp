@@ -206,6 +206,10 @@ bool IsSheetPart(const QString& name) {
 
 }  // namespace
 
+void ThrowWorkbookWriteError(const QString& reason) {
+  throw EWorkbookError(QStringLiteral("Не удалось записать файл отчета: ") + reason);
+}
+
 TWorkbookTemplate ParseWorkbookTemplate(const QByteArray& package, const QString& fileName) {
   const TKeepXmlWhiteSpace keep;
   TWorkbookTemplate result;

@@ -17,6 +17,9 @@ class EWorkbookError : public std::runtime_error {
   explicit EWorkbookError(const QString& text) : std::runtime_error(text.toStdString()) {}
 };
 
+/// Raises EWorkbookError "Не удалось записать файл отчета: " + reason.
+[[noreturn]] void ThrowWorkbookWriteError(const QString& reason);
+
 struct TWorkbookLimits {
   static constexpr qint64 MaxPackageBytes = 64 << 20;
   static constexpr int MaxParts = 1000;
