@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr char Cr = '\r';
-constexpr int PieceSize = 7;
 constexpr int LongestLine = 23;         // type 0: 22 hexadecimal digits and CR
 constexpr std::uint8_t MeterFlags = 2;  // flags byte of a meter frame on a CAN channel
 
@@ -35,7 +33,7 @@ std::vector<QByteArrayView> SplitLines(const QByteArray& text) {
   std::vector<QByteArrayView> lines;
   qsizetype start = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] != Cr) continue;
+    if (text[i] != TCANConvertor::LineEnd) continue;
     if (i == start) break;
     lines.emplace_back(text.constData() + start, i - start);
     start = i + 1;
@@ -128,13 +126,13 @@ bool TCANConvertor::Encode(const QByteArray& frame, QByteArray& text) const {
     }
     AppendHex(text, number);
     for (qsizetype i = 0; i < length; ++i) AppendHex(text, static_cast<std::uint8_t>(frame[start + i]));
-    text.append(Cr);
+    text.append(LineEnd);
   }
   return true;
 }
 
 bool TCANConvertor::IsFrameComplete(const QByteArray& text) const {
-  if (text.isEmpty() || text.back() != Cr) return false;
+  if (text.isEmpty() || text.back() != LineEnd) return false;
   const std::vector<QByteArrayView> lines = SplitLines(text);
   if (lines.empty()) return false;
   const QByteArrayView last = lines.back();

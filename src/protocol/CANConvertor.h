@@ -11,8 +11,12 @@
 
 class TCANConvertor {
  public:
+  /// The most frame bytes one line carries.
+  static constexpr int PieceSize = 7;
+  /// What ends every line.
+  static constexpr char LineEnd = '\r';
   /// The most bytes after the address that frame numbers 1..255 and 0 can carry.
-  static constexpr int MaxFrameData = 256 * 7;
+  static constexpr int MaxFrameData = 256 * PieceSize;
 
   /// Type 1, "ICPCON I-7530".
   TCANConvertor() = default;

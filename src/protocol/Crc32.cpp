@@ -5,7 +5,7 @@
 namespace {
 
 // The standard table of the reflected IEEE 802.3 polynomial 0xEDB88320 (the one of zlib and PKZIP).
-constexpr std::uint32_t kTable[256] = {
+constexpr std::uint32_t kCrc32Table[256] = {
     0x00000000, 0x77073096, 0xEE0E612C, 0x990951BA, 0x076DC419, 0x706AF48F, 0xE963A535, 0x9E6495A3,
     0x0EDB8832, 0x79DCB8A4, 0xE0D5E91E, 0x97D2D988, 0x09B64C2B, 0x7EB17CBD, 0xE7B82D07, 0x90BF1D91,
     0x1DB71064, 0x6AB020F2, 0xF3B97148, 0x84BE41DE, 0x1ADAD47D, 0x6DDDE4EB, 0xF4D4B551, 0x83D385C7,
@@ -45,9 +45,9 @@ constexpr std::uint32_t kTable[256] = {
 // lookup per byte costs most of that.
 constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeSliceTables() {
   std::array<std::array<std::uint32_t, 256>, 8> tables{};
-  for (int i = 0; i < 256; ++i) tables[0][i] = kTable[i];
+  for (int i = 0; i < 256; ++i) tables[0][i] = kCrc32Table[i];
   for (int k = 1; k < 8; ++k)
-    for (int i = 0; i < 256; ++i) tables[k][i] = (tables[k - 1][i] >> 8) ^ kTable[tables[k - 1][i] & 0xFF];
+    for (int i = 0; i < 256; ++i) tables[k][i] = (tables[k - 1][i] >> 8) ^ kCrc32Table[tables[k - 1][i] & 0xFF];
   return tables;
 }
 constexpr auto kSlices = MakeSliceTables();
@@ -68,6 +68,6 @@ std::uint32_t Crc32(const void* data, std::size_t length) {
           kSlices[4][low >> 24] ^ kSlices[3][high & 0xFF] ^ kSlices[2][(high >> 8) & 0xFF] ^
           kSlices[1][(high >> 16) & 0xFF] ^ kSlices[0][high >> 24];
   }
-  for (std::size_t i = 0; i < length; ++i) reg = kTable[(reg ^ bytes[i]) & 0xFF] ^ (reg >> 8);
+  for (std::size_t i = 0; i < length; ++i) reg = kCrc32Table[(reg ^ bytes[i]) & 0xFF] ^ (reg >> 8);
   return ~reg;
 }

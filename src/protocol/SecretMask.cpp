@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr char Cr = '\r';
-constexpr std::int64_t PieceSize = 7;
-
 // Where the parts of a converter line stand, in characters from the line's start.
 struct TCanLayout {
   std::int64_t pieceStart;  // first character of the first piece byte
@@ -127,16 +124,16 @@ TSecretSpans CanSecretSpans(int converterType, QByteArrayView frame, const TSecr
   if (secret.Empty() || data < 1 || data > TCANConvertor::MaxFrameData) return {};
   const TCanLayout& layout = LayoutOf(converterType);
   // Every line but the last carries a full piece, so a line's start follows from its number.
-  const std::int64_t fullLine = layout.pieceStart + 2 * PieceSize + 1;
-  const std::int64_t lines = (data + PieceSize - 1) / PieceSize;
+  const std::int64_t fullLine = layout.pieceStart + 2 * TCANConvertor::PieceSize + 1;
+  const std::int64_t lines = (data + TCANConvertor::PieceSize - 1) / TCANConvertor::PieceSize;
   TSpanCollector out;
   if (secret.Contains(0))
     for (std::int64_t line = 0; line < lines; ++line)
       out.Add(line * fullLine + layout.idStart, layout.idLength);
   for (std::int64_t j = 1; j <= data; ++j) {
     if (!secret.Contains(j)) continue;
-    const std::int64_t line = (j - 1) / PieceSize;
-    const std::int64_t inPiece = (j - 1) % PieceSize;
+    const std::int64_t line = (j - 1) / TCANConvertor::PieceSize;
+    const std::int64_t inPiece = (j - 1) % TCANConvertor::PieceSize;
     out.Add(line * fullLine + layout.pieceStart + 2 * inPiece, 2);
   }
   return out.Take();
@@ -153,7 +150,7 @@ TSecretSpans CanReceivedSecretSpans(int converterType, QByteArrayView wire, cons
   const std::int64_t n = wire.size();
   while (start < n) {
     std::int64_t end = start;
-    while (end < n && wire[end] != Cr) ++end;
+    while (end < n && wire[end] != TCANConvertor::LineEnd) ++end;
     if (addressSecret && end - start >= layout.idStart + layout.idLength)
       out.Add(start + layout.idStart, layout.idLength);
     for (std::int64_t pos = start + layout.pieceStart; pos < end; pos += 2, ++frameIndex)

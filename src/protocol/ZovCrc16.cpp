@@ -17,7 +17,7 @@ constexpr std::array<std::uint16_t, 256> MakeTable() {
   return table;
 }
 
-constexpr std::array<std::uint16_t, 256> kTable = MakeTable();
+constexpr std::array<std::uint16_t, 256> kCrc16Table = MakeTable();
 
 }  // namespace
 
@@ -25,7 +25,7 @@ std::uint16_t CalcCrc16(const void* data, std::size_t length) {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   std::uint16_t reg = 0xFFFF;
   for (std::size_t i = 0; i < length; ++i)
-    reg = static_cast<std::uint16_t>((reg >> 8) ^ kTable[(reg ^ bytes[i]) & 0xFF]);
+    reg = static_cast<std::uint16_t>((reg >> 8) ^ kCrc16Table[(reg ^ bytes[i]) & 0xFF]);
   return static_cast<std::uint16_t>(~reg);
 }
 
