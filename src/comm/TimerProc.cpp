@@ -16,7 +16,6 @@ namespace timer_proc {
 
 namespace {
 
-constexpr std::int64_t kMsPerDay = 86400000;
 constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
 // Far beyond any date the program meets, yet exact in a double and safe to add a day to.
 constexpr double kMsLimit = 9.0e15;
@@ -24,14 +23,14 @@ constexpr double kMsLimit = 9.0e15;
 // Local times are compared and stepped in whole milliseconds, so that a firing computed for
 // .003 happens at .003 and not a float error earlier or later.
 std::int64_t DateTimeToMs(TDateTime value) {
-  const double ms = value * double(kMsPerDay);
+  const double ms = value * double(MsPerDay);
   if (!(ms > -kMsLimit)) return std::int64_t(-kMsLimit);  // also NaN
   if (!(ms < kMsLimit)) return std::int64_t(kMsLimit);
   return std::llround(ms);
 }
 
 TDateTime MsToDateTime(std::int64_t ms) {
-  return double(ms) / double(kMsPerDay);
+  return double(ms) / double(MsPerDay);
 }
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
@@ -176,10 +175,10 @@ void TTimerProc::ComputeNext(TTimerJobInfo& entry) {
   switch (entry.Kind) {
     case 0:
       // A fresh entry starts at the start time; a fired one comes back a day later.
-      if (std::fabs(entry.NextTime) * double(kMsPerDay) < 1.0)
+      if (std::fabs(entry.NextTime) * double(MsPerDay) < 1.0)
         entry.NextTime = entry.StartTime;
       else
-        entry.NextTime = MsToDateTime(NowMs() + kMsPerDay);
+        entry.NextTime = MsToDateTime(NowMs() + MsPerDay);
       break;
     case 1: {
       if (entry.Interval == 0) break;
@@ -192,7 +191,7 @@ void TTimerProc::ComputeNext(TTimerJobInfo& entry) {
     case 3: {
       if (entry.Interval == 0) break;
       const std::int64_t now = NowMs();
-      const std::int64_t midnight = FloorDiv(now, kMsPerDay) * kMsPerDay;
+      const std::int64_t midnight = FloorDiv(now, MsPerDay) * MsPerDay;
       const std::int64_t timeOfDay = now - midnight;
       const std::int64_t aligned = timeOfDay - timeOfDay % entry.Interval + 3;
       entry.NextTime = MsToDateTime(midnight + aligned + entry.Interval + entry.Offset);

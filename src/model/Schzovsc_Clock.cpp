@@ -26,7 +26,6 @@ constexpr int MeterFaultCode = 4;
 constexpr int IecKind = 1;
 constexpr int PlainKind = 2;
 
-constexpr double MsPerDay = 86400000.0;
 constexpr std::int32_t MsPerSecond = 1000;
 constexpr std::int32_t MsPerMinute = 60000;
 constexpr std::int32_t MsPerHour = 3600000;
@@ -68,7 +67,7 @@ int ReadMeterTimeCode(TSchZovSc& meter, TDateTime& meterTime, bool& summer, QStr
 /// difference of exactly 99 ms never truncates to 98.
 std::int32_t CorrectionMs(TDateTime clockDifference) {
   const double dayFraction = clockDifference - std::trunc(clockDifference);
-  const double ms = std::round(-dayFraction * MsPerDay * 1000.0) / 1000.0;
+  const double ms = std::round(-dayFraction * double(MsPerDay) * 1000.0) / 1000.0;
   return static_cast<std::int32_t>(std::trunc(ms));
 }
 

@@ -61,7 +61,6 @@ bool TSchZovSc::IsSliceFlagged(const std::uint8_t* slice) {
 
 int TSchZovSc::DaysUpTo(TDateTime from, TDateTime to) {
   // Whole milliseconds, so that exactly one day is one day and not a rounding error more.
-  constexpr long long MsPerDay = 86400000;
   const long long ms = std::llround((to - from) * static_cast<double>(MsPerDay));
   if (ms < 1) return 0;
   return static_cast<int>((ms + MsPerDay - 1) / MsPerDay);

@@ -29,9 +29,6 @@ using zovemu::TEmuMeterState;
 using zovemu::TEmuReply;
 using zovtest::Prompts;
 
-constexpr double MsPerDay = 86400000.0;
-constexpr std::int64_t OneDayMs = 86400000;
-
 // (class, object, operation) of the clock requests.
 const TEmuKey ReadSettingKey{5, 1, 1};
 const TEmuKey SetPlainKey{5, 1, 6};
@@ -160,7 +157,7 @@ class TClockLine : public meterline::TMeterLineTest {
     return shown;
   }
   /// The meter's clock minus the computer's as the meter object measured it, in milliseconds.
-  double MeasuredMs() const { return meter_.ClockDifference * MsPerDay; }
+  double MeasuredMs() const { return meter_.ClockDifference * double(MsPerDay); }
 
   TClockScope clockScope_;
 };
@@ -212,7 +209,7 @@ TEST_F(TClockLine, ReadMeterTimeChoosesTheFormAndCountsAnswer4AsSuccess) {
     if (c.timeDelivered) {
       // The plain form carries whole seconds and no season.
       const bool plain = c.plainReads > 0;
-      EXPECT_NEAR((meterTime - Noon()) * MsPerDay, plain ? 1000 : 1234, 0.01);
+      EXPECT_NEAR((meterTime - Noon()) * double(MsPerDay), plain ? 1000 : 1234, 0.01);
       EXPECT_EQ(summer, !plain);
     } else {
       EXPECT_EQ(meterTime, untouched);
@@ -230,9 +227,9 @@ TEST_F(TClockLine, ReadMeterTimeChoosesTheFormAndCountsAnswer4AsSuccess) {
 // ---- MeasureTimeDifference ----
 
 TEST_F(TClockLine, MeasuredDifferenceIsTheMeterClockMinusTheComputerClock) {
-  MeterOffBy(-3 * OneDayMs - 2345);
+  MeterOffBy(-3 * MsPerDay - 2345);
   ASSERT_TRUE(meter_.MeasureTimeDifference(error_)) << error_.toStdString();
-  EXPECT_NEAR(MeasuredMs(), -3 * OneDayMs - 2345, 0.01);
+  EXPECT_NEAR(MeasuredMs(), -3 * MsPerDay - 2345, 0.01);
   EXPECT_EQ(meter_.ClockDifferenceTime, Noon());
 }
 
@@ -281,7 +278,7 @@ const QString PlainQuestion =
 const QString UseDelayed = OverLimit + QStringLiteral(" Воспользуйтесь отложенной корректировкой времени!");
 const QString FarTooLarge = QStringLiteral("Разница во времени во много раз превышает допустимый предел.") +
                             QStringLiteral(" Попробуйте установить текущее системное время на счетчик!");
-constexpr std::int64_t ThreeDaysMs = 3 * OneDayMs;
+constexpr std::int64_t ThreeDaysMs = 3 * MsPerDay;
 
 const std::vector<TCorrectionCase> DelayedCases = {
     {"IEC 99 ms behind",
@@ -467,8 +464,8 @@ TEST_F(TCorrectionLine, ImmediateCorrectionByDifferenceAndForm) {
     // Measured with the plain request now: the meter's time in whole seconds.
     const std::int64_t meterMs = c.computerMs + left;
     const std::int64_t readMs = meterMs - ((meterMs % 1000) + 1000) % 1000;
-    const double measured = MeasuredMs() - std::trunc(meter_.ClockDifference) * MsPerDay;
-    EXPECT_NEAR(measured, static_cast<double>((readMs - c.computerMs) % OneDayMs), 0.01) << c.name;
+    const double measured = MeasuredMs() - std::trunc(meter_.ClockDifference) * double(MsPerDay);
+    EXPECT_NEAR(measured, static_cast<double>((readMs - c.computerMs) % MsPerDay), 0.01) << c.name;
   }
 }
 
@@ -561,7 +558,7 @@ TEST_F(TClockLine, SetMeterTimeAutoUsesTheFormTheMeterAnswers) {
       ASSERT_TRUE(meter_.SetMeterTimeAuto(wanted, error_)) << error_.toStdString();
       // The plain request carries whole seconds and the one second the meter needs to take it.
       const TDateTime meterTime = plain ? EncodeDateTime(2024, 5, 1, 8, 30, 16, 0) : wanted;
-      EXPECT_EQ(line_.Meter().reading.clock.offsetMs, std::llround((meterTime - Noon()) * MsPerDay));
+      EXPECT_EQ(line_.Meter().reading.clock.offsetMs, std::llround((meterTime - Noon()) * double(MsPerDay)));
     }
     EXPECT_EQ(meter_.TimeRequestKind, plain ? 2 : 1);
     // A plain-only meter is asked the IEC form once.

@@ -10,7 +10,6 @@
 namespace zovtest {
 namespace {
 
-constexpr double msPerDay = 86400000.0;
 // How long every line must stay quiet, in real time, before the clock moves.
 constexpr auto QuietStretch = std::chrono::milliseconds(8);
 
@@ -87,7 +86,7 @@ void TAutoAdvanceClock::AdvanceTo(std::int64_t ns) {
   if (ns <= steadyNs_.load()) return;
   const std::int64_t step = ns - steadyNs_.load();
   steadyNs_.store(ns);
-  now_.store(now_.load() + double(step) / 1e6 / msPerDay);
+  now_.store(now_.load() + double(step) / 1e6 / double(MsPerDay));
   for (TWaiter* waiter : waiters_) {
     std::lock_guard wake(*waiter->mutex);
     waiter->cv->notify_all();

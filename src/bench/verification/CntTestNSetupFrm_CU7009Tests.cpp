@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::uint32_t MsPerDay = 86400000u;
-
 /// The character between the hours and the minutes of the long time format; ':' when the format
 /// has none.
 QChar TimeSeparator() {
@@ -24,7 +22,7 @@ QChar TimeSeparator() {
 
 QString TCntTestNSetupForm::DurationText(std::uint32_t ms) {
   const TDateTime t = static_cast<double>(ms) / MsPerDay;
-  const std::uint32_t days = ms / MsPerDay;
+  const auto days = static_cast<std::uint32_t>(ms / MsPerDay);
   // The formatter copies ':' as it is; the Cyrillic half is a label and takes the separator too.
   QString text = FormatDateTime(QStringLiteral("hh:nn:ss чч:мм:сс ("), t);
   text.replace(u':', TimeSeparator());

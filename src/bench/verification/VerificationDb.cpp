@@ -26,7 +26,6 @@ constexpr std::int64_t TextSizePath = 100;
 constexpr std::int64_t FileSize = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t IdSize = 10;
 constexpr int MaxBaseNameLength = 100;
-constexpr double MsPerDay = 24.0 * 60 * 60 * 1000;
 
 /// The wall-clock parts of the value; the database takes them as local time, so no zone is applied.
 QDateTime ToDateTime(TDateTime value) {
@@ -131,7 +130,7 @@ TParam* TCall::Find(const QString& name) {
 const TParam* TCall::Find(const QString& name) const { return const_cast<TCall*>(this)->Find(name); }
 
 TFactoryTimes FactoryTimes(TDateTime verificationStart, TDateTime now) {
-  const auto ms = static_cast<std::int64_t>(std::llround(now * MsPerDay));
+  const auto ms = static_cast<std::int64_t>(std::llround(now * double(MsPerDay)));
   const std::int64_t seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
   std::mt19937 generator(static_cast<std::uint32_t>(seconds));
   const unsigned k = generator() % 10;
