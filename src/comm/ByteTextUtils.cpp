@@ -52,6 +52,10 @@ bool IsMasked(const std::vector<TMaskRange>& masked, std::int64_t index) {
   return false;
 }
 
+QString HexByteText(std::uint8_t value) {
+  return QStringLiteral("%1").arg(unsigned(value), 2, 16, QLatin1Char('0')).toUpper();
+}
+
 TBArray HexTextToBytes(const QString& text) {
   QString digits;
   digits.reserve(text.size());

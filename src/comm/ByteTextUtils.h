@@ -27,6 +27,9 @@ bool IsMasked(const std::vector<TMaskRange>& masked, std::int64_t index);
 /// digits and "Неверный формат строки" for a pair that is not two hexadecimal digits.
 TBArray HexTextToBytes(const QString& text);
 
+/// A byte as two upper-case hexadecimal digits ("0A").
+QString HexByteText(std::uint8_t value);
+
 /// The bytes as "XX " groups, bytesPerLine to a line, each line started by indent blanks and the
 /// lines joined by LF; no final line end. Bytes in masked ranges show as "** ".
 std::string HexDump(const void* data, std::int64_t length, int indent, int bytesPerLine,

@@ -1,20 +1,17 @@
 #include "driver/AnswerData.h"
 
-namespace {
-constexpr int AnswerHead = 9;
-constexpr int AnswerOverhead = 11;  // header and CRC
-}  // namespace
+#include "protocol/MeterFrame.h"
 
 TAnswerData AnswerDataOf(const QByteArray& answer) {
-  if (answer.size() < AnswerOverhead) return {};
+  if (answer.size() < meter_frame::AnswerOverhead) return {};
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(answer.constData());
   const int word = (bytes[2] | (bytes[3] << 8)) & 0x1FFF;
   int length = word - 7;
   // The answer check made the word agree with the size; the clamp only guards a caller that skipped it.
-  const int room = static_cast<int>(answer.size()) - AnswerOverhead;
+  const int room = static_cast<int>(answer.size()) - meter_frame::AnswerOverhead;
   if (length > room) length = room;
   if (length < 0) length = 0;
-  return {bytes + AnswerHead, length};
+  return {bytes + meter_frame::AnswerDataOffset, length};
 }
 
 bool CheckExactLength(const TAnswerData& answer, int expected, const QString& lengthText, QString& message,

@@ -23,11 +23,12 @@
 #include "comm/LogFile.h"
 #include "comm/TimerProc.h"
 #include "driver/GprsRouter.h"
+#include "driver/ModbusRtuRecords.h"
 #include "protocol/CANConvertor.h"
 #include "protocol/SLIPConvertor.h"
 #include "protocol/SecretMask.h"
+#include "protocol/SlipBytes.h"
 #include "protocol/ZovTsTu.h"
-#include "driver/ModbusRtuRecords.h"
 
 class QObject;
 class QTcpServer;
@@ -317,6 +318,9 @@ class TDrvZOVSC {
   static bool AnswerFramePasses(const QByteArray& frame, const QByteArray& request);
   static qint64 WriteTo(QTcpSocket* socket, const QByteArray& wire);
 
+  /// ms between the bytes of a modem's answers while the driver talks to the modem itself.
+  static constexpr int ModemDialogueInterByteMs = 300;
+
   // Drvzovsc_Modem.cpp
   void ModemConnect();
   bool ModemInitAndDial(const QStringList& initStrings, const QString& number, QString& message);
@@ -338,6 +342,9 @@ class TDrvZOVSC {
   /// Closing a data call that is still up: DTR low for a second, then the escape and "ATH" for a
   /// modem that keeps the call all the same.
   void HangUpModem();
+
+  /// The SLIP frame delimiter as the answer bytes carry it.
+  static constexpr char SlipEnd = static_cast<char>(slip_bytes::End);
 
   // Drvzovsc_Receive.cpp
   /// Runs one wait in `state`, with the answer timer started at `ms`.

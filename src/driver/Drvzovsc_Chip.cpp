@@ -4,22 +4,17 @@
 #include "driver/AdeRegisters.h"
 #include "driver/Drvzovsc.h"
 #include "driver/Drvzovsc_Range.h"
+#include "driver/MeterClasses.h"
 #include "driver/WireLe.h"
-
-namespace {
-
-constexpr std::uint8_t ClassAde = 10;
-constexpr std::uint8_t OpRead = 1, OpWrite = 2;
-
-}  // namespace
 
 int TDrvZOVSC::ReadAdeRegister(std::uint8_t address, int number, QString& message, std::uint32_t& value) {
   if (number < 0 || number > 255) return RefuseOutOfRange(*this, message, QStringLiteral("Регистр ADE"), number);
   const QString r = QString::number(static_cast<unsigned>(number));
   const QString name = AdeRegisterName(number);
   QByteArray data;
-  const int result = ConfigTransact(address, ClassAde, static_cast<std::uint8_t>(number), OpRead, QByteArray(1, '\x02'),
-                                    QStringLiteral("Запрос Регистр ADE ") + r + QLatin1Char(' ') + name, message, data);
+  const int result = ConfigTransact(
+      address, meter_class::Ade, static_cast<std::uint8_t>(number), meter_op::Read, QByteArray(1, '\x02'),
+      QStringLiteral("Запрос Регистр ADE ") + r + QLatin1Char(' ') + name, message, data);
   if (result != 0) return result;
   if (data.size() != 4)
     return RefuseAnswerLength(message, QStringLiteral("Длина регистра ADE ") + r + QStringLiteral(" не равна 4"));
@@ -35,7 +30,7 @@ int TDrvZOVSC::WriteAdeRegister(std::uint8_t address, int number, std::uint32_t 
   std::uint8_t bytes[4] = {};
   wirele::PutU32(bytes, value);
   request.append(reinterpret_cast<const char*>(bytes), 4);
-  return ConfigWrite(address, ClassAde, static_cast<std::uint8_t>(number), OpWrite, request,
+  return ConfigWrite(address, meter_class::Ade, static_cast<std::uint8_t>(number), meter_op::Write, request,
                      QStringLiteral("Запись регистра ADE ") + QString::number(static_cast<unsigned>(number)) +
                          QLatin1Char(' ') + name + QLatin1Char('=') + QString::number(value),
                      QStringLiteral("Запись регистра ADE ") + name, message);

@@ -3,15 +3,15 @@
 #include "driver/ClockAnswers.h"
 #include "driver/Drvzovsc.h"
 #include "driver/Drvzovsc_Range.h"
+#include "driver/MeterClasses.h"
 #include "driver/RequestDecode.h"
 #include "driver/WireLe.h"
 #include "platform/DateTime.h"
 #include "protocol/IecTime.h"
+#include "protocol/MeterFrame.h"
 
 namespace {
 
-constexpr std::uint8_t CmdRequest = 3;
-constexpr std::uint8_t ClassClock = 5;
 constexpr std::uint8_t OpReadSetting = 1, OpWriteSetting = 2, OpSetTime = 6, OpCorrect = 7, OpReadIec = 8,
                        OpSetIec = 9, OpCorrectDelayedMs = 11;
 constexpr std::uint8_t SelCurrentTime = 1, SelTimeZone = 2, SelWinter = 3, SelSummer = 4, SelDaylightDev = 5,
@@ -29,7 +29,8 @@ int YearOf(TDateTime t) {
 int TDrvZOVSC::ClockWrite(std::uint8_t address, std::uint8_t operation, const std::uint8_t* data, int length,
                           const QString& caption, const QString& name, QString& message) {
   QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassClock, 1, operation, data, length, caption, message, answer);
+  const int result =
+      Transact(address, AREQUEST, meter_class::Clock, 1, operation, data, length, caption, message, answer);
   if (result != 0) return result;
   message = name;
   return CheckWriteResult(message, answer, static_cast<int>(answer.size()));
@@ -41,7 +42,7 @@ int TDrvZOVSC::ReadCurrentTime(std::uint8_t address, QString& message, TDateTime
   if (const int wait = WholeSecondWaitMs(Clock().Now()); wait > 0) Clock().Sleep(wait);
   const std::uint8_t selector = SelCurrentTime;
   QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassClock, 1, OpReadSetting, &selector, 1,
+  const int result = Transact(address, AREQUEST, meter_class::Clock, 1, OpReadSetting, &selector, 1,
                               QStringLiteral("Запрос Текущее время"), message, answer);
   if (result != 0) return result;
   message = QStringLiteral("Текущее время счетчика");
@@ -53,7 +54,7 @@ int TDrvZOVSC::ReadCurrentTime(std::uint8_t address, QString& message, TDateTime
 
 int TDrvZOVSC::ReadCurrentTimeIec(std::uint8_t address, QString& message, TDateTime& dateTime, bool& summer) {
   const std::uint8_t data[8] = {};
-  return request_decode::ReadAndDecode(*this, address, ClassClock, 1, OpReadIec, data, 8,
+  return request_decode::ReadAndDecode(*this, address, meter_class::Clock, 1, OpReadIec, data, 8,
                                        QStringLiteral("Запрос Текущее время IEC"), message,
                                        [&](const auto& answerData, QString& text, TDecodeLog& log) {
                                          return DecodeCurrentTimeIec(answerData, dateTime, summer, text, log);
@@ -105,7 +106,7 @@ int TDrvZOVSC::CorrectTimeDelayedMs(std::uint8_t address, std::int32_t milliseco
 
 int TDrvZOVSC::ReadTimeZone(std::uint8_t address, QString& message, std::int16_t& minutes) {
   const std::uint8_t selector = SelTimeZone;
-  return request_decode::ReadAndDecode(*this, address, ClassClock, 1, OpReadSetting, &selector, 1,
+  return request_decode::ReadAndDecode(*this, address, meter_class::Clock, 1, OpReadSetting, &selector, 1,
                                        QStringLiteral("Запрос Часовой пояс "), message,
                                        [&](const auto& answerData, QString& text, TDecodeLog& log) {
                                          return DecodeTimeZone(answerData, minutes, text, log);
@@ -123,7 +124,7 @@ int TDrvZOVSC::WriteTimeZone(std::uint8_t address, std::int16_t minutes, QString
 int TDrvZOVSC::ReadSwitchTime(std::uint8_t address, std::uint8_t selector, const QString& name, QString& message,
                               TDateTime& dateTime, std::int32_t& dateType) {
   QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassClock, 1, OpReadSetting, &selector, 1,
+  const int result = Transact(address, AREQUEST, meter_class::Clock, 1, OpReadSetting, &selector, 1,
                               QStringLiteral("Запрос ") + name, message, answer);
   if (result != 0) return result;
   message = name;
@@ -179,7 +180,7 @@ int TDrvZOVSC::WriteSummerSwitchTime(std::uint8_t address, std::uint8_t dateType
 int TDrvZOVSC::ReadDaylightDev(std::uint8_t address, QString& message, std::int8_t& value) {
   const std::uint8_t selector = SelDaylightDev;
   QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassClock, 1, OpReadSetting, &selector, 1,
+  const int result = Transact(address, AREQUEST, meter_class::Clock, 1, OpReadSetting, &selector, 1,
                               QStringLiteral("Запрос Корректировка перехода на летнее время/зимнее время "),
                               message, answer);
   if (result != 0) return result;
@@ -198,7 +199,7 @@ int TDrvZOVSC::WriteDaylightDev(std::uint8_t address, std::int8_t value, QString
 
 int TDrvZOVSC::ReadSeasonSwitchFlag(std::uint8_t address, QString& message, std::uint8_t& flag) {
   const std::uint8_t selector = SelSwitchFlag;
-  return request_decode::ReadAndDecode(*this, address, ClassClock, 1, OpReadSetting, &selector, 1,
+  return request_decode::ReadAndDecode(*this, address, meter_class::Clock, 1, OpReadSetting, &selector, 1,
                                        QStringLiteral("Запрос Признак перехода зима/лето"), message,
                                        [&](const auto& answerData, QString& text, TDecodeLog& log) {
                                          return DecodeSeasonSwitchFlag(answerData, flag, text, log);
@@ -208,9 +209,9 @@ int TDrvZOVSC::ReadSeasonSwitchFlag(std::uint8_t address, QString& message, std:
 int TDrvZOVSC::WriteSeasonSwitchFlag(std::uint8_t address, std::uint8_t flag, QString& message) {
   const std::uint8_t data[2] = {SelSwitchFlag, flag};
   QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassClock, 1, OpWriteSetting, data, 2,
-                              QStringLiteral("Установка признака перехода зима/лето ") + QString::number(flag),
-                              message, answer);
+  const int result = Transact(
+      address, AREQUEST, meter_class::Clock, 1, OpWriteSetting, data, 2,
+      QStringLiteral("Установка признака перехода зима/лето ") + QString::number(flag), message, answer);
   if (result != 0) return result;
   message = QStringLiteral("Установка признака перехода зима/лето");
   const int code = CheckWriteResult(message, answer, static_cast<int>(answer.size()));
@@ -221,7 +222,7 @@ int TDrvZOVSC::WriteSeasonSwitchFlag(std::uint8_t address, std::uint8_t flag, QS
 
 int TDrvZOVSC::ReadCurrentTimeType(std::uint8_t address, QString& message, std::uint8_t& type) {
   const std::uint8_t selector = SelTimeType;
-  return request_decode::ReadAndDecode(*this, address, ClassClock, 1, OpReadSetting, &selector, 1,
+  return request_decode::ReadAndDecode(*this, address, meter_class::Clock, 1, OpReadSetting, &selector, 1,
                                        QStringLiteral("Запрос Текущий тип времени"), message,
                                        [&](const auto& answerData, QString& text, TDecodeLog& log) {
                                          return DecodeCurrentTimeType(answerData, type, text, log);

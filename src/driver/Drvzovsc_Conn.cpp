@@ -7,15 +7,12 @@
 #include "driver/ConnRecordRow.h"
 #include "driver/ConnRecords.h"
 #include "driver/Drvzovsc.h"
+#include "driver/MeterClasses.h"
+#include "protocol/MeterFrame.h"
 
 namespace {
 
-constexpr std::uint8_t CmdRequest = 3;
-constexpr std::uint8_t ClassConn = 8;
 constexpr std::uint8_t ConnObject = 1;
-constexpr std::uint8_t OpRead = 1, OpWrite = 2;
-/// Answer data start after the header and the answer code.
-constexpr int AnswerDataOffset = 9;
 
 const QString EthernetDumpCaption = QStringLiteral("Параметры Ethernet-канала");
 const QString TcpServerDumpCaption = QStringLiteral("Параметры TCP/IP сервера");
@@ -115,17 +112,17 @@ int TDrvZOVSC::SettingRead(std::uint8_t address, std::uint8_t protocolClass, std
                            QByteArray& data, const std::vector<TMaskRange>& answerSecret,
                            QByteArray* rawAnswer) {
   QByteArray answer;
-  const int result = TransactAnswerSecret(address, CmdRequest, protocolClass, object, operation, request,
+  const int result = TransactAnswerSecret(address, AREQUEST, protocolClass, object, operation, request,
                                           caption, message, answer, answerSecret);
   if (rawAnswer) *rawAnswer = answer;
   if (result != 0) return result;
   const int length = AnswerDataLength(answer);
-  if (length < minLength || length > maxLength || AnswerDataOffset + length > answer.size()) {
+  if (length < minLength || length > maxLength || meter_frame::AnswerDataOffset + length > answer.size()) {
     message = lengthText;
     Log().WriteError(message);
     return 19;
   }
-  data = answer.mid(AnswerDataOffset, length);
+  data = answer.mid(meter_frame::AnswerDataOffset, length);
   return 0;
 }
 
@@ -134,7 +131,7 @@ int TDrvZOVSC::SettingWrite(std::uint8_t address, std::uint8_t protocolClass, st
                             const QString& doneText, QString& message, const std::vector<TMaskRange>& secret,
                             QByteArray* rawAnswer) {
   QByteArray answer;
-  const int result = Transact(address, CmdRequest, protocolClass, object, operation, request.constData(),
+  const int result = Transact(address, AREQUEST, protocolClass, object, operation, request.constData(),
                               int(request.size()), caption, message, answer, secret);
   if (rawAnswer) *rawAnswer = answer;
   if (result != 0) return result;
@@ -145,16 +142,17 @@ int TDrvZOVSC::SettingWrite(std::uint8_t address, std::uint8_t protocolClass, st
 int TDrvZOVSC::ConnRead(std::uint8_t address, std::uint8_t parameter, const QString& caption, int length,
                         const QString& lengthText, QString& message, QByteArray& data,
                         const std::vector<TMaskRange>& answerSecret) {
-  return SettingRead(address, ClassConn, ConnObject, OpRead, QByteArray(1, char(parameter)), caption, length,
-                     length, lengthText, message, data, answerSecret);
+  return SettingRead(address, meter_class::Conn, ConnObject, meter_op::Read, QByteArray(1, char(parameter)),
+                     caption, length, length, lengthText, message, data, answerSecret);
 }
 
 int TDrvZOVSC::ConnWrite(std::uint8_t address, std::uint8_t parameter, const QByteArray& record,
                          const QString& caption, QString& message,
                          const std::vector<TMaskRange>& recordSecret) {
   // The record follows the parameter number, so its secret ranges move by one byte.
-  return SettingWrite(address, ClassConn, ConnObject, OpWrite, QByteArray(1, char(parameter)) + record,
-                      caption, caption, message, ShiftSecretSpans(recordSecret, 1));
+  return SettingWrite(address, meter_class::Conn, ConnObject, meter_op::Write,
+                      QByteArray(1, char(parameter)) + record, caption, caption, message,
+                      ShiftSecretSpans(recordSecret, 1));
 }
 
 namespace {
@@ -318,10 +316,11 @@ int TDrvZOVSC::ReadChannelParams(std::uint8_t address, std::uint8_t channel, QSt
   const QString n = QString::number(channel);
   QByteArray data;
   // Newer meters may append fields; the first seven bytes keep their meaning.
-  const int result = SettingRead(
-      address, ClassConn, ConnObject, OpRead, QByteArray(1, char(conn_param::Channel1Params + channel - 1)),
-      QStringLiteral("Запрос параметров канала ") + n, TRs485ChannelSettings::Size, 0x1FFF,
-      QStringLiteral("Длина поля данных настройки канала не равна 7"), message, data);
+  const int result =
+      SettingRead(address, meter_class::Conn, ConnObject, meter_op::Read,
+                  QByteArray(1, char(conn_param::Channel1Params + channel - 1)),
+                  QStringLiteral("Запрос параметров канала ") + n, TRs485ChannelSettings::Size, 0x1FFF,
+                  QStringLiteral("Длина поля данных настройки канала не равна 7"), message, data);
   if (result != 0) return result;
   settings = DecodeFixed<TRs485ChannelSettings>(data);
   return SettingDone(message, QStringLiteral("Скорость канала ") + n + QStringLiteral(" : ") +

@@ -4,25 +4,25 @@
 #include "driver/DriverCatalogueTexts.h"
 #include "driver/Drvzovsc.h"
 #include "driver/Drvzovsc_Range.h"
+#include "driver/MeterClasses.h"
 #include "driver/RequestDecode.h"
 #include "protocol/DriverVocabulary.h"
+#include "protocol/MeterFrame.h"
 
 namespace {
-constexpr std::uint8_t CmdRequest = 3;
-constexpr std::uint8_t ClassData = 1;
 constexpr std::uint8_t ObjectAllValues = 27, ObjectMask = 1;
-constexpr std::uint8_t OpRead = 1, OpReadByMask = 7;
+constexpr std::uint8_t OpReadByMask = 7;
 constexpr std::uint8_t ValueSelector = 2;  // fixed by the meter for the one-value and all-values reads
-constexpr int CodeNoData = 6;
 }  // namespace
 
 int TDrvZOVSC::ReadCurrentValue(std::uint8_t address, int parameter, QString& message, double& value) {
   const TParamInf* desc = CurrentValueDesc(parameter);
   if (desc == nullptr) return RefuseOutOfRange(*this, message, QStringLiteral("номер параметра"), parameter);
   QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassData, static_cast<std::uint8_t>(parameter), OpRead,
-                              &ValueSelector, 1, QStringLiteral("Запрос параметра : ") + ParamCaptionWithPhase(*desc),
-                              message, answer);
+  const int result =
+      Transact(address, AREQUEST, meter_class::Data, static_cast<std::uint8_t>(parameter), meter_op::Read,
+               &ValueSelector, 1, QStringLiteral("Запрос параметра : ") + ParamCaptionWithPhase(*desc),
+               message, answer);
   if (result != 0) return result;
   TDecodeLog log;
   const int code = DecodeOneCurrentValue(AnswerDataOf(answer), parameter, value, message, log);
@@ -31,9 +31,9 @@ int TDrvZOVSC::ReadCurrentValue(std::uint8_t address, int parameter, QString& me
 }
 
 int TDrvZOVSC::ReadAllCurrentValues(std::uint8_t address, QString& message, double (&values)[26]) {
-  return request_decode::ReadAndDecode(*this, address, ClassData, ObjectAllValues, OpRead, &ValueSelector, 1,
-                                       QStringLiteral("Запрос всех текущих показаний"), message,
-                                       [&](const auto& answerData, QString& text, TDecodeLog& log) {
+  return request_decode::ReadAndDecode(*this, address, meter_class::Data, ObjectAllValues, meter_op::Read,
+                                       &ValueSelector, 1, QStringLiteral("Запрос всех текущих показаний"),
+                                       message, [&](const auto& answerData, QString& text, TDecodeLog& log) {
                                          return DecodeAllCurrentValues(answerData, values, text, log);
                                        });
 }
@@ -42,9 +42,9 @@ int TDrvZOVSC::ReadCurrentValuesByMask(std::uint8_t address, const std::uint8_t*
                                        QString& message, double (&values)[37]) {
   if (maskLength < 0 || (maskLength > 0 && mask == nullptr))
     return RefuseOutOfRange(*this, message, QStringLiteral("длина маски"), maskLength);
-  return request_decode::ReadAndDecode(*this, address, ClassData, ObjectMask, OpReadByMask, mask, maskLength,
-                                       QStringLiteral("Запрос всех текущих показаний по маске"), message,
-                                       [&](const auto& answerData, QString& text, TDecodeLog& log) {
+  return request_decode::ReadAndDecode(*this, address, meter_class::Data, ObjectMask, OpReadByMask, mask,
+                                       maskLength, QStringLiteral("Запрос всех текущих показаний по маске"),
+                                       message, [&](const auto& answerData, QString& text, TDecodeLog& log) {
                                          return DecodeCurrentValuesByMask(answerData, mask, maskLength,
                                                                           values, text, log);
                                        });
@@ -56,9 +56,9 @@ int TDrvZOVSC::ReadSelfDiagnosticsWord(std::uint8_t address, QString& message, s
   if (result != 0) return result;
   const double value = values[SelfDiagnosticsParameter - 1];
   if (IsMissingValue(value)) {
-    message = MeterResponseTexts[CodeNoData];
+    message = MeterResponseTexts[drv_result::NoData];
     Log().WriteError(message);
-    return CodeNoData;
+    return drv_result::NoData;
   }
   word = static_cast<std::uint32_t>(value);
   return 0;

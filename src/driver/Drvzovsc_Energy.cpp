@@ -4,11 +4,11 @@
 #include "driver/Drvzovsc.h"
 #include "driver/Drvzovsc_Range.h"
 #include "driver/EnergyRecords.h"
+#include "driver/MeterClasses.h"
 #include "driver/RequestDecode.h"
+#include "protocol/MeterFrame.h"
 
 namespace {
-constexpr std::uint8_t CmdRequest = 3;
-constexpr std::uint8_t ClassIntrvl = 2, ClassIntrvlLoss = 14;
 constexpr std::uint8_t OpPeriod = 6, OpMonth = 7, OpClear = 8, OpRecords = 9, OpMonthRecords = 10;
 constexpr std::uint8_t OpLossParams = 9, OpWriteLossParams = 10, OpLossPower = 11, OpLossDays = 12;
 constexpr int LastPeriod = 12;
@@ -32,16 +32,17 @@ int TDrvZOVSC::ReadPeriodQuad(std::uint8_t address, std::uint8_t classId, int pe
 
 int TDrvZOVSC::ReadIntervalEnergy(std::uint8_t address, int period, std::uint8_t tariff, QString& message,
                                   TEnergyQuad& energy) {
-  return ReadPeriodQuad(address, ClassIntrvl, period, tariff, QStringLiteral("Запрос интервала : "),
-                        QStringLiteral("Длина поля энергия за интервал не равна ") + QString::number(16), message,
-                        energy);
+  return ReadPeriodQuad(address, meter_class::Intrvl, period, tariff, QStringLiteral("Запрос интервала : "),
+                        QStringLiteral("Длина поля энергия за интервал не равна ") + QString::number(16),
+                        message, energy);
 }
 
 int TDrvZOVSC::ReadIntervalLossEnergy(std::uint8_t address, int period, std::uint8_t tariff, QString& message,
                                       TEnergyQuad& energy) {
-  return ReadPeriodQuad(address, ClassIntrvlLoss, period, tariff, QStringLiteral("Запрос энергии потерь интервала : "),
-                        QStringLiteral("Длина поля энергия потерь за интервал не равна ") + QString::number(16),
-                        message, energy);
+  return ReadPeriodQuad(
+      address, meter_class::IntrvlLoss, period, tariff, QStringLiteral("Запрос энергии потерь интервала : "),
+      QStringLiteral("Длина поля энергия потерь за интервал не равна ") + QString::number(16), message,
+      energy);
 }
 
 int TDrvZOVSC::ReadMonthQuad(std::uint8_t address, std::uint8_t classId, std::uint8_t month, std::uint8_t tariff,
@@ -63,33 +64,35 @@ int TDrvZOVSC::ReadMonthQuad(std::uint8_t address, std::uint8_t classId, std::ui
 
 int TDrvZOVSC::ReadMonthEnergy(std::uint8_t address, std::uint8_t month, std::uint8_t tariff, std::uint8_t monthKind,
                                QString& message, TEnergyQuad& energy) {
-  return ReadMonthQuad(address, ClassIntrvl, month, tariff, monthKind, QStringLiteral("Неверный номер месяца(1) = "),
-                       QStringLiteral("Запрос энергии за месяц "), QStringLiteral("Энергия за месяц "),
-                       QStringLiteral("Длина поля энергия за месяц не равна ") + QString::number(16), message, energy);
+  return ReadMonthQuad(
+      address, meter_class::Intrvl, month, tariff, monthKind, QStringLiteral("Неверный номер месяца(1) = "),
+      QStringLiteral("Запрос энергии за месяц "), QStringLiteral("Энергия за месяц "),
+      QStringLiteral("Длина поля энергия за месяц не равна ") + QString::number(16), message, energy);
 }
 
 int TDrvZOVSC::ReadMonthLossEnergy(std::uint8_t address, std::uint8_t month, std::uint8_t tariff,
                                    std::uint8_t monthKind, QString& message, TEnergyQuad& energy) {
-  return ReadMonthQuad(address, ClassIntrvlLoss, month, tariff, monthKind, QStringLiteral("Неверный номер месяца = "),
-                       QStringLiteral("Запрос энергии потерь за месяц "), QStringLiteral("Энергия потерь за месяц "),
-                       QStringLiteral("Длина поля энергия потерь за месяц не равна ") + QString::number(16), message,
-                       energy);
+  return ReadMonthQuad(
+      address, meter_class::IntrvlLoss, month, tariff, monthKind, QStringLiteral("Неверный номер месяца = "),
+      QStringLiteral("Запрос энергии потерь за месяц "), QStringLiteral("Энергия потерь за месяц "),
+      QStringLiteral("Длина поля энергия потерь за месяц не равна ") + QString::number(16), message, energy);
 }
 
 int TDrvZOVSC::ClearList(std::uint8_t address, std::uint8_t classId, const QString& caption, QString& message) {
   QByteArray answer;
-  const int result = Transact(address, CmdRequest, classId, 1, OpClear, nullptr, 0, caption, message, answer);
+  const int result = Transact(address, AREQUEST, classId, 1, OpClear, nullptr, 0, caption, message, answer);
   if (result != 0) return result;
   message = caption;
   return CheckWriteResult(message, answer, static_cast<int>(answer.size()));
 }
 
 int TDrvZOVSC::ClearEnergyList(std::uint8_t address, QString& message) {
-  return ClearList(address, ClassIntrvl, QStringLiteral("Очищение списка класса INTRVL"), message);
+  return ClearList(address, meter_class::Intrvl, QStringLiteral("Очищение списка класса INTRVL"), message);
 }
 
 int TDrvZOVSC::ClearLossEnergyList(std::uint8_t address, QString& message) {
-  return ClearList(address, ClassIntrvlLoss, QStringLiteral("Очищение списка класса INTRVL_LOSS"), message);
+  return ClearList(address, meter_class::IntrvlLoss, QStringLiteral("Очищение списка класса INTRVL_LOSS"),
+                   message);
 }
 
 int TDrvZOVSC::ReadRecordRange(std::uint8_t address, std::uint8_t classId, std::uint8_t operation, int firstIndex,
@@ -114,7 +117,7 @@ int TDrvZOVSC::ReadRecordRange(std::uint8_t address, std::uint8_t classId, std::
 int TDrvZOVSC::ReadEnergyByDays(std::uint8_t address, int firstIndex, int lastIndex, std::uint8_t tariff,
                                 QString& message, std::vector<TIntervalZOVSCDay>& records,
                                 TIntervalZOVSCDay& lastRecord) {
-  return ReadRecordRange(address, ClassIntrvl, OpRecords, firstIndex, lastIndex, tariff,
+  return ReadRecordRange(address, meter_class::Intrvl, OpRecords, firstIndex, lastIndex, tariff,
                          QStringLiteral("Запрос энергии по дням с индекса "),
                          QStringLiteral("Длина поля энергия по дням не кратна ") + QString::number(19),
                          QStringLiteral("Энергия на начало дня :"), message, records, &lastRecord);
@@ -122,7 +125,7 @@ int TDrvZOVSC::ReadEnergyByDays(std::uint8_t address, int firstIndex, int lastIn
 
 int TDrvZOVSC::ReadEnergyByMonths(std::uint8_t address, int firstIndex, int lastIndex, std::uint8_t tariff,
                                   QString& message, std::vector<TIntervalZOVSCDay>& records) {
-  return ReadRecordRange(address, ClassIntrvl, OpMonthRecords, firstIndex, lastIndex, tariff,
+  return ReadRecordRange(address, meter_class::Intrvl, OpMonthRecords, firstIndex, lastIndex, tariff,
                          QStringLiteral("Запрос энергии по месяцам с индекса "),
                          QStringLiteral("Длина поля энергия по месяцам не кратна ") + QString::number(19),
                          QStringLiteral("Энергия на начало месяца :"), message, records, nullptr);
@@ -130,14 +133,14 @@ int TDrvZOVSC::ReadEnergyByMonths(std::uint8_t address, int firstIndex, int last
 
 int TDrvZOVSC::ReadLossEnergyByDays(std::uint8_t address, int firstIndex, int lastIndex, std::uint8_t tariff,
                                     QString& message, std::vector<TIntervalZOVSCDay>& records) {
-  return ReadRecordRange(address, ClassIntrvlLoss, OpLossDays, firstIndex, lastIndex, tariff,
+  return ReadRecordRange(address, meter_class::IntrvlLoss, OpLossDays, firstIndex, lastIndex, tariff,
                          QStringLiteral("Запрос энергии потерь по дням с индекса "),
                          QStringLiteral("Длина поля энергия потерь по дням не кратна ") + QString::number(19),
                          QStringLiteral("Энергия потерь на начало дня :"), message, records, nullptr);
 }
 
 int TDrvZOVSC::ReadLossParameters(std::uint8_t address, QString& message, TLossParameters& block) {
-  return request_decode::ReadAndDecode(*this, address, ClassIntrvlLoss, 1, OpLossParams, nullptr, 0,
+  return request_decode::ReadAndDecode(*this, address, meter_class::IntrvlLoss, 1, OpLossParams, nullptr, 0,
                                        QStringLiteral("Запрос параметров энергии потерь "), message,
                                        [&](const auto& answerData, QString& text, TDecodeLog& log) {
                                          return DecodeLossParameters(answerData, block, text, log);
@@ -150,8 +153,9 @@ int TDrvZOVSC::WriteLossParameters(std::uint8_t address, QString& message, const
     for (int i = 0; i < TLossSeasonParams::Size; ++i)
       data[s * TLossSeasonParams::Size + i] = block.Seasons[static_cast<std::size_t>(s)].Bytes[static_cast<std::size_t>(i)];
   QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassIntrvlLoss, 1, OpWriteLossParams, data, TLossParameters::Size,
-                              QStringLiteral("Запись параметров энергии потерь"), message, answer);
+  const int result =
+      Transact(address, AREQUEST, meter_class::IntrvlLoss, 1, OpWriteLossParams, data, TLossParameters::Size,
+               QStringLiteral("Запись параметров энергии потерь"), message, answer);
   if (result != 0) return result;
   message = QStringLiteral("Параметры энергии потерь установлены");
   return CheckWriteResult(message, answer, static_cast<int>(answer.size()));
@@ -159,7 +163,7 @@ int TDrvZOVSC::WriteLossParameters(std::uint8_t address, QString& message, const
 
 int TDrvZOVSC::ReadCurrentLossPower(std::uint8_t address, QString& message, TDateTime& time, std::uint8_t& summer,
                                     double& active, double& reactive) {
-  return request_decode::ReadAndDecode(*this, address, ClassIntrvlLoss, 1, OpLossPower, nullptr, 0,
+  return request_decode::ReadAndDecode(*this, address, meter_class::IntrvlLoss, 1, OpLossPower, nullptr, 0,
                                        QStringLiteral("Запрос текущей мощности потерь "), message,
                                        [&](const auto& answerData, QString& text, TDecodeLog& log) {
                                          return DecodeCurrentLossPower(answerData, time, summer, active,

@@ -5,8 +5,6 @@
 #include "protocol/MeterFrame.h"
 #include "protocol/ZovCrc16.h"
 
-using namespace meter_frame;
-
 int TDrvZOVSC::AppendCrc(std::uint8_t* buffer, int total) {
   if (buffer == nullptr || total < 2) return 0;
   StoreCrc16(buffer, static_cast<std::size_t>(total));
@@ -14,6 +12,7 @@ int TDrvZOVSC::AppendCrc(std::uint8_t* buffer, int total) {
 }
 
 int TDrvZOVSC::ParseAnswerWord(const QByteArray& frame, int& command) const {
+  using namespace meter_frame;
   std::uint16_t word = 0;
   if (!ReadWord(reinterpret_cast<const std::uint8_t*>(frame.constData()),
                 static_cast<std::size_t>(frame.size()), word)) {
@@ -35,6 +34,7 @@ int TDrvZOVSC::ValidateAnswer(QByteArray& frame, QString& message, TCrcExtent ex
 }
 
 QString TDrvZOVSC::EchoMismatchText(const std::uint8_t* answer, int answerKind) const {
+  using namespace meter_frame;
   // Each pair shows the answer's value, then the request's; a request too short to hold a field
   // (none was sent) shows "-" there.
   const auto* request = reinterpret_cast<const std::uint8_t*>(requestCopy_.constData());
@@ -53,6 +53,7 @@ QString TDrvZOVSC::EchoMismatchText(const std::uint8_t* answer, int answerKind) 
 }
 
 int TDrvZOVSC::ValidateAnswer(std::uint8_t* frame, int length, QString& message, TCrcExtent extent) {
+  using namespace meter_frame;
   if (frame == nullptr || length < AnswerOverhead) {
     message = QStringLiteral("Слишком короткое сообщение! 11 > ") + QString::number(length);
     log_.WriteError(message);

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr char SlipEnd = static_cast<char>(0xC0);
-
 QString PeerAddressText(const QTcpSocket& socket) {
   QHostAddress address = socket.peerAddress();
   bool mapped = false;

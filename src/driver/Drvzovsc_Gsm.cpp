@@ -7,12 +7,9 @@
 #include "driver/Drvzovsc.h"
 #include "driver/Drvzovsc_Range.h"
 #include "driver/GsmSettingsCodec.h"
+#include "driver/MeterClasses.h"
 
 namespace {
-
-constexpr std::uint8_t ClassPrm = 9, ClassGsm = 37;
-constexpr char PrmSelector = 2;
-constexpr int AnyLength = 0x1FFF;
 
 namespace obj {
 constexpr std::uint8_t Channel = 1, Server = 2, Internet = 3, PhoneBook = 4, ResetTimeout = 5, Reset = 6,
@@ -25,7 +22,7 @@ QByteArray Byte(std::uint8_t value) {
 }
 
 QByteArray PrmRequest(std::initializer_list<std::uint8_t> value) {
-  QByteArray request(1, PrmSelector);
+  QByteArray request(1, meter_class::PrmSelector);
   for (std::uint8_t b : value) request.append(char(b));
   return request;
 }
@@ -111,8 +108,8 @@ void TDrvZOVSC::GsmLogOnly(const QString& text) {
 int TDrvZOVSC::ReadGsmModuleChannelType(std::uint8_t address, QString& message, std::uint8_t& type) {
   std::uint32_t value = 0;
   const int result =
-      GsmValueRead(address, ClassGsm, obj::Channel, 1, {}, QStringLiteral("Запрос типа GSM канала"), 1,
-                   QStringLiteral("Длина поля тип канала не равна 1"), message, value);
+      GsmValueRead(address, meter_class::Gsm, obj::Channel, 1, {}, QStringLiteral("Запрос типа GSM канала"),
+                   1, QStringLiteral("Длина поля тип канала не равна 1"), message, value);
   if (result != 0) return result;
   type = std::uint8_t(value);
   return SettingDone(message, GsmChannelTypeText(type));
@@ -120,12 +117,12 @@ int TDrvZOVSC::ReadGsmModuleChannelType(std::uint8_t address, QString& message, 
 
 int TDrvZOVSC::WriteGsmModuleChannelType(std::uint8_t address, QString& message, std::uint8_t type) {
   const QString text = QStringLiteral("Установка типа канала GSM");
-  return GsmValueWrite(address, ClassGsm, obj::Channel, 0, Byte(type), text, text, message);
+  return GsmValueWrite(address, meter_class::Gsm, obj::Channel, 0, Byte(type), text, text, message);
 }
 
 int TDrvZOVSC::ReadGsmModuleConnectionType(std::uint8_t address, QString& message, std::uint8_t& mode) {
   std::uint32_t value = 0;
-  const int result = GsmValueRead(address, ClassGsm, obj::Channel, 4, {},
+  const int result = GsmValueRead(address, meter_class::Gsm, obj::Channel, 4, {},
                                   QStringLiteral("Запрос типа соединения GSM канала"), 1,
                                   QStringLiteral("Длина поля режим соединения не равна 1"), message, value);
   if (result != 0) return result;
@@ -135,13 +132,14 @@ int TDrvZOVSC::ReadGsmModuleConnectionType(std::uint8_t address, QString& messag
 
 int TDrvZOVSC::WriteGsmModuleConnectionType(std::uint8_t address, QString& message, std::uint8_t mode) {
   const QString text = QStringLiteral("Установка типа соединения GSM канала");
-  return GsmValueWrite(address, ClassGsm, obj::Channel, 3, Byte(mode), text, text, message);
+  return GsmValueWrite(address, meter_class::Gsm, obj::Channel, 3, Byte(mode), text, text, message);
 }
 
 int TDrvZOVSC::ReadGsmModuleIpPort(std::uint8_t address, QString& message, std::uint32_t& port) {
   std::uint32_t value = 0;
-  const int result = GsmValueRead(address, ClassGsm, obj::Server, 4, {}, QStringLiteral("Запрос IP порта"), 2,
-                                  QStringLiteral("Длина поля IP порта не равна 2"), message, value);
+  const int result =
+      GsmValueRead(address, meter_class::Gsm, obj::Server, 4, {}, QStringLiteral("Запрос IP порта"), 2,
+                   QStringLiteral("Длина поля IP порта не равна 2"), message, value);
   if (result != 0) return result;
   port = value;
   return SettingDone(message, QStringLiteral("IP порт: ") + QString::number(port));
@@ -150,16 +148,16 @@ int TDrvZOVSC::ReadGsmModuleIpPort(std::uint8_t address, QString& message, std::
 int TDrvZOVSC::WriteGsmModuleIpPort(std::uint8_t address, QString& message, std::uint32_t port) {
   if (port > 0xFFFF) return RefuseOutOfRange(*this, message, QStringLiteral("IP порт"), std::int64_t(port));
   const QString text = QStringLiteral("Установка IP порта");
-  return GsmValueWrite(address, ClassGsm, obj::Server, 3,
+  return GsmValueWrite(address, meter_class::Gsm, obj::Server, 3,
                        Byte(std::uint8_t(port & 0xFF)) + Byte(std::uint8_t(port >> 8)), text, text, message);
 }
 
 int TDrvZOVSC::ReadGsmModuleResetTimeout(std::uint8_t address, QString& message, std::uint32_t& packed) {
   QByteArray data;
-  const int result =
-      SettingRead(address, ClassGsm, obj::ResetTimeout, 1, {}, QStringLiteral("Запрос таймаута по сбросу"),
-                  int(GsmResetTimeoutSize), int(GsmResetTimeoutSize),
-                  QStringLiteral("Длина поля таймаут по сбросу не равна 7"), message, data);
+  const int result = SettingRead(address, meter_class::Gsm, obj::ResetTimeout, 1, {},
+                                 QStringLiteral("Запрос таймаута по сбросу"), int(GsmResetTimeoutSize),
+                                 int(GsmResetTimeoutSize),
+                                 QStringLiteral("Длина поля таймаут по сбросу не равна 7"), message, data);
   if (result != 0) return result;
   packed = DecodeGsmResetTimeout(ByteSpan(data).first<GsmResetTimeoutSize>());
   return SettingDone(message, GsmResetTimeoutText(packed));
@@ -167,14 +165,14 @@ int TDrvZOVSC::ReadGsmModuleResetTimeout(std::uint8_t address, QString& message,
 
 int TDrvZOVSC::WriteGsmModuleResetTimeout(std::uint8_t address, QString& message, std::uint32_t packed) {
   const QString text = QStringLiteral("Установка таймаута по сбросу");
-  return GsmValueWrite(address, ClassGsm, obj::ResetTimeout, 0, RecordBytes(EncodeGsmResetTimeout(packed)),
-                       text, text, message);
+  return GsmValueWrite(address, meter_class::Gsm, obj::ResetTimeout, 0,
+                       RecordBytes(EncodeGsmResetTimeout(packed)), text, text, message);
 }
 
 int TDrvZOVSC::ReadGsmModuleSmsAntiSpam(std::uint8_t address, QString& message, std::uint8_t& flag) {
   std::uint32_t value = 0;
   const int result =
-      GsmValueRead(address, ClassGsm, obj::AntiSpam, 1, {},
+      GsmValueRead(address, meter_class::Gsm, obj::AntiSpam, 1, {},
                    QStringLiteral("Запрос информации об использовании защиты от спам-фильтров СМС"), 1,
                    QStringLiteral("Длина поля защита от спам-фильтров не равна 1"), message, value);
   if (result != 0) return result;
@@ -185,16 +183,16 @@ int TDrvZOVSC::ReadGsmModuleSmsAntiSpam(std::uint8_t address, QString& message, 
 
 int TDrvZOVSC::WriteGsmModuleSmsAntiSpam(std::uint8_t address, QString& message, std::uint8_t flag) {
   const QByteArray echo = QByteArray::number(int(obj::AntiSpam));
-  return GsmValueWrite(address, ClassGsm, obj::AntiSpam, 0, Byte(flag),
+  return GsmValueWrite(address, meter_class::Gsm, obj::AntiSpam, 0, Byte(flag),
                        QStringLiteral("Установка защиты от спам-фильтров СМС"),
                        QStringLiteral("Установка использования защиты от спам-фильтров СМС"), message, &echo);
 }
 
 int TDrvZOVSC::ReadSmsCoding(std::uint8_t address, QString& message, std::uint8_t& coding) {
-  const QByteArray echo = QByteArray::number(int(PrmSelector));
+  const QByteArray echo = QByteArray::number(int(meter_class::PrmSelector));
   std::uint32_t value = 0;
   const int result = GsmValueRead(
-      address, ClassPrm, obj::SmsCoding, 1, PrmRequest({}), QStringLiteral("Запрос кодировки СМС"), 1,
+      address, meter_class::Prm, obj::SmsCoding, 1, PrmRequest({}), QStringLiteral("Запрос кодировки СМС"), 1,
       QStringLiteral("Длина поля кодировка СМС не равна 1"), message, value, &echo);
   if (result != 0) return result;
   coding = std::uint8_t(value);
@@ -205,14 +203,14 @@ int TDrvZOVSC::ReadSmsCoding(std::uint8_t address, QString& message, std::uint8_
 int TDrvZOVSC::WriteSmsCoding(std::uint8_t address, QString& message, std::uint8_t coding) {
   const QByteArray request = PrmRequest({coding});
   const QString text = QStringLiteral("Установка кодировки СМС");
-  return GsmValueWrite(address, ClassPrm, obj::SmsCoding, 2, request, text, text, message, &request);
+  return GsmValueWrite(address, meter_class::Prm, obj::SmsCoding, 2, request, text, text, message, &request);
 }
 
 int TDrvZOVSC::ReadSmsServiceInfoFlag(std::uint8_t address, QString& message, std::uint8_t& flag) {
-  const QByteArray echo = QByteArray::number(int(PrmSelector));
+  const QByteArray echo = QByteArray::number(int(meter_class::PrmSelector));
   std::uint32_t value = 0;
   const int result =
-      GsmValueRead(address, ClassPrm, obj::SmsServiceInfo, 1, PrmRequest({}),
+      GsmValueRead(address, meter_class::Prm, obj::SmsServiceInfo, 1, PrmRequest({}),
                    QStringLiteral("Запрос информации об использовании служебной информации в СМС"), 1,
                    QStringLiteral("Длина поля служебная информация СМС не равна 1"), message, value, &echo);
   if (result != 0) return result;
@@ -224,13 +222,14 @@ int TDrvZOVSC::ReadSmsServiceInfoFlag(std::uint8_t address, QString& message, st
 int TDrvZOVSC::WriteSmsServiceInfoFlag(std::uint8_t address, QString& message, std::uint8_t flag) {
   const QByteArray request = PrmRequest({flag});
   const QString text = QStringLiteral("Установка использования служебной информации в СМС");
-  return GsmValueWrite(address, ClassPrm, obj::SmsServiceInfo, 2, request, text, text, message, &request);
+  return GsmValueWrite(address, meter_class::Prm, obj::SmsServiceInfo, 2, request, text, text, message,
+                       &request);
 }
 
 int TDrvZOVSC::ReadSmsEnergyPeriod(std::uint8_t address, QString& message, std::uint16_t& minutes) {
   std::uint32_t value = 0;
   const int result =
-      GsmValueRead(address, ClassPrm, obj::SmsEnergyPeriod, 1, PrmRequest({}),
+      GsmValueRead(address, meter_class::Prm, obj::SmsEnergyPeriod, 1, PrmRequest({}),
                    QStringLiteral("Запрос периода передачи энергии по СМС"), 2,
                    QStringLiteral("Длина поля данных периода передачи энергии по СМС != 2"), message, value);
   if (result != 0) return result;
@@ -239,7 +238,7 @@ int TDrvZOVSC::ReadSmsEnergyPeriod(std::uint8_t address, QString& message, std::
 }
 
 int TDrvZOVSC::WriteSmsEnergyPeriod(std::uint8_t address, std::uint16_t minutes, QString& message) {
-  return GsmValueWrite(address, ClassPrm, obj::SmsEnergyPeriod, 2,
+  return GsmValueWrite(address, meter_class::Prm, obj::SmsEnergyPeriod, 2,
                        PrmRequest({std::uint8_t(minutes & 0xFF), std::uint8_t(minutes >> 8)}),
                        QStringLiteral("Установка периода передачи энергии по СМС"),
                        QStringLiteral("Период передачи энергии по СМС = ") + QString::number(minutes),
@@ -248,9 +247,9 @@ int TDrvZOVSC::WriteSmsEnergyPeriod(std::uint8_t address, std::uint16_t minutes,
 
 int TDrvZOVSC::ReadGsmModuleSignalLevel(std::uint8_t address, std::uint16_t& level, QString& message) {
   QByteArray data;
-  const int result =
-      SettingRead(address, ClassGsm, obj::Signal, 1, {}, QStringLiteral("Запрос уровня сигнала канала GSM"),
-                  2, 2, QStringLiteral("Длина поля уровня сигнала GSM не равна 2"), message, data);
+  const int result = SettingRead(address, meter_class::Gsm, obj::Signal, 1, {},
+                                 QStringLiteral("Запрос уровня сигнала канала GSM"), 2, 2,
+                                 QStringLiteral("Длина поля уровня сигнала GSM не равна 2"), message, data);
   if (result != 0) return result;
   level = std::uint8_t(data[0]);
   GsmLogOnly(QStringLiteral("Уровень сигнала канала GSM: ") + QString::number(level));
@@ -259,9 +258,9 @@ int TDrvZOVSC::ReadGsmModuleSignalLevel(std::uint8_t address, std::uint16_t& lev
 
 int TDrvZOVSC::ReadGsmModuleSimState(std::uint8_t address, std::uint8_t& state, QString& message) {
   std::uint32_t value = 0;
-  const int result =
-      GsmValueRead(address, ClassGsm, obj::Sim, 1, {}, QStringLiteral("Запрос состояния SIM канала GSM"), 1,
-                   QStringLiteral("Длина поля состояния SIM канала GSM не равна 1"), message, value);
+  const int result = GsmValueRead(
+      address, meter_class::Gsm, obj::Sim, 1, {}, QStringLiteral("Запрос состояния SIM канала GSM"), 1,
+      QStringLiteral("Длина поля состояния SIM канала GSM не равна 1"), message, value);
   if (result != 0) return result;
   state = std::uint8_t(value);
   GsmLogOnly(QStringLiteral("Состояние SIM канала GSM: ") + QString::number(state));
@@ -270,9 +269,9 @@ int TDrvZOVSC::ReadGsmModuleSimState(std::uint8_t address, std::uint8_t& state, 
 
 int TDrvZOVSC::ReadGsmModuleSoftwareVersion(std::uint8_t address, std::uint16_t& version, QString& message) {
   std::uint32_t value = 0;
-  const int result =
-      GsmValueRead(address, ClassGsm, obj::Software, 1, {}, QStringLiteral("Запрос версии ПО модуля GSM"), 2,
-                   QStringLiteral("Длина поля версия ПО модуля GSM не равна 2"), message, value);
+  const int result = GsmValueRead(
+      address, meter_class::Gsm, obj::Software, 1, {}, QStringLiteral("Запрос версии ПО модуля GSM"), 2,
+      QStringLiteral("Длина поля версия ПО модуля GSM не равна 2"), message, value);
   if (result != 0) return result;
   version = std::uint16_t(value);
   GsmLogOnly(QStringLiteral("Версия ПО модуля GSM: ") + QString::number(version & 0xFF) +
@@ -282,9 +281,9 @@ int TDrvZOVSC::ReadGsmModuleSoftwareVersion(std::uint8_t address, std::uint16_t&
 
 int TDrvZOVSC::ReadGsmModuleSmsTimeout(std::uint8_t address, std::uint8_t& seconds, QString& message) {
   std::uint32_t value = 0;
-  const int result =
-      GsmValueRead(address, ClassGsm, obj::SmsTimeout, 1, {}, QStringLiteral("Запрос Тайм-аута между СМС"), 1,
-                   QStringLiteral("Длина поля тайм-аута СМС не равна 1"), message, value);
+  const int result = GsmValueRead(address, meter_class::Gsm, obj::SmsTimeout, 1, {},
+                                  QStringLiteral("Запрос Тайм-аута между СМС"), 1,
+                                  QStringLiteral("Длина поля тайм-аута СМС не равна 1"), message, value);
   if (result != 0) return result;
   seconds = std::uint8_t(value);
   GsmLogOnly(QStringLiteral("Тайм-аут между СМС: ") + QString::number(seconds));
@@ -292,16 +291,16 @@ int TDrvZOVSC::ReadGsmModuleSmsTimeout(std::uint8_t address, std::uint8_t& secon
 }
 
 int TDrvZOVSC::WriteGsmModuleSmsTimeout(std::uint8_t address, const std::uint8_t& seconds, QString& message) {
-  return GsmValueWrite(address, ClassGsm, obj::SmsTimeout, 0, Byte(seconds),
+  return GsmValueWrite(address, meter_class::Gsm, obj::SmsTimeout, 0, Byte(seconds),
                        QStringLiteral("Установка Тайм-аута СМС"), QStringLiteral("Установка тайм-аута СМС"),
                        message);
 }
 
 int TDrvZOVSC::ReadGsmModuleGprsTimeout(std::uint8_t address, std::uint8_t& minutes, QString& message) {
   std::uint32_t value = 0;
-  const int result =
-      GsmValueRead(address, ClassGsm, obj::GprsTimeout, 1, {}, QStringLiteral("Запрос Тайм-аута данных GPRS"),
-                   1, QStringLiteral("Длина поля тайм-аута GPRS не равна 1"), message, value);
+  const int result = GsmValueRead(address, meter_class::Gsm, obj::GprsTimeout, 1, {},
+                                  QStringLiteral("Запрос Тайм-аута данных GPRS"), 1,
+                                  QStringLiteral("Длина поля тайм-аута GPRS не равна 1"), message, value);
   if (result != 0) return result;
   minutes = std::uint8_t(value);
   GsmLogOnly(QStringLiteral("Тайм-аут GPRS: ") + QString::number(minutes));
@@ -310,7 +309,7 @@ int TDrvZOVSC::ReadGsmModuleGprsTimeout(std::uint8_t address, std::uint8_t& minu
 
 int TDrvZOVSC::WriteGsmModuleGprsTimeout(std::uint8_t address, const std::uint8_t& minutes,
                                          QString& message) {
-  return GsmValueWrite(address, ClassGsm, obj::GprsTimeout, 0, Byte(minutes),
+  return GsmValueWrite(address, meter_class::Gsm, obj::GprsTimeout, 0, Byte(minutes),
                        QStringLiteral("Установка Тайм-аута GPRS"), QStringLiteral("Установка тайм-аута GPRS"),
                        message);
 }
@@ -320,9 +319,9 @@ int TDrvZOVSC::GsmTextRead(std::uint8_t address, int index, QString& message, QS
   QByteArray data;
   // A secret answer hides all its data bytes, however long the meter made it.
   const std::vector<TMaskRange> secret{{0, AnyLength}};
-  const int result =
-      SettingRead(address, ClassGsm, field.object, field.readOp, {}, QString::fromUtf8(field.readCaption), 0,
-                  AnyLength, QString(), message, data, field.secret ? secret : std::vector<TMaskRange>{});
+  const int result = SettingRead(address, meter_class::Gsm, field.object, field.readOp, {},
+                                 QString::fromUtf8(field.readCaption), 0, AnyLength, QString(), message, data,
+                                 field.secret ? secret : std::vector<TMaskRange>{});
   if (result != 0) return result;
   const QString read = GsmAnswerText(ByteSpan(data));
   data.fill(0);
@@ -336,14 +335,14 @@ int TDrvZOVSC::GsmTextWrite(std::uint8_t address, int index, QString& message, c
   const QString caption = QString::fromUtf8(field.writeCaption);
   const QString done = QString::fromUtf8(field.doneText);
   if (text.isEmpty())
-    return GsmValueWrite(address, ClassGsm, field.object, field.clearOp, {}, caption, done, message);
+    return GsmValueWrite(address, meter_class::Gsm, field.object, field.clearOp, {}, caption, done, message);
   QByteArray bytes;
   if (const int refused = EncodeMeterText(QString::fromUtf8(field.name), text, qsizetype(gsm_text::MaxSend),
                                           field.secret, message, bytes))
     return refused;
   const std::vector<TMaskRange> secret{{0, bytes.size()}};
-  const int result = SettingWrite(address, ClassGsm, field.object, field.writeOp, bytes, caption, done,
-                                  message, field.secret ? secret : std::vector<TMaskRange>{});
+  const int result = SettingWrite(address, meter_class::Gsm, field.object, field.writeOp, bytes, caption,
+                                  done, message, field.secret ? secret : std::vector<TMaskRange>{});
   bytes.fill(0);
   return result;
 }
@@ -384,7 +383,7 @@ int TDrvZOVSC::ReadGsmModulePhoneBook(std::uint8_t address, QString& message, QS
     const QString number = QString::number(k + 1);
     QByteArray data;
     const int result =
-        SettingRead(address, ClassGsm, obj::PhoneBook, std::uint8_t(3 * k + 1), {},
+        SettingRead(address, meter_class::Gsm, obj::PhoneBook, std::uint8_t(3 * k + 1), {},
                     QStringLiteral("Запрос телефона №") + number, 0, AnyLength, QString(), message, data);
     if (result != 0) return result;
     phones[k] = GsmAnswerText(ByteSpan(data));
@@ -404,7 +403,7 @@ int TDrvZOVSC::WriteGsmModulePhoneBook(std::uint8_t address, QString& message, c
     const QString text = QStringLiteral("Установка телефона №") + QString::number(k + 1);
     const std::uint8_t operation = std::uint8_t(bytes[k].isEmpty() ? 3 * k + 2 : 3 * k);
     const int result =
-        GsmValueWrite(address, ClassGsm, obj::PhoneBook, operation, bytes[k], text, text, message);
+        GsmValueWrite(address, meter_class::Gsm, obj::PhoneBook, operation, bytes[k], text, text, message);
     if (result != 0) return result;
   }
   return 0;
@@ -414,7 +413,7 @@ int TDrvZOVSC::ResetGsmModule(std::uint8_t address, QString& message) {
   // A reset that was carried out would be repeated by a second attempt.
   const TAttemptsScope single(Attempts, 1);
   const QString text = QStringLiteral("Сброс модема");
-  return GsmValueWrite(address, ClassGsm, obj::Reset, 0, {}, text, text, message);
+  return GsmValueWrite(address, meter_class::Gsm, obj::Reset, 0, {}, text, text, message);
 }
 
 int TDrvZOVSC::ReadGsmModuleServiceParams(std::uint8_t address, QString& message, QStringList& texts,
@@ -428,8 +427,8 @@ int TDrvZOVSC::ReadGsmModuleServiceParams(std::uint8_t address, QString& message
     const QString number = QString::number(operation);
     QByteArray data;
     const int result = SettingRead(
-        address, ClassGsm, object, operation, {}, QStringLiteral("Запрос параметра GSM ") + number, 1, 4,
-        QStringLiteral("Длина поля сервисного параметра больше 4 или 0"), message, data);
+        address, meter_class::Gsm, object, operation, {}, QStringLiteral("Запрос параметра GSM ") + number, 1,
+        4, QStringLiteral("Длина поля сервисного параметра больше 4 или 0"), message, data);
     if (result != 0) {
       const qsizetype at = message.indexOf(unknownCode);
       if (result != 19 || at < 0) return result;

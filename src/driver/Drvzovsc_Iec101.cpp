@@ -4,15 +4,10 @@
 #include "driver/ConnRecords.h"
 #include "driver/Drvzovsc.h"
 #include "driver/Iec101Records.h"
+#include "driver/MeterClasses.h"
+#include "protocol/MeterFrame.h"
 
 namespace {
-
-constexpr std::uint8_t CmdRequest = 3;
-constexpr std::uint8_t ClassConn = 8, ClassPrm = 9;
-constexpr std::uint8_t OpRead = 1, OpWrite = 2;
-/// Every class 9 request starts with this selector byte.
-constexpr char PrmSelector = 2;
-constexpr int AnswerDataOffset = 9;
 
 QString Channel(std::uint8_t c) {
   return QString::number(c);
@@ -31,8 +26,9 @@ std::uint8_t PerChannel(std::uint8_t channel, std::uint8_t object0, std::uint8_t
 int TDrvZOVSC::PrmSettingRead(std::uint8_t address, std::uint8_t object, int width, const QString& caption,
                               const QString& lengthText, QString& message, std::uint32_t& value) {
   QByteArray data;
-  const int result = SettingRead(address, ClassPrm, object, OpRead, QByteArray(1, PrmSelector), caption,
-                                 width, width, lengthText, message, data);
+  const int result =
+      SettingRead(address, meter_class::Prm, object, meter_op::Read, QByteArray(1, meter_class::PrmSelector),
+                  caption, width, width, lengthText, message, data);
   if (result != 0) return result;
   value = 0;
   for (int i = width; i-- > 0;) value = (value << 8) | std::uint8_t(data[i]);
@@ -41,9 +37,10 @@ int TDrvZOVSC::PrmSettingRead(std::uint8_t address, std::uint8_t object, int wid
 
 int TDrvZOVSC::PrmSettingWrite(std::uint8_t address, std::uint8_t object, std::uint32_t value, int width,
                                const QString& caption, const QString& doneText, QString& message) {
-  QByteArray request(1, PrmSelector);
+  QByteArray request(1, meter_class::PrmSelector);
   for (int i = 0; i < width; ++i) request.append(char((value >> (8 * i)) & 0xFF));
-  return SettingWrite(address, ClassPrm, object, OpWrite, request, caption, doneText, message);
+  return SettingWrite(address, meter_class::Prm, object, meter_op::Write, request, caption, doneText,
+                      message);
 }
 
 int TDrvZOVSC::CheckIecChannel(std::uint8_t channel, QString& message) {
@@ -69,21 +66,21 @@ int TDrvZOVSC::ReadIec101PollCentreAddresses(std::uint8_t address, QString& mess
   centres.Reserved = 0;
   const QByteArray request{"\x10\x02\x00", 3};
   QByteArray answer;
-  const int result =
-      Transact(address, CmdRequest, ClassConn, 1, OpRead, request.constData(), int(request.size()),
-               QStringLiteral("Запрос адресов центров опроса (МЭК101)"), message, answer);
+  const int result = Transact(address, AREQUEST, meter_class::Conn, 1, meter_op::Read, request.constData(),
+                              int(request.size()), QStringLiteral("Запрос адресов центров опроса (МЭК101)"),
+                              message, answer);
   if (result != 0) return result;
   const int length = AnswerDataLength(answer);
   if (length < 0 || length > int(TIec101PollCentres::MaxAnswer) ||
-      AnswerDataOffset + length > answer.size()) {
+      meter_frame::AnswerDataOffset + length > answer.size()) {
     message = QStringLiteral(
                   "Длина поля данных настройки центров опроса МЭК101 превышает размер ожидаемых данных") +
               QString::number(length) + QStringLiteral(" > 2");
     Log().WriteError(message);
     return 19;
   }
-  if (length >= 1) centres.Address1 = std::uint8_t(answer[AnswerDataOffset]);
-  if (length >= 2) centres.Address2 = std::uint8_t(answer[AnswerDataOffset + 1]);
+  if (length >= 1) centres.Address1 = std::uint8_t(answer[meter_frame::AnswerDataOffset]);
+  if (length >= 2) centres.Address2 = std::uint8_t(answer[meter_frame::AnswerDataOffset + 1]);
   return SettingDone(
       message, QStringLiteral("Число адресов центров опроса МЭК101 : ") + QString::number(centres.Count));
 }

@@ -3,12 +3,11 @@
 #include "driver/Drvzovsc.h"
 #include "driver/Drvzovsc_Range.h"
 #include "driver/LossProfileAnswers.h"
+#include "driver/MeterClasses.h"
 #include "driver/WireLe.h"
+#include "protocol/MeterFrame.h"
 
 namespace {
-constexpr std::uint8_t CmdRequest = 3;
-constexpr std::uint8_t ClassIntrvlLoss = 14, ClassLoss = 17, ClassLoss2 = 18;
-constexpr int CodeNoData = 6;
 const QString ReadCaption = QStringLiteral("Запрос параметра : ");
 
 /// One answer decoder bound to the caller's fields it fills.
@@ -22,7 +21,7 @@ std::function<int(const TAnswerData&, QString&, TDecodeLog&)> Decoder(TDecode de
 
 int TDrvZOVSC::LossRead(std::uint8_t address, std::uint8_t classId, std::uint8_t object, std::uint8_t operation,
                         const std::uint8_t* data, int length, QString& message, QByteArray& answer) {
-  return Transact(address, CmdRequest, classId, object, operation, data, length, ReadCaption, message, answer);
+  return Transact(address, AREQUEST, classId, object, operation, data, length, ReadCaption, message, answer);
 }
 
 int TDrvZOVSC::LossDecodedRead(std::uint8_t address, std::uint8_t classId, std::uint8_t object,
@@ -41,7 +40,8 @@ int TDrvZOVSC::LossWrite(std::uint8_t address, std::uint8_t classId, std::uint8_
                          const std::uint8_t* data, int length, const QString& caption, const QString& done,
                          QString& message) {
   QByteArray answer;
-  const int result = Transact(address, CmdRequest, classId, object, operation, data, length, caption, message, answer);
+  const int result =
+      Transact(address, AREQUEST, classId, object, operation, data, length, caption, message, answer);
   if (result != 0) return result;
   message = done;
   return 0;
@@ -49,37 +49,38 @@ int TDrvZOVSC::LossWrite(std::uint8_t address, std::uint8_t classId, std::uint8_
 
 int TDrvZOVSC::ReadLossProfileInterval(std::uint8_t address, QString& message, double& interval) {
   const std::uint8_t selector = 1;
-  return LossDecodedRead(address, ClassLoss, 1, 2, &selector, 1, message,
+  return LossDecodedRead(address, meter_class::Loss, 1, 2, &selector, 1, message,
                          Decoder(DecodeLossProfileInterval, interval));
 }
 
 int TDrvZOVSC::CheckLossProfileSupport(std::uint8_t address, QString& message) {
   const std::uint8_t selector = 1;
   QByteArray answer;
-  const int result = LossRead(address, ClassLoss, 1, 2, &selector, 1, message, answer);
+  const int result = LossRead(address, meter_class::Loss, 1, 2, &selector, 1, message, answer);
   // "No requested data" still proves the meter knows the request, so it has the loss function.
-  return result == CodeNoData ? 0 : result;
+  return result == drv_result::NoData ? 0 : result;
 }
 
 int TDrvZOVSC::WriteLossProfileSetting(std::uint8_t address, QString& message, std::uint8_t interval) {
   const std::uint8_t data[2] = {1, interval};
-  return LossWrite(address, ClassLoss, 1, 1, data, 2, QStringLiteral("Установка  параметров...."),
+  return LossWrite(address, meter_class::Loss, 1, 1, data, 2, QStringLiteral("Установка  параметров...."),
                    QStringLiteral("Установка параметров...."), message);
 }
 
 int TDrvZOVSC::ReadLossSliceLastIndex(std::uint8_t address, QString& message, std::uint32_t& index) {
   const std::uint8_t selector = 0;
-  return LossDecodedRead(address, ClassLoss, 1, 3, &selector, 1, message,
+  return LossDecodedRead(address, meter_class::Loss, 1, 3, &selector, 1, message,
                          Decoder(DecodeLossSliceLastIndex, index));
 }
 
 int TDrvZOVSC::ReadLossSliceCount(std::uint8_t address, QString& message, std::uint32_t& count) {
-  return LossDecodedRead(address, ClassLoss, 1, 4, nullptr, 0, message, Decoder(DecodeLossSliceCount, count));
+  return LossDecodedRead(address, meter_class::Loss, 1, 4, nullptr, 0, message,
+                         Decoder(DecodeLossSliceCount, count));
 }
 
 int TDrvZOVSC::ReadLossProfileState(std::uint8_t address, QString& message) {
   const std::uint8_t selector = 0;
-  return LossDecodedRead(address, ClassLoss, 1, 6, &selector, 1, message,
+  return LossDecodedRead(address, meter_class::Loss, 1, 6, &selector, 1, message,
                          Decoder(DecodeLossCoefficient, LossProfile.LossCoefficient));
 }
 
@@ -90,7 +91,7 @@ int TDrvZOVSC::WriteLossProfileThresholds(std::uint8_t address, QString& message
   std::uint8_t data[9] = {1};
   wirele::PutU32(data + 1, upper);
   wirele::PutU32(data + 5, lower);
-  return LossWrite(address, ClassLoss2, static_cast<std::uint8_t>(group), 1, data, 9,
+  return LossWrite(address, meter_class::Loss2, static_cast<std::uint8_t>(group), 1, data, 9,
                    QStringLiteral("Установка порогов..."), QStringLiteral("Установка порогов..."), message);
 }
 
@@ -98,17 +99,18 @@ int TDrvZOVSC::ReadLossProfileThresholds(std::uint8_t address, QString& message,
                                          int group) {
   if (group < 1 || group > 3) return RefuseOutOfRange(*this, message, QStringLiteral("группа порогов"), group);
   const std::uint8_t selector = 1;
-  return LossDecodedRead(address, ClassLoss2, static_cast<std::uint8_t>(group), 2, &selector, 1, message,
-                         Decoder(DecodeLossThresholds, upper, lower));
+  return LossDecodedRead(address, meter_class::Loss2, static_cast<std::uint8_t>(group), 2, &selector, 1,
+                         message, Decoder(DecodeLossThresholds, upper, lower));
 }
 
 int TDrvZOVSC::ReadLossSeasonSettings(std::uint8_t address, QString& message, std::uint8_t (&settings)[6]) {
   const std::uint8_t selector = 0;
-  return LossDecodedRead(address, ClassIntrvlLoss, 1, 14, &selector, 1, message,
+  return LossDecodedRead(address, meter_class::IntrvlLoss, 1, 14, &selector, 1, message,
                          Decoder(DecodeLossSeasonSettings, settings));
 }
 
 int TDrvZOVSC::WriteLossSeasonSettings(std::uint8_t address, QString& message, const std::uint8_t (&settings)[6]) {
-  return LossWrite(address, ClassIntrvlLoss, 1, 13, settings, 6, QStringLiteral("Установка  параметров...."),
-                   QStringLiteral("Установка параметров...."), message);
+  return LossWrite(address, meter_class::IntrvlLoss, 1, 13, settings, 6,
+                   QStringLiteral("Установка  параметров...."), QStringLiteral("Установка параметров...."),
+                   message);
 }

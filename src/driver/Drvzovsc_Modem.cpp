@@ -12,7 +12,6 @@ namespace {
 
 constexpr int InitAnswerMs = 1000;
 constexpr int InitMoreMs = 3000;
-constexpr int DialogueInterByteMs = 300;
 
 /// 0 CONNECT; 3 NO CARRIER; 4 NO DIALTONE; 5 BUSY; 6 ERROR; -1 none of them (yet).
 int ClassifyDialAnswer(const QString& text, QString& message) {
@@ -35,7 +34,7 @@ void TDrvZOVSC::ShowAndLog(const QString& text) {
 
 void TDrvZOVSC::ModemConnect() {
   const int interByte = InterByteTimeout;
-  InterByteTimeout = DialogueInterByteMs;
+  InterByteTimeout = ModemDialogueInterByteMs;
   wakeCallMode_ = false;
   QString message;
   const bool connected = ModemInitAndDial(InitStrings, PhoneNumber, message);

@@ -21,7 +21,6 @@ constexpr int DtrDropMs = 1000;
 /// The escape is answered only after the silence a modem needs after it.
 constexpr int EscapeAnswerMs = 2000;
 constexpr int HangUpAnswerMs = 3000;
-constexpr int DialogueInterByteMs = 300;
 
 /// A pause that keeps events flowing, as long as the clock in force sleeps: a test clock that
 /// sleeps at once makes it pass at once, a fake clock when the test advances it.
@@ -90,7 +89,7 @@ void TDrvZOVSC::HangUpModem() {
   // A modem set to ignore DTR is still in the call: the escape brings it to its commands, and
   // only a modem that answers it gets "ATH".
   const int interByte = InterByteTimeout;
-  InterByteTimeout = DialogueInterByteMs;
+  InterByteTimeout = ModemDialogueInterByteMs;
   QString text;
   QString message;
   log_.WriteEntry(QStringLiteral("Переход модема в командный режим : +++"));

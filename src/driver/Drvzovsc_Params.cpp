@@ -5,27 +5,19 @@
 #include <span>
 
 #include "comm/ByteTextUtils.h"
-#include "driver/WireLe.h"
 #include "driver/DevInfo.h"
 #include "driver/Drvzovsc.h"
 #include "driver/Drvzovsc_Range.h"
 #include "driver/ExchangeSettingsScope.h"
+#include "driver/MeterClasses.h"
 #include "driver/MeterParamsCodec.h"
+#include "driver/WireLe.h"
 #include "platform/NumberText.h"
 #include "platform/Win1251.h"
 #include "protocol/DeviceCatalogueTables.h"
 #include "protocol/MeterFrame.h"
 
 namespace {
-
-constexpr std::uint8_t ClassPrm = 9;
-constexpr std::uint8_t OpRead = 1;
-constexpr std::uint8_t OpWrite = 2;
-constexpr char Selector = 2;
-
-QByteArray SelectorOnly() { return QByteArray(1, Selector); }
-
-QByteArray WithSelector(const QByteArray& value) { return SelectorOnly() + value; }
 
 QByteArray Float32Bytes(float value) {
   QByteArray bytes;
@@ -43,8 +35,6 @@ QByteArray ByteOf(unsigned value) { return QByteArray(1, static_cast<char>(value
 
 /// Caption of class 9 object N (rows exist for 1..43).
 QString ObjectCaption(int object) { return DeviceParamDescs.at(static_cast<std::size_t>(object - 1)).Name; }
-
-QString Hex2(unsigned byte) { return QStringLiteral("%1").arg(byte & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
 
 const QString DisplayWithRatiosName =
     QStringLiteral("Вывод текущих измерений на индикацию с учетом коэффициентов трансформации");
@@ -103,8 +93,8 @@ int TDrvZOVSC::ConfigWrite(std::uint8_t address, std::uint8_t protocolClass, std
 
 int TDrvZOVSC::MeterParamRead(std::uint8_t address, int object, const QString& caption, int width,
                               const QString& lengthText, QString& message, QByteArray& data) {
-  const int result = ConfigTransact(address, ClassPrm, static_cast<std::uint8_t>(object), OpRead, SelectorOnly(),
-                                    caption, message, data);
+  const int result = ConfigTransact(address, meter_class::Prm, static_cast<std::uint8_t>(object),
+                                    meter_op::Read, meter_class::PrmSelectorOnly(), caption, message, data);
   if (result != 0) return result;
   if (data.size() != width) return RefuseAnswerLength(message, lengthText);
   return 0;
@@ -112,8 +102,8 @@ int TDrvZOVSC::MeterParamRead(std::uint8_t address, int object, const QString& c
 
 int TDrvZOVSC::MeterParamWrite(std::uint8_t address, int object, const QByteArray& value, const QString& caption,
                                const QString& resultText, QString& message) {
-  return ConfigWrite(address, ClassPrm, static_cast<std::uint8_t>(object), OpWrite, WithSelector(value), caption,
-                     resultText, message);
+  return ConfigWrite(address, meter_class::Prm, static_cast<std::uint8_t>(object), meter_op::Write,
+                     meter_class::PrmWithSelector(value), caption, resultText, message);
 }
 
 // ---- identity, dates, check sum ----
@@ -209,8 +199,9 @@ int TDrvZOVSC::ReadVerificationDate(std::uint8_t address, QString& message, TDat
 
 int TDrvZOVSC::ReadMd5Checksum(std::uint8_t address, QString& message, QString& text) {
   QByteArray data;
-  const int result = ConfigTransact(address, ClassPrm, 72, OpRead, SelectorOnly(),
-                                    QStringLiteral("Запрос контрольной суммы (MD5)"), message, data);
+  const int result =
+      ConfigTransact(address, meter_class::Prm, 72, meter_op::Read, meter_class::PrmSelectorOnly(),
+                     QStringLiteral("Запрос контрольной суммы (MD5)"), message, data);
   if (result != 0) return result;
   text = ZeroEndedText(data.left(Md5TextCapacity));
   return ReportReadResult(message, QStringLiteral("Контрольная сумма (MD5) ") + text);
@@ -273,7 +264,8 @@ int TDrvZOVSC::WriteTransformationRatio(std::uint8_t address, int index, float v
 int TDrvZOVSC::ReadEnergyConsumptionLimit(std::uint8_t address, QString& message, std::uint32_t& value) {
   QByteArray data;
   // The one class 9 read whose request carries four bytes after the selector.
-  const int result = ConfigTransact(address, ClassPrm, 30, OpRead, WithSelector(QByteArray(4, '\0')),
+  const int result = ConfigTransact(address, meter_class::Prm, 30, meter_op::Read,
+                                    meter_class::PrmWithSelector(QByteArray(4, '\0')),
                                     QStringLiteral("Запрос Лимит потребления энергии"), message, data);
   if (result != 0) return result;
   if (data.size() != 4)
@@ -353,8 +345,9 @@ int TDrvZOVSC::WritePulseOutputMode(std::uint8_t address, bool verification, QSt
   const QString text = QStringLiteral("Установка режима счетчика (телеметрия/поверка)");
   QByteArray data;
   QByteArray frame;
-  const int result = ConfigTransact(address, ClassPrm, 28, OpWrite, WithSelector(ByteOf(verification ? 1 : 0)), text,
-                                    message, data, &frame);
+  const int result =
+      ConfigTransact(address, meter_class::Prm, 28, meter_op::Write,
+                     meter_class::PrmWithSelector(ByteOf(verification ? 1 : 0)), text, message, data, &frame);
   if (result != 0) return result;
   message = text;
   const int written = CheckWriteResult(message, frame, static_cast<int>(frame.size()));
@@ -407,8 +400,9 @@ int TDrvZOVSC::WriteTsDebounceRegister(std::uint8_t address, std::uint32_t ms, Q
 int TDrvZOVSC::ReadTsDebounceRegisterEx(std::uint8_t address, QString& message, std::uint32_t* values, int capacity,
                                         int& count) {
   QByteArray data;
-  const int result = ConfigTransact(address, ClassPrm, 54, OpRead, SelectorOnly(),
-                                    QStringLiteral("Запрос Расширенный регистр подавления дребезга ТС"), message, data);
+  const int result =
+      ConfigTransact(address, meter_class::Prm, 54, meter_op::Read, meter_class::PrmSelectorOnly(),
+                     QStringLiteral("Запрос Расширенный регистр подавления дребезга ТС"), message, data);
   if (result != 0) return result;
   if (data.isEmpty())
     return RefuseAnswerLength(message, QStringLiteral("Длина поля Расширенный регистр подавления дребезга ТС < 1"));
@@ -525,12 +519,12 @@ int TDrvZOVSC::ReadEnergyModulusDisplayMask(std::uint8_t address, QString& messa
                                     QStringLiteral("Длина поля Маска отображения энергии не равна 1"), message, data);
   if (result != 0) return result;
   value = wirele::U8(data, 0);
-  return ReportReadResult(message, QStringLiteral("Маска управления индикацией 0x") + Hex2(value));
+  return ReportReadResult(message, QStringLiteral("Маска управления индикацией 0x") + HexByteText(value));
 }
 
 int TDrvZOVSC::WriteEnergyModulusDisplayMask(std::uint8_t address, std::uint8_t value, QString& message) {
   return MeterParamWrite(address, 42, ByteOf(value),
-                         QStringLiteral("Установка Маска отображения энергии : 0x") + Hex2(value),
+                         QStringLiteral("Установка Маска отображения энергии : 0x") + HexByteText(value),
                          QStringLiteral("Установка Маска отображения энергии"), message);
 }
 

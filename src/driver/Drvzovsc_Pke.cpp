@@ -1,30 +1,23 @@
 #include "driver/Drvzovsc.h"
-
-#include "driver/RequestDecode.h"
 #include "driver/Drvzovsc_Range.h"
+#include "driver/MeterClasses.h"
 #include "driver/PkeAnswers.h"
 #include "driver/PkeRecords.h"
+#include "driver/RequestDecode.h"
 #include "driver/WireLe.h"
 #include "platform/NumberText.h"
 
 namespace {
 
-constexpr std::uint8_t ClassPke = 12;
-constexpr std::uint8_t ClassPrm = 9;
 constexpr std::uint8_t ObjectNominalVoltage = 46;
 constexpr std::uint8_t ObjectAveragingTime = 47;
 constexpr std::uint8_t ObjectFrequencyThresholds = 48;
 constexpr std::uint8_t ObjectVoltageThresholds = 49;
-constexpr char SettingSelector = 2;
 constexpr int ByteMax = 0xFF;
 constexpr int WordMax = 0xFFFF;
 
 const QString FrequencyName = QStringLiteral("Группа порогов по частоте");
 const QString VoltageName = QStringLiteral("Группа порогов по напряжению");
-
-QByteArray SelectorOnly() {
-  return QByteArray(1, SettingSelector);
-}
 
 QByteArray FloatBytes(const float* values, int count) {
   QByteArray bytes(4 * count, '\0');
@@ -42,7 +35,7 @@ int TDrvZOVSC::ReadPkeEventRecord(std::uint8_t address, int journal, int index, 
   QByteArray data(2, '\0');
   wirele::PutU16(reinterpret_cast<std::uint8_t*>(data.data()), static_cast<std::uint16_t>(index));
   return request_decode::ReadAndDecode(
-      *this, address, ClassPke, static_cast<std::uint8_t>(journal), 6, data,
+      *this, address, meter_class::Pke, static_cast<std::uint8_t>(journal), 6, data,
       QStringLiteral("Запрос ") + PkeEventRecordText(journal, index), message,
       [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
         return DecodePkeEventRecordAnswer(answer, journal, index, record, text, log);
@@ -54,11 +47,11 @@ int TDrvZOVSC::ReadPkeJournalRecordCount(std::uint8_t address, int journal, QStr
   if (journal < 0 || journal > ByteMax)
     return RefuseOutOfRange(*this, message, QStringLiteral("Номер журнала"), journal);
   const QString text = PkeJournalCountText(journal);
-  return request_decode::ReadAndDecode(*this, address, ClassPke, static_cast<std::uint8_t>(journal), 7, {},
-                                        QStringLiteral("Запрос ") + text, message,
-                                        [&](const TAnswerData& answer, QString& out, TDecodeLog& log) {
-                                          return DecodePkeCountAnswer(answer, text, {}, count, out, log);
-                                        });
+  return request_decode::ReadAndDecode(*this, address, meter_class::Pke, static_cast<std::uint8_t>(journal),
+                                       7, {}, QStringLiteral("Запрос ") + text, message,
+                                       [&](const TAnswerData& answer, QString& out, TDecodeLog& log) {
+                                         return DecodePkeCountAnswer(answer, text, {}, count, out, log);
+                                       });
 }
 
 int TDrvZOVSC::ReadPkeDailyRecord(std::uint8_t address, int parameter, int index, QString& message,
@@ -68,7 +61,8 @@ int TDrvZOVSC::ReadPkeDailyRecord(std::uint8_t address, int parameter, int index
     return RefuseOutOfRange(*this, message, QStringLiteral("Номер параметра"), parameter);
   if (index < 0 || index > ByteMax) return RefuseOutOfRange(*this, message, QStringLiteral("Номер записи"), index);
   return request_decode::ReadAndDecode(
-      *this, address, ClassPke, static_cast<std::uint8_t>(parameter), 8, QByteArray(1, static_cast<char>(index)),
+      *this, address, meter_class::Pke, static_cast<std::uint8_t>(parameter), 8,
+      QByteArray(1, static_cast<char>(index)),
       QStringLiteral("Запрос ") + PkeDailyRecordText(parameter, index), message,
       [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
         return DecodePkeDailyRecordAnswer(answer, parameter, index, record, text, log);
@@ -77,36 +71,38 @@ int TDrvZOVSC::ReadPkeDailyRecord(std::uint8_t address, int parameter, int index
 
 int TDrvZOVSC::ReadPkeDailyAllRecordCount(std::uint8_t address, QString& message, std::uint32_t& count) {
   const QString text = PkeDailyAllCountText();
-  return request_decode::ReadAndDecode(*this, address, ClassPke, 1, 11, {}, QStringLiteral("Запрос ") + text,
-                                        message, [&](const TAnswerData& answer, QString& out, TDecodeLog& log) {
-                                          return DecodePkeCountAnswer(answer, text, QStringLiteral(" : "), count,
-                                                                      out, log);
-                                        });
+  return request_decode::ReadAndDecode(
+      *this, address, meter_class::Pke, 1, 11, {}, QStringLiteral("Запрос ") + text, message,
+      [&](const TAnswerData& answer, QString& out, TDecodeLog& log) {
+        return DecodePkeCountAnswer(answer, text, QStringLiteral(" : "), count, out, log);
+      });
 }
 
 int TDrvZOVSC::ReadPkeDailyAllRecord(std::uint8_t address, int index, QString& message, TArhDayRecPKE& record) {
   if (index < 0 || index > ByteMax) return RefuseOutOfRange(*this, message, QStringLiteral("Номер записи"), index);
-  return request_decode::ReadAndDecode(*this, address, ClassPke, 1, 10, QByteArray(1, static_cast<char>(index)),
-                                        QStringLiteral("Запрос ") + PkeDailyAllRecordText(index), message,
-                                        [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
-                                          return DecodePkeDailyAllRecordAnswer(answer, index, record, text, log);
-                                        });
+  return request_decode::ReadAndDecode(
+      *this, address, meter_class::Pke, 1, 10, QByteArray(1, static_cast<char>(index)),
+      QStringLiteral("Запрос ") + PkeDailyAllRecordText(index), message,
+      [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
+        return DecodePkeDailyAllRecordAnswer(answer, index, record, text, log);
+      });
 }
 
 int TDrvZOVSC::ReadCurrentPkeData(std::uint8_t address, QString& message, float (&values)[10]) {
-  return request_decode::ReadAndDecode(*this, address, ClassPke, 1, 9, {},
-                                        QStringLiteral("Запрос Текущие данные ПКЭ "), message,
-                                        [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
-                                          return DecodeCurrentPkeAnswer(answer, values, text, log);
-                                        });
+  return request_decode::ReadAndDecode(*this, address, meter_class::Pke, 1, 9, {},
+                                       QStringLiteral("Запрос Текущие данные ПКЭ "), message,
+                                       [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
+                                         return DecodeCurrentPkeAnswer(answer, values, text, log);
+                                       });
 }
 
 int TDrvZOVSC::ReadNominalVoltage(std::uint8_t address, QString& message, float& voltage) {
-  return request_decode::ReadAndDecode(*this, address, ClassPrm, ObjectNominalVoltage, 1, SelectorOnly(),
-                                        QStringLiteral("Запрос Номинальное напряжение "), message,
-                                        [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
-                                          return DecodeNominalVoltageAnswer(answer, voltage, text, log);
-                                        });
+  return request_decode::ReadAndDecode(*this, address, meter_class::Prm, ObjectNominalVoltage, 1,
+                                       meter_class::PrmSelectorOnly(),
+                                       QStringLiteral("Запрос Номинальное напряжение "), message,
+                                       [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
+                                         return DecodeNominalVoltageAnswer(answer, voltage, text, log);
+                                       });
 }
 
 int TDrvZOVSC::WriteNominalVoltage(std::uint8_t address, QString& message, float voltage) {
@@ -116,11 +112,12 @@ int TDrvZOVSC::WriteNominalVoltage(std::uint8_t address, QString& message, float
 }
 
 int TDrvZOVSC::ReadPkeAveragingTime(std::uint8_t address, QString& message, int& timeF, int& timeU) {
-  return request_decode::ReadAndDecode(*this, address, ClassPrm, ObjectAveragingTime, 1, SelectorOnly(),
-                                        QStringLiteral("Запрос Время усреднения "), message,
-                                        [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
-                                          return DecodePkeAveragingTimeAnswer(answer, timeF, timeU, text, log);
-                                        });
+  return request_decode::ReadAndDecode(*this, address, meter_class::Prm, ObjectAveragingTime, 1,
+                                       meter_class::PrmSelectorOnly(),
+                                       QStringLiteral("Запрос Время усреднения "), message,
+                                       [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
+                                         return DecodePkeAveragingTimeAnswer(answer, timeF, timeU, text, log);
+                                       });
 }
 
 int TDrvZOVSC::WritePkeAveragingTime(std::uint8_t address, QString& message, int timeF, int timeU) {
@@ -156,11 +153,12 @@ int TDrvZOVSC::WriteVoltageThresholds(std::uint8_t address, QString& message, co
 
 int TDrvZOVSC::ReadPkeThresholds(std::uint8_t address, std::uint8_t object, const QString& name, QString& message,
                                  float (&thresholds)[4]) {
-  return request_decode::ReadAndDecode(*this, address, ClassPrm, object, 1, SelectorOnly(),
-                                        QStringLiteral("Запрос ") + name + QStringLiteral(" "), message,
-                                        [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
-                                          return DecodePkeThresholdsAnswer(answer, name, thresholds, text, log);
-                                        });
+  return request_decode::ReadAndDecode(
+      *this, address, meter_class::Prm, object, 1, meter_class::PrmSelectorOnly(),
+      QStringLiteral("Запрос ") + name + QStringLiteral(" "), message,
+      [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
+        return DecodePkeThresholdsAnswer(answer, name, thresholds, text, log);
+      });
 }
 
 int TDrvZOVSC::WritePkeThresholds(std::uint8_t address, std::uint8_t object, const QString& name, QString& message,
@@ -170,9 +168,9 @@ int TDrvZOVSC::WritePkeThresholds(std::uint8_t address, std::uint8_t object, con
 
 int TDrvZOVSC::WritePkeSetting(std::uint8_t address, std::uint8_t object, const QByteArray& value,
                                const QString& caption, const QString& name, QString& message) {
-  const QByteArray data = SelectorOnly() + value;
+  const QByteArray data = meter_class::PrmWithSelector(value);
   QByteArray answer;
-  const int result = Transact(address, request_decode::Request, ClassPrm, object, 2, data.constData(),
+  const int result = Transact(address, request_decode::Request, meter_class::Prm, object, 2, data.constData(),
                               static_cast<int>(data.size()), caption, message, answer);
   if (result != 0) return result;
   message = QStringLiteral("Установка ") + name;

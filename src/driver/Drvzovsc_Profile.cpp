@@ -1,19 +1,17 @@
-#include "driver/Drvzovsc.h"
-
 #include <algorithm>
 #include <span>
 
-#include "driver/RequestDecode.h"
+#include "driver/Drvzovsc.h"
 #include "driver/Drvzovsc_Range.h"
+#include "driver/MeterClasses.h"
 #include "driver/ProfileAnswers.h"
 #include "driver/ProfileRecords.h"
+#include "driver/RequestDecode.h"
 #include "driver/WireLe.h"
 #include "platform/DateTime.h"
 
 namespace {
 
-constexpr std::uint8_t ClassPower = 4;
-constexpr std::uint8_t ClassLoss = 17;
 constexpr int LossArray = 2;
 
 std::uint8_t ObjectOf(int array) {
@@ -57,11 +55,11 @@ int TDrvZOVSC::ReadPowerSliceHourOp(std::uint8_t address, int array, std::uint16
   QByteArray data(2, '\0');
   wirele::PutU16(reinterpret_cast<std::uint8_t*>(data.data()), number);
   const QString caption = QStringLiteral("Запрос ") + captionTail + QString::number(number);
-  return request_decode::ReadAndDecode(*this, address, ClassPower, ObjectOf(array), operation, data, caption,
-                                        message, [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
-                                          return DecodePowerSliceHourAnswer(answer, record,
-                                                                            WithoutRequestWord(caption), text, log);
-                                        });
+  return request_decode::ReadAndDecode(
+      *this, address, meter_class::Power, ObjectOf(array), operation, data, caption, message,
+      [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
+        return DecodePowerSliceHourAnswer(answer, record, WithoutRequestWord(caption), text, log);
+      });
 }
 
 int TDrvZOVSC::ReadPowerSlicesByTime(std::uint8_t address, int array, TDateTime start, QString& message,
@@ -96,7 +94,7 @@ int TDrvZOVSC::ReadPowerSlicesByTimeOp(std::uint8_t address, int array, TDateTim
     count = 0;
     bool otherHour = false;
     result = request_decode::ReadAndDecode(
-        *this, address, ClassPower, ObjectOf(array), v1 ? 11 : 8, data, caption, message,
+        *this, address, meter_class::Power, ObjectOf(array), v1 ? 11 : 8, data, caption, message,
         [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
           return DecodePowerSlicesByTimeAnswer(answer, requested, v1, records, count, WithoutRequestWord(caption),
                                                otherHour, text, log);
@@ -110,8 +108,8 @@ int TDrvZOVSC::ReadPowerSliceCount(std::uint8_t address, int array, QString& mes
   if (const int refused = CheckProfileArray(array, message)) return refused;
   const bool loss = array == LossArray;
   const int result = request_decode::ReadAndDecode(
-      *this, address, loss ? ClassLoss : ClassPower, loss ? 1 : ObjectOf(array), loss ? 4 : 7, {},
-      QStringLiteral("Запрос Кол-во записей в ") + ProfileArrayNameD(array), message,
+      *this, address, loss ? meter_class::Loss : meter_class::Power, loss ? 1 : ObjectOf(array), loss ? 4 : 7,
+      {}, QStringLiteral("Запрос Кол-во записей в ") + ProfileArrayNameD(array), message,
       [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
         return DecodePowerSliceCountAnswer(answer, array, count, text, log);
       });
@@ -124,19 +122,19 @@ int TDrvZOVSC::ReadLossProfileSlice(std::uint8_t address, int array, std::uint32
   const QString caption =
       QStringLiteral("Запрос ") + ProfileArrayNameE(array) + QStringLiteral(" PP Запись №") + QString::number(index);
   std::int32_t interval = 0;
-  const int parameters = request_decode::ReadAndDecode(
-      *this, address, ClassLoss, 1, 2, QByteArray(1, '\0'), caption, message,
-      [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
-        return DecodeLossProfileParamsAnswer(answer, interval, text, log);
-      });
+  const int parameters =
+      request_decode::ReadAndDecode(*this, address, meter_class::Loss, 1, 2, QByteArray(1, '\0'), caption,
+                                    message, [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
+                                      return DecodeLossProfileParamsAnswer(answer, interval, text, log);
+                                    });
   if (parameters != 0) return parameters;
   hour = TPowerSlicesHour();
   LossProfile.Interval = interval;
   QByteArray data(4, '\0');
   wirele::PutU32(reinterpret_cast<std::uint8_t*>(data.data()), index);
-  return request_decode::ReadAndDecode(*this, address, ClassLoss, 1, 5, data, caption, message,
-                                        [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
-                                          return DecodeLossSliceAnswer(answer, index, LossProfile.Interval, slice,
-                                                                       text, log);
-                                        });
+  return request_decode::ReadAndDecode(*this, address, meter_class::Loss, 1, 5, data, caption, message,
+                                       [&](const TAnswerData& answer, QString& text, TDecodeLog& log) {
+                                         return DecodeLossSliceAnswer(answer, index, LossProfile.Interval,
+                                                                      slice, text, log);
+                                       });
 }

@@ -15,10 +15,8 @@
 
 namespace {
 
-constexpr char SlipEnd = static_cast<char>(0xC0);
 constexpr char CarriageReturn = '\r';
 
-constexpr qsizetype LongestSlipText = static_cast<qsizetype>(meter_frame::LongestSlipText);
 /// A converter line carries 7 bytes of the frame in at most 23 characters with its CR; one more
 /// each for a line feed some converters add.
 constexpr qsizetype LongestCanText = (TCANConvertor::MaxFrameData / 7 + 1) * 24;
@@ -65,7 +63,7 @@ void TDrvZOVSC::ArmGapTimer() {
 }
 
 qsizetype TDrvZOVSC::AnswerByteLimit() const {
-  return channelType_ == CanChannel ? LongestCanText : LongestSlipText;
+  return channelType_ == CanChannel ? LongestCanText : static_cast<qsizetype>(meter_frame::LongestSlipText);
 }
 
 void TDrvZOVSC::EndOverlongAnswer() {

@@ -6,16 +6,12 @@
 #include "driver/ConnRecords.h"
 #include "driver/Drvzovsc.h"
 #include "driver/Drvzovsc_Range.h"
+#include "driver/MeterClasses.h"
 #include "driver/RelayRecords.h"
 #include "driver/WireLe.h"
 #include "platform/Win1251.h"
 
 namespace {
-
-constexpr std::uint8_t ClassConn = 8;
-constexpr std::uint8_t OpRead = 1;
-/// Longer than any answer the length word can describe: the relay reads check the length themselves.
-constexpr int AnyLength = 0x1FFF;
 
 /// One relay channel of one generation.
 struct TRelayRow {
@@ -109,7 +105,7 @@ int TDrvZOVSC::ReadRelayRow(std::uint8_t address, int index, QString& message, Q
   const TRelayRow& row = RelayRows[std::size_t(index)];
   QByteArray read;
   const int result =
-      SettingRead(address, ClassConn, 1, OpRead, QByteArray(1, char(row.parameter)),
+      SettingRead(address, meter_class::Conn, 1, meter_op::Read, QByteArray(1, char(row.parameter)),
                   QStringLiteral("Запрос ") + RelayName(row), 0, AnyLength, QString(), message, read);
   if (result != 0) return result;
   if (read.size() != row.size) {

@@ -5,14 +5,13 @@
 #include "driver/AnswerData.h"
 #include "driver/Drvzovsc.h"
 #include "driver/Drvzovsc_Range.h"
+#include "driver/MeterClasses.h"
 #include "driver/SessionAnswers.h"
 #include "platform/NumberText.h"
 #include "platform/Win1251.h"
+#include "protocol/MeterFrame.h"
 
 namespace {
-
-constexpr std::uint8_t CmdOpen = 1, CmdRelease = 2, CmdRequest = 3;
-constexpr std::uint8_t ClassUsr = 6, ClassAuth = 7;
 
 bool RefuseLongPassword(TDrvZOVSC& drv, const QString& password, QString& message) {
   if (password.size() <= PasswordSize) return false;
@@ -39,8 +38,8 @@ int TDrvZOVSC::OpenSession(std::uint8_t address, std::uint8_t level, const QStri
   data += PasswordBytes(password);
   QByteArray answer;
   const QString caption = QStringLiteral("Открытие сеанса работы");
-  const int result = SendPasswordRequest(address, CmdOpen, ClassAuth, 1, 6, data, 1, PasswordSize, caption,
-                                         message, answer);
+  const int result = SendPasswordRequest(address, AOPEN, meter_class::Auth, 1, 6, data, 1, PasswordSize,
+                                         caption, message, answer);
   data.fill(0);
   if (result != 0) return result;
   message = caption;
@@ -52,7 +51,8 @@ int TDrvZOVSC::CloseSession(std::uint8_t address, std::uint8_t /*level*/, const 
   if (RefuseLongPassword(*this, password, message)) return 19;
   QByteArray answer;
   const QString caption = QStringLiteral("Закрытие сеанса работы");
-  const int result = Transact(address, CmdRelease, ClassAuth, 1, 7, nullptr, 0, caption, message, answer);
+  const int result =
+      Transact(address, ARELEASE, meter_class::Auth, 1, 7, nullptr, 0, caption, message, answer);
   if (result != 0) return result;
   message = caption;
   return CheckWriteResult(message, answer, static_cast<int>(answer.size()));
@@ -61,9 +61,9 @@ int TDrvZOVSC::CloseSession(std::uint8_t address, std::uint8_t /*level*/, const 
 int TDrvZOVSC::ReadPreviousAccessLevel(std::uint8_t address, QString& message, std::uint8_t& level) {
   const std::uint8_t selector = 1;
   QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassAuth, 1, 1, &selector, 1,
-                              QStringLiteral("Запрос Уровень доступа пользователя при предыдущем подключении"),
-                              message, answer);
+  const int result = Transact(
+      address, AREQUEST, meter_class::Auth, 1, 1, &selector, 1,
+      QStringLiteral("Запрос Уровень доступа пользователя при предыдущем подключении"), message, answer);
   if (result != 0) return result;
   TDecodeLog log;
   int value = 0;
@@ -76,7 +76,7 @@ int TDrvZOVSC::ReadPreviousAccessLevel(std::uint8_t address, QString& message, s
 int TDrvZOVSC::ReadPreviousConnectionTime(std::uint8_t address, QString& message, TDateTime& dateTime) {
   const std::uint8_t selector = 2;
   QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassAuth, 1, 1, &selector, 1,
+  const int result = Transact(address, AREQUEST, meter_class::Auth, 1, 1, &selector, 1,
                               QStringLiteral("Запрос Дата и время предыдущего подключения"), message, answer);
   if (result != 0) return result;
   message = QStringLiteral("Дата и время предыдущего подключения");
@@ -95,7 +95,7 @@ int TDrvZOVSC::SetPassword(std::uint8_t address, std::uint8_t level, const QStri
   data += PasswordBytes(newPassword);
   QByteArray answer;
   const QString caption = QStringLiteral("Установка пароля");
-  const int result = SendPasswordRequest(address, CmdRequest, ClassUsr, 1, 7, data, 1, 2 * PasswordSize,
+  const int result = SendPasswordRequest(address, AREQUEST, meter_class::Usr, 1, 7, data, 1, 2 * PasswordSize,
                                          caption, message, answer);
   data.fill(0);
   if (result != 0) return result;
@@ -106,7 +106,7 @@ int TDrvZOVSC::SetPassword(std::uint8_t address, std::uint8_t level, const QStri
 int TDrvZOVSC::ReadSessionTimeout(std::uint8_t address, QString& message, std::uint8_t& seconds) {
   const std::uint8_t selector = 3;
   QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassUsr, 1, 1, &selector, 1,
+  const int result = Transact(address, AREQUEST, meter_class::Usr, 1, 1, &selector, 1,
                               QStringLiteral("Запрос Таймаут сеанса работы"), message, answer);
   if (result != 0) return result;
   TDecodeLog log;
@@ -125,10 +125,10 @@ int TDrvZOVSC::WriteSessionTimeout(std::uint8_t address, QString& message, float
     return RefuseOutOfRange(*this, message, name, FloatToStr(seconds));
   const std::uint8_t data[2] = {3, static_cast<std::uint8_t>(std::trunc(seconds))};
   QByteArray answer;
-  const int result =
-      Transact(address, CmdRequest, ClassUsr, 1, 2, data, 2,
-               QStringLiteral("Установка таймаута сеанса работы ") + FloatToStr(seconds) + QStringLiteral(" сек"),
-               message, answer);
+  const int result = Transact(
+      address, AREQUEST, meter_class::Usr, 1, 2, data, 2,
+      QStringLiteral("Установка таймаута сеанса работы ") + FloatToStr(seconds) + QStringLiteral(" сек"),
+      message, answer);
   if (result != 0) return result;
   message = QStringLiteral("Установка таймаута сеанса работы");
   return CheckWriteResult(message, answer, static_cast<int>(answer.size()));
@@ -136,7 +136,7 @@ int TDrvZOVSC::WriteSessionTimeout(std::uint8_t address, QString& message, float
 
 int TDrvZOVSC::ReadTrapJournalApiVersion(std::uint8_t address, QString& message, std::uint8_t& version) {
   QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassUsr, 2, 1, nullptr, 0,
+  const int result = Transact(address, AREQUEST, meter_class::Usr, 2, 1, nullptr, 0,
                               QStringLiteral("Запрос версии API доступа к trap-журналу"), message, answer);
   if (result != 0) return result;
   TDecodeLog log;
@@ -152,10 +152,10 @@ int TDrvZOVSC::ReadTrapJournalInfo(std::uint8_t address, QString& message, std::
   std::uint8_t data[2];
   wirele::PutU16(data, recordIndex);
   QByteArray answer;
-  const int result =
-      Transact(address, CmdRequest, ClassUsr, 2, 2, data, 2,
-               QStringLiteral("Запрос информации о журнале ловушек Q-92 и записи ") + QString::number(recordIndex),
-               message, answer);
+  const int result = Transact(
+      address, AREQUEST, meter_class::Usr, 2, 2, data, 2,
+      QStringLiteral("Запрос информации о журнале ловушек Q-92 и записи ") + QString::number(recordIndex),
+      message, answer);
   if (result != 0) return result;
   TDecodeLog log;
   const int code = DecodeTrapJournalInfo(AnswerDataOf(answer), block, message, log);
@@ -172,7 +172,7 @@ int TDrvZOVSC::ReadTrapJournalRecord(std::uint8_t address, QString& message, con
                           QStringLiteral(" по ") + QString::number(int(request[1]) + int(request[2]) - 1);
   QByteArray answer;
   bytes.clear();
-  const int result = Transact(address, CmdRequest, ClassUsr, 2, 4, data, 6, caption, message, answer);
+  const int result = Transact(address, AREQUEST, meter_class::Usr, 2, 4, data, 6, caption, message, answer);
   if (result != 0) return result;
   const TAnswerData view = AnswerDataOf(answer);
   bytes = QByteArray(reinterpret_cast<const char*>(view.data), view.length);
@@ -181,7 +181,7 @@ int TDrvZOVSC::ReadTrapJournalRecord(std::uint8_t address, QString& message, con
 
 int TDrvZOVSC::ClearTrapJournal(std::uint8_t address, QString& message) {
   QByteArray answer;
-  const int result = Transact(address, CmdRequest, ClassUsr, 2, 6, nullptr, 0,
+  const int result = Transact(address, AREQUEST, meter_class::Usr, 2, 6, nullptr, 0,
                               QStringLiteral("Удаление записей журнала ловушек"), message, answer);
   if (result != 0) return result;
   message = QStringLiteral("Журнал ловушек очищен");

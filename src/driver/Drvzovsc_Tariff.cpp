@@ -3,11 +3,11 @@
 #include "driver/DriverCatalogueTexts.h"
 #include "driver/Drvzovsc.h"
 #include "driver/Drvzovsc_Range.h"
+#include "driver/MeterClasses.h"
 #include "driver/TariffCodec.h"
 
 namespace {
 
-constexpr std::uint8_t ClassPrm = 9;
 constexpr std::uint8_t ObjectMonths = 35;
 constexpr std::uint8_t ObjectHolidays = 36;
 constexpr std::uint8_t OpReadMonth = 7, OpWriteMonth = 8, OpReadHoliday = 9, OpAddHoliday = 10,
@@ -49,10 +49,10 @@ int TDrvZOVSC::ReadMonthTariffSchedule(std::uint8_t address, int month, int dayT
   request.append(static_cast<char>(month));
   request.append(static_cast<char>(dayType));
   QByteArray data;
-  const int result =
-      ConfigTransact(address, ClassPrm, ObjectMonths, OpReadMonth, request,
-                     QStringLiteral("Запрос тарифного расписания на месяц ") + MonthAndDayNames(month, dayType),
-                     message, data);
+  const int result = ConfigTransact(
+      address, meter_class::Prm, ObjectMonths, OpReadMonth, request,
+      QStringLiteral("Запрос тарифного расписания на месяц ") + MonthAndDayNames(month, dayType), message,
+      data);
   if (result != 0) return result;
   if (data.size() != PackedZoneSize)
     return RefuseAnswerLength(message, QStringLiteral("Длина поля тарифное расписание на месяц не равна ") +
@@ -80,8 +80,8 @@ int TDrvZOVSC::WriteMonthTariffSchedule(std::uint8_t address, int month, int day
   if (meterFits && !BuffersDiffer(packedNew, packedMeter, PackedZoneSize)) return 0;
   const QString text =
       QStringLiteral("Установка тарифного расписания на месяц ") + MonthAndDayNames(month, dayType);
-  return ConfigWrite(address, ClassPrm, ObjectMonths, OpWriteMonth, MonthBlock(month, dayType, packedNew), text, text,
-                     message);
+  return ConfigWrite(address, meter_class::Prm, ObjectMonths, OpWriteMonth,
+                     MonthBlock(month, dayType, packedNew), text, text, message);
 }
 
 int TDrvZOVSC::ReadHolidayTariffSchedule(std::uint8_t address, int index, QString& message, std::uint8_t& entryIndex,
@@ -91,9 +91,9 @@ int TDrvZOVSC::ReadHolidayTariffSchedule(std::uint8_t address, int index, QStrin
   request.append(static_cast<char>(index));
   QByteArray data;
   const int result = ConfigTransact(
-      address, ClassPrm, ObjectHolidays, OpReadHoliday, request,
-      QStringLiteral("Запрос тарифного расписания на праздничные дни с индексом ") + QString::number(index), message,
-      data);
+      address, meter_class::Prm, ObjectHolidays, OpReadHoliday, request,
+      QStringLiteral("Запрос тарифного расписания на праздничные дни с индексом ") + QString::number(index),
+      message, data);
   if (result != 0) return result;
   THolidayAnswer answer;
   answer.record = record;
@@ -118,9 +118,9 @@ int TDrvZOVSC::AddHolidayTariffSchedule(std::uint8_t address, const std::array<s
     return RefuseOutOfRange(*this, message, QStringLiteral("Тариф зоны ") + QString::number(badZone + 1),
                             record[std::size_t(badZone) + 2]);
   QByteArray data;
-  const int result = ConfigTransact(address, ClassPrm, ObjectHolidays, OpAddHoliday,
-                                    MonthBlock(record[0], record[1], packed),
-                                    QStringLiteral("Установка тарифного расписания на праздничные дни"), message, data);
+  const int result = ConfigTransact(
+      address, meter_class::Prm, ObjectHolidays, OpAddHoliday, MonthBlock(record[0], record[1], packed),
+      QStringLiteral("Установка тарифного расписания на праздничные дни"), message, data);
   if (result != 0) return result;
   if (data.size() != 2)
     return RefuseAnswerLength(message, QStringLiteral("Длина ответа добавления прадничных дней не равна 2"));
@@ -139,9 +139,8 @@ int TDrvZOVSC::DeleteHolidayTariffSchedule(std::uint8_t address, std::uint8_t in
                                            std::uint32_t& left) {
   const QString text = QStringLiteral("Удаление записи из таблицы тарифного расписания на праздничные дни");
   QByteArray data;
-  const int result =
-      ConfigTransact(address, ClassPrm, ObjectHolidays, OpDeleteHoliday, QByteArray(1, static_cast<char>(index)),
-                     text, message, data);
+  const int result = ConfigTransact(address, meter_class::Prm, ObjectHolidays, OpDeleteHoliday,
+                                    QByteArray(1, static_cast<char>(index)), text, message, data);
   if (result != 0) return result;
   if (data.size() != 1)
     return RefuseAnswerLength(message,

@@ -3,12 +3,12 @@
 #include "driver/Drvzovsc.h"
 #include "driver/Drvzovsc_Range.h"
 #include "driver/ExchangeSettingsScope.h"
+#include "driver/MeterClasses.h"
 #include "driver/TelecontrolRecords.h"
 #include "protocol/MeterFrame.h"
 
 namespace {
 
-constexpr std::uint8_t ClassTelecontrol = 15;
 constexpr std::uint8_t ObjectTu = 1;
 constexpr std::uint8_t OpReadDescriptors = 1, OpWriteDescriptors = 2, OpOutputCommand = 6, OpObjectCommand = 7;
 constexpr int MeterTuParamsError = 13;  // "Ошибка в параметрах ТУ": the answer still carries a report
@@ -20,8 +20,9 @@ const QString DescriptorLengthText = QStringLiteral("Ошибка в длине 
 int TDrvZOVSC::ReadTuDescriptors(std::uint8_t address, QString& message, std::vector<TDescriptorTU1>& type1,
                                  std::vector<TDescriptorTU2>& type2) {
   QByteArray data;
-  const int result = ConfigTransact(address, ClassTelecontrol, ObjectTu, OpReadDescriptors, QByteArray(1, '\x02'),
-                                    QStringLiteral("Запрос Описатели ТУ"), message, data);
+  const int result =
+      ConfigTransact(address, meter_class::Telecontrol, ObjectTu, OpReadDescriptors, QByteArray(1, '\x02'),
+                     QStringLiteral("Запрос Описатели ТУ"), message, data);
   if (result != 0) return result;
   if (DecodeTuDescriptorList(data, type1, type2) != 0) return RefuseAnswerLength(message, DescriptorLengthText);
   return ReportReadResult(message, data.isEmpty() ? QStringLiteral("Нет описателей ТУ") : QStringLiteral("Описатели ТУ "));
@@ -30,23 +31,23 @@ int TDrvZOVSC::ReadTuDescriptors(std::uint8_t address, QString& message, std::ve
 int TDrvZOVSC::WriteTuDescriptorType1(std::uint8_t address, QString& message, const TDescriptorTU1& descriptor) {
   const auto bytes = descriptor.Encode();
   const QString text = QStringLiteral("Установка Описатель ТУ Объект типа 1");
-  return ConfigWrite(address, ClassTelecontrol, ObjectTu, OpWriteDescriptors,
-                     QByteArray(1, '\x02') + TuDescriptorEntry(1, bytes.data(), TDescriptorTU1::Size), text, text,
-                     message);
+  return ConfigWrite(address, meter_class::Telecontrol, ObjectTu, OpWriteDescriptors,
+                     QByteArray(1, '\x02') + TuDescriptorEntry(1, bytes.data(), TDescriptorTU1::Size), text,
+                     text, message);
 }
 
 int TDrvZOVSC::WriteTuDescriptorType2(std::uint8_t address, QString& message, const TDescriptorTU2& descriptor) {
   const auto bytes = descriptor.Encode();
   const QString text = QStringLiteral("Установка Описатель ТУ Объект типа 2");
-  return ConfigWrite(address, ClassTelecontrol, ObjectTu, OpWriteDescriptors,
-                     QByteArray(1, '\x02') + TuDescriptorEntry(2, bytes.data(), TDescriptorTU2::Size), text, text,
-                     message);
+  return ConfigWrite(address, meter_class::Telecontrol, ObjectTu, OpWriteDescriptors,
+                     QByteArray(1, '\x02') + TuDescriptorEntry(2, bytes.data(), TDescriptorTU2::Size), text,
+                     text, message);
 }
 
 int TDrvZOVSC::DeleteTuDescriptors(std::uint8_t address, QString& message) {
   const QString text = QStringLiteral("Удаление дескрипторов ТУ");
-  return ConfigWrite(address, ClassTelecontrol, ObjectTu, OpWriteDescriptors, QByteArray(1, '\x02'), text, text,
-                     message);
+  return ConfigWrite(address, meter_class::Telecontrol, ObjectTu, OpWriteDescriptors, QByteArray(1, '\x02'),
+                     text, text, message);
 }
 
 int TDrvZOVSC::RunTuCommand(std::uint8_t address, std::uint8_t operation, const QByteArray& request,
@@ -58,7 +59,7 @@ int TDrvZOVSC::RunTuCommand(std::uint8_t address, std::uint8_t operation, const 
     TExchangeSettingsScope restore(*this);
     Attempts = 1;
     Timeout += extraTimeoutMs;
-    code = Transact(address, AREQUEST, ClassTelecontrol, ObjectTu, operation, request.constData(),
+    code = Transact(address, AREQUEST, meter_class::Telecontrol, ObjectTu, operation, request.constData(),
                     static_cast<int>(request.size()), caption, message, answer);
   }
   if (code != 0 && code != MeterTuParamsError) return code;

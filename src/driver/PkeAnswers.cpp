@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr int EventRecordLength = 22;
+constexpr int PkeEventRecordLength = 22;
 constexpr int DailyRecordLength = 11;
 constexpr int DailyAllRecordLength = 47;
-const QString CrLf = QStringLiteral("\r\n");
+const QString PkeLineBreak = QStringLiteral("\r\n");
 
 TTime6 Time6At(const std::uint8_t* bytes) {
   TTime6 time{};
@@ -107,8 +107,9 @@ QString PkeDailyAllCountText() {
 
 int DecodePkeEventRecordAnswer(const TAnswerData& answer, int journal, int index, TEventRecPKE& record,
                                QString& message, TDecodeLog& log) {
-  if (!CheckExactLength(answer, EventRecordLength,
-                        QStringLiteral("Длина поля запись в архиве списка событий не равна 22"), message, log))
+  if (!CheckExactLength(answer, PkeEventRecordLength,
+                        QStringLiteral("Длина поля запись в архиве списка событий не равна 22"), message,
+                        log))
     return 19;
   const TTime6 begin = Time6At(answer.data);
   const TTime6 maximum = Time6At(answer.data + 6);
@@ -206,12 +207,12 @@ int DecodePkeDailyAllRecordAnswer(const TAnswerData& answer, int index, TArhDayR
   record.WorkTime = wirele::U32(answer.data + 3);
   for (std::size_t p = 0; p < TArhDayRecPKE::ParameterCount; ++p)
     record.DeviationTime[p] = wirele::U32(answer.data + 7 + 4 * p);
-  message = PkeDailyAllRecordText(index) + QStringLiteral(" Дата в журнале ") + DateTimeToStr(record.DayDate) +
-            CrLf + QStringLiteral("Время наработки счетчика ") + U32Text(record.WorkTime) + QStringLiteral("с ") +
-            CrLf;
+  message = PkeDailyAllRecordText(index) + QStringLiteral(" Дата в журнале ") +
+            DateTimeToStr(record.DayDate) + PkeLineBreak + QStringLiteral("Время наработки счетчика ") +
+            U32Text(record.WorkTime) + QStringLiteral("с ") + PkeLineBreak;
   for (std::size_t p = 0; p < TArhDayRecPKE::ParameterCount; ++p)
     message += PkeShortNames[p] + QStringLiteral(" Время отклонения ") + U32Text(record.DeviationTime[p]) +
-               QStringLiteral(" с") + CrLf;
+               QStringLiteral(" с") + PkeLineBreak;
   log.Text(message);
   return 0;
 }
@@ -223,7 +224,7 @@ int DecodeCurrentPkeAnswer(const TAnswerData& answer, float (&values)[10], QStri
   message = QStringLiteral("Текущие данные ПКЭ");
   for (std::size_t i = 0; i < 10; ++i) {
     values[i] = wirele::F32(answer.data + 4 * i);
-    message += CrLf + PkeValueCaptions[i] + QStringLiteral(" : ") + FloatText(answer.data + 4 * i);
+    message += PkeLineBreak + PkeValueCaptions[i] + QStringLiteral(" : ") + FloatText(answer.data + 4 * i);
   }
   log.Text(message);
   return 0;

@@ -1,5 +1,6 @@
 #include "driver/TelecontrolRecords.h"
 
+#include "comm/ByteTextUtils.h"
 #include "driver/WireLe.h"
 #include "platform/Prepstrfloatunit.h"
 #include "protocol/DriverVocabulary.h"
@@ -20,8 +21,6 @@ constexpr int Time = 0, Code = 7, Mask = 8, Currents = 9, Voltages = 21, End = 3
 }  // namespace rep
 static_assert(rep::End == TTuCommandResult::Size);
 static_assert(rep::Code - rep::Time == TIecTime::Size);
-
-QString Hex2(unsigned byte) { return QStringLiteral("%1").arg(byte & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
 
 QByteArray Sealed(QByteArray bytes) {
   bytes.append(2, '\0');
@@ -152,14 +151,14 @@ void TuCommandResultToText(const TTuCommandResult& result, QString& text) {
   text = code == 0 ? QStringLiteral("Команда телеуправления успешно выполнена!\r\n")
                    : QStringLiteral("Команда телеуправления завершилась с ошибкой!\r\n");
   if (code != 0) {
-    text += QStringLiteral("Ответ (0х") + Hex2(code) + QStringLiteral(") ");
+    text += QStringLiteral("Ответ (0х") + HexByteText(code) + QStringLiteral(") ");
     if (code < TuErrorTexts.size()) text += TuErrorTexts[code];
     text += QStringLiteral("\r\n");
   }
   text += QStringLiteral("\r\n") + QString(65, QLatin1Char('-')) + QStringLiteral("\r\n");
   text += QStringLiteral("Время фиксации данных : ") + Cp56Time2aToSeasonText(result.CaptureTime) +
           QStringLiteral("\r\n");
-  text += QStringLiteral("Маска TC 0x") + Hex2(result.TsMask) + QStringLiteral("\r\n");
+  text += QStringLiteral("Маска TC 0x") + HexByteText(result.TsMask) + QStringLiteral("\r\n");
   text += QStringLiteral("Ток");
   for (const float current : result.Currents) text += QLatin1Char(' ') + FloatToTrimmedText(3, current);
   text += QStringLiteral("\r\nНапряжение");

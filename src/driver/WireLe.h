@@ -64,5 +64,16 @@ inline void Add32(QByteArray& b, std::uint32_t v) {
   b.append(reinterpret_cast<const char*>(bytes), 4);
 }
 inline void AddF32(QByteArray& b, float v) { Add32(b, std::bit_cast<std::uint32_t>(v)); }
+// The bytes of one value, as request data.
+inline QByteArray Le16(std::uint16_t v) {
+  QByteArray b;
+  Add16(b, v);
+  return b;
+}
+inline QByteArray Le32(std::uint32_t v) {
+  QByteArray b;
+  Add32(b, v);
+  return b;
+}
 
 }  // namespace wirele
