@@ -11,6 +11,7 @@
 #include "driver/Drvzovsc.h"
 #include "editors/SetPrmUnit.h"
 #include "model/Allchannels.h"
+#include "model/ExchangeCaptions.h"
 #include "model/Schzovsc.h"
 #include "model/StepReporter.h"
 #include "panels/PanelExchange.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-const QString ExchangeCaption = QStringLiteral("Обмен данными");
 const QString ModemStepText = QStringLiteral("Запись параметров в модем GSM");
 constexpr int ModemStartUpSeconds = 30;
 /// The speed code that switches the GSM channel on whatever the speed list shows.

@@ -17,6 +17,7 @@
 #include "editors/ProcessFormHelper.h"
 #include "editors/SetPrmUnit.h"
 #include "model/Allchannels.h"
+#include "model/ExchangeCaptions.h"
 #include "model/Schzovsc.h"
 #include "model/StepReporter.h"
 #include "panels/PanelExchange.h"
@@ -44,8 +45,6 @@ const char* const MaskItemTexts[MaskItems][2] = {
     {"по пересечению нижнего предельно допустимого порога", "НПД"},
     {"по превышению максимального отклонения", "МАКС"},
 };
-
-const QString ExchangeCaption = QStringLiteral("Обмен данными");
 
 QSpinBox* Spin(QWidget* parent, const QString& name, int minimum, int maximum, int value) {
   auto* spin = new QSpinBox(parent);

@@ -14,6 +14,7 @@
 #include "editors/ProcessFormHelper.h"
 #include "editors/SetPrmUnit.h"
 #include "model/Allchannels.h"
+#include "model/ExchangeCaptions.h"
 #include "model/Schzovsc.h"
 #include "panels/PanelExchange.h"
 #include "platform/HandlerGuard.h"
@@ -24,7 +25,6 @@ namespace {
 
 const QString RunCaption = QStringLiteral("Подождите идёт опрос счетчика");
 const QString RunOpening = QStringLiteral("Открытие сеанса обмена");
-const QString ExchangeCaption = QStringLiteral("Обмен данными");
 const QString TsWriteStep = QStringLiteral("Запись конфигурации регистров Modbus ТС");
 const QString TuWriteStep = QStringLiteral("Запись конфигурации регистров Modbus ТУ");
 const QString TsStatesStep = QStringLiteral("Чтение состояний modbus ТС");

@@ -9,6 +9,7 @@
 
 #include "driver/Drvzovsc.h"
 #include "model/Allchannels.h"
+#include "model/ExchangeCaptions.h"
 #include "model/Schzovsc.h"
 #include "platform/HandlerGuard.h"
 #include "platform/NamedWidgets.h"
@@ -20,8 +21,6 @@
 TGSMForm* GSMForm = nullptr;
 
 namespace {
-
-const QString ExchangeCaption = QStringLiteral("Обмен данными");
 
 struct TServiceRow {
   const char* Name;

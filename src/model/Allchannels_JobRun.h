@@ -7,13 +7,11 @@
 
 #include "driver/EnergyRecords.h"
 #include "model/Allchannels.h"
+#include "model/ExchangeCaptions.h"
 #include "model/StepReporter.h"
 
 namespace one_shot {
 
-inline const QString ExchangeCaption = QStringLiteral("Обмен данными");
-/// The shorter caption some steps of the programming protocol carry.
-inline const QString ExchangeCaptionShort = QStringLiteral("Обмен данных");
 inline const QString ExchangeFailedPrefix = QStringLiteral("Ошибка при обмене : ");
 
 class TJobRun {

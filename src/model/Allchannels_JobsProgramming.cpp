@@ -13,8 +13,6 @@
 #include "platform/Prompt.h"
 #include "protocol/DeviceCatalogueTables.h"
 
-using one_shot::ExchangeCaption;
-using one_shot::ExchangeCaptionShort;
 using one_shot::TJobRun;
 
 namespace {

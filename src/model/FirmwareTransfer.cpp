@@ -9,6 +9,7 @@
 #include "model/Allchannels.h"
 #include "model/Baseschzovsc.h"
 #include "model/Channelzovsc.h"
+#include "model/ExchangeCaptions.h"
 #include "model/LineDrop.h"
 #include "model/Schzovsc.h"
 #include "platform/Prompt.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-const QString ExchangeCaption = QStringLiteral("Обмен данными");
 const QString WritingText = QStringLiteral("Идёт запись программы в счетчик");
 const QString ReadingText = QStringLiteral("Идёт чтение программы из счетчика");
 const QString BlockText = QStringLiteral("Запись блока №");

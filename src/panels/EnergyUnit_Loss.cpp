@@ -14,6 +14,7 @@
 
 #include "driver/Drvzovsc.h"
 #include "model/Allchannels.h"
+#include "model/ExchangeCaptions.h"
 #include "model/Schzovsc.h"
 #include "panels/EnergyUnit.h"
 #include "panels/NomLossAuth.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-const QString ExchangeCaption = QStringLiteral("Обмен данными");
 const QString CheckCaption = QStringLiteral("Проверка данных");
 const QString WarningBang = QStringLiteral("Предупреждение!");
 const QString ProgressCaption = QStringLiteral("Подождите идёт опрос счетчика");

@@ -6,6 +6,7 @@
 
 #include "driver/Drvzovsc.h"
 #include "model/Allchannels.h"
+#include "model/ExchangeCaptions.h"
 #include "model/StepReporter.h"
 #include "panels/MeterParameterDialog.h"
 #include "panels/PropSchUnit.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-const QString ExchangeCaption = QStringLiteral("Обмен данными");
 /// A restart that gets no answer was sent all the same: the meter may be restarting already.
 constexpr int NoAnswerResult = 14;
 

@@ -7,15 +7,10 @@
 #include "driver/Drvzovsc.h"
 #include "driver/TelecontrolRecords.h"
 #include "model/Allchannels.h"
+#include "model/ExchangeCaptions.h"
 #include "panels/PropSchUnit.h"
 #include "panels/Tucmdparamunit.h"
 #include "platform/Prompt.h"
-
-namespace {
-
-const QString ExchangeCaption = QStringLiteral("Обмен данными");
-
-}  // namespace
 
 void TPropSchForm::TULineButtonClick() {
   ExecuteTuCommand();

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString ExchangeCaption = QStringLiteral("Подождите идёт опрос счетчика");
+const QString ClockQueryCaption = QStringLiteral("Подождите идёт опрос счетчика");
 const QString ExchangeText = QStringLiteral("Обмен со счетчиком");
 const QString CorrectionCaption = QStringLiteral("Коррекция времени");
 constexpr int FamilyPauseMs = 2000;
@@ -69,7 +69,7 @@ class TSchTimeForm::TClockRun {
   }
   /// The progress run of `steps` and the session; a failed opening has shown its own box.
   bool Begin(int steps) {
-    channels.BeginProgress(ExchangeCaption, ExchangeText, steps);
+    channels.BeginProgress(ClockQueryCaption, ExchangeText, steps);
     if (meter.OpenSession(M, true) == 0) return true;
     channels.EndProgress();
     return false;

@@ -8,6 +8,7 @@
 
 #include "driver/DevInfo.h"
 #include "driver/FirmwareSegments.h"
+#include "model/ExchangeCaptions.h"
 #include "platform/Prompt.h"
 #include "shell/MainWForm.h"
 #include "shell/Progressunit.h"
@@ -17,7 +18,6 @@
 namespace {
 
 const QString FirmwareFilter = QStringLiteral("Прошивки счетчика (*.bin)|*.bin|Любые файлы|*.*");
-const QString ExchangeCaption = QStringLiteral("Обмен данных");
 constexpr int MeterLevel = 2;
 
 const TMainActionRow FirmwareActions[] = {
@@ -70,12 +70,12 @@ bool TMainForm::ChangeSelectedMeterFirmware() {
   if (!ChannelList.OpenChannel(meter->Driver)) return false;
   QString text;
   if (meter->OpenServiceSessionQuiet(text) != 0) {
-    Prompt().Warn(ExchangeCaption, QStringLiteral("Не удалось открыть сеанс связи со счетчиком : ") + text,
-                  this);
+    Prompt().Warn(ExchangeCaptionShort,
+                  QStringLiteral("Не удалось открыть сеанс связи со счетчиком : ") + text, this);
     return false;
   }
   if (!meter->EnsureIdentified(text, false, true)) {
-    Prompt().Warn(ExchangeCaption, QStringLiteral("Ошибка. Тип счетчика неизвестен! : ") + text, this);
+    Prompt().Warn(ExchangeCaptionShort, QStringLiteral("Ошибка. Тип счетчика неизвестен! : ") + text, this);
     QString reopen;
     meter->ReturnToOwnLevel(0, reopen);
     return false;

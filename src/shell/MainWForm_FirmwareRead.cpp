@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "driver/DevInfo.h"
+#include "model/ExchangeCaptions.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
 #include "shell/MainWForm.h"
@@ -14,7 +15,6 @@
 namespace {
 
 const QString FirmwareFilter = QStringLiteral("Прошивки счетчика (*.bin)|*.bin|Любые файлы|*.*");
-const QString ExchangeCaption = QStringLiteral("Обмен данных");
 const QString WriteCaption = QStringLiteral("Запись в файл");
 
 }  // namespace
@@ -45,13 +45,13 @@ bool TMainForm::ReadFirmware(TFirmwareSet& set) {
   QString text;
   if (meter->OpenServiceSessionQuiet(text) != 0) {
     ChannelList.EndProgress();
-    Prompt().Warn(ExchangeCaption, QStringLiteral("Не удалось открыть сеанс связи со счетчиком : ") + text,
-                  this);
+    Prompt().Warn(ExchangeCaptionShort,
+                  QStringLiteral("Не удалось открыть сеанс связи со счетчиком : ") + text, this);
     return false;
   }
   if (!meter->EnsureIdentified(text, false, true)) {
     ChannelList.EndProgress();
-    Prompt().Warn(ExchangeCaption, QStringLiteral("Ошибка. Тип счетчика неизвестен! : ") + text, this);
+    Prompt().Warn(ExchangeCaptionShort, QStringLiteral("Ошибка. Тип счетчика неизвестен! : ") + text, this);
     QString reopen;
     meter->ReturnToOwnLevel(0, reopen);
     return false;

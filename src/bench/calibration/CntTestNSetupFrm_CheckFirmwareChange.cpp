@@ -12,6 +12,7 @@
 #include "comm/ClsAnyFile.h"
 #include "driver/FirmwareSegments.h"
 #include "model/Allchannels.h"
+#include "model/ExchangeCaptions.h"
 #include "model/FirmwareTransfer.h"
 #include "model/Schzovsc.h"
 #include "platform/Prompt.h"
@@ -22,7 +23,6 @@ namespace {
 
 const QString FirmwareFilter = QStringLiteral("Прошивки счетчика (*.bin)|*.bin|Любые файлы|*.*");
 const QString ReadCaption = QStringLiteral("Чтение из файла");
-const QString ExchangeCaption = QStringLiteral("Обмен данных");
 constexpr int OtherSeriesBlockSize = 256;
 constexpr int FamilyQ92 = 7;
 
@@ -135,13 +135,13 @@ bool TCntTestNSetupForm::CheckFirmwareChange(int family, TSchZovSc* meter) {
   meter->Password = password;
   if (opened != 0) {
     channels->EndProgress();
-    Prompt().Warn(ExchangeCaption, QStringLiteral("Не удалось открыть сеанс связи со счетчиком : ") + text,
-                  this);
+    Prompt().Warn(ExchangeCaptionShort,
+                  QStringLiteral("Не удалось открыть сеанс связи со счетчиком : ") + text, this);
     return false;
   }
   if (!meter->EnsureIdentified(text, false, true)) {
     channels->EndProgress();
-    Prompt().Warn(ExchangeCaption, QStringLiteral("Ошибка. Тип счетчика неизвестен! : ") + text, this);
+    Prompt().Warn(ExchangeCaptionShort, QStringLiteral("Ошибка. Тип счетчика неизвестен! : ") + text, this);
     QString reopen;
     meter->ReturnToOwnLevel(0, reopen);
     return false;
