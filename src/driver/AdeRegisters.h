@@ -12,3 +12,12 @@ QString AdeRegisterName(int number);
 
 /// True for the "...LSB" registers 129..140, which hold float32 values.
 bool IsAdeLsbRegister(int number);
+
+/// The meter's service registers through which its flash cells are selected, read and saved.
+namespace service_register {
+inline constexpr int Offset = 147;
+inline constexpr int Sector = 148;
+inline constexpr int Flash = 149;
+inline constexpr int Fram = 150;
+inline constexpr int SaveConfig = 151;
+}  // namespace service_register

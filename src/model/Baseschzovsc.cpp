@@ -1,5 +1,6 @@
 #include "model/Baseschzovsc.h"
 
+#include "driver/AdeRegisters.h"
 #include "driver/DeviceCatalogueFile.h"
 #include "driver/Drvzovsc.h"
 #include "platform/Clock.h"
@@ -10,15 +11,11 @@ namespace {
 
 const QString OpenSessionCaption = QStringLiteral("Открытие сеанса обмена");
 const QString CloseSessionCaption = QStringLiteral("Закрытие сеанса обмена");
-const QString UnknownModificationText = QStringLiteral("Неизвестная модификация счетчика!");
 const QString VersionReadFailedText = QStringLiteral("Не удалось считать версию ПО! : ");
 const QString ExchangeFailedText = QStringLiteral("Ошибка обмена! : ");
 
-// Service registers of the metering chip through which older meters give their work mode: the
-// sector and offset select the flash cell, FLASH reads it.
-constexpr int SectorRegister = 148;
-constexpr int OffsetRegister = 147;
-constexpr int FlashRegister = 149;
+// The flash cell in which older meters keep their work mode: the sector and offset service
+// registers select it, FLASH reads it.
 constexpr std::uint32_t WorkModeSector = 2;
 constexpr std::uint32_t WorkModeOffset = 8;
 
@@ -92,6 +89,10 @@ QString TBaseSchZovSc::ChannelMissingText() {
   return QStringLiteral("Не открыт канал связи!");
 }
 
+QString TBaseSchZovSc::UnknownModificationText() {
+  return QStringLiteral("Неизвестная модификация счетчика!");
+}
+
 bool TBaseSchZovSc::ChannelMissing(QString& message) const {
   if (Driver != nullptr) return false;
   message = ChannelMissingText();
@@ -155,7 +156,7 @@ int TBaseSchZovSc::Identify(QString& message, bool openSession, bool readRatios,
     int result = Driver->ReadDeviceInfo(Address, message, DevInfo);
     if (result != 0) return result;
     if (!DevInfo.IsKnownType()) {
-      message = UnknownModificationText;
+      message = UnknownModificationText();
       return drv_result::Failure;
     }
     if (DevInfo.GetFamily() == 0) {
@@ -208,9 +209,9 @@ int TBaseSchZovSc::ReadWorkMode(QString& message) {
   if (result != 0) return result;
 
   std::uint32_t flash = 0;
-  result = Driver->WriteAdeRegister(Address, SectorRegister, WorkModeSector, text);
-  if (result == 0) result = Driver->WriteAdeRegister(Address, OffsetRegister, WorkModeOffset, text);
-  if (result == 0) result = Driver->ReadAdeRegister(Address, FlashRegister, text, flash);
+  result = Driver->WriteAdeRegister(Address, service_register::Sector, WorkModeSector, text);
+  if (result == 0) result = Driver->WriteAdeRegister(Address, service_register::Offset, WorkModeOffset, text);
+  if (result == 0) result = Driver->ReadAdeRegister(Address, service_register::Flash, text, flash);
   if (result != 0) {
     message = ExchangeFailedText + text;
   } else {

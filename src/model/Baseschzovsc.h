@@ -81,6 +81,8 @@ class TBaseSchZovSc {
   static constexpr int NoChannelResult = 3;
   /// "Не открыт канал связи!"
   static QString ChannelMissingText();
+  /// "Неизвестная модификация счетчика!"
+  static QString UnknownModificationText();
   /// True, with ChannelMissingText() in `message`, while no channel has taken the object.
   bool ChannelMissing(QString& message) const;
 

@@ -10,7 +10,7 @@
 namespace {
 
 // Used on the user-interface thread only, like the panel that registers it.
-std::function<void()>& Routine() {
+std::function<void()>& SetTimeRoutine() {
   static std::function<void()> routine;
   return routine;
 }
@@ -18,12 +18,12 @@ std::function<void()>& Routine() {
 }  // namespace
 
 void RegisterSetTimeInPoverka(std::function<void()> routine) {
-  Routine() = std::move(routine);
+  SetTimeRoutine() = std::move(routine);
 }
 
 void CallSetTimeInPoverka(void* /*sender*/) {
   // A copy: the routine may replace the registration while it runs.
-  const std::function<void()> routine = Routine();
+  const std::function<void()> routine = SetTimeRoutine();
   if (!routine) {
     Prompt().Warn(
         WarningCaption,

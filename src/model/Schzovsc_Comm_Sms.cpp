@@ -2,20 +2,14 @@
 
 #include "driver/Drvzovsc.h"
 #include "driver/Drvzovsc_Range.h"
+#include "driver/MeterClasses.h"
 #include "model/Schzovsc.h"
 #include "protocol/MeterFrame.h"
 
 namespace {
 
-constexpr std::uint8_t ClassPrm = 9;
 constexpr std::uint8_t SmsBlockObject = 79;
-constexpr std::uint8_t ReadOperation = 1, WriteOperation = 2;
-constexpr char BlockSelector = 2;
 constexpr int BlockHeadSize = 2;  // the selector and the entry count
-
-bool HoldsZero(const SMS& entry) {
-  return entry.EventText.contains('\0') || entry.CloseText.contains('\0') || entry.OpenText.contains('\0');
-}
 
 }  // namespace
 
@@ -23,8 +17,8 @@ int TSchZovSc::ReadSmsConfig(QString& error) {
   if (ChannelMissing(error)) return NoChannelResult;
   QByteArray answer;
   const int result =
-      Driver->Transact(Address, AREQUEST, ClassPrm, SmsBlockObject, ReadOperation, &BlockSelector, 1,
-                       QStringLiteral("Чтение настроек SMS"), error, answer);
+      Driver->Transact(Address, AREQUEST, meter_class::Prm, SmsBlockObject, meter_op::Read,
+                       &meter_class::PrmSelector, 1, QStringLiteral("Чтение настроек SMS"), error, answer);
   if (result == 0) SmsConfig.ParseBlock(answer.constData(), int(answer.size()));
   return result;
 }
@@ -38,7 +32,7 @@ int TSchZovSc::WriteSmsConfig(QString& error) {
                             std::int64_t(SmsConfig.size()));
   int number = 1;
   for (const SMS& entry : SmsConfig) {
-    if (HoldsZero(entry))
+    if (entry.HoldsZeroByte())
       return RefuseOutOfRange(*Driver, error, QStringLiteral("Текст SMS записи №") + QString::number(number),
                               QStringLiteral("нулевой байт"));
     ++number;
@@ -49,15 +43,15 @@ int TSchZovSc::WriteSmsConfig(QString& error) {
     return RefuseOutOfRange(*Driver, error, QStringLiteral("Размер блока настроек SMS"),
                             std::int64_t(length));
   QByteArray answer;
-  return Driver->Transact(Address, AREQUEST, ClassPrm, SmsBlockObject, WriteOperation, block.constData(),
-                          length, QStringLiteral("Запись настроек SMS"), error, answer);
+  return Driver->Transact(Address, AREQUEST, meter_class::Prm, SmsBlockObject, meter_op::Write,
+                          block.constData(), length, QStringLiteral("Запись настроек SMS"), error, answer);
 }
 
 int TSchZovSc::PackSmsConfig(QByteArray* buffer) const {
   if (buffer == nullptr) return 0;
   const int count = int(SmsConfig.size());
   QByteArray block(BlockHeadSize, '\0');
-  block[0] = BlockSelector;
+  block[0] = meter_class::PrmSelector;
   block[1] = char(count & 0xFF);
   for (const SMS& entry : SmsConfig) {
     const int size = entry.GetPackedSize();

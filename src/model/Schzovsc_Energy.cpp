@@ -18,11 +18,11 @@ using energy_read::UnsupportedText;
 
 namespace {
 
+using energy_read::FamilyQ92;
+
 constexpr int MaskBits = 16;
 constexpr int FirstMonthPeriod = 13;
 constexpr int RecordsPerRequest = 10;
-/// The family whose meters may lack a load profile and then answer only some requests.
-constexpr int FamilyQ92 = 7;
 
 bool Selects(int mask, int tariff) {
   return ((static_cast<unsigned>(mask) >> tariff) & 1u) != 0;

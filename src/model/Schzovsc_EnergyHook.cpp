@@ -7,7 +7,7 @@
 namespace {
 
 // Used on the user-interface thread only, like the panel that registers it.
-std::function<void()>& Routine() {
+std::function<void()>& EnergyRereadRoutine() {
   static std::function<void()> routine;
   return routine;
 }
@@ -15,11 +15,11 @@ std::function<void()>& Routine() {
 }  // namespace
 
 void RegisterEnergyReread(std::function<void()> routine) {
-  Routine() = std::move(routine);
+  EnergyRereadRoutine() = std::move(routine);
 }
 
 void CallEnergyReread() {
   // A copy: the routine may replace the registration while it runs.
-  const std::function<void()> routine = Routine();
+  const std::function<void()> routine = EnergyRereadRoutine();
   if (routine) routine();
 }

@@ -16,6 +16,12 @@ namespace energy_read {
 
 /// Day-start records a meter stores; older days come from the load profile.
 inline constexpr int StoredDayCount = 44;
+/// The family whose meters may lack a load profile and then answer only some requests.
+inline constexpr int FamilyQ92 = 7;
+/// The tariff number of the sum over all tariffs.
+inline constexpr int SumOfTariffs = 8;
+/// The profile kind of the loss profile (0 commercial, 1 technical).
+inline constexpr int LossKind = 2;
 
 inline QString NoDataText() {
   return QStringLiteral("Нет данных");

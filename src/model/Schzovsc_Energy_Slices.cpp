@@ -26,7 +26,8 @@ using energy_read::UnsupportedText;
 
 namespace {
 
-constexpr int SumOfTariffs = 8;
+using energy_read::SumOfTariffs;
+
 constexpr int CommercialArray = 0;
 constexpr int HoursPerDay = 24;
 /// Hour records one by-time answer carries at most.

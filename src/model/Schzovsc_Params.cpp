@@ -18,12 +18,11 @@ namespace {
 const QString ReadFailedText = QStringLiteral("Возникла ошибка при считывании параметров.");
 
 // Family-0 software from which a feature is there: the single debounce register, the time
-// settings with the pending intervals, the verification date.
+// settings with the pending intervals.
 constexpr std::uint8_t DebounceMinor = 4;
 constexpr std::uint8_t TimeSettingsMinor = 13;
-constexpr std::uint8_t VerificationDateMinor = 16;
-// Family-2 software from which the meter gives its software check sum.
-constexpr std::uint8_t ChecksumMajor = 3;
+using params_read::ChecksumMajor;
+using params_read::VerificationDateMinor;
 // Steps of the time settings and the pending intervals beyond the bar's first estimate.
 constexpr int PendingIntervalSteps = 2;
 constexpr int TimeSettingsSteps = 6;

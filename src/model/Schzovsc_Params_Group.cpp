@@ -11,11 +11,11 @@ using params_read::TParamsRun;
 
 namespace {
 
-constexpr std::uint8_t VerificationDateMinor = 16;
-constexpr std::uint8_t ChecksumMajor = 3;
+using params_read::ChecksumMajor;
+using params_read::VerificationDateMinor;
 
 /// The verification date, families 0 to 2 where the meter has it; its failure ends the read.
-bool ReadVerificationDate(TParamsRun& run) {
+bool ReadVerificationDateForGroup(TParamsRun& run) {
   const int family = run.Family();
   if (family == 7 || ((family == 0 || family == 1) && run.Values().minor < VerificationDateMinor))
     return true;
@@ -40,7 +40,7 @@ bool TSchZovSc::ReadParametersForGroup(QString& error, TStepReporter* steps) {
       !run.ReadVerificationMode() || !run.SetCapabilityFlags())
     return false;
   run.TakeIntervalsInForce();
-  if (!ReadVerificationDate(run) || !run.ReadGroupAddress()) return false;
+  if (!ReadVerificationDateForGroup(run) || !run.ReadGroupAddress()) return false;
   const bool notFamily7 = run.Family() != 7;
   if (!run.ReadConnectionScheme(notFamily7)) return false;
   if (notFamily7) TuDescriptorInfo = -1;

@@ -46,6 +46,11 @@ enum class TReadKind {
 /// The text of a meter object that no channel has taken: it has no line to talk on.
 inline const QString NoChannelText = TBaseSchZovSc::ChannelMissingText();
 
+/// Family-0 software from which the meter keeps its verification date.
+inline constexpr std::uint8_t VerificationDateMinor = 16;
+/// Family-2 software from which the meter gives its software check sum.
+inline constexpr std::uint8_t ChecksumMajor = 3;
+
 /// The smallest date of the date type, 0100-01-01: a verification date the meter did not give.
 inline constexpr TDateTime SmallestDate = -657434.0;
 

@@ -21,9 +21,9 @@ using slice_time::TSeconds;
 
 namespace {
 
-constexpr int SumOfTariffs = 8;
-constexpr int FamilyQ92 = 7;
-constexpr int LossKind = 2;
+using energy_read::FamilyQ92;
+using energy_read::LossKind;
+using energy_read::SumOfTariffs;
 
 /// A start whose seconds read 59 counts from the next whole minute; milliseconds are dropped.
 TDateTime AdjustedStart(TDateTime start) {

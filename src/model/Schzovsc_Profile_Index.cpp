@@ -20,8 +20,9 @@ using slice_time::TSeconds;
 
 namespace {
 
-constexpr int FamilyQ92 = 7;
-constexpr int LossKind = 2;
+using energy_read::FamilyQ92;
+using energy_read::LossKind;
+
 /// A record time that is no date and time: the record is skipped and reported at the end.
 constexpr int DamagedRecord = 16;
 

@@ -8,12 +8,14 @@
 
 #include "driver/Drvzovsc.h"
 #include "model/Schzovsc.h"
+#include "model/Schzovsc_Energy_Shared.h"
 #include "platform/Prompt.h"
 
 namespace {
 
-constexpr int FamilyQ92 = 7;
-constexpr int LossKind = 2;
+using energy_read::FamilyQ92;
+using energy_read::LossKind;
+
 constexpr double OneMs = 1.0 / 86400000.0;
 
 bool SameTime(TDateTime a, TDateTime b) {

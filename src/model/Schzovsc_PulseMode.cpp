@@ -20,14 +20,10 @@ using meter_steps::Step;
 namespace {
 
 const QString NoAccessText = QStringLiteral("Недостаточный уровень доступа");
-const QString UnknownModificationText = QStringLiteral("Неизвестная модификация счетчика!");
 
-// Registers of the metering chip and the meter's service registers.
+// Registers of the metering chip.
 constexpr int ApcfdenRegister = 70;
 constexpr int VarcfdenRegister = 72;
-constexpr int OffsetRegister = 147;
-constexpr int FramRegister = 150;
-constexpr int SaveConfigRegister = 151;
 /// What the service-register switch writes into OFFSET and FRAM.
 constexpr std::uint32_t VerificationOffset = 4070;
 constexpr std::uint32_t VerificationFram = 0;
@@ -73,8 +69,8 @@ int SwitchByServiceRegisters(TSchZovSc& meter, QString& error) {
   } writes[] = {
       {ApcfdenRegister, static_cast<std::uint32_t>(meter.ServiceRegValues[0] / DividerScale)},
       {VarcfdenRegister, static_cast<std::uint32_t>(meter.ServiceRegValues[1] / DividerScale)},
-      {OffsetRegister, VerificationOffset},
-      {FramRegister, VerificationFram},
+      {service_register::Offset, VerificationOffset},
+      {service_register::Fram, VerificationFram},
   };
   for (const auto& write : writes) {
     result = driver.WriteAdeRegister(meter.Address, write.number, write.value, error);
@@ -112,7 +108,7 @@ bool TSchZovSc::SetVerificationMode(QString& error, bool ownSession, int mode, T
   if (change) {
     QString identifyError;
     if (!EnsureIdentified(identifyError, false, true)) {
-      error = identifyError.isEmpty() ? UnknownModificationText : identifyError;
+      error = identifyError.isEmpty() ? TBaseSchZovSc::UnknownModificationText() : identifyError;
       return false;
     }
     const bool serviceSwitch = wanted == 1 && DevInfo.GetFamily() == 0 &&
@@ -145,11 +141,11 @@ int TSchZovSc::WriteSaveConfigRegister(QString& error) {
   Driver->Timeout = timeout + SaveConfigExtraTimeoutMs;
   int result = 0;
   for (int attempt = 0; attempt < SaveConfigAttempts; ++attempt) {
-    result = Driver->WriteAdeRegister(Address, SaveConfigRegister, 1, error);
+    result = Driver->WriteAdeRegister(Address, service_register::SaveConfig, 1, error);
     if (result == 0) break;
   }
   error += QLatin1Char('(') + QString::number(Address) + QLatin1Char('-') +
-           QString::number(SaveConfigRegister) + QLatin1Char(')');
+           QString::number(service_register::SaveConfig) + QLatin1Char(')');
   Driver->Timeout = timeout;
   return result;
 }

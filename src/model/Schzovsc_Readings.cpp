@@ -21,8 +21,8 @@ using slice_time::TSeconds;
 
 namespace {
 
-constexpr int SumOfTariffs = 8;
-constexpr int FamilyQ92 = 7;
+using energy_read::FamilyQ92;
+using energy_read::SumOfTariffs;
 
 /// The meter's present time as far as the program knows it: the computer's clock moved by the
 /// measured clock difference. The day records count back from the meter's day, not the computer's.

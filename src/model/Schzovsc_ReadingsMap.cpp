@@ -24,8 +24,9 @@ using TTecEnerg = TSchZovSc::TTecEnerg;
 
 namespace {
 
-constexpr int SumOfTariffs = 8;
-constexpr int FamilyQ92 = 7;
+using energy_read::FamilyQ92;
+using energy_read::SumOfTariffs;
+
 /// Interval code of the energy at the start of the current day.
 constexpr int TodayStartPeriod = 10;
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+const QString ReportLineBreak = QStringLiteral("\r\n");
 /// What a count or value the meter did not deliver shows in the energy and profile lines.
 const QString MissingCount = QStringLiteral("-----");
 
@@ -73,7 +73,7 @@ QString StatusItemValue(const TSchZovSc& meter) {
 }  // namespace
 
 QString TSchZovSc::FormatEnergyRecord(const QString& caption, const TIntervalData& data) const {
-  QString text = caption + CrLf;
+  QString text = caption + ReportLineBreak;
   for (int d = 0; d < 4; ++d) {
     text += EnergyDirectionNames.Short[std::size_t(d)] + QStringLiteral(" [");
     if (data.IsValueMissing(d)) {
@@ -88,21 +88,21 @@ QString TSchZovSc::FormatEnergyRecord(const QString& caption, const TIntervalDat
 
 QString TSchZovSc::FormatEnergyPeriods(const QString& caption,
                                        const std::array<TIntervalData, EnergyPeriodCount>& periods) const {
-  QString text = CrLf + QStringLiteral("     ") + caption.toUpper();
+  QString text = ReportLineBreak + QStringLiteral("     ") + caption.toUpper();
   for (int p = 0; p < EnergyPeriodCount; ++p)
-    text += CrLf + FormatEnergyRecord(EnergyPeriodCaption(p), periods[std::size_t(p)]);
+    text += ReportLineBreak + FormatEnergyRecord(EnergyPeriodCaption(p), periods[std::size_t(p)]);
   return text;
 }
 
 QString TSchZovSc::FormatDayEnergies(const QString& caption, const std::vector<TIntervalData>& records) const {
-  QString text = CrLf + QStringLiteral("     ") + caption.toUpper();
+  QString text = ReportLineBreak + QStringLiteral("     ") + caption.toUpper();
   for (std::size_t i = 0; i < records.size(); ++i) {
     const QString date = DateText(records[i].Time);
-    text += CrLf + FormatEnergyRecord(QStringLiteral("На начало дня ") + date, records[i]);
+    text += ReportLineBreak + FormatEnergyRecord(QStringLiteral("На начало дня ") + date, records[i]);
     if (i == 0) continue;
     TIntervalData day;
     EnergyDifference(records[i], records[i - 1], day);
-    text += CrLf + FormatEnergyRecord(QStringLiteral("За день ") + date, day);
+    text += ReportLineBreak + FormatEnergyRecord(QStringLiteral("За день ") + date, day);
   }
   return text;
 }
@@ -169,14 +169,17 @@ class TTextReportBuilder {
   void Journals() {
     const int family = m.DevInfo.GetFamily();
     for (int j = 0; j < TSchZovSc::JournalCount; ++j) {
-      QString block = QString(13, QLatin1Char(' ')) + EventJournalDescs[std::size_t(j)].Name + QStringLiteral(" :") + CrLf;
+      QString block = QString(13, QLatin1Char(' ')) + EventJournalDescs[std::size_t(j)].Name +
+                      QStringLiteral(" :") + ReportLineBreak;
       bool any = false;
       for (const TEventRecExt& record : m.Journals[std::size_t(j)]) {
         if (record.EventTime == 0) continue;
         any = true;
-        block += JournalFirstTimeCaption(j, family) + QLatin1Char(' ') + EventRecordToText(record, j, family) + CrLf;
+        block += JournalFirstTimeCaption(j, family) + QLatin1Char(' ') +
+                 EventRecordToText(record, j, family) + ReportLineBreak;
         if (JournalTimeCount(j) > 1)
-          block += JournalSecondTimeCaption(j, family) + QLatin1Char(' ') + EventSecondTimeText(record, j, family) + CrLf;
+          block += JournalSecondTimeCaption(j, family) + QLatin1Char(' ') +
+                   EventSecondTimeText(record, j, family) + ReportLineBreak;
       }
       if (any) out << QString() << block;
     }
@@ -214,8 +217,8 @@ class TTextReportBuilder {
       for (const TEventRecPKE& record : journal)
         out << QStringLiteral("Запись ") + Unsigned(++r) + QStringLiteral(" : ") +
                    QStringLiteral("Время выхода за порог  : ") + PkeTime(record.TimeBegin) +
-                   QStringLiteral(" Время максимума : ") + PkeTime(record.TimeMax) + QLatin1Char(' ') + CrLf +
-                   QStringLiteral("   Время возврата : ") + PkeTime(record.TimeEnd) +
+                   QStringLiteral(" Время максимума : ") + PkeTime(record.TimeMax) + QLatin1Char(' ') +
+                   ReportLineBreak + QStringLiteral("   Время возврата : ") + PkeTime(record.TimeEnd) +
                    QStringLiteral(" Максимальное отклонение : ") + Fixed(record.MaxDeviation, 2);
     }
   }
@@ -264,7 +267,7 @@ class TTextReportBuilder {
   void Telemetry() {
     bool first = true;
     for (const TEventParTitRec& record : m.TitEvents) {
-      if (first) out << CrLf + QStringLiteral("Архивы данных ТИТ");
+      if (first) out << ReportLineBreak + QStringLiteral("Архивы данных ТИТ");
       first = false;
       out << record.Text + QStringLiteral(" Время события ") +
                  DateTimeToTextMs(QStringLiteral("dd.mm.yyyy hh:nn:ss"), true, record.Time) + QLatin1Char(' ') +

@@ -35,11 +35,11 @@ char* PutText(char* out, const QByteArray& text) {
   return out + 1;
 }
 
-bool HoldsZero(const SMS& entry) {
-  return entry.EventText.contains('\0') || entry.CloseText.contains('\0') || entry.OpenText.contains('\0');
-}
-
 }  // namespace
+
+bool SMS::HoldsZeroByte() const {
+  return EventText.contains('\0') || CloseText.contains('\0') || OpenText.contains('\0');
+}
 
 int SMS::GetTextsLength() const {
   return int(EventText.size() + CloseText.size() + OpenText.size());
@@ -115,7 +115,7 @@ bool SMSConfigClass::PackBlock(QByteArray& block) const {
   if (size() > std::size_t(MaxBlockEntries)) return false;
   int total = 2;
   for (const SMS& entry : *this) {
-    if (HoldsZero(entry)) return false;
+    if (entry.HoldsZeroByte()) return false;
     total += entry.GetPackedSize();
     if (total > MaxBlockSize) return false;
   }

@@ -19,6 +19,8 @@ struct SMS {
   QByteArray CloseText;            ///< word sent when the input closes
   QByteArray OpenText;             ///< word sent when the input opens
 
+  /// True when one of the texts holds a zero byte: its packed form would end early.
+  bool HoldsZeroByte() const;
   /// Bytes of the three texts together.
   int GetTextsLength() const;
   /// Size of the packed entry: the texts, their three zero bytes, the number and the index.
