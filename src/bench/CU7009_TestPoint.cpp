@@ -12,8 +12,6 @@ namespace {
 constexpr double Pi = 3.14159265358979323846;
 constexpr std::int64_t PowerWaitMs = 45000;
 
-QString Fixed5(double value) { return FloatToStrF(value, ffFixed, 18, 5); }
-
 }  // namespace
 
 float TCU7009::PowerThreshold(int kind, std::uint8_t mask, double volts, double amps, double angle, bool newSource) {
@@ -49,7 +47,8 @@ bool TCU7009::SetTestPoint(int kind, std::uint8_t mask, double volts, double amp
 }
 
 bool TCU7009::WaitForTotalPower(std::array<double, 4>& powers, float threshold, QString& error) {
-  Log.WriteLine(QStringLiteral("Чтение мощности с ваттметра до порога суммарной мощности = ") + Fixed5(threshold));
+  Log.WriteLine(QStringLiteral("Чтение мощности с ваттметра до порога суммарной мощности = ") +
+                FloatToFixed(threshold, 5));
   powers[3] = 0;
   const std::int64_t start = Clock().SteadyMs();
   std::int64_t elapsed = 0;
@@ -57,7 +56,7 @@ bool TCU7009::WaitForTotalPower(std::array<double, 4>& powers, float threshold, 
   for (int n = 0;; ++n) {
     if (n >= minimum && !(powers[3] < threshold)) {
       Log.WriteText(QStringLiteral("Установка успешно достигла требуемого порога суммарной мощности = ") +
-                    Fixed5(powers[3]) + QStringLiteral(" за время = ") + QString::number(elapsed) +
+                    FloatToFixed(powers[3], 5) + QStringLiteral(" за время = ") + QString::number(elapsed) +
                     QStringLiteral(" ms"));
       Log.WriteNewLine();
       return true;
@@ -68,17 +67,17 @@ bool TCU7009::WaitForTotalPower(std::array<double, 4>& powers, float threshold, 
       return false;
     }
     for (int phase = 0; phase < 3; ++phase)
-      Log.WriteLine(QStringLiteral("Мощность фазы ") + PhaseLetters[std::size_t(phase)] + QStringLiteral(" : ") +
-                    Fixed5(powers[std::size_t(phase)]));
-    Log.WriteText(QStringLiteral("Мощность суммарная : ") + Fixed5(powers[3]));
+      Log.WriteLine(QStringLiteral("Мощность фазы ") + PhaseLetters[std::size_t(phase)] +
+                    QStringLiteral(" : ") + FloatToFixed(powers[std::size_t(phase)], 5));
+    Log.WriteText(QStringLiteral("Мощность суммарная : ") + FloatToFixed(powers[3], 5));
     elapsed = Clock().SteadyMs() - start;
     if (elapsed > PowerWaitMs) break;
   }
   Log.WriteText(QStringLiteral("Установка так и не вышла на требуемый порог суммарной мощности = ") +
-                Fixed5(threshold) + QStringLiteral(" в отведенный период времени (") + QString::number(PowerWaitMs) +
-                QStringLiteral(" ms)"));
+                FloatToFixed(threshold, 5) + QStringLiteral(" в отведенный период времени (") +
+                QString::number(PowerWaitMs) + QStringLiteral(" ms)"));
   Log.WriteNewLine();
-  Log.WriteText(QStringLiteral("Продолжаем с суммарной мощностью = ") + Fixed5(powers[3]));
+  Log.WriteText(QStringLiteral("Продолжаем с суммарной мощностью = ") + FloatToFixed(powers[3], 5));
   if (threshold / 3 > powers[3]) {
     error = QStringLiteral("Считана слишком маленькая мощность с ЦУ7008!");
     return false;

@@ -24,8 +24,6 @@ QByteArray Digits(int value, int width) {
   return (value >= 0 ? text.rightJustified(width, '0') : text) + ';';
 }
 
-QString Fixed5(double value) { return FloatToStrF(value, ffFixed, 18, 5); }
-
 /// One write of the bytes to the wattmeter's port.
 bool SendBytes(ZVCOM::TComDriver& port, QByteArray bytes) {
   ZVCOM::TData data(reinterpret_cast<std::uint8_t*>(bytes.data()), std::int32_t(bytes.size()));
@@ -197,10 +195,10 @@ bool ReadVoltsAmps(TCU7009& bench, std::array<double, 6>& values, QString& error
   if (bench.ReadWattmeterValues(values.data(), 6, 30, error) != 0) return false;
   for (int phase = 0; phase < 3; ++phase)
     bench.Log.WriteLine(QStringLiteral("Напряжение фазы ") + PhaseLetters[std::size_t(phase)] +
-                        QStringLiteral(" : ") + Fixed5(values[std::size_t(phase)]));
+                        QStringLiteral(" : ") + FloatToFixed(values[std::size_t(phase)], 5));
   for (int phase = 0; phase < 3; ++phase)
-    bench.Log.WriteLine(QStringLiteral("Ток фазы ") + PhaseLetters[std::size_t(phase)] + QStringLiteral(" : ") +
-                        Fixed5(values[std::size_t(3 + phase)]));
+    bench.Log.WriteLine(QStringLiteral("Ток фазы ") + PhaseLetters[std::size_t(phase)] +
+                        QStringLiteral(" : ") + FloatToFixed(values[std::size_t(3 + phase)], 5));
   return true;
 }
 

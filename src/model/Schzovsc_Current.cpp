@@ -38,12 +38,8 @@ QString RequestCaption(const TParamInf& row) {
   return QStringLiteral("Запрос : ") + ParamCaptionWithPhase(row);
 }
 
-QString FixedText(double value, int decimals) {
-  return FloatToStrF(value, ffFixed, 18, decimals);
-}
-
 QString DoubleText(double value, int decimals) {
-  return IsMissingValue(value) ? QStringLiteral("----") : FixedText(value, decimals);
+  return IsMissingValue(value) ? QStringLiteral("----") : FloatToFixed(value, decimals);
 }
 
 }  // namespace
@@ -155,7 +151,7 @@ QString FormatInstantFloat(const TSchZovSc& meter, int index, int decimals) {
   if (index != 0) return QStringLiteral("----");
   const float value = meter.LossCoefficient;
   if (std::bit_cast<std::uint32_t>(value) == MissingFloatBits) return QStringLiteral("----");
-  return FixedText(static_cast<double>(value), decimals);
+  return FloatToFixed(static_cast<double>(value), decimals);
 }
 
 bool TSchZovSc::IsInstantValueMissing(int n) const {

@@ -32,10 +32,6 @@ QString DateText(TDateTime value) {
   return FormatDateTime(QStringLiteral("dd.mm.yyyy"), value);
 }
 
-QString Fixed(double value, int decimals) {
-  return FloatToStrF(value, ffFixed, 18, decimals);
-}
-
 QString Unsigned(std::uint32_t value) {
   return QString::number(value);
 }
@@ -81,7 +77,8 @@ QString TSchZovSc::FormatEnergyRecord(const QString& caption, const TIntervalDat
       continue;
     }
     const std::uint32_t count = Count(data, d);
-    text += Unsigned(count) + QStringLiteral("] ") + Fixed(PulsesToValue(count, false), 3) + QLatin1Char(' ');
+    text += Unsigned(count) + QStringLiteral("] ") + FloatToFixed(PulsesToValue(count, false), 3) +
+            QLatin1Char(' ');
   }
   return text;
 }
@@ -219,7 +216,7 @@ class TTextReportBuilder {
                    QStringLiteral("Время выхода за порог  : ") + PkeTime(record.TimeBegin) +
                    QStringLiteral(" Время максимума : ") + PkeTime(record.TimeMax) + QLatin1Char(' ') +
                    ReportLineBreak + QStringLiteral("   Время возврата : ") + PkeTime(record.TimeEnd) +
-                   QStringLiteral(" Максимальное отклонение : ") + Fixed(record.MaxDeviation, 2);
+                   QStringLiteral(" Максимальное отклонение : ") + FloatToFixed(record.MaxDeviation, 2);
     }
   }
 
@@ -230,10 +227,11 @@ class TTextReportBuilder {
                  Unsigned(day.WorkTime);
       for (std::size_t v = 0; v < TArhDayRecPKE::ParameterCount; ++v) {
         // A day without run time has no share to show.
-        const QString share =
-            day.WorkTime == 0
-                ? QStringLiteral("---")
-                : Fixed((double(day.WorkTime) - double(day.DeviationTime[v])) / double(day.WorkTime) * 100.0, 2);
+        const QString share = day.WorkTime == 0
+                                  ? QStringLiteral("---")
+                                  : FloatToFixed((double(day.WorkTime) - double(day.DeviationTime[v])) /
+                                                     double(day.WorkTime) * 100.0,
+                                                 2);
         out << QStringLiteral("   ") + PkeShortNames[v] + QStringLiteral(", с : ") + Unsigned(day.DeviationTime[v]) +
                    QStringLiteral(" ПКЭ, % : ") + share;
       }
@@ -245,7 +243,7 @@ class TTextReportBuilder {
     out << QString() << QStringLiteral("Текущие данные ПКЭ : ")
         << QStringLiteral("Время чтения данных : ") + DateTimeText(m.PkeCurrentReadTime);
     for (std::size_t v = 0; v < PkeValueCaptions.size(); ++v)
-      out << PkeValueCaptions[v] + QStringLiteral(" : ") + Fixed(double(m.PkeCurrent[v]), 2);
+      out << PkeValueCaptions[v] + QStringLiteral(" : ") + FloatToFixed(double(m.PkeCurrent[v]), 2);
   }
 
   void PkeSettings() {
@@ -255,13 +253,13 @@ class TTextReportBuilder {
         QStringLiteral("Нижний нормально допустимый : "), QStringLiteral("Нижний предельно допустимый : ")};
     out << QString() << QStringLiteral("Настроечные параметры ПКЭ : ")
         << QStringLiteral("Время чтения данных : ") + DateTimeText(m.PkeSettingsReadTime)
-        << QStringLiteral("Номинальное напряжение : ") + Fixed(m.PkeNominalVoltage, 2)
+        << QStringLiteral("Номинальное напряжение : ") + FloatToFixed(m.PkeNominalVoltage, 2)
         << QStringLiteral("Время усреднения частоты : ") + Unsigned(m.PkeAveragingF)
         << QStringLiteral("Время усреднения напряжения : ") + Unsigned(m.PkeAveragingU)
         << QStringLiteral("Группа порогов по частоте : ");
-    for (int k = 0; k < 4; ++k) out << limits[k] + Fixed(double(m.PkeFrequencyThresholds[k]), 2);
+    for (int k = 0; k < 4; ++k) out << limits[k] + FloatToFixed(double(m.PkeFrequencyThresholds[k]), 2);
     out << QStringLiteral("Группа порогов по напряжению : ");
-    for (int k = 0; k < 4; ++k) out << limits[k] + Fixed(double(m.PkeVoltageThresholds[k]), 2);
+    for (int k = 0; k < 4; ++k) out << limits[k] + FloatToFixed(double(m.PkeVoltageThresholds[k]), 2);
   }
 
   void Telemetry() {
@@ -270,9 +268,10 @@ class TTextReportBuilder {
       if (first) out << ReportLineBreak + QStringLiteral("Архивы данных ТИТ");
       first = false;
       out << record.Text + QStringLiteral(" Время события ") +
-                 DateTimeToTextMs(QStringLiteral("dd.mm.yyyy hh:nn:ss"), true, record.Time) + QLatin1Char(' ') +
-                 (record.Summer != 0 ? QStringLiteral("л") : QStringLiteral("з")) + QStringLiteral(" (") +
-                 TitValueShortName(record.Source) + QStringLiteral(") Данные ") + Fixed(record.Value, 2);
+                 DateTimeToTextMs(QStringLiteral("dd.mm.yyyy hh:nn:ss"), true, record.Time) +
+                 QLatin1Char(' ') + (record.Summer != 0 ? QStringLiteral("л") : QStringLiteral("з")) +
+                 QStringLiteral(" (") + TitValueShortName(record.Source) + QStringLiteral(") Данные ") +
+                 FloatToFixed(record.Value, 2);
     }
   }
 
@@ -291,7 +290,7 @@ class TTextReportBuilder {
         // A slice without a period has no average power.
         const QString value = slice.IntervalMinutes == 0
                                   ? QStringLiteral("----")
-                                  : Fixed(m.PulsesToValue(count, true, int(slice.IntervalMinutes)), 3);
+                                  : FloatToFixed(m.PulsesToValue(count, true, int(slice.IntervalMinutes)), 3);
         text += Unsigned(count) + QStringLiteral("] ") + value;
       }
       text += QLatin1Char(' ');

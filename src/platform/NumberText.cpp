@@ -196,6 +196,10 @@ QString FloatToStr(double value) {
   return FloatToStrF(value, ffGeneral, 15, 0);
 }
 
+QString FloatToFixed(double value, int decimals) {
+  return FloatToStrF(value, ffFixed, 18, decimals);
+}
+
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits) {
   if (!std::isfinite(value)) return NonFiniteText(value);
   precision = std::clamp(precision, 1, 18);

@@ -31,6 +31,8 @@ void SetThousandSeparator(QChar separator);
 
 /// General format with 15 significant digits (FloatToStrF(value, ffGeneral, 15, 0)).
 QString FloatToStr(double value);
+/// Fixed notation with `decimals` decimals (FloatToStrF(value, ffFixed, 18, decimals)).
+QString FloatToFixed(double value, int decimals);
 /// Formats a value; precision is the number of significant digits (1..18), digits as the layout says.
 /// Not-a-number and infinities give "NAN", "INF" and "-INF".
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits);

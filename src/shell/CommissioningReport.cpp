@@ -43,15 +43,11 @@ QString YearDateText(TDateTime date) {
   return date == 0 ? QString() : FormatDateTime(QStringLiteral("dd.mm.yyyy г."), date);
 }
 
-QString Fixed2(double value) {
-  return FloatToStrF(value, ffFixed, 18, 2);
-}
-
 /// One energy of the tariff-1 record since reset in kWh or kvarh; five dashes when the meter did not
 /// deliver it.
 QString EnergyText(const TSchZovSc& meter, std::uint32_t count) {
   if (count == TIntervalData::Missing) return QStringLiteral("-----");
-  return Fixed2(meter.PulsesToValue(count, false));
+  return FloatToFixed(meter.PulsesToValue(count, false), 2);
 }
 
 /// The installed meter's row and the temperature.
@@ -124,9 +120,9 @@ void FillMeasuredValues(const TReport& report, const TSchZovSc& meter, bool twoW
   }
   // A line voltage from a phase voltage the meter never delivered would be a number made of 0xFF bytes.
   const QString unread = QStringLiteral("----");
-  SetText(report, QStringLiteral("UABFRLabel"), aRead && bRead ? Fixed2(uab) : unread);
-  SetText(report, QStringLiteral("UBCFRLabel"), bcRead ? Fixed2(ubc) : unread);
-  SetText(report, QStringLiteral("UCAFRLabel"), caRead ? Fixed2(uca) : unread);
+  SetText(report, QStringLiteral("UABFRLabel"), aRead && bRead ? FloatToFixed(uab, 2) : unread);
+  SetText(report, QStringLiteral("UBCFRLabel"), bcRead ? FloatToFixed(ubc, 2) : unread);
+  SetText(report, QStringLiteral("UCAFRLabel"), caRead ? FloatToFixed(uca, 2) : unread);
 }
 
 /// Angles, power factors and the two vector diagrams from the current-data panel.

@@ -46,14 +46,6 @@ QString DateOrDashes(TDateTime date) {
   return date == 0 ? Dashes : DateToStr(date);
 }
 
-QString Fixed1(double value) {
-  return FloatToStrF(value, ffFixed, 18, 1);
-}
-
-QString Fixed2(double value) {
-  return FloatToStrF(value, ffFixed, 18, 2);
-}
-
 QString EnergyLine(const TSchZovSc& meter, const char* prefix, std::uint32_t count, const char* unit) {
   if (count == TIntervalData::Missing) return QStringLiteral("-----");
   return QLatin1String(prefix) + ProtocolEnergyText(meter, count) + QString::fromUtf8(unit);
@@ -89,9 +81,11 @@ void FillEnergyColumn(const TSchZovSc& meter, const TIntervalData& record,
     if (missing[k]) values[k] = 0;
   }
   for (std::size_t k = 0; k < counts.size(); ++k)
-    cells[k]->Text = missing[k] ? QStringLiteral("-----") : Fixed2(values[k]);
-  cells[4]->Text = missing[0] && missing[1] ? QStringLiteral("-----") : Fixed2(values[0] + values[1]);
-  cells[5]->Text = missing[2] && missing[3] ? QStringLiteral("-----") : Fixed2(values[2] + values[3]);
+    cells[k]->Text = missing[k] ? QStringLiteral("-----") : FloatToFixed(values[k], 2);
+  cells[4]->Text =
+      missing[0] && missing[1] ? QStringLiteral("-----") : FloatToFixed(values[0] + values[1], 2);
+  cells[5]->Text =
+      missing[2] && missing[3] ? QStringLiteral("-----") : FloatToFixed(values[2] + values[3], 2);
 }
 
 }  // namespace
@@ -131,9 +125,9 @@ void TMainForm::actProtoProgCounterExecute(QObject* /*sender*/) {
     set("PlantIdFRLabel", info.GetExecutionCode());
     set("NetNomFRLabel", QString::number(meter->Address));
     set("SetNameFRLabel", meter->PointName);
-    set("ConstTelFRLabel", Fixed1(info.GetPulseConstant()));
+    set("ConstTelFRLabel", FloatToFixed(info.GetPulseConstant(), 1));
     set("ConstPovFRLabel",
-        Fixed1(info.GetVerificationConstant(info.GetFamily() == 0 && meter->WorkMode < 1)));
+        FloatToFixed(info.GetVerificationConstant(info.GetFamily() == 0 && meter->WorkMode < 1), 1));
     set("NomVoltFRLabel", FloatToStr(info.GetNominalVoltage()));
     set("NomCurrFRLabel", FloatToStr(info.GetNominalCurrent()));
     set("ClassActFRLabel", FloatToStr(info.GetActiveAccuracyClass()));

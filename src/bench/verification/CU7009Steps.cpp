@@ -46,8 +46,6 @@ QString LoadText(int loadKind) {
   }
 }
 
-QString Fixed(double value, int decimals) { return FloatToStrF(value, ffFixed, 18, decimals); }
-
 QString MeterCaption(const TSchZovSc& meter) {
   const int port = meter.Driver != nullptr ? meter.Driver->GetComPort() : 0;
   return QStringLiteral("Счетчик ") + QString::number(meter.Address) + QStringLiteral(" на канале ") +

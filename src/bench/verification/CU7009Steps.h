@@ -25,8 +25,6 @@ QString TestName(int kind);
 char ModeCharacter(TUnitProcedure procedure, int kind, bool newSource);
 /// "L", "C", "Unknown" for 1..3, "None" for any other load kind.
 QString LoadText(int loadKind);
-/// Fixed notation with `decimals` decimals and the program's separator.
-QString Fixed(double value, int decimals);
 /// "Счетчик <address> на канале <port>".
 QString MeterCaption(const TSchZovSc& meter);
 

@@ -29,8 +29,6 @@ constexpr int InstantActivePower = 4;
 const QString OpenFailed = QStringLiteral("Не удалось открыть сеанс обмена со счетчиком");
 const QString CloseFailed = QStringLiteral("Не удалось закрыть сеанс обмена со счетчиком");
 
-QString Fixed(double value, int digits) { return FloatToStrF(value, ffFixed, 18, digits); }
-
 QString ReadFailure(const QString& error) {
   return QStringLiteral("Поверка закочилась с ошибкой (") + error + QStringLiteral(")  ");
 }
@@ -162,11 +160,11 @@ bool MeasureMeter(TCntTestNSetupForm& form, TSchZovSc& meter, const TpovRecord& 
         form.LogError(ReadFailure(error), true);
         return false;
       }
-      Log(form, test.readingLine + letter + QStringLiteral(" : ") + Fixed(value, 4));
+      Log(form, test.readingLine + letter + QStringLiteral(" : ") + FloatToFixed(value, 4));
       const double ref = reference[std::size_t(phase)];
       const double relative = (value - ref) * 100 / (current ? ref : normal);
       Log(form, QStringLiteral("Относительная погрешность фазы ") + letter + QStringLiteral(" Y = ") +
-                    Fixed(relative, 2) + QStringLiteral("%"));
+                    FloatToFixed(relative, 2) + QStringLiteral("%"));
       largest[std::size_t(phase)].Take(relative);
     }
   }
@@ -175,7 +173,7 @@ bool MeasureMeter(TCntTestNSetupForm& form, TSchZovSc& meter, const TpovRecord& 
     const TLargestError& kept = largest[std::size_t(phase)];
     if (kept.Any())
       Log(form, QStringLiteral("Максимальная относительная погрешность измерения фазы ") + letter +
-                    QStringLiteral(" Y = ") + Fixed(kept.Value(), 2) + QStringLiteral("%"));
+                    QStringLiteral(" Y = ") + FloatToFixed(kept.Value(), 2) + QStringLiteral("%"));
     else
       Log(form, QStringLiteral("Нет показаний счетчика по фазе ") + letter);
   }
@@ -292,7 +290,7 @@ bool TCntTestNSetupForm::TestPowerErrorCU6804(const TpovTable& table, int kind) 
       LogError(QStringLiteral("Не удалось считать мощность с установки!"), true);
       return false;
     }
-    Log(*this, QStringLiteral("Мощность считанная с установки  : ") + Fixed(power, 2));
+    Log(*this, QStringLiteral("Мощность считанная с установки  : ") + FloatToFixed(power, 2));
     // A relative error against no power at all is no number: the point cannot be judged.
     if (power == 0 || !std::isfinite(power)) {
       LogError(QStringLiteral("Ошибка! Получено нулевое значение мощности!"), true);
@@ -312,14 +310,15 @@ bool TCntTestNSetupForm::TestPowerErrorCU6804(const TpovTable& table, int kind) 
           LogError(ReadFailure(error), true);
           return false;
         }
-        Log(*this, QStringLiteral("Мощность считанная со счетчика : ") + Fixed(value, 2));
+        Log(*this, QStringLiteral("Мощность считанная со счетчика : ") + FloatToFixed(value, 2));
         const double relative = (value - power) * 100 / power;
-        Log(*this, QStringLiteral("Относительная погрешность Y = ") + Fixed(relative, 2) + QStringLiteral("%"));
+        Log(*this, QStringLiteral("Относительная погрешность Y = ") + FloatToFixed(relative, 2) +
+                       QStringLiteral("%"));
         largest.Take(relative);
       }
       if (largest.Any())
         Log(*this, QStringLiteral("Максимальная относительная погрешность измерения Y = ") +
-                       Fixed(largest.Value(), 2) + QStringLiteral("%"));
+                       FloatToFixed(largest.Value(), 2) + QStringLiteral("%"));
       else
         Log(*this, QStringLiteral("Нет показаний счетчика"));
       if (meter->CloseSession(message, true) != 0) return SessionFailed(*this, false, CloseFailed);
@@ -357,11 +356,12 @@ bool TCntTestNSetupForm::TestEnergyErrorCU6804(const TpovTable& table, int kind)
         LogError(ReadFailure(QStringLiteral("Не удалось считать погрешность с установки")), true);
         return false;
       }
-      Log(*this, QStringLiteral("Погрешность считанная с установки  : ") + Fixed(error, 3) + QStringLiteral("%"));
+      Log(*this, QStringLiteral("Погрешность считанная с установки  : ") + FloatToFixed(error, 3) +
+                     QStringLiteral("%"));
       meter->EnergyErrors(int(direction)).push_back(error);
       if (meter->DevInfo.GetActiveAccuracyClass() >= 0.5 && (error > row.ErrorLimit || error < row.ErrorLimitNeg))
-        Log(*this, QStringLiteral("Погрешность вышла за пределы Max=") + Fixed(row.ErrorLimit, 3) +
-                       QStringLiteral("% Min=") + Fixed(row.ErrorLimitNeg, 3) + QStringLiteral("%") +
+        Log(*this, QStringLiteral("Погрешность вышла за пределы Max=") + FloatToFixed(row.ErrorLimit, 3) +
+                       QStringLiteral("% Min=") + FloatToFixed(row.ErrorLimitNeg, 3) + QStringLiteral("%") +
                        QString(40, QLatin1Char('!')));
     }
     Log(*this, QStringLiteral("Завершена процедура поверки в точке ") + number);

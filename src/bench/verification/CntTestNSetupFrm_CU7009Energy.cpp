@@ -96,13 +96,14 @@ bool TCntTestNSetupForm::RunCU7009EnergyErrorTest(const TpovTable& table, int ki
       const bool read = bench->ReadUnitError(int(i) + 1, static_cast<int>(row.U), kind, mode, wattmeterConstant,
                                              constant, pulses, row.ErrorLimit, unitError, error, &noReading);
       if (read && !noReading) {
-        AddLog(QStringLiteral("Погрешность считанная с установки  : ") + Fixed(unitError, 3) + QStringLiteral("%"),
+        AddLog(QStringLiteral("Погрешность считанная с установки  : ") + FloatToFixed(unitError, 3) +
+                   QStringLiteral("%"),
                false, clWindowText);
         meter.EnergyErrors(list).push_back(unitError);
         if (meter.DevInfo.GetActiveAccuracyClass() >= 0.5 &&
             (unitError > row.ErrorLimit || unitError < row.ErrorLimitNeg))
-          AddLog(QStringLiteral("Погрешность вышла за пределы Max=") + Fixed(row.ErrorLimit, 3) +
-                     QStringLiteral("% Min=") + Fixed(row.ErrorLimitNeg, 3) + QStringLiteral("%") +
+          AddLog(QStringLiteral("Погрешность вышла за пределы Max=") + FloatToFixed(row.ErrorLimit, 3) +
+                     QStringLiteral("% Min=") + FloatToFixed(row.ErrorLimitNeg, 3) + QStringLiteral("%") +
                      QString(40, u'!'),
                  false, clWindowText);
       } else {

@@ -14,6 +14,7 @@
 #include "driver/DevInfo.h"
 #include "driver/Drvzovsc.h"
 #include "model/Schzovsc.h"
+#include "platform/NumberText.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ bool TMeasureTest::Run(const TpovTable& table) {
     if (!newSource && (!bench_.SoftResetWattmeter(error_, true) || !bench_.DelayOrCancel(5000, error_))) return false;
     for (int phase = 0; phase < 3; ++phase)
       Log(texts_.referenceLine + TCntTestNSetupForm::PhaseLetter(phase) + QStringLiteral(": ") +
-          Fixed(reference[std::size_t(phase)], 4));
+          FloatToFixed(reference[std::size_t(phase)], 4));
 
     for (std::size_t i = 0; i < meters_.size(); ++i)
       if (!MeasureMeter(*meters_[i], unsigned(i), row, reference)) return false;
@@ -184,7 +185,7 @@ bool TMeasureTest::MeasureMeter(TSchZovSc& meter, unsigned index, const TpovReco
         Error(QStringLiteral("Поверка закочилась с ошибкой (") + error_ + texts_.readingFailureEnd);
         continue;
       }
-      Log(texts_.readingLine + letter + QStringLiteral(" : ") + Fixed(value, 4));
+      Log(texts_.readingLine + letter + QStringLiteral(" : ") + FloatToFixed(value, 4));
       const double truth = reference[std::size_t(phase)];
       double e = 0;
       if (voltage_) {
@@ -195,8 +196,8 @@ bool TMeasureTest::MeasureMeter(TSchZovSc& meter, unsigned index, const TpovReco
       } else {
         e = (value - truth) * 100 / truth;
       }
-      Log(QStringLiteral("Относительная погрешность фазы ") + letter + QStringLiteral(" Y = ") + Fixed(e, 2) +
-          QStringLiteral("%"));
+      Log(QStringLiteral("Относительная погрешность фазы ") + letter + QStringLiteral(" Y = ") +
+          FloatToFixed(e, 2) + QStringLiteral("%"));
       std::optional<double>& kept = maximum[std::size_t(phase)];
       if (!kept || std::fabs(e) > std::fabs(*kept)) kept = e;
     }
@@ -209,7 +210,8 @@ bool TMeasureTest::MeasureMeter(TSchZovSc& meter, unsigned index, const TpovReco
     const QString letter = TCntTestNSetupForm::PhaseLetter(phase);
     const std::optional<double>& kept = maximum[std::size_t(phase)];
     if (kept) {
-      Log(texts_.maximumLine + letter + QStringLiteral(" Y = ") + Fixed(*kept, 2) + QStringLiteral("%"));
+      Log(texts_.maximumLine + letter + QStringLiteral(" Y = ") + FloatToFixed(*kept, 2) +
+          QStringLiteral("%"));
     } else {
       // No reading of the phase succeeded: an honest gap rather than a perfect 0.
       Error(QStringLiteral("Нет показаний счетчика по фазе ") + letter);
@@ -243,9 +245,11 @@ TFrequencyCheck TMeasureTest::CheckFrequency(TSchZovSc& meter, unsigned index) {
     return TFrequencyCheck::Done;
   }
   const float measured = static_cast<float>(read);
-  Log(QStringLiteral("Относительная частота на счетчике") + QStringLiteral(" : ") + Fixed(measured, 6));
+  Log(QStringLiteral("Относительная частота на счетчике") + QStringLiteral(" : ") +
+      FloatToFixed(measured, 6));
   const double difference = measured - counted;
-  Log(QStringLiteral("Абсолютная погрешность погрешность частоты ") + QStringLiteral(" Freq = ") + Fixed(difference, 8));
+  Log(QStringLiteral("Абсолютная погрешность погрешность частоты ") + QStringLiteral(" Freq = ") +
+      FloatToFixed(difference, 8));
   meter.FrequencyErrors().push_back(difference);
   return TFrequencyCheck::Done;
 }
