@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include "driver/DriverCatalogueTexts.h"
 #include "driver/Drvzovsc.h"
 #include "groupops/GrupOper.h"
 #include "model/ReportDataSets.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-const QString WarningCaption = QStringLiteral("Предупреждение!");
 const QString NoData = QStringLiteral("<Нет данных>");
 
 QString WithSeparator(const QString& folder) {

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <exception>
 
+#include "driver/DriverCatalogueTexts.h"
 #include "model/Schzovsc.h"
 #include "platform/DateTime.h"
 #include "platform/Prompt.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-const QString WarningCaption = QStringLiteral("Предупреждение!");
 const TMainActionRow CommissioningActions[] = {
     {"actProtoNaladka", "Протоколы", "Протокол наладки узла учета...", "", "", &TMainForm::actProtoNaladkaExecute},
 };

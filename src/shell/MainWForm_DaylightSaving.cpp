@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include "driver/DriverCatalogueTexts.h"
 #include "driver/Drvzovsc.h"
 #include "model/ReportDataSets.h"
 #include "model/StepReporter.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-const QString WarningCaption = QStringLiteral("Предупреждение!");
 const QString TimeReadFailed = QStringLiteral("Не удалось прочитать информацию о времени и настройках перехода счетчика");
 constexpr int ProgressStepsPerChannel = 10;
 

@@ -15,6 +15,7 @@
 #include "bench/calibration/CntTestNSetupFrm_Calibration.h"
 #include "comm/ClsAnyFile.h"
 #include "driver/ConnRecords.h"
+#include "driver/DriverCatalogueTexts.h"
 #include "driver/Drvzovsc.h"
 #include "model/Allchannels.h"
 #include "model/CUManage.h"
@@ -29,7 +30,6 @@ namespace calibration {
 namespace {
 
 const QString RunCaption = QStringLiteral("Настройка счетчиков");
-const QString WarningCaption = QStringLiteral("Предупреждение!");
 const QString OpenChannelText = QStringLiteral("Открытие канала связи...");
 const QString OpenSessionText = QStringLiteral("Открытие сеанса обмена...");
 const QString SessionFailure = QStringLiteral("Не удалось открыть сеанс обмена со счетчиком\n");
