@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("CMEngine");
+const QString CmEngineSection = QStringLiteral("CMEngine");
 const QString LibraryKey = QStringLiteral("Library");
 
 }  // namespace
@@ -15,13 +15,13 @@ const QString LibraryKey = QStringLiteral("Library");
 TSettingsSection CmEngineSettingsSection() {
   auto held = std::make_shared<bool>(false);
   TSettingsSection section;
-  section.Name = Section;
+  section.Name = CmEngineSection;
   section.Read = [held](const TSettingsFile& file) {
-    *held = file.KeyExists(Section, LibraryKey);
-    cmengine::SetLibraryPath(*held ? file.ReadString(Section, LibraryKey, QString()) : QString());
+    *held = file.KeyExists(CmEngineSection, LibraryKey);
+    cmengine::SetLibraryPath(*held ? file.ReadString(CmEngineSection, LibraryKey, QString()) : QString());
   };
   section.Write = [held](TSettingsFile& file) {
-    if (*held) file.WriteString(Section, LibraryKey, cmengine::LibraryPath());
+    if (*held) file.WriteString(CmEngineSection, LibraryKey, cmengine::LibraryPath());
   };
   return section;
 }

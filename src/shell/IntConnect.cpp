@@ -23,8 +23,6 @@ TConnectServer* ConnectServer = nullptr;
 
 namespace {
 
-const QString NoProxy = QStringLiteral("NAN");
-
 QLabel* NamedLabel(const char* name, const char* text, QWidget* parent) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
   label->setObjectName(QString::fromLatin1(name));

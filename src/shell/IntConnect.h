@@ -58,6 +58,9 @@ struct TFtpClientCall {
   QByteArray Secrets;
 };
 
+/// What stands for no proxy in each of the three proxy texts.
+inline const QString NoProxy = QStringLiteral("NAN");
+
 /// The client's absolute path: in ZOVCONF_HOME when that is set, else beside the executable.
 QString FtpClientProgram();
 /// The command line for the parameters: the proxy's texts or "NAN" and an empty port, the server's

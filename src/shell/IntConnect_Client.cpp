@@ -11,7 +11,6 @@
 
 namespace {
 
-const QString NoProxy = QStringLiteral("NAN");
 const QString FromInput = QStringLiteral("-");
 
 bool IsHostCharacter(QChar c) {

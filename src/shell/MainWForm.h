@@ -390,6 +390,10 @@ class TMainForm : public QMainWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
+  /// The file filter of the firmware images the meter firmware actions open and save.
+  inline static const QString FirmwareFilter =
+      QStringLiteral("Прошивки счетчика (*.bin)|*.bin|Любые файлы|*.*");
+
   void CreateComponents();
   void CreateActions();
   void CreateMenus();

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int ChannelLevel = 1;
-constexpr int MeterLevel = 2;
 
 const TMainActionRow ChannelActionRows[] = {
     {"actAddChannel", "Каналы", "Добавить канал", "Добавить канал связи", "",
@@ -143,7 +142,7 @@ void TMainForm::actFindCounterExecute(QObject* /*sender*/) {
 }
 
 void TMainForm::actDelCounterExecute(QObject* /*sender*/) {
-  if (ChannelList.CurrentMeter == nullptr || SelectedLevel() != MeterLevel) return;
+  if (ChannelList.CurrentMeter == nullptr || SelectedLevel() != TTreeViewMain::MeterLevel) return;
   ChannelList.SelectCurrentMeterItem(0);
   if (ChannelList.CurrentMeter == nullptr || ChannelList.CurrentChannel == nullptr) return;
   const TPromptAnswer answer = Prompt().AskYesNo(
@@ -198,7 +197,7 @@ void TMainForm::DellAllSchByChNClick(QObject* /*sender*/) {
 }
 
 void TMainForm::actChangeRequestAdrCounterExecute(QObject* sender) {
-  if (SelectedLevel() != MeterLevel) return;
+  if (SelectedLevel() != TTreeViewMain::MeterLevel) return;
   ChangeAdrSchNClick(sender);
 }
 

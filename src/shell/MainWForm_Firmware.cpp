@@ -17,9 +17,6 @@
 
 namespace {
 
-const QString FirmwareFilter = QStringLiteral("Прошивки счетчика (*.bin)|*.bin|Любые файлы|*.*");
-constexpr int MeterLevel = 2;
-
 const TMainActionRow FirmwareActions[] = {
     {"actChangeSoftwareCounter", "", "Смена ПО счетчика...", "", "",
      &TMainForm::actChangeSoftwareCounterExecute},
@@ -112,7 +109,7 @@ void TMainForm::actChangeSoftwhereAllCounterExecute(QObject* /*sender*/) {
   std::vector<TWalkMeter> meters;
   for (QTreeWidgetItemIterator it(TreeViewMain); *it != nullptr; ++it) {
     QTreeWidgetItem* node = *it;
-    if (TTreeViewMain::Level(node) != MeterLevel || !node->isSelected()) continue;
+    if (TTreeViewMain::Level(node) != TTreeViewMain::MeterLevel || !node->isSelected()) continue;
     auto* meter = static_cast<TSchZovSc*>(TTreeViewMain::ItemData(node));
     auto* channel = static_cast<TChannelZovSc*>(TTreeViewMain::ItemData(node->parent()));
     if (meter != nullptr && channel != nullptr) meters.push_back({meter, channel});

@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString FirmwareFilter = QStringLiteral("Прошивки счетчика (*.bin)|*.bin|Любые файлы|*.*");
 const QString WriteCaption = QStringLiteral("Запись в файл");
 
 }  // namespace

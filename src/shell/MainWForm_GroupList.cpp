@@ -11,7 +11,6 @@ namespace {
 
 /// Parameters of a meter count as read once the time of its last full parameter read is set.
 constexpr double ReadTimeThreshold = 0.01;
-constexpr int MeterLevel = 2;
 
 QString MeterLine(const TMainForm& form, const TChannelZovSc& channel, const TSchZovSc& meter) {
   return QStringLiteral("Канал №") + QString::number(channel.Driver.GetComPort()) + QStringLiteral(" : ") +
@@ -41,7 +40,7 @@ void TMainForm::AddSchMItemClick(QObject* /*sender*/) {
   // Pre-order is the tree's index order: channel by channel, meters in the order of their nodes.
   for (QTreeWidgetItemIterator it(TreeViewMain, QTreeWidgetItemIterator::Selected); *it != nullptr; ++it) {
     QTreeWidgetItem* node = *it;
-    if (TTreeViewMain::Level(node) != MeterLevel) continue;
+    if (TTreeViewMain::Level(node) != TTreeViewMain::MeterLevel) continue;
     const auto* meter = static_cast<const TSchZovSc*>(TTreeViewMain::ItemData(node));
     const auto* channel = static_cast<const TChannelZovSc*>(TTreeViewMain::ItemData(node->parent()));
     if (meter == nullptr || channel == nullptr) continue;

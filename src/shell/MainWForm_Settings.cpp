@@ -11,11 +11,11 @@
 #include "shell/MainWForm.h"
 #include "shell/SettingsChannelTree.h"
 #include "shell/SettingsExchange.h"
+#include "shell/SettingsFile.h"
 #include "shell/TreeViewMain.h"
 
 namespace {
 
-const QString MainPar = QStringLiteral("MainPar");
 const QString MainQueryPar = QStringLiteral("MainQueryPar");
 const QString PowerEnergeForReport = QStringLiteral("PowerEnergeForReport");
 
@@ -113,7 +113,7 @@ bool TMainForm::SaveSettings(QString& error) {
 
 void TMainForm::ReadWindowKeys(const TSettingsFile& file) {
   auto integer = [&](const char* key, int defaultValue) {
-    return file.ReadInteger(MainPar, QLatin1String(key), defaultValue);
+    return file.ReadInteger(TSettingsFile::MainParSection, QLatin1String(key), defaultValue);
   };
   const int top = ClampedCoordinate(integer("Top", DefaultTop));
   const int left = ClampedCoordinate(integer("Left", DefaultLeft));
@@ -129,19 +129,23 @@ void TMainForm::ReadWindowKeys(const TSettingsFile& file) {
   Splitter1->setSizes({treeWidth, qMax(1, width - treeWidth)});
   TreeViewMain->resize(treeWidth, TreeViewMain->height());
 
-  SaveSchDataDialog.InitialDir = file.ReadString(MainPar, QStringLiteral("SaveInitialDir"), QString());
-  OpenSchDataDialog.InitialDir = file.ReadString(MainPar, QStringLiteral("OpenInitialDir"), QString());
+  SaveSchDataDialog.InitialDir =
+      file.ReadString(TSettingsFile::MainParSection, QStringLiteral("SaveInitialDir"), QString());
+  OpenSchDataDialog.InitialDir =
+      file.ReadString(TSettingsFile::MainParSection, QStringLiteral("OpenInitialDir"), QString());
   ReportsOpenDialog.InitialDir = OpenSchDataDialog.InitialDir;
-  SchemaOpenDialog.InitialDir = file.ReadString(MainPar, QStringLiteral("ShemaInitialDir"), QString());
-  UseOldAlgProg = file.ReadBool(MainPar, QStringLiteral("UseOldAlgProg"), false);
+  SchemaOpenDialog.InitialDir =
+      file.ReadString(TSettingsFile::MainParSection, QStringLiteral("ShemaInitialDir"), QString());
+  UseOldAlgProg = file.ReadBool(TSettingsFile::MainParSection, QStringLiteral("UseOldAlgProg"), false);
 
   const TFormSettingValues& forms = Hosted.SettingValues;
   ReadKept(forms.EventArhTestInterface, Kept.EventArhTestInterface,
-           file.ReadBool(MainPar, QStringLiteral("VisibleTestInterfaceForArh"), false));
-  ReadKept(forms.TekDataQByMaskButton, Kept.TekDataQByMaskButton,
-           file.ReadBool(MainPar, QStringLiteral("VisibleTestInterfaceForTekData"), false));
+           file.ReadBool(TSettingsFile::MainParSection, QStringLiteral("VisibleTestInterfaceForArh"), false));
+  ReadKept(
+      forms.TekDataQByMaskButton, Kept.TekDataQByMaskButton,
+      file.ReadBool(TSettingsFile::MainParSection, QStringLiteral("VisibleTestInterfaceForTekData"), false));
   ReadKept(forms.TITDataFile, Kept.TITDataFile,
-           file.ReadString(MainPar, QStringLiteral("ParamTITDataFile"), QString()));
+           file.ReadString(TSettingsFile::MainParSection, QStringLiteral("ParamTITDataFile"), QString()));
   auto reading = TSettingsExchange::Reading(file);
   CtlgMass.Exchange(reading);
   ALLChBoudrate = integer("ALLChBoudrate", DefaultCalibrationSpeed);
@@ -149,32 +153,36 @@ void TMainForm::ReadWindowKeys(const TSettingsFile& file) {
 
 void TMainForm::WriteWindowKeys(TSettingsFile& file) {
   const int state = isMaximized() ? Maximized : isMinimized() ? Minimized : 0;
-  file.WriteInteger(MainPar, QStringLiteral("WindowState"), state);
+  file.WriteInteger(TSettingsFile::MainParSection, QStringLiteral("WindowState"), state);
   // The bounds of the restored window, whatever state the window is in now.
   const QRect bounds = (isMaximized() || isMinimized() || isFullScreen()) && normalGeometry().isValid()
                            ? normalGeometry()
                            : geometry();
-  file.WriteInteger(MainPar, QStringLiteral("Top"), bounds.top());
-  file.WriteInteger(MainPar, QStringLiteral("Left"), bounds.left());
-  file.WriteInteger(MainPar, QStringLiteral("Height"), bounds.height());
-  file.WriteInteger(MainPar, QStringLiteral("Width"), bounds.width());
+  file.WriteInteger(TSettingsFile::MainParSection, QStringLiteral("Top"), bounds.top());
+  file.WriteInteger(TSettingsFile::MainParSection, QStringLiteral("Left"), bounds.left());
+  file.WriteInteger(TSettingsFile::MainParSection, QStringLiteral("Height"), bounds.height());
+  file.WriteInteger(TSettingsFile::MainParSection, QStringLiteral("Width"), bounds.width());
   const QList<int> sizes = Splitter1->sizes();
   const bool laidOut = Splitter1->isVisible() && !sizes.isEmpty();
-  file.WriteInteger(MainPar, QStringLiteral("TreeViewWidth"), laidOut ? sizes.front() : Kept.TreeViewWidth);
-  file.WriteString(MainPar, QStringLiteral("SaveInitialDir"), SaveSchDataDialog.InitialDir);
-  file.WriteString(MainPar, QStringLiteral("OpenInitialDir"), OpenSchDataDialog.InitialDir);
-  file.WriteString(MainPar, QStringLiteral("ShemaInitialDir"), SchemaOpenDialog.InitialDir);
-  file.WriteBool(MainPar, QStringLiteral("UseOldAlgProg"), UseOldAlgProg);
+  file.WriteInteger(TSettingsFile::MainParSection, QStringLiteral("TreeViewWidth"),
+                    laidOut ? sizes.front() : Kept.TreeViewWidth);
+  file.WriteString(TSettingsFile::MainParSection, QStringLiteral("SaveInitialDir"),
+                   SaveSchDataDialog.InitialDir);
+  file.WriteString(TSettingsFile::MainParSection, QStringLiteral("OpenInitialDir"),
+                   OpenSchDataDialog.InitialDir);
+  file.WriteString(TSettingsFile::MainParSection, QStringLiteral("ShemaInitialDir"),
+                   SchemaOpenDialog.InitialDir);
+  file.WriteBool(TSettingsFile::MainParSection, QStringLiteral("UseOldAlgProg"), UseOldAlgProg);
   const TFormSettingValues& forms = Hosted.SettingValues;
-  file.WriteBool(MainPar, QStringLiteral("VisibleTestInterfaceForArh"),
+  file.WriteBool(TSettingsFile::MainParSection, QStringLiteral("VisibleTestInterfaceForArh"),
                  WrittenKept(forms.EventArhTestInterface, Kept.EventArhTestInterface));
-  file.WriteBool(MainPar, QStringLiteral("VisibleTestInterfaceForTekData"),
+  file.WriteBool(TSettingsFile::MainParSection, QStringLiteral("VisibleTestInterfaceForTekData"),
                  WrittenKept(forms.TekDataQByMaskButton, Kept.TekDataQByMaskButton));
-  file.WriteString(MainPar, QStringLiteral("ParamTITDataFile"),
+  file.WriteString(TSettingsFile::MainParSection, QStringLiteral("ParamTITDataFile"),
                    WrittenKept(forms.TITDataFile, Kept.TITDataFile));
   auto writing = TSettingsExchange::Writing(file);
   CtlgMass.Exchange(writing);
-  file.WriteInteger(MainPar, QStringLiteral("ALLChBoudrate"), ALLChBoudrate);
+  file.WriteInteger(TSettingsFile::MainParSection, QStringLiteral("ALLChBoudrate"), ALLChBoudrate);
 }
 
 void TMainForm::ReadReportQuery(const TSettingsFile& file) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("OmicronReports");
+const QString OmicronReportsSection = QStringLiteral("OmicronReports");
 const QString ProtocolFolderKey = QStringLiteral("ProtocolFolder");
 const QString DbDriverKey = QStringLiteral("DbDriver");
 const QString DbFolderKey = QStringLiteral("DbFolder");
@@ -71,30 +71,35 @@ void SetOmicronReportSettings(const TOmicronReportSettings& settings) {
 TSettingsSection OmicronReportSettingsSection() {
   auto keys = std::make_shared<TKeysHeld>();
   TSettingsSection section;
-  section.Name = Section;
+  section.Name = OmicronReportsSection;
   section.Read = [keys](const TSettingsFile& file) {
-    const auto has = [&file](const QString& key) { return file.KeyExists(Section, key); };
+    const auto has = [&file](const QString& key) { return file.KeyExists(OmicronReportsSection, key); };
     *keys = {has(ProtocolFolderKey), has(DbDriverKey),       has(DbFolderKey),
              has(OdbcDriverKey),     has(OdbcAttributesKey), has(DbLoginTimeoutKey)};
     TOmicronReportSettings settings = DefaultOmicronReportSettings();
-    settings.ProtocolFolder = file.ReadString(Section, ProtocolFolderKey, settings.ProtocolFolder);
-    settings.DbDriver = file.ReadString(Section, DbDriverKey, settings.DbDriver);
-    settings.DbFolder = file.ReadString(Section, DbFolderKey, settings.DbFolder);
-    settings.OdbcDriver = file.ReadString(Section, OdbcDriverKey, settings.OdbcDriver);
-    settings.OdbcAttributes = file.ReadString(Section, OdbcAttributesKey, settings.OdbcAttributes);
+    settings.ProtocolFolder =
+        file.ReadString(OmicronReportsSection, ProtocolFolderKey, settings.ProtocolFolder);
+    settings.DbDriver = file.ReadString(OmicronReportsSection, DbDriverKey, settings.DbDriver);
+    settings.DbFolder = file.ReadString(OmicronReportsSection, DbFolderKey, settings.DbFolder);
+    settings.OdbcDriver = file.ReadString(OmicronReportsSection, OdbcDriverKey, settings.OdbcDriver);
+    settings.OdbcAttributes =
+        file.ReadString(OmicronReportsSection, OdbcAttributesKey, settings.OdbcAttributes);
     // A time-out of 0 means "wait without end" to an ODBC driver; the connection must give up.
-    const int timeout = file.ReadInteger(Section, DbLoginTimeoutKey, DefaultLoginTimeout);
+    const int timeout = file.ReadInteger(OmicronReportsSection, DbLoginTimeoutKey, DefaultLoginTimeout);
     settings.DbLoginTimeout = timeout > 0 ? timeout : DefaultLoginTimeout;
     SetOmicronReportSettings(settings);
   };
   section.Write = [keys](TSettingsFile& file) {
     const TOmicronReportSettings settings = OmicronReportSettings();
-    if (keys->ProtocolFolder) file.WriteString(Section, ProtocolFolderKey, settings.ProtocolFolder);
-    if (keys->DbDriver) file.WriteString(Section, DbDriverKey, settings.DbDriver);
-    if (keys->DbFolder) file.WriteString(Section, DbFolderKey, settings.DbFolder);
-    if (keys->OdbcDriver) file.WriteString(Section, OdbcDriverKey, settings.OdbcDriver);
-    if (keys->OdbcAttributes) file.WriteString(Section, OdbcAttributesKey, settings.OdbcAttributes);
-    if (keys->DbLoginTimeout) file.WriteInteger(Section, DbLoginTimeoutKey, settings.DbLoginTimeout);
+    if (keys->ProtocolFolder)
+      file.WriteString(OmicronReportsSection, ProtocolFolderKey, settings.ProtocolFolder);
+    if (keys->DbDriver) file.WriteString(OmicronReportsSection, DbDriverKey, settings.DbDriver);
+    if (keys->DbFolder) file.WriteString(OmicronReportsSection, DbFolderKey, settings.DbFolder);
+    if (keys->OdbcDriver) file.WriteString(OmicronReportsSection, OdbcDriverKey, settings.OdbcDriver);
+    if (keys->OdbcAttributes)
+      file.WriteString(OmicronReportsSection, OdbcAttributesKey, settings.OdbcAttributes);
+    if (keys->DbLoginTimeout)
+      file.WriteInteger(OmicronReportsSection, DbLoginTimeoutKey, settings.DbLoginTimeout);
   };
   return section;
 }

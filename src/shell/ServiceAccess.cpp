@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("ServiceAccess");
+const QString ServiceAccessSection = QStringLiteral("ServiceAccess");
 const QString ServicePasswordKey = QStringLiteral("ServicePassword");
 const QString TechnologicalCodeKey = QStringLiteral("TechnologicalCode");
 const QString ReprogrammingCodeKey = QStringLiteral("ReprogrammingCode");
@@ -38,8 +38,8 @@ struct THeld {
 
 /// The stored value when the key is there and not empty.
 bool ReadSecret(const TSettingsFile& file, const QString& key, QString& value) {
-  if (!file.KeyExists(Section, key)) return false;
-  const QString stored = file.ReadString(Section, key, QString());
+  if (!file.KeyExists(ServiceAccessSection, key)) return false;
+  const QString stored = file.ReadString(ServiceAccessSection, key, QString());
   if (!stored.isEmpty()) value = stored;
   return true;
 }
@@ -68,7 +68,7 @@ void ResetServiceAccess() {
 TSettingsSection ServiceAccessSettingsSection() {
   auto held = std::make_shared<THeld>();
   TSettingsSection section;
-  section.Name = Section;
+  section.Name = ServiceAccessSection;
   section.Read = [held](const TSettingsFile& file) {
     QString password = GetServicePassword();
     held->ServicePassword = ReadSecret(file, ServicePasswordKey, password);
@@ -78,10 +78,14 @@ TSettingsSection ServiceAccessSettingsSection() {
     held->ZigBeeSampleKey = ReadSecret(file, ZigBeeSampleKeyKey, ZigBeeSampleKeySetting());
   };
   section.Write = [held](TSettingsFile& file) {
-    if (held->ServicePassword) file.WriteString(Section, ServicePasswordKey, GetServicePassword());
-    if (held->TechnologicalCode) file.WriteString(Section, TechnologicalCodeKey, TechnologicalCodeSetting());
-    if (held->ReprogrammingCode) file.WriteString(Section, ReprogrammingCodeKey, ReprogrammingCodeSetting());
-    if (held->ZigBeeSampleKey) file.WriteString(Section, ZigBeeSampleKeyKey, ZigBeeSampleKeySetting());
+    if (held->ServicePassword)
+      file.WriteString(ServiceAccessSection, ServicePasswordKey, GetServicePassword());
+    if (held->TechnologicalCode)
+      file.WriteString(ServiceAccessSection, TechnologicalCodeKey, TechnologicalCodeSetting());
+    if (held->ReprogrammingCode)
+      file.WriteString(ServiceAccessSection, ReprogrammingCodeKey, ReprogrammingCodeSetting());
+    if (held->ZigBeeSampleKey)
+      file.WriteString(ServiceAccessSection, ZigBeeSampleKeyKey, ZigBeeSampleKeySetting());
   };
   return section;
 }

@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString MainPar = QStringLiteral("MainPar");
-
 constexpr int FirstChannelPort = 1;
 constexpr int FirstMeterAddress = 1;
 
@@ -25,7 +23,7 @@ QString ItemKey(int channel, const char* name, int item) {
 TChProp ReadChannel(const TSettingsFile& file, int i, int port) {
   TChProp p = DefaultSettingsChannel();
   auto integer = [&](const char* name, int defaultValue) {
-    return file.ReadInteger(MainPar, ChannelKey(i, name), defaultValue);
+    return file.ReadInteger(TSettingsFile::MainParSection, ChannelKey(i, name), defaultValue);
   };
   p.ComPort = port;
   p.BaudRate = integer("ChBoudrate", 9600);
@@ -34,11 +32,13 @@ TChProp ReadChannel(const TSettingsFile& file, int i, int port) {
   p.LogLevel = integer("ChDebug", 2);
   p.RetryCount = integer("ChRetryCount", 3);
   p.AnswerTimeout = integer("ChTimeout", 500);
-  p.IpAddress = file.ReadString(MainPar, ChannelKey(i, "ChIPAdr"), QLatin1String(DefaultChannelIpAddress));
+  p.IpAddress = file.ReadString(TSettingsFile::MainParSection, ChannelKey(i, "ChIPAdr"),
+                                QLatin1String(DefaultChannelIpAddress));
   p.IpPort = integer("ChIPPort", 5050);
-  p.PhoneNumber = file.ReadString(MainPar, ChannelKey(i, "ChPhoneNumber"), QString());
+  p.PhoneNumber = file.ReadString(TSettingsFile::MainParSection, ChannelKey(i, "ChPhoneNumber"), QString());
   p.GsmDataComPort = integer("ComPortNumGSMData", 1);
-  p.UseGsmDataComPort = file.ReadBool(MainPar, ChannelKey(i, "UseGSMDataCOMPort"), false);
+  p.UseGsmDataComPort =
+      file.ReadBool(TSettingsFile::MainParSection, ChannelKey(i, "UseGSMDataCOMPort"), false);
   p.ModemConnectTimeout = integer("ChTaModemConnect", 60000);
   p.ModemDialAttempts = integer("ChRepCountModemConnect", 1);
   p.GprsCallByPhone = integer("ChGPRSByPhone", 1) != 0;
@@ -48,7 +48,8 @@ TChProp ReadChannel(const TSettingsFile& file, int i, int port) {
   p.ModemCommands.clear();
   const int commands = integer("ChModemCmdCount", 0);
   for (int k = 0; k < commands; ++k) {
-    const QString command = file.ReadString(MainPar, ItemKey(i, "ChModemCmd", k), QString());
+    const QString command =
+        file.ReadString(TSettingsFile::MainParSection, ItemKey(i, "ChModemCmd", k), QString());
     // An empty command ends the list: what follows it is not read.
     if (command.isEmpty()) break;
     p.ModemCommands.append(command);
@@ -57,11 +58,12 @@ TChProp ReadChannel(const TSettingsFile& file, int i, int port) {
 }
 
 void ReadMeters(const TSettingsFile& file, TAllChannelsZovSc& list, int i) {
-  int address = file.ReadInteger(MainPar, ItemKey(i, "SchAdr", 0), i == 0 ? FirstMeterAddress : -1);
+  int address = file.ReadInteger(TSettingsFile::MainParSection, ItemKey(i, "SchAdr", 0),
+                                 i == 0 ? FirstMeterAddress : -1);
   for (int m = 1; address >= 0; ++m) {
     // A network address is one byte: the low byte of what is stored.
     list.AddMeter(static_cast<std::uint8_t>(address & 0xFF));
-    address = file.ReadInteger(MainPar, ItemKey(i, "SchAdr", m), -1);
+    address = file.ReadInteger(TSettingsFile::MainParSection, ItemKey(i, "SchAdr", m), -1);
   }
 }
 
@@ -92,13 +94,13 @@ TChProp DefaultSettingsChannel() {
 }
 
 void ReadChannelTree(const TSettingsFile& file, TAllChannelsZovSc& list) {
-  int port = file.ReadInteger(MainPar, ChannelKey(0, "ChComPort"), FirstChannelPort);
+  int port = file.ReadInteger(TSettingsFile::MainParSection, ChannelKey(0, "ChComPort"), FirstChannelPort);
   for (int i = 0; port != 0;) {
     // A refused channel (its port is taken) keeps its meters out: they would land in the channel
     // read before it.
     if (list.AddChannel(ReadChannel(file, i, port)) != nullptr) ReadMeters(file, list, i);
     ++i;
-    port = file.ReadInteger(MainPar, ChannelKey(i, "ChComPort"), 0);
+    port = file.ReadInteger(TSettingsFile::MainParSection, ChannelKey(i, "ChComPort"), 0);
   }
   // A file whose first port reads 0 yields no channel, and the list stays empty: every action
   // refuses quietly without a selected channel.
@@ -110,7 +112,7 @@ void WriteChannelTree(TSettingsFile& file, TAllChannelsZovSc& list) {
     TChProp p;
     list.ReadChannelProperties(channel, p);
     auto integer = [&](const char* name, int value) {
-      file.WriteInteger(MainPar, ChannelKey(i, name), value);
+      file.WriteInteger(TSettingsFile::MainParSection, ChannelKey(i, name), value);
     };
     integer("ChComPort", p.ComPort);
     integer("ChDebug", p.LogLevel);
@@ -119,11 +121,11 @@ void WriteChannelTree(TSettingsFile& file, TAllChannelsZovSc& list) {
     integer("ChParity", p.Parity);
     integer("ChType", p.ChannelType);
     integer("ChTimeout", p.AnswerTimeout);
-    file.WriteString(MainPar, ChannelKey(i, "ChIPAdr"), p.IpAddress);
+    file.WriteString(TSettingsFile::MainParSection, ChannelKey(i, "ChIPAdr"), p.IpAddress);
     integer("ChIPPort", p.IpPort);
-    file.WriteString(MainPar, ChannelKey(i, "ChPhoneNumber"), p.PhoneNumber);
+    file.WriteString(TSettingsFile::MainParSection, ChannelKey(i, "ChPhoneNumber"), p.PhoneNumber);
     integer("ComPortNumGSMData", p.GsmDataComPort);
-    file.WriteBool(MainPar, ChannelKey(i, "UseGSMDataCOMPort"), p.UseGsmDataComPort);
+    file.WriteBool(TSettingsFile::MainParSection, ChannelKey(i, "UseGSMDataCOMPort"), p.UseGsmDataComPort);
     integer("ChTaModemConnect", p.ModemConnectTimeout);
     integer("ChRepCountModemConnect", p.ModemDialAttempts);
     integer("ChTaWaitConnectSch", p.MeterConnectTimeout);
@@ -132,9 +134,9 @@ void WriteChannelTree(TSettingsFile& file, TAllChannelsZovSc& list) {
     integer("TimeOutCh", p.IdleTimeout);
     integer("ChModemCmdCount", static_cast<int>(p.ModemCommands.size()));
     for (int k = 0; k < p.ModemCommands.size(); ++k)
-      file.WriteString(MainPar, ItemKey(i, "ChModemCmd", k), p.ModemCommands[k]);
+      file.WriteString(TSettingsFile::MainParSection, ItemKey(i, "ChModemCmd", k), p.ModemCommands[k]);
     int m = 0;
     for (const auto& meter : channel->Meters)
-      file.WriteInteger(MainPar, ItemKey(i, "SchAdr", m++), meter->Address);
+      file.WriteInteger(TSettingsFile::MainParSection, ItemKey(i, "SchAdr", m++), meter->Address);
   }
 }

@@ -69,6 +69,9 @@ class ESettingsFileError : public std::runtime_error {
 
 class TSettingsFile {
  public:
+  /// The section of the window, its folders and switches, and of the channel tree.
+  inline static const QString MainParSection = QStringLiteral("MainPar");
+
   /// The settings file of this program: the program folder, "/", and the program file's name with
   /// its extension replaced by ".ini" (appended when it has none).
   static QString DefaultPath();

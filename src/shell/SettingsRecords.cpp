@@ -1,10 +1,10 @@
 #include "shell/SettingsRecords.h"
 
 #include "shell/SettingsExchange.h"
+#include "shell/SettingsFile.h"
 
 namespace {
 
-const QString MainPar = QStringLiteral("MainPar");
 const QString LdSchPrm = QStringLiteral("LdSchPrm");
 const QString InterConnectParam = QStringLiteral("InterConnectParam");
 const QString GroupOperParam = QStringLiteral("GroupOperParam");
@@ -12,16 +12,16 @@ const QString GroupOperParam = QStringLiteral("GroupOperParam");
 }  // namespace
 
 void TCtlgMass::Exchange(TSettingsExchange& file) {
-  file.Text(MainPar, QStringLiteral("CtlgSavePoverQ48"), CtlgSavePoverQ48);
-  file.Text(MainPar, QStringLiteral("CtlgSavePoverQ56"), CtlgSavePoverQ56);
-  file.Text(MainPar, QStringLiteral("CtlgSavePoverQ64"), CtlgSavePoverQ64);
-  file.Text(MainPar, QStringLiteral("CtlgSavePoverQRVN"), CtlgSavePoverQRVN);
-  file.Text(MainPar, QStringLiteral("CtlgSavePoverQ92"), CtlgSavePoverQ92);
-  file.Text(MainPar, QStringLiteral("CtlgSaveNastrQ48"), CtlgSaveNastrQ48);
-  file.Text(MainPar, QStringLiteral("CtlgSaveNastrQ56"), CtlgSaveNastrQ56);
-  file.Text(MainPar, QStringLiteral("CtlgSaveNastrQ64"), CtlgSaveNastrQ64);
-  file.Text(MainPar, QStringLiteral("CtlgSaveNastrQRVN"), CtlgSaveNastrQRVN);
-  file.Text(MainPar, QStringLiteral("CtlgSaveNastrQ92"), CtlgSaveNastrQ92);
+  file.Text(TSettingsFile::MainParSection, QStringLiteral("CtlgSavePoverQ48"), CtlgSavePoverQ48);
+  file.Text(TSettingsFile::MainParSection, QStringLiteral("CtlgSavePoverQ56"), CtlgSavePoverQ56);
+  file.Text(TSettingsFile::MainParSection, QStringLiteral("CtlgSavePoverQ64"), CtlgSavePoverQ64);
+  file.Text(TSettingsFile::MainParSection, QStringLiteral("CtlgSavePoverQRVN"), CtlgSavePoverQRVN);
+  file.Text(TSettingsFile::MainParSection, QStringLiteral("CtlgSavePoverQ92"), CtlgSavePoverQ92);
+  file.Text(TSettingsFile::MainParSection, QStringLiteral("CtlgSaveNastrQ48"), CtlgSaveNastrQ48);
+  file.Text(TSettingsFile::MainParSection, QStringLiteral("CtlgSaveNastrQ56"), CtlgSaveNastrQ56);
+  file.Text(TSettingsFile::MainParSection, QStringLiteral("CtlgSaveNastrQ64"), CtlgSaveNastrQ64);
+  file.Text(TSettingsFile::MainParSection, QStringLiteral("CtlgSaveNastrQRVN"), CtlgSaveNastrQRVN);
+  file.Text(TSettingsFile::MainParSection, QStringLiteral("CtlgSaveNastrQ92"), CtlgSaveNastrQ92);
 }
 
 void TLoadSchPOPrm::Exchange(TSettingsExchange& file) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("VklReport");
+const QString VklReportSection = QStringLiteral("VklReport");
 
 template <class Field, class Record>
 concept FieldOf = std::same_as<std::remove_const_t<Field>, Record>;
@@ -95,14 +95,16 @@ class TReader {
  public:
   explicit TReader(const TSettingsFile& file) : File(file) {}
   void Text(const QString& key, QString& field, const QString& defaultValue = QString()) {
-    field = File.ReadString(Section, key, defaultValue);
+    field = File.ReadString(VklReportSection, key, defaultValue);
   }
-  void Lines(const QString& key, QString& field) { field = File.ReadMultiLineText(Section, key, QString()); }
+  void Lines(const QString& key, QString& field) {
+    field = File.ReadMultiLineText(VklReportSection, key, QString());
+  }
   void Date(const QString& key, TDateTime& field, TDateTime defaultValue) {
-    field = File.ReadDate(Section, key, defaultValue);
+    field = File.ReadDate(VklReportSection, key, defaultValue);
   }
   void Flag(const QString& key, bool& field, bool defaultValue) {
-    field = File.ReadBool(Section, key, defaultValue);
+    field = File.ReadBool(VklReportSection, key, defaultValue);
   }
 
  private:
@@ -113,11 +115,13 @@ class TWriter {
  public:
   explicit TWriter(TSettingsFile& file) : File(file) {}
   void Text(const QString& key, const QString& field, const QString& = QString()) {
-    File.WriteString(Section, key, field);
+    File.WriteString(VklReportSection, key, field);
   }
-  void Lines(const QString& key, const QString& field) { File.WriteMultiLineText(Section, key, field); }
-  void Date(const QString& key, TDateTime field, TDateTime) { File.WriteDate(Section, key, field); }
-  void Flag(const QString& key, bool field, bool) { File.WriteBool(Section, key, field); }
+  void Lines(const QString& key, const QString& field) {
+    File.WriteMultiLineText(VklReportSection, key, field);
+  }
+  void Date(const QString& key, TDateTime field, TDateTime) { File.WriteDate(VklReportSection, key, field); }
+  void Flag(const QString& key, bool field, bool) { File.WriteBool(VklReportSection, key, field); }
 
  private:
   TSettingsFile& File;

@@ -52,6 +52,8 @@ class TTreeViewMain final : public QTreeWidget, public TChannelTree {
 
   // ---- Node queries. ----
   static void* ItemData(const QTreeWidgetItem* item);
+  /// The depth of a meter's node: root, channel, meter.
+  static constexpr int MeterLevel = 2;
   /// Depth: 0 for a root.
   static int Level(const QTreeWidgetItem* item);
   /// Position among its siblings (the roots for a root).
