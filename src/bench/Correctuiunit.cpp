@@ -9,21 +9,12 @@
 #include <QVBoxLayout>
 
 #include "platform/HandlerGuard.h"
+#include "platform/NamedWidgets.h"
 #include "platform/NumberText.h"
 #include "platform/Prepstrfloatunit.h"
 #include "platform/Prompt.h"
 
 TCorrectUIForm* CorrectUIForm = nullptr;
-
-namespace {
-
-template <class T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
-
-}  // namespace
 
 TCorrectUIForm::TCorrectUIForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("CorrectUIForm"));

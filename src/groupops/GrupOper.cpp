@@ -15,18 +15,13 @@
 #include <QVBoxLayout>
 
 #include "platform/HandlerGuard.h"
+#include "platform/NamedWidgets.h"
 #include "shell/MainWForm.h"
 #include "shell/TreeViewMain.h"
 
 TFrmGrupOper* FrmGrupOper = nullptr;
 
 namespace {
-
-template <class T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
 
 QCheckBox* AddCheckBox(QLayout* layout, QWidget* parent, const char* name, const QString& caption) {
   auto* box = Named(new QCheckBox(caption, parent), name);

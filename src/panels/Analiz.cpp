@@ -18,6 +18,7 @@
 #include "model/StepReporter.h"
 #include "panels/PanelExchange.h"
 #include "platform/HandlerGuard.h"
+#include "platform/NamedWidgets.h"
 #include "platform/Prompt.h"
 #include "shell/DialogPlacement.h"
 #include "shell/Progressunit.h"
@@ -31,12 +32,6 @@ constexpr std::array<int, TFormAnaliz::QuantityCount> QuantityParameters = {14, 
 const QString RunCaption = QStringLiteral("Идёт опрос счетчика");
 const QString RunText = QStringLiteral("Открытие сеанса обмена");
 constexpr int RunSteps = 26;
-
-template <class T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
 
 QSpinBox* CountEdit(const char* name, int value, QWidget* parent) {
   auto* spin = Named(new QSpinBox(parent), name);

@@ -27,6 +27,7 @@
 #include "model/ValueTexts.h"
 #include "panels/PanelExchange.h"
 #include "platform/HandlerGuard.h"
+#include "platform/NamedWidgets.h"
 #include "platform/Prompt.h"
 
 TEnergyForm* EnergyForm = nullptr;
@@ -44,19 +45,6 @@ const std::array<const char*, GridColumns> GridHeaders = {"Период",
 constexpr std::array<int, GridColumns> ColumnWidths = {169, 102, 112, 106, 116, 131, 132};
 constexpr int MonthGridFirstColumn = 209;
 constexpr int RowHeight = 18;
-
-QLabel* NamedLabel(const QString& text, const char* name, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QLatin1String(name));
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
-template <class T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
 
 QTableWidget* MakeGrid(const char* name, int firstColumnWidth, QWidget* parent) {
   auto* grid = Named(new QTableWidget(1, GridColumns, parent), name);
@@ -141,11 +129,11 @@ TEnergyForm::~TEnergyForm() {
 void TEnergyForm::BuildTopPanel() {
   Panel1 = Named(new QWidget(Client()), "Panel1");
   Panel1->setFixedHeight(71);
-  Label1 = NamedLabel(QStringLiteral("Энергия"), "Label1", Panel1);
+  Label1 = NamedPlainLabel(QStringLiteral("Энергия"), "Label1", Panel1);
   QFont bold = Label1->font();
   bold.setBold(true);
   Label1->setFont(bold);
-  LastTimeLabel = NamedLabel(QStringLiteral("Данные не опрашивались"), "LastTimeLabel", Panel1);
+  LastTimeLabel = NamedPlainLabel(QStringLiteral("Данные не опрашивались"), "LastTimeLabel", Panel1);
   CheckBoxQALL = Named(new QCheckBox(QStringLiteral("Запросить все"), Panel1), "CheckBoxQALL");
   TarifComboBox = Named(new QComboBox(Panel1), "TarifComboBox");
   for (int tariff = 1; tariff <= 8; ++tariff)
@@ -154,7 +142,7 @@ void TEnergyForm::BuildTopPanel() {
   TarifComboBox->setMaxVisibleItems(10);
   TarifComboBox->setCurrentIndex(8);
   ImpCheckBox = Named(new QCheckBox(QStringLiteral("Значения в импульсах"), Panel1), "ImpCheckBox");
-  Label8 = NamedLabel(QStringLiteral("Сохранить в Excel-файл"), "Label8", Panel1);
+  Label8 = NamedPlainLabel(QStringLiteral("Сохранить в Excel-файл"), "Label8", Panel1);
   SaveExcelBtn = Named(new QPushButton(QStringLiteral("..."), Panel1), "SaveExcelBtn");
   SaveExcelBtn->setFixedSize(31, 31);
 
@@ -228,8 +216,8 @@ void TEnergyForm::BuildTabs() {
   IntervalLossStringGrid = MakeGrid("IntervalLossStringGrid", ColumnWidths[0], EnergyLossTabSheet);
   QTekLossButton =
       Named(new QPushButton(QStringLiteral("Запросить мощность"), EnergyLossTabSheet), "QTekLossButton");
-  Label6 = NamedLabel(QStringLiteral("Мощность потерь :"), "Label6", EnergyLossTabSheet);
-  PowerLossLabel = NamedLabel(QStringLiteral("Мощность потерь :"), "PowerLossLabel", EnergyLossTabSheet);
+  Label6 = NamedPlainLabel(QStringLiteral("Мощность потерь :"), "Label6", EnergyLossTabSheet);
+  PowerLossLabel = NamedPlainLabel(QStringLiteral("Мощность потерь :"), "PowerLossLabel", EnergyLossTabSheet);
   QFont bold = PowerLossLabel->font();
   bold.setBold(true);
   PowerLossLabel->setFont(bold);

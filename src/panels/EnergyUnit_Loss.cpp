@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/FloatSpinEdit.h"
 #include "platform/HandlerGuard.h"
+#include "platform/NamedWidgets.h"
 #include "platform/NumberText.h"
 #include "platform/Prepstrfloatunit.h"
 #include "platform/Prompt.h"
@@ -70,12 +71,6 @@ void ReadVersion(TSchZovSc& meter, QWidget* parent) {
   }
   meter.FirmwareMajor = major;
   meter.FirmwareMinor = minor;
-}
-
-template <class T>
-T* Named(T* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "model/CaptionTables.h"
 #include "model/Schzovsc.h"
 #include "platform/HandlerGuard.h"
+#include "platform/NamedWidgets.h"
 #include "platform/Prompt.h"
 #include "protocol/DeviceCatalogueTables.h"
 #include "protocol/EventRecords.h"
@@ -34,18 +35,6 @@ constexpr int TwoColumnWidth = 360;
 constexpr int RowHeight = 20;
 /// A record text this long no longer fits its cell; it is repeated in full below the grid.
 constexpr int LongTextLength = 100;
-
-template <class T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
-
-QLabel* NamedLabel(const QString& text, const char* name, QWidget* parent) {
-  auto* label = Named(new QLabel(text, parent), name);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
 
 QPushButton* DotsButton(const char* name, QWidget* parent) {
   auto* button = Named(new QPushButton(QStringLiteral("..."), parent), name);
@@ -81,9 +70,9 @@ TEventArhForm::TEventArhForm(QWidget* parent) : TScrollWindow(parent, QSize(740,
 
 void TEventArhForm::BuildControls() {
   Panel1 = Named(new QWidget(Client()), "Panel1");
-  Label1 = NamedLabel(QStringLiteral("Журналы событий"), "Label1", Panel1);
+  Label1 = NamedPlainLabel(QStringLiteral("Журналы событий"), "Label1", Panel1);
   ArhNameLabel =
-      NamedLabel(QStringLiteral("Архив выключения/включения счетчика в сеть"), "ArhNameLabel", Panel1);
+      NamedPlainLabel(QStringLiteral("Архив выключения/включения счетчика в сеть"), "ArhNameLabel", Panel1);
   QFont bold = Label1->font();
   bold.setBold(true);
   Label1->setFont(bold);
@@ -92,15 +81,15 @@ void TEventArhForm::BuildControls() {
   AllCheckBox = Named(new QCheckBox(QStringLiteral("Выделить всё"), Panel1), "AllCheckBox");
   ArhTypeLBox = Named(new QListWidget(Panel1), "ArhTypeLBox");
   ArhTypeLBox->setMinimumWidth(330);
-  Label6 = NamedLabel(QStringLiteral("Сохранить в Excel-файл:"), "Label6", Panel1);
+  Label6 = NamedPlainLabel(QStringLiteral("Сохранить в Excel-файл:"), "Label6", Panel1);
   Button5 = DotsButton("Button5", Panel1);
-  Label2 = NamedLabel(QStringLiteral("Объем и размер архива"), "Label2", Panel1);
+  Label2 = NamedPlainLabel(QStringLiteral("Объем и размер архива"), "Label2", Panel1);
   Button1 = DotsButton("Button1", Panel1);
-  Label3 = NamedLabel(QStringLiteral("Состояние архива"), "Label3", Panel1);
+  Label3 = NamedPlainLabel(QStringLiteral("Состояние архива"), "Label3", Panel1);
   Button2 = DotsButton("Button2", Panel1);
-  Label4 = NamedLabel(QStringLiteral("Состояние всех архивов"), "Label4", Panel1);
+  Label4 = NamedPlainLabel(QStringLiteral("Состояние всех архивов"), "Label4", Panel1);
   Button3 = DotsButton("Button3", Panel1);
-  Label5 = NamedLabel(QStringLiteral("Запрос записей по индексу"), "Label5", Panel1);
+  Label5 = NamedPlainLabel(QStringLiteral("Запрос записей по индексу"), "Label5", Panel1);
   Button4 = DotsButton("Button4", Panel1);
 
   auto* top = new QHBoxLayout(Panel1);
@@ -134,11 +123,11 @@ void TEventArhForm::BuildControls() {
 
   Panel2 = Named(new QWidget(Client()), "Panel2");
   Panel4 = Named(new QWidget(Panel2), "Panel4");
-  Label7 = NamedLabel(QStringLiteral("Количество записей в архиве:"), "Label7", Panel4);
-  LabCount = NamedLabel(QStringLiteral("0"), "LabCount", Panel4);
+  Label7 = NamedPlainLabel(QStringLiteral("Количество записей в архиве:"), "Label7", Panel4);
+  LabCount = NamedPlainLabel(QStringLiteral("0"), "LabCount", Panel4);
   Panel3 = Named(new QWidget(Panel2), "Panel3");
   QEventButton = Named(new QPushButton(QStringLiteral("З&апросить"), Panel3), "QEventButton");
-  StrEvent1Label = NamedLabel(QString(), "StrEvent1Label", Panel3);
+  StrEvent1Label = NamedPlainLabel(QString(), "StrEvent1Label", Panel3);
   StrEvent1Label->setWordWrap(true);
   StrEvent1Label->setFixedSize(600, 2 * StrEvent1Label->fontMetrics().lineSpacing() + 4);
   auto* count = new QHBoxLayout(Panel4);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "platform/HandlerGuard.h"
+#include "platform/NamedWidgets.h"
 #include "platform/Prompt.h"
 #include "platform/Win1251.h"
 
@@ -22,12 +23,6 @@ namespace {
 
 constexpr int PasswordLength = 8;
 const QString Caption = QStringLiteral("Инициализация карты MMC");
-
-template <class T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
 
 /// /sys/block/<disk>/removable of the partition's disk ("sdb1" → "sdb").
 bool IsRemovable(const QString& device) {

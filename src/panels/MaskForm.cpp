@@ -13,17 +13,12 @@
 #include <QVBoxLayout>
 
 #include "platform/HandlerGuard.h"
+#include "platform/NamedWidgets.h"
 #include "shell/DialogPlacement.h"
 
 TMaskFrm* MaskFrm = nullptr;
 
 namespace {
-
-template <class T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
 
 QLineEdit* ByteEdit(const char* name, QWidget* parent) {
   auto* edit = Named(new QLineEdit(QStringLiteral("FF"), parent), name);

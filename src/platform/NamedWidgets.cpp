@@ -22,6 +22,12 @@ QLabel* NamedLabel(const QString& text, const char* name, QWidget* parent, bool 
   return label;
 }
 
+QLabel* NamedPlainLabel(const QString& text, const char* name, QWidget* parent) {
+  auto* label = Named(new QLabel(text, parent), name);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
 QPushButton* NamedButton(const QString& text, const char* name, QWidget* parent) {
   return Named(new QPushButton(text, parent), name);
 }

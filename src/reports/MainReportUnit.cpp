@@ -46,7 +46,7 @@ QCheckBox* NamedCheckBox(const char* name, const QString& caption, QWidget* pare
   return box;
 }
 
-QPushButton* NamedButton(const char* name, const QString& caption, QWidget* parent) {
+QPushButton* ReportButton(const char* name, const QString& caption, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QLatin1String(name));
   return button;
@@ -58,7 +58,7 @@ QRadioButton* NamedOption(const char* name, const QString& caption, QWidget* par
   return option;
 }
 
-QLabel* NamedLabel(const char* name, const QString& caption, QWidget* parent) {
+QLabel* ReportLabel(const char* name, const QString& caption, QWidget* parent) {
   auto* label = new QLabel(caption, parent);
   label->setObjectName(QLatin1String(name));
   return label;
@@ -122,17 +122,17 @@ TDateTime MonthStart(TDateTime date, int monthsBack) {
 
 TMainReportForm::TMainReportForm(QWidget* parent)
     : TScrollWindow(parent, QSize(620, 560)),
-      TekDataCheckBox(NamedCheckBox("TekDataCheckBox", QStringLiteral("Текущие данные (напряжение, ток и т. п.)"),
-                                    Client())),
+      TekDataCheckBox(NamedCheckBox("TekDataCheckBox",
+                                    QStringLiteral("Текущие данные (напряжение, ток и т. п.)"), Client())),
       TuneCheckBox(NamedCheckBox("TuneCheckBox", QStringLiteral("Настроечные данные"), Client())),
       QTarifTblCheckBox(NamedCheckBox("QTarifTblCheckBox", QStringLiteral("Тарифное расписание"), Client())),
-      QPowerCommCheckBox(
-          NamedCheckBox("QPowerCommCheckBox", QStringLiteral("Срезы мощности (коммерческий учет)"), Client())),
+      QPowerCommCheckBox(NamedCheckBox("QPowerCommCheckBox",
+                                       QStringLiteral("Срезы мощности (коммерческий учет)"), Client())),
       QPowerTechCheckBox(
           NamedCheckBox("QPowerTechCheckBox", QStringLiteral("Срезы мощности (технический учет)"), Client())),
-      Label1(NamedLabel("Label1", QStringLiteral("Путь для сохранения отчетов:"), Client())),
+      Label1(ReportLabel("Label1", QStringLiteral("Путь для сохранения отчетов:"), Client())),
       eReportPath(new QLineEdit(Client())),
-      changeReportPathButton(NamedButton("changeReportPathButton", QStringLiteral("Выбрать"), Client())),
+      changeReportPathButton(ReportButton("changeReportPathButton", QStringLiteral("Выбрать"), Client())),
       cbrunExcel(NamedCheckBox("cbrunExcel", QStringLiteral("Открыть отчет после формирования"), Client())),
       gbInterval(new QGroupBox(QStringLiteral("Интервал запроса срезов мощности"), Client())),
       AllDataRB(NamedOption("AllDataRB", QStringLiteral("Весь массив срезов мощности"), gbInterval)),
@@ -141,22 +141,22 @@ TMainReportForm::TMainReportForm(QWidget* parent)
       TekMonRB(NamedOption("TekMonRB", QStringLiteral("За текущий месяц"), gbInterval)),
       LastMonRB(NamedOption("LastMonRB", QStringLiteral("За прошлый месяц"), gbInterval)),
       IntervalRBtn(NamedOption("IntervalRBtn", QStringLiteral("Произвольный интервал"), gbInterval)),
-      Label10(NamedLabel("Label10", QStringLiteral("От   "), gbInterval)),
+      Label10(ReportLabel("Label10", QStringLiteral("От   "), gbInterval)),
       BegDateDTP(NamedPicker<QDateEdit>("BegDateDTP", QStringLiteral("dd.MM.yyyy"), gbInterval)),
       BegTimeDTP(NamedPicker<QTimeEdit>("BegTimeDTP", QStringLiteral("HH:mm"), gbInterval)),
-      Label11(NamedLabel("Label11", QStringLiteral("до   "), gbInterval)),
+      Label11(ReportLabel("Label11", QStringLiteral("до   "), gbInterval)),
       EndDateDTP(NamedPicker<QDateEdit>("EndDateDTP", QStringLiteral("dd.MM.yyyy"), gbInterval)),
       EndTimeDTP(NamedPicker<QTimeEdit>("EndTimeDTP", QStringLiteral("HH:mm"), gbInterval)),
       gbEvents(new QGroupBox(QStringLiteral("Журнал событий:"), Client())),
       EventArhCheckListBox(NamedCheckList("EventArhCheckListBox", gbEvents)),
-      btnEventsSelAll(NamedButton("btnEventsSelAll", QStringLiteral("Выделить все"), gbEvents)),
-      btnEventsClearAll(NamedButton("btnEventsClearAll", QStringLiteral("Снять все"), gbEvents)),
+      btnEventsSelAll(ReportButton("btnEventsSelAll", QStringLiteral("Выделить все"), gbEvents)),
+      btnEventsClearAll(ReportButton("btnEventsClearAll", QStringLiteral("Снять все"), gbEvents)),
       GroupBox2(new QGroupBox(QStringLiteral("Показания по энергии:"), Client())),
       TarifCheckListBox(NamedCheckList("TarifCheckListBox", GroupBox2)),
-      btnEnergySelAll(NamedButton("btnEnergySelAll", QStringLiteral("Выделить все"), GroupBox2)),
-      btnEnergyClearAll(NamedButton("btnEnergyClearAll", QStringLiteral("Снять все"), GroupBox2)),
-      OkButton(NamedButton("OkButton", QStringLiteral("Ok"), Client())),
-      CancelButton(NamedButton("CancelButton", QStringLiteral("Отмена"), Client())) {
+      btnEnergySelAll(ReportButton("btnEnergySelAll", QStringLiteral("Выделить все"), GroupBox2)),
+      btnEnergyClearAll(ReportButton("btnEnergyClearAll", QStringLiteral("Снять все"), GroupBox2)),
+      OkButton(ReportButton("OkButton", QStringLiteral("Ok"), Client())),
+      CancelButton(ReportButton("CancelButton", QStringLiteral("Отмена"), Client())) {
   setObjectName(QStringLiteral("MainReportForm"));
   setWindowTitle(QStringLiteral("Выбор параметров запроса к счетчику"));
   setProperty("HelpContext", HelpContext);

@@ -63,21 +63,21 @@ class TVersionStrings {
   QString Translation = DefaultTranslation;
 };
 
-QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent) {
+QLabel* AboutLabel(const char* name, const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QLatin1String(name));
   label->setTextFormat(Qt::PlainText);
   return label;
 }
 
-QPlainTextEdit* NamedMemo(const char* name, const QString& text, QWidget* parent) {
+QPlainTextEdit* AboutMemo(const char* name, const QString& text, QWidget* parent) {
   auto* memo = new QPlainTextEdit(text, parent);
   memo->setObjectName(QLatin1String(name));
   memo->setReadOnly(true);
   return memo;
 }
 
-QPushButton* NamedButton(const char* name, const QString& text, QWidget* parent) {
+QPushButton* AboutButton(const char* name, const QString& text, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(QLatin1String(name));
   return button;
@@ -87,19 +87,19 @@ QPushButton* NamedButton(const char* name, const QString& text, QWidget* parent)
 
 TBasalAboutForm::TBasalAboutForm(QWidget* parent)
     : QDialog(parent),
-      ProgramImage(NamedLabel("ProgramImage", QString(), this)),
-      ImagePanel(NamedLabel("ImagePanel", QString(), this)),
-      ProgramName(NamedLabel("ProgramName", QStringLiteral("Редактор. Версия от "), this)),
-      ProductName(NamedLabel("ProductName", QString(), this)),
-      CopyrightSymbolLabel(NamedLabel("CopyrightSymbolLabel", QStringLiteral("©"), this)),
-      CopyrightLabel(NamedLabel("CopyrightLabel", MakerCopyrightLine(), this)),
-      CompanyURLLabel(NamedLabel("CompanyURLLabel", MakerWebAddress(), this)),
+      ProgramImage(AboutLabel("ProgramImage", QString(), this)),
+      ImagePanel(AboutLabel("ImagePanel", QString(), this)),
+      ProgramName(AboutLabel("ProgramName", QStringLiteral("Редактор. Версия от "), this)),
+      ProductName(AboutLabel("ProductName", QString(), this)),
+      CopyrightSymbolLabel(AboutLabel("CopyrightSymbolLabel", QStringLiteral("©"), this)),
+      CopyrightLabel(AboutLabel("CopyrightLabel", MakerCopyrightLine(), this)),
+      CompanyURLLabel(AboutLabel("CompanyURLLabel", MakerWebAddress(), this)),
       InfoBevel(new QFrame(this)),
-      InfoMemo(NamedMemo("InfoMemo", QStringLiteral("Darodidirido vevozaziz"), this)),
-      Comments(NamedLabel("Comments", QStringLiteral("Разработчики и служба сервисной поддержки: "), this)),
-      DevelopersMemo(NamedMemo("DevelopersMemo", DevelopersList().join(QLatin1Char('\n')), this)),
-      OkBtn(NamedButton("OkBtn", QStringLiteral("OK"), this)),
-      SupportBtn(NamedButton("SupportBtn", QStringLiteral("Поддержка…"), this)),
+      InfoMemo(AboutMemo("InfoMemo", QStringLiteral("Darodidirido vevozaziz"), this)),
+      Comments(AboutLabel("Comments", QStringLiteral("Разработчики и служба сервисной поддержки: "), this)),
+      DevelopersMemo(AboutMemo("DevelopersMemo", DevelopersList().join(QLatin1Char('\n')), this)),
+      OkBtn(AboutButton("OkBtn", QStringLiteral("OK"), this)),
+      SupportBtn(AboutButton("SupportBtn", QStringLiteral("Поддержка…"), this)),
       FileName(ProgramFileName()) {
   setObjectName(QStringLiteral("BasalAboutForm"));
   setWindowTitle(QStringLiteral("О программе"));

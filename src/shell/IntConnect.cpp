@@ -23,20 +23,20 @@ TConnectServer* ConnectServer = nullptr;
 
 namespace {
 
-QLabel* NamedLabel(const char* name, const char* text, QWidget* parent) {
+QLabel* ConnectLabel(const char* name, const char* text, QWidget* parent) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
   label->setObjectName(QString::fromLatin1(name));
   return label;
 }
 
-QLineEdit* NamedEdit(const char* name, QWidget* parent, bool password = false) {
+QLineEdit* ConnectEdit(const char* name, QWidget* parent, bool password = false) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QString::fromLatin1(name));
   if (password) edit->setEchoMode(QLineEdit::Password);
   return edit;
 }
 
-QPushButton* NamedButton(const char* name, const char* text, QWidget* parent) {
+QPushButton* ConnectButton(const char* name, const char* text, QWidget* parent) {
   auto* button = new QPushButton(QString::fromUtf8(text), parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoDefault(false);
@@ -53,29 +53,29 @@ QString ProgramFolderWithSeparator() {
 TConnectServer::TConnectServer(QWidget* parent)
     : QDialog(parent),
       GroupBox1(new QGroupBox(QStringLiteral("Параметры сервера"), this)),
-      Label1(NamedLabel("Label1", "Хост:", GroupBox1)),
-      SrvHost(NamedEdit("SrvHost", GroupBox1)),
-      Label2(NamedLabel("Label2", "Логин:", GroupBox1)),
-      SrvLog(NamedEdit("SrvLog", GroupBox1)),
-      Label3(NamedLabel("Label3", "Пароль:", GroupBox1)),
-      SrvPSWD(NamedEdit("SrvPSWD", GroupBox1, true)),
+      Label1(ConnectLabel("Label1", "Хост:", GroupBox1)),
+      SrvHost(ConnectEdit("SrvHost", GroupBox1)),
+      Label2(ConnectLabel("Label2", "Логин:", GroupBox1)),
+      SrvLog(ConnectEdit("SrvLog", GroupBox1)),
+      Label3(ConnectLabel("Label3", "Пароль:", GroupBox1)),
+      SrvPSWD(ConnectEdit("SrvPSWD", GroupBox1, true)),
       UseProxy(new QCheckBox(QStringLiteral("Использовать параметры прокси"), this)),
       GroupBoxPrPRM(new QGroupBox(QStringLiteral("Параметры прокси"), this)),
-      Label6(NamedLabel("Label6", "Хост:", GroupBoxPrPRM)),
-      ProxyHost(NamedEdit("ProxyHost", GroupBoxPrPRM)),
-      Label5(NamedLabel("Label5", "Логин:", GroupBoxPrPRM)),
-      ProxyLog(NamedEdit("ProxyLog", GroupBoxPrPRM)),
-      Label4(NamedLabel("Label4", "Пароль:", GroupBoxPrPRM)),
-      ProxyPswd(NamedEdit("ProxyPswd", GroupBoxPrPRM, true)),
-      Label7(NamedLabel("Label7", "Порт:", GroupBoxPrPRM)),
-      ProxyPort(NamedEdit("ProxyPort", GroupBoxPrPRM)),
-      Label9(NamedLabel("Label9", "Копируемый файл:", GroupBoxPrPRM)),
-      FTPCTLG(NamedLabel("FTPCTLG", "", GroupBoxPrPRM)),
-      Label8(NamedLabel("Label8", "Каталог сохранения:", this)),
-      LCtlg(NamedLabel("LCtlg", "", this)),
-      Button3(NamedButton("Button3", "...", this)),
-      Button1(NamedButton("Button1", "Соединится", this)),
-      Button2(NamedButton("Button2", "Отмена", this)),
+      Label6(ConnectLabel("Label6", "Хост:", GroupBoxPrPRM)),
+      ProxyHost(ConnectEdit("ProxyHost", GroupBoxPrPRM)),
+      Label5(ConnectLabel("Label5", "Логин:", GroupBoxPrPRM)),
+      ProxyLog(ConnectEdit("ProxyLog", GroupBoxPrPRM)),
+      Label4(ConnectLabel("Label4", "Пароль:", GroupBoxPrPRM)),
+      ProxyPswd(ConnectEdit("ProxyPswd", GroupBoxPrPRM, true)),
+      Label7(ConnectLabel("Label7", "Порт:", GroupBoxPrPRM)),
+      ProxyPort(ConnectEdit("ProxyPort", GroupBoxPrPRM)),
+      Label9(ConnectLabel("Label9", "Копируемый файл:", GroupBoxPrPRM)),
+      FTPCTLG(ConnectLabel("FTPCTLG", "", GroupBoxPrPRM)),
+      Label8(ConnectLabel("Label8", "Каталог сохранения:", this)),
+      LCtlg(ConnectLabel("LCtlg", "", this)),
+      Button3(ConnectButton("Button3", "...", this)),
+      Button1(ConnectButton("Button1", "Соединится", this)),
+      Button2(ConnectButton("Button2", "Отмена", this)),
       Remmemb(new QCheckBox(QStringLiteral("Запомнить параметы соединения"), this)),
       Launcher(new TProcessLauncher(this)) {
   setObjectName(QStringLiteral("ConnectServer"));
