@@ -103,6 +103,9 @@ class TFrmGrupOper : public QWidget, public TGroupPanel {
   bool Running() const { return RunUnderWay; }
 
   // ---- The bodies (GrupOper_Bodies.cpp). ----
+  /// What a line about a failed exchange starts with, in the bodies, the firmware change and the
+  /// GSM modem service alike.
+  inline static const QString ExchangeText = QStringLiteral("Обмен данными - ");
   bool SwitchMeterChannel(bool open);
   bool WaitSeconds(unsigned seconds);
   bool QueryMeterParameters(QStringList& lines);

@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString ExchangeText = QStringLiteral("Обмен данными - ");
 constexpr std::uint8_t FastestSpeedCode = 10;  // 115200 bit/s
 constexpr int CountdownSeconds = 30;
 

@@ -10,12 +10,6 @@
 #include "shell/MainWForm.h"
 #include "shell/Progressunit.h"
 
-namespace {
-
-const QString ExchangeText = QStringLiteral("Обмен данными - ");
-
-}  // namespace
-
 bool TFrmGrupOper::ChangeMeterFirmware(QStringList& lines) {
   if (!QueryMeterParameters(lines)) return false;
   TSchZovSc* meter = Channels->CurrentMeter;

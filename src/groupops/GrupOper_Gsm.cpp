@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString ExchangeText = QStringLiteral("Обмен данными - ");
-
 /// The captions of the seven service values in the record's line.
 const QString ServiceCaptions[7] = {
     QStringLiteral("Размер программы: "),

@@ -34,27 +34,28 @@ TEnergyForm* EnergyForm = nullptr;
 
 namespace {
 
-constexpr int GridColumns = 7;
-const std::array<const char*, GridColumns> GridHeaders = {"Период",
-                                                          "Активная прямая",
-                                                          "Активная обратная",
-                                                          "Реактивная прямая",
-                                                          "Реактивная обратная",
-                                                          "Суммарная активная",
-                                                          "Суммарная реактивная"};
-constexpr std::array<int, GridColumns> ColumnWidths = {169, 102, 112, 106, 116, 131, 132};
+constexpr int EnergyGridColumns = 7;
+const std::array<const char*, EnergyGridColumns> GridHeaders = {"Период",
+                                                                "Активная прямая",
+                                                                "Активная обратная",
+                                                                "Реактивная прямая",
+                                                                "Реактивная обратная",
+                                                                "Суммарная активная",
+                                                                "Суммарная реактивная"};
+constexpr std::array<int, EnergyGridColumns> ColumnWidths = {169, 102, 112, 106, 116, 131, 132};
 constexpr int MonthGridFirstColumn = 209;
-constexpr int RowHeight = 18;
+constexpr int EnergyRowHeight = 18;
 
 QTableWidget* MakeGrid(const char* name, int firstColumnWidth, QWidget* parent) {
-  auto* grid = Named(new QTableWidget(1, GridColumns, parent), name);
+  auto* grid = Named(new QTableWidget(1, EnergyGridColumns, parent), name);
   QStringList headers;
   for (const char* header : GridHeaders) headers << QString::fromUtf8(header);
   grid->setHorizontalHeaderLabels(headers);
   grid->verticalHeader()->hide();
-  grid->verticalHeader()->setDefaultSectionSize(RowHeight);
+  grid->verticalHeader()->setDefaultSectionSize(EnergyRowHeight);
   grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  for (int column = 0; column < GridColumns; ++column) grid->setColumnWidth(column, ColumnWidths[column]);
+  for (int column = 0; column < EnergyGridColumns; ++column)
+    grid->setColumnWidth(column, ColumnWidths[column]);
   grid->setColumnWidth(0, firstColumnWidth);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->setSelectionMode(QAbstractItemView::SingleSelection);

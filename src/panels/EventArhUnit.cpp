@@ -32,7 +32,7 @@ namespace {
 
 constexpr int OneColumnWidth = 720;
 constexpr int TwoColumnWidth = 360;
-constexpr int RowHeight = 20;
+constexpr int JournalRowHeight = 20;
 /// A record text this long no longer fits its cell; it is repeated in full below the grid.
 constexpr int LongTextLength = 100;
 
@@ -115,7 +115,7 @@ void TEventArhForm::BuildControls() {
 
   EventArhStringGrid = Named(new QTableWidget(1, 1, Client()), "EventArhStringGrid");
   EventArhStringGrid->verticalHeader()->hide();
-  EventArhStringGrid->verticalHeader()->setDefaultSectionSize(RowHeight);
+  EventArhStringGrid->verticalHeader()->setDefaultSectionSize(JournalRowHeight);
   EventArhStringGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   EventArhStringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   EventArhStringGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);

@@ -20,7 +20,7 @@ namespace {
 
 const QString JournalQueryCaption = QStringLiteral("Запрос журнала событий");
 const QString JournalExchangeCaption = QStringLiteral("Обмен со счетчиком");
-const QString ExchangeText = QStringLiteral("Подождите идёт опрос счетчика");
+const QString JournalExchangeText = QStringLiteral("Подождите идёт опрос счетчика");
 
 /// How one exchange of the panel went: whether its read ran and succeeded, and whether the session
 /// was closed after it.
@@ -56,7 +56,7 @@ void TEventArhForm::QEventButtonClick() {
   std::array<std::uint8_t, (EventJournalCount + 7) / 8> mask{};
   for (int i = 0; i < ArhTypeLBox->count() && i < EventJournalCount; ++i)
     if (ArhTypeLBox->item(i)->checkState() == Qt::Checked) SetBit(mask.data(), i);
-  const TOutcome outcome = RunExchange(*GetChannels(), JournalExchangeCaption, ExchangeText, 1,
+  const TOutcome outcome = RunExchange(*GetChannels(), JournalExchangeCaption, JournalExchangeText, 1,
                                        [&mask](TSchZovSc& m, QString& error, TStepReporter& steps) {
                                          return m.ReadJournals(mask, error, &steps);
                                        });
@@ -81,7 +81,7 @@ void TEventArhForm::ReadMeterParameters() {
 
 bool TEventArhForm::RunServiceQuery(TWorker worker) {
   if (SelectedMeter() == nullptr) return false;
-  const TOutcome outcome = RunExchange(*GetChannels(), JournalExchangeCaption, ExchangeText, 1,
+  const TOutcome outcome = RunExchange(*GetChannels(), JournalExchangeCaption, JournalExchangeText, 1,
                                        [this, worker](TSchZovSc&, QString& error, TStepReporter& steps) {
                                          return (this->*worker)(error, steps);
                                        });

@@ -22,7 +22,7 @@ TMMCInitForm* MMCInitForm = nullptr;
 namespace {
 
 constexpr int PasswordLength = 8;
-const QString Caption = QStringLiteral("Инициализация карты MMC");
+const QString MmcCaption = QStringLiteral("Инициализация карты MMC");
 
 /// /sys/block/<disk>/removable of the partition's disk ("sdb1" → "sdb").
 bool IsRemovable(const QString& device) {
@@ -52,7 +52,7 @@ std::vector<TFlashDrive> MountedDrives() {
 
 TMMCInitForm::TMMCInitForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("MMCInitForm"));
-  setWindowTitle(Caption);
+  setWindowTitle(MmcCaption);
   auto* layout = new QVBoxLayout(this);
   FlashDriveComboBox = Named(new QComboBox(this), "FlashDriveComboBox");
   layout->addWidget(FlashDriveComboBox);
@@ -97,18 +97,20 @@ bool TMMCInitForm::AddButtonClick() {
   bool number = false;
   const qulonglong serial = SerialEdit->text().trimmed().toULongLong(&number);
   if (!number || serial > 0xFFFFFFFFull) {
-    Prompt().Warn(Caption, QStringLiteral("Заводской номер должен быть целым числом от 0 до 4294967295"), this);
+    Prompt().Warn(MmcCaption, QStringLiteral("Заводской номер должен быть целым числом от 0 до 4294967295"),
+                  this);
     return false;
   }
   for (const TInitMMCInf& entry : Entries)
     if (entry.SerialNumber == serial) {
-      Prompt().Warn(Caption, QStringLiteral("Счетчик с таким заводским номером уже есть в списке"), this);
+      Prompt().Warn(MmcCaption, QStringLiteral("Счетчик с таким заводским номером уже есть в списке"), this);
       return false;
     }
   const QString password = PasswordEdit->text();
   QByteArray encoded;
   if (password.size() > PasswordLength || !EncodeWin1251Strict(password, encoded)) {
-    Prompt().Warn(Caption, QStringLiteral("Пароль - не более 8 символов кодовой страницы Windows-1251"), this);
+    Prompt().Warn(MmcCaption, QStringLiteral("Пароль - не более 8 символов кодовой страницы Windows-1251"),
+                  this);
     return false;
   }
   Entries.push_back({static_cast<std::uint32_t>(serial), password});

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int ColumnCount = 10;
+constexpr int TransformerColumnCount = 10;
 
 /// The file's lines: CR LF, a lone LF and a lone CR each end one; no empty line after a final break.
 QStringList SplitLines(const QString& text) {
@@ -43,9 +43,9 @@ QStringList SplitLines(const QString& text) {
 
 /// Cuts the line at its first ";" once per column. Nine columns get "1" as the tenth; anything after
 /// a tenth ";" is dropped. False when fewer than eight ";" are in the line.
-bool SplitColumns(const QString& line, std::array<QString, ColumnCount>& columns) {
+bool SplitColumns(const QString& line, std::array<QString, TransformerColumnCount>& columns) {
   QString rest = line;
-  for (int column = 0; column < ColumnCount; ++column) {
+  for (int column = 0; column < TransformerColumnCount; ++column) {
     const qsizetype cut = rest.indexOf(QLatin1Char(';'));
     if (cut >= 0) {
       columns[std::size_t(column)] = rest.left(cut);
@@ -81,7 +81,7 @@ const std::array<TNumberColumn, 7> NumberColumns = {{
 
 /// One line into a row; false with the failure's text.
 bool ParseRow(const QString& line, TLossEngPrmCalcBase& row, QString& message) {
-  std::array<QString, ColumnCount> columns;
+  std::array<QString, TransformerColumnCount> columns;
   if (!SplitColumns(line, columns)) {
     message = QStringLiteral("Ошибка в формате Файла! (число столбцов)");
     return false;

@@ -9,6 +9,7 @@
 
 #include "driver/DriverCatalogueTexts.h"
 #include "platform/HandlerGuard.h"
+#include "platform/NamedWidgets.h"
 #include "platform/Prompt.h"
 #include "protocol/DeviceCatalogueTables.h"
 #include "shell/OkCancelDialog.h"
@@ -26,21 +27,15 @@ QLineEdit* PasswordEdit(QWidget* parent, const char* name) {
   return edit;
 }
 
-QLabel* Caption(QWidget* parent, const char* name, const QString& text) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QLatin1String(name));
-  return label;
-}
-
 }  // namespace
 
 TPasswordsChangeForm::TPasswordsChangeForm(QWidget* parent)
     : QDialog(parent),
-      Label1(Caption(this, "Label1", QStringLiteral("Уровень доступа :"))),
+      Label1(NamedLabel(QStringLiteral("Уровень доступа :"), "Label1", this)),
       UserLevelComboBox(new QComboBox(this)),
-      Label2(Caption(this, "Label2", QStringLiteral("Введите пароль администратора"))),
-      Label3(Caption(this, "Label3", QStringLiteral("Введите новый пароль"))),
-      Label4(Caption(this, "Label4", QStringLiteral("Повторите новый пароль"))),
+      Label2(NamedLabel(QStringLiteral("Введите пароль администратора"), "Label2", this)),
+      Label3(NamedLabel(QStringLiteral("Введите новый пароль"), "Label3", this)),
+      Label4(NamedLabel(QStringLiteral("Повторите новый пароль"), "Label4", this)),
       L1OldPassEdit(PasswordEdit(this, "L1OldPassEdit")),
       L1NewPassEdit(PasswordEdit(this, "L1NewPassEdit")),
       L1ReEnterNewPassEdit(PasswordEdit(this, "L1ReEnterNewPassEdit")),

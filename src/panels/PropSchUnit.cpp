@@ -21,6 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/HandlerGuard.h"
+#include "platform/NamedWidgets.h"
 #include "platform/NumberText.h"
 #include "platform/Prompt.h"
 #include "protocol/DeviceCatalogueTables.h"
@@ -47,13 +48,6 @@ namespace {
 constexpr QSize PanelSize{945, 770};
 constexpr int TsColumns = 4;
 
-QLabel* Caption(QWidget* parent, const char* name, const QString& text) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QLatin1String(name));
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
 /// A value field: read-only, borderless, bold, "Неизвестно" until a refresh writes it. Texts from
 /// the meter land here, so they are never taken as markup.
 QLineEdit* Value(QWidget* parent, const char* name) {
@@ -77,7 +71,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
 }
 
 QLabel* PendingLabel(QWidget* parent, const char* name) {
-  QLabel* label = Caption(parent, name, QString());
+  QLabel* label = NamedPlainLabel(QString(), name, parent);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, QColor(128, 0, 0));
   label->setPalette(palette);
@@ -123,11 +117,11 @@ TPropSchForm::TPropSchForm(QWidget* parent) : TScrollWindow(parent, PanelSize) {
 
 void TPropSchForm::BuildTopPanel() {
   QWidget* c = Client();
-  Label1 = Caption(c, "Label1", QStringLiteral("Параметры счетчика"));
+  Label1 = NamedPlainLabel(QStringLiteral("Параметры счетчика"), "Label1", c);
   QFont bold = Label1->font();
   bold.setBold(true);
   Label1->setFont(bold);
-  Label18 = Caption(c, "Label18", QStringLiteral("Текущий уровень доступа к счетчику:"));
+  Label18 = NamedPlainLabel(QStringLiteral("Текущий уровень доступа к счетчику:"), "Label18", c);
   UserLevelEdit = Value(c, "UserLevelEdit");
   ChangeUserButton = Button(c, "ChangeUserButton", QStringLiteral("..."));
   ChangeAdrButton = Button(c, "ChangeAdrButton", QStringLiteral("..."));
@@ -142,7 +136,7 @@ void TPropSchForm::BuildTopPanel() {
       {"Label32", QStringLiteral("Изменить пароль")}};
   QPushButton* const buttons[] = {ChangeUserButton, ChangeAdrButton, ChangePaswButton};
   for (int i = 0; i < 3; ++i) {
-    top->addWidget(Caption(c, rows[i].first, rows[i].second), i, 2);
+    top->addWidget(NamedPlainLabel(rows[i].second, rows[i].first, c), i, 2);
     top->addWidget(buttons[i], i, 3);
   }
   static_cast<QBoxLayout*>(c->layout())->addLayout(top);
@@ -151,37 +145,37 @@ void TPropSchForm::BuildTopPanel() {
 void TPropSchForm::BuildColumns() {
   QWidget* c = Client();
   // Left column.
-  Label4 = Caption(c, "Label4", QStringLiteral("Адрес:"));
+  Label4 = NamedPlainLabel(QStringLiteral("Адрес:"), "Label4", c);
   AdrSchLabel = Value(c, "AdrSchLabel");
-  Label2 = Caption(c, "Label2", QStringLiteral("Версия метрологически значимой части ПО:"));
+  Label2 = NamedPlainLabel(QStringLiteral("Версия метрологически значимой части ПО:"), "Label2", c);
   VerPoLabel = Value(c, "VerPoLabel");
-  Label12 = Caption(c, "Label12", QStringLiteral("Код счетчика:"));
+  Label12 = NamedPlainLabel(QStringLiteral("Код счетчика:"), "Label12", c);
   TextTypeSchLabel = Value(c, "TextTypeSchLabel");
-  Label3 = Caption(c, "Label3", QStringLiteral("Заводской номер:"));
+  Label3 = NamedPlainLabel(QStringLiteral("Заводской номер:"), "Label3", c);
   SerNumEdit = Value(c, "SerNumEdit");
-  Label6 = Caption(c, "Label6", QStringLiteral("Наименование точки учета:"));
+  Label6 = NamedPlainLabel(QStringLiteral("Наименование точки учета:"), "Label6", c);
   NameTochEdit = Value(c, "NameTochEdit");
-  Label7 = Caption(c, "Label7", QStringLiteral("Коэффициент трансформации по току:"));
+  Label7 = NamedPlainLabel(QStringLiteral("Коэффициент трансформации по току:"), "Label7", c);
   KILabel = Value(c, "KILabel");
-  Label8 = Caption(c, "Label8", QStringLiteral("Коэффициент трансформации по напряжению:"));
+  Label8 = NamedPlainLabel(QStringLiteral("Коэффициент трансформации по напряжению:"), "Label8", c);
   KULabel = Value(c, "KULabel");
-  Label9 = Caption(c, "Label9", QStringLiteral("Интервал интегрирования коммерческого учета:"));
+  Label9 = NamedPlainLabel(QStringLiteral("Интервал интегрирования коммерческого учета:"), "Label9", c);
   SumCommerchLabel = Value(c, "SumCommerchLabel");
   NewIntSumCLabel = PendingLabel(c, "NewIntSumCLabel");
-  Label10 = Caption(c, "Label10", QStringLiteral("Интервал интегрирования технического учета:"));
+  Label10 = NamedPlainLabel(QStringLiteral("Интервал интегрирования технического учета:"), "Label10", c);
   SumTechLabel = Value(c, "SumTechLabel");
   NewIntSumTLabel = PendingLabel(c, "NewIntSumTLabel");
-  Label17 = Caption(c, "Label17", QStringLiteral("Время работы с момента сброса показаний :"));
+  Label17 = NamedPlainLabel(QStringLiteral("Время работы с момента сброса показаний :"), "Label17", c);
   WorkTimeLabel = Value(c, "WorkTimeLabel");
-  Label16 = Caption(c, "Label16", QStringLiteral("Дата последнего сеанса :"));
+  Label16 = NamedPlainLabel(QStringLiteral("Дата последнего сеанса :"), "Label16", c);
   LastAuthLabel = Value(c, "LastAuthLabel");
-  TypeShemaLabel = Caption(c, "TypeShemaLabel", QStringLiteral("Конфигурация подключения счетчика:"));
+  TypeShemaLabel = NamedPlainLabel(QStringLiteral("Конфигурация подключения счетчика:"), "TypeShemaLabel", c);
   lbTypeShemaText = Value(c, "lbTypeShemaText");
-  LabelMD5 = Caption(c, "LabelMD5", QStringLiteral("Контрольная сумма ПО счетчика (CRC32): "));
+  LabelMD5 = NamedPlainLabel(QStringLiteral("Контрольная сумма ПО счетчика (CRC32): "), "LabelMD5", c);
   EditMD5 = Value(c, "EditMD5");
   LabelMD5->hide();
   EditMD5->hide();
-  Label34 = Caption(c, "Label34", QStringLiteral("Версия коммуникационной части ПО:"));
+  Label34 = NamedPlainLabel(QStringLiteral("Версия коммуникационной части ПО:"), "Label34", c);
   txtTestSoftwareVersion = Value(c, "txtTestSoftwareVersion");
 
   LeftColumn = new QGridLayout;
@@ -211,31 +205,31 @@ void TPropSchForm::BuildColumns() {
   pair(Label34, txtTestSoftwareVersion);
 
   // Right column.
-  Label11 = Caption(c, "Label11", QStringLiteral("Дата изготовления:"));
+  Label11 = NamedPlainLabel(QStringLiteral("Дата изготовления:"), "Label11", c);
   ReleaseDateLabel = Value(c, "ReleaseDateLabel");
-  Label21 = Caption(c, "Label21", QStringLiteral("Производственный идентификатор:"));
+  Label21 = NamedPlainLabel(QStringLiteral("Производственный идентификатор:"), "Label21", c);
   PlantIdLabel = Value(c, "PlantIdLabel");
   Label21->hide();
   PlantIdLabel->hide();
-  Label33 = Caption(c, "Label33", QStringLiteral("Дата поверки:"));
+  Label33 = NamedPlainLabel(QStringLiteral("Дата поверки:"), "Label33", c);
   PoverDateLabel = Value(c, "PoverDateLabel");
-  Label13 = Caption(c, "Label13", QStringLiteral("Постоянная счетчика в режиме телеметрии:"));
+  Label13 = NamedPlainLabel(QStringLiteral("Постоянная счетчика в режиме телеметрии:"), "Label13", c);
   ConstTMSchLabel = Value(c, "ConstTMSchLabel");
-  CTSMLabel = Caption(c, "CTSMLabel", QStringLiteral(" "));
-  Label23 = Caption(c, "Label23", QStringLiteral("Постоянная счетчика в режиме поверки:"));
+  CTSMLabel = NamedPlainLabel(QStringLiteral(" "), "CTSMLabel", c);
+  Label23 = NamedPlainLabel(QStringLiteral("Постоянная счетчика в режиме поверки:"), "Label23", c);
   ConstPoverSchLabel = Value(c, "ConstPoverSchLabel");
-  CPSMLabel = Caption(c, "CPSMLabel", QStringLiteral(" "));
-  Label14 = Caption(c, "Label14", QStringLiteral("Номинальное напряжение:"));
+  CPSMLabel = NamedPlainLabel(QStringLiteral(" "), "CPSMLabel", c);
+  Label14 = NamedPlainLabel(QStringLiteral("Номинальное напряжение:"), "Label14", c);
   UNomLabel = Value(c, "UNomLabel");
-  Label15 = Caption(c, "Label15", QStringLiteral("Номинальный ток:"));
+  Label15 = NamedPlainLabel(QStringLiteral("Номинальный ток:"), "Label15", c);
   INomLabel = Value(c, "INomLabel");
-  Label19 = Caption(c, "Label19", QStringLiteral("Наличие интерфейсов:"));
+  Label19 = NamedPlainLabel(QStringLiteral("Наличие интерфейсов:"), "Label19", c);
   TypePortsLabel = Value(c, "TypePortsLabel");
-  Label20 = Caption(c, "Label20", QStringLiteral("Класс точности при измерении активной энергии:"));
+  Label20 = NamedPlainLabel(QStringLiteral("Класс точности при измерении активной энергии:"), "Label20", c);
   ClassTochActLabel = Value(c, "ClassTochActLabel");
-  Label22 = Caption(c, "Label22", QStringLiteral("Класс точности при измерении реактивной энергии:"));
+  Label22 = NamedPlainLabel(QStringLiteral("Класс точности при измерении реактивной энергии:"), "Label22", c);
   ClassTochReactLabel = Value(c, "ClassTochReactLabel");
-  Label25 = Caption(c, "Label25", QStringLiteral("Состояние входов ТС:"));
+  Label25 = NamedPlainLabel(QStringLiteral("Состояние входов ТС:"), "Label25", c);
   SostTS_SGrid = new QTableWidget(2, TsColumns, c);
   SostTS_SGrid->setObjectName(QStringLiteral("SostTS_SGrid"));
   SostTS_SGrid->horizontalHeader()->hide();
@@ -251,7 +245,7 @@ void TPropSchForm::BuildColumns() {
   SostTS_SGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Btn_SMSConfig = Button(c, "Btn_SMSConfig", QStringLiteral("SMS уведомления"));
   Btn_SMSConfig->setEnabled(false);
-  Label30 = Caption(c, "Label30", QStringLiteral("Режим работы:"));
+  Label30 = NamedPlainLabel(QStringLiteral("Режим работы:"), "Label30", c);
   WorkModeLabel = Value(c, "WorkModeLabel");
   WorkModeLabel->setText(QStringLiteral("НЕИЗВЕСТНО"));
 

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int ColumnCount = 5;
+constexpr int SmsColumnCount = 5;
 
 const QString EmptyFieldsQuestion =
     QStringLiteral("Имеются не заполненые поля!\nSMS, содержащие такие поля не будут записаны.\nПродолжить?");
@@ -80,7 +80,7 @@ TSMSConfig_Form::TSMSConfig_Form(QWidget* owner)
       Btn_Add(NamedButton(QStringLiteral("Добавить"), "Btn_Add", this)),
       Btn_Del(NamedButton(QStringLiteral("Удалить"), "Btn_Del", this)),
       LabelEncodingSMS(NamedLabel(QStringLiteral("Кодировка"), "LabelEncodingSMS", this)),
-      StringGrid1(new QTableWidget(2, ColumnCount, this)),
+      StringGrid1(new QTableWidget(2, SmsColumnCount, this)),
       GPnl_Info(new QWidget(this)),
       Lbl_Total(NamedLabel(QStringLiteral("Всего осталось символов:"), "Lbl_Total", this)),
       Lbl_totleft(NamedLabel(QStringLiteral("-"), "Lbl_totleft", this, true)),
@@ -134,7 +134,7 @@ TSMSConfig_Form::TSMSConfig_Form(QWidget* owner)
   // caption and for the longest text it holds.
   const QFontMetrics metrics(StringGrid1->font());
   int width = 50;
-  for (int column = 0; column < ColumnCount; ++column) {
+  for (int column = 0; column < SmsColumnCount; ++column) {
     auto* header = new QTableWidgetItem(TsModuleCaptions[std::size_t(column)]);
     header->setFlags(Qt::ItemIsEnabled);
     header->setBackground(palette().button());
@@ -209,7 +209,7 @@ void TSMSConfig_Form::SetCurrentText(const QString& text) {
 }
 
 void TSMSConfig_Form::EmptyRow(int row) {
-  for (int column = 0; column < ColumnCount; ++column) SetCellText(row, column, QString());
+  for (int column = 0; column < SmsColumnCount; ++column) SetCellText(row, column, QString());
 }
 
 int TSMSConfig_Form::EntryOfRow(int row) const {
@@ -229,7 +229,7 @@ int TSMSConfig_Form::TotalCharsLeft() const {
   int used = 0;
   for (int row = 1; row < StringGrid1->rowCount(); ++row) {
     used += sms_rules::NumbersCharCount;
-    for (int column = 2; column < ColumnCount; ++column) used += int(CellText(row, column).size());
+    for (int column = 2; column < SmsColumnCount; ++column) used += int(CellText(row, column).size());
   }
   return sms_rules::TotalBudget - used;
 }
@@ -312,7 +312,7 @@ void TSMSConfig_Form::WriteToMeter() {
   bool anyEmpty = false, anyInvalid = false, anyCyrillic = false;
   std::vector<bool> complete(std::size_t(StringGrid1->rowCount()), true);
   for (int row = 1; row < StringGrid1->rowCount(); ++row)
-    for (int column = 0; column < ColumnCount; ++column) {
+    for (int column = 0; column < SmsColumnCount; ++column) {
       const QString text = CellText(row, column);
       if (text.isEmpty()) {
         anyEmpty = true;

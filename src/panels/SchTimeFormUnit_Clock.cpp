@@ -24,7 +24,7 @@
 namespace {
 
 const QString ClockQueryCaption = QStringLiteral("Подождите идёт опрос счетчика");
-const QString ExchangeText = QStringLiteral("Обмен со счетчиком");
+const QString ClockExchangeText = QStringLiteral("Обмен со счетчиком");
 const QString CorrectionCaption = QStringLiteral("Коррекция времени");
 constexpr int FamilyPauseMs = 2000;
 
@@ -69,7 +69,7 @@ class TSchTimeForm::TClockRun {
   }
   /// The progress run of `steps` and the session; a failed opening has shown its own box.
   bool Begin(int steps) {
-    channels.BeginProgress(ClockQueryCaption, ExchangeText, steps);
+    channels.BeginProgress(ClockQueryCaption, ClockExchangeText, steps);
     if (meter.OpenSession(M, true) == 0) return true;
     channels.EndProgress();
     return false;
@@ -125,13 +125,13 @@ void TSchTimeForm::SetTimeInPoverka() {
   if (!run || !run->channels.EnsureAccessLevel(1)) return;
   QueryTimeData();
   if (!run->channels.OpenCurrentChannel() || !run->Begin(11)) return;
-  run->channels.SetProgress(ExchangeText, 1);
+  run->channels.SetProgress(ClockExchangeText, 1);
   WriteBackSeasonAndSetClock(*run, true);
 }
 
 void TSchTimeForm::WriteBackSeasonAndSetClock(TClockRun& run, bool positions) {
   const auto step = [&](int position) {
-    if (positions) run.channels.SetProgress(ExchangeText, position);
+    if (positions) run.channels.SetProgress(ClockExchangeText, position);
   };
   TDrvZOVSC& driver = run.driver;
   const std::uint8_t address = run.Address();

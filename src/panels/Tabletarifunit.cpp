@@ -40,7 +40,7 @@ const std::array<QColor, 8> TariffColors = {
 
 namespace {
 
-constexpr int GridColumns = 8;
+constexpr int TariffGridColumns = 8;
 constexpr int GridRows = 7;
 constexpr double BandHeight = 10;
 constexpr int MinutesPerDay = 24 * 60;
@@ -199,7 +199,7 @@ void TTableTarifForm::BuildControls() {
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   TabSheet1 = new QWidget;
   TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-  TarifStringGrid = new QTableWidget(GridRows, GridColumns, TabSheet1);
+  TarifStringGrid = new QTableWidget(GridRows, TariffGridColumns, TabSheet1);
   TarifStringGrid->setObjectName(QStringLiteral("TarifStringGrid"));
   TarifStringGrid->horizontalHeader()->hide();
   TarifStringGrid->verticalHeader()->hide();
@@ -211,7 +211,7 @@ void TTableTarifForm::BuildControls() {
   TarifStringGrid->setContextMenuPolicy(Qt::CustomContextMenu);
   TarifStringGrid->viewport()->installEventFilter(this);
   for (int r = 0; r < GridRows; ++r)
-    for (int c = 0; c < GridColumns; ++c) {
+    for (int c = 0; c < TariffGridColumns; ++c) {
       auto* item = new QTableWidgetItem;
       if (r == 0) item->setFlags(Qt::ItemIsEnabled);
       TarifStringGrid->setItem(r, c, item);
@@ -375,7 +375,7 @@ void TTableTarifForm::ShowSchedule() {
     const QString text = day == nullptr ? TariffSlotTime(slot) + QStringLiteral(" ----- ")
                                         : TariffSlotTime(slot) + QStringLiteral(" тариф ") +
                                               QString::number(int((*day)[std::size_t(slot)]) + 1);
-    TarifStringGrid->item(slot / GridColumns + 1, slot % GridColumns)->setText(text);
+    TarifStringGrid->item(slot / TariffGridColumns + 1, slot % TariffGridColumns)->setText(text);
   }
   DrawTariffDay(*Chart1->chart(), day);
   ShowFamily(meter != nullptr && meter->DevInfo.GetFamily() == 7);
