@@ -32,6 +32,10 @@ constexpr std::uint8_t PeriodicEnable1 = 68, PeriodicPeriod1 = 69;
 constexpr std::uint8_t TuModbusShortPulse = 74, TuModbusLongPulse = 75;
 constexpr std::uint8_t CyclicInterval0 = 76, CyclicInterval1 = 77;
 constexpr int EventKinds = 5;
+/// The items of an event mask, bits 0..5.
+constexpr int EventMaskItems = 6;
+/// The TU pulse lengths travel in units of 20 ms.
+constexpr int TuPulseUnitMs = 20;
 }  // namespace iec_object
 
 /// The class 9 object of the event activity mask of kind k (0..4) on IEC channel c: 56 + k for

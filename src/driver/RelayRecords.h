@@ -12,11 +12,15 @@
 /// The relay address map: bit n (bit n mod 8 of byte n div 8) selects meter address n; bit 0 is
 /// the transparent data stream, bit 255 broadcast frames.
 using TRouteMap = std::array<std::uint8_t, 32>;
+inline constexpr int RouteTransparentBit = 0;
+inline constexpr int RouteBroadcastBit = 255;
 
 /// Relay settings of the older generation (parameters 9 and 10).
 struct TRelaySettings {
   static constexpr std::size_t Size = 34;
   static constexpr std::size_t OffTimeout = 0, OffRouteMap = 2;
+  /// The widest time-out the 16-bit field carries.
+  static constexpr std::uint32_t MaxTimeout = 0xFFFF;
 
   std::uint16_t Timeout = 0;  ///< ms
   TRouteMap RouteMap{};

@@ -19,6 +19,13 @@ enum class TCfgItemSet { None, EventMask, ZigBeeChannels, RelayAddresses, Displa
 inline constexpr double kNoLimit = std::numeric_limits<double>::quiet_NaN();
 inline constexpr int kReadOnly = 1;  ///< editable only through the dependent-row rules
 inline constexpr int kSecret = 2;    ///< shown as "*" per character (a key keeps its points)
+/// Float rows hold float32 values of the meter: values this close are the same.
+inline constexpr float kFloatTolerance = 0.000005f;
+
+/// The name of a meter row, or of its profile twin ("_Cfg" appended).
+inline QString CfgRowName(const char* row, bool profile) {
+  return QString::fromLatin1(row) + (profile ? QStringLiteral("_Cfg") : QString());
+}
 
 struct TCfgRowDef {
   int Level;            ///< 0: top category; n+1: child of the nearest row of level n above

@@ -5,6 +5,7 @@
 #include "driver/Drvzovsc.h"
 #include "editors/FrmCounterParams.h"
 #include "editors/FrmCounterParams_Exchange.h"
+#include "editors/HostAddress.h"
 #include "model/Allchannels.h"
 #include "model/Schzovsc.h"
 #include "model/ValueTexts.h"
@@ -14,9 +15,6 @@ namespace {
 const QString CheckTitle = QStringLiteral("Проверка данных Ethernet");
 
 /// A host address: neither loopback nor a network or broadcast address.
-bool UsableHost(const std::array<std::uint8_t, 4>& ip) {
-  return ip[0] != 127 && ip[3] != 0 && ip[3] != 255;
-}
 
 }  // namespace
 
@@ -48,8 +46,9 @@ bool TFrmParams::WriteEthernetBlock(TCfgRun& run) {
       return stop(QStringLiteral("Ошибка формата в 'IP адресе шлюза' Ethernet!"));
     if (!CheckFits(Row(QStringLiteral("FTimeOutDataEthernet_Cfg")), 0, 65535)) return false;
     e.Timeout = static_cast<std::uint16_t>(profile("FTimeOutDataEthernet").toInt());
-    if (!UsableHost(e.IPAdr)) return stop(QStringLiteral("Недопустимое значение 'IP адреса счетчика' Ethernet!"));
-    if (e.IPGate != std::array<std::uint8_t, 4>{} && !UsableHost(e.IPGate))
+    if (!IsUsableHostAddress(e.IPAdr))
+      return stop(QStringLiteral("Недопустимое значение 'IP адреса счетчика' Ethernet!"));
+    if (e.IPGate != std::array<std::uint8_t, 4>{} && !IsUsableHostAddress(e.IPGate))
       return stop(QStringLiteral("Недопустимое значение 'IP адреса шлюза' Ethernet!"));
     if (e.Ports[0] == e.Ports[1]) return stop(QStringLiteral("Не допускается равное значение портов Ethernet!"));
     if (newer) {

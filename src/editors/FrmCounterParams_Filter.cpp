@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr float FloatTolerance = 0.000005f;
-
 bool IsNumber(const QVariant& v) {
   switch (v.typeId()) {
     case QMetaType::Int:
@@ -138,7 +136,7 @@ bool TFrmParams::RowsDiffer(TCfgRow a, TCfgRow b) const {
   if (pair.Type == TCfgType::Float) {
     const double x = Model->Value(a).toDouble();
     const double y = Model->Value(b).toDouble();
-    return std::fabs(x - y) > static_cast<double>(FloatTolerance);
+    return std::fabs(x - y) > static_cast<double>(kFloatTolerance);
   }
   // A check box is its state, whichever value stands for it (true, -1 or 1 from a profile).
   if (pair.Kind == TCfgKind::CheckBox) return CfgIsChecked(Model->Value(a)) != CfgIsChecked(Model->Value(b));

@@ -13,13 +13,10 @@
 
 namespace {
 
-constexpr int MaskItems = 6;
 /// The event-mask rows of channel 1 by event kind; channel 2's end in "Ch2".
 const char* const MaskRows[TIec101ChannelSettings::EventKinds] = {"FPhaseU_IEC101Ch", "FLineU_IEC101Ch",
                                                                   "FPhaseI_IEC101Ch", "FActivePwr_IEC101Ch",
                                                                   "FReactivePwr_IEC101Ch"};
-/// Pulse lengths travel in units of 20 ms.
-constexpr int PulseUnitMs = 20;
 
 QString ChannelRow(const char* stem, int channel, bool profile) {
   return QString::fromLatin1(stem) + QString::number(channel + 1) + (profile ? QStringLiteral("_Cfg") : QString());
@@ -48,15 +45,15 @@ void TFrmParams::FillIecRows() {
     for (int kind = 0; kind < TIec101ChannelSettings::EventKinds; ++kind) {
       const TCfgRow row = Row(ChannelRow(MaskRows[kind], ch, false));
       SetRowValue(row, QString());
-      for (int d = 0; d < MaskItems; ++d)
+      for (int d = 0; d < iec_object::EventMaskItems; ++d)
         SetCheckItem(row, d, (settings.EventMasks[static_cast<std::size_t>(kind)] >> d & 1u) != 0);
     }
     if (from477)
       SetRowValue(ChannelRow("FPeriodofTransferCh", ch, false), int(settings.CyclicInterrogationInterval));
   }
   if (from477) {
-    SetRowValue(QStringLiteral("FShortTUImpulse"), int(m.TuModbusShortPulse) * PulseUnitMs);
-    SetRowValue(QStringLiteral("FLongTUImpulse"), int(m.TuModbusLongPulse) * PulseUnitMs);
+    SetRowValue(QStringLiteral("FShortTUImpulse"), int(m.TuModbusShortPulse) * iec_object::TuPulseUnitMs);
+    SetRowValue(QStringLiteral("FLongTUImpulse"), int(m.TuModbusLongPulse) * iec_object::TuPulseUnitMs);
   }
 }
 
@@ -91,7 +88,7 @@ bool TFrmParams::WriteIecBlock(TCfgRun& run) {
     const QString interval = ChannelRow("FPeriodofTransferCh", ch, true);
     limits.push_back({interval, 65535, from477 && differs(interval)});
   }
-  const double widestPulse = 255 * PulseUnitMs + PulseUnitMs - 1;
+  const double widestPulse = 255 * iec_object::TuPulseUnitMs + iec_object::TuPulseUnitMs - 1;
   limits.push_back({shortPulse, widestPulse, from477 && differs(shortPulse)});
   limits.push_back({longPulse, widestPulse, from477 && differs(longPulse)});
   for (const TLimit& limit : limits)
@@ -128,7 +125,7 @@ bool TFrmParams::WriteIecBlock(TCfgRun& run) {
     for (int kind = 0; kind < TIec101ChannelSettings::EventKinds; ++kind) {
       const TCfgRow row = Row(ChannelRow(MaskRows[kind], ch, true));
       std::uint32_t mask = 0;
-      for (int k = 0; k < MaskItems && k < GetCheckItemCount(row); ++k)
+      for (int k = 0; k < iec_object::EventMaskItems && k < GetCheckItemCount(row); ++k)
         if (GetCheckItem(row, k)) mask |= 1u << k;
       // Compared with what was read, not with the meter grid.
       const bool changed = mask != m.Iec101Channels[static_cast<std::size_t>(ch)].EventMasks[static_cast<std::size_t>(kind)];
@@ -140,7 +137,9 @@ bool TFrmParams::WriteIecBlock(TCfgRun& run) {
     }
   }
   if (!from477) return true;
-  const auto pulse = [&](const QString& row) { return static_cast<std::uint8_t>(number(row) / PulseUnitMs); };
+  const auto pulse = [&](const QString& row) {
+    return static_cast<std::uint8_t>(number(row) / iec_object::TuPulseUnitMs);
+  };
   if (!SendStep(run, differs(shortPulse), QStringLiteral("Длительность короткого импульса ТУ через МЭК"),
                 [&] { return driver.WriteTuModbusShortPulse(run.Target, pulse(shortPulse), run.Error); }) ||
       !SendStep(run, differs(longPulse), QStringLiteral("Длительность длинного импульса ТУ через МЭК"),

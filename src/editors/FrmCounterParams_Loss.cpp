@@ -24,10 +24,6 @@ const TLossGroup LossGroups[] = {
     {"FZnachPorogNaprKoefPoter", "FZnachPorogKoefPoterNig", 5},
 };
 
-QString Name(const char* row, bool profile) {
-  return QString::fromLatin1(row) + (profile ? QStringLiteral("_Cfg") : QString());
-}
-
 bool KeepsLossProfile(const TSchZovSc& m) {
   return m.HasLoss != 0 && m.FirmwareMajor > 2;
 }
@@ -55,8 +51,10 @@ void TFrmParams::FillLossRows() {
   SetRowValue(QStringLiteral("FUchKoefPoterNessim"), m.HasLossProfileInterval == 1);
   for (std::size_t g = 0; g < std::size(LossGroups); ++g) {
     const TLossGroup& group = LossGroups[g];
-    SetRowValue(Name(group.Upper, false), QString::number(m.LossThresholds[g].RangeEnd, 'f', group.Decimals));
-    SetRowValue(Name(group.Lower, false), QString::number(m.LossThresholds[g].RangeBegin, 'f', group.Decimals));
+    SetRowValue(CfgRowName(group.Upper, false),
+                QString::number(m.LossThresholds[g].RangeEnd, 'f', group.Decimals));
+    SetRowValue(CfgRowName(group.Lower, false),
+                QString::number(m.LossThresholds[g].RangeBegin, 'f', group.Decimals));
   }
 }
 
@@ -65,7 +63,7 @@ bool TFrmParams::WriteLossBlock(TCfgRun& run) {
   FChannels->BeginProgress(QStringLiteral("Параметры профиля потерь"),
                            QStringLiteral("Установка параметров потерь..."), 1);
   const auto single = [this](const char* row, bool profile) {
-    return static_cast<float>(GetRowValue(Name(row, profile)).toDouble());
+    return static_cast<float>(GetRowValue(CfgRowName(row, profile)).toDouble());
   };
   bool thresholdsDiffer = false;
   for (const TLossGroup& group : LossGroups)
@@ -74,7 +72,7 @@ bool TFrmParams::WriteLossBlock(TCfgRun& run) {
   if (thresholdsDiffer)
     for (const TLossGroup& group : LossGroups)
       for (const char* row : {group.Upper, group.Lower})
-        if (!CheckFits(Row(Name(row, true)), -FLT_MAX, FLT_MAX)) return false;
+        if (!CheckFits(Row(CfgRowName(row, true)), -FLT_MAX, FLT_MAX)) return false;
   // The interval is one of the list's minutes; a text that names none is refused.
   const TCfgRow intervalRow = Row(QStringLiteral("FInterInergrProfPoter_Cfg"));
   const int intervalItems = static_cast<int>(Model->Pair(intervalRow.Pair).Items.size());

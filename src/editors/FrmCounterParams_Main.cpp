@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr float Tolerance = 0.000005f;
-
 /// The nine threshold groups in the order of the meter's threshold list (lower, then upper).
 const char* const ThresholdGroups[] = {"UPhaseA", "UPhaseB", "UPhaseC", "IPhaseA", "IPhaseB",
                                        "IPhaseC", "APower",  "RPower",  "Freq"};
@@ -25,7 +23,7 @@ QString ThresholdRow(int index) {
 }
 
 bool FloatsEqual(double a, double b) {
-  return std::fabs(static_cast<float>(a) - static_cast<float>(b)) <= Tolerance;
+  return std::fabs(static_cast<float>(a) - static_cast<float>(b)) <= kFloatTolerance;
 }
 
 }  // namespace

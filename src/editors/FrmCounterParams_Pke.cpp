@@ -22,10 +22,6 @@ const char* const FreqRows[] = {"FLowerNormalValue_PKE_Freq", "FUpperNormalValue
 const char* const VoltageRows[] = {"FLowerNormalValue_PKE_U", "FUpperNormalValue_PKE_U",
                                    "FLowerLimitlValue_PKE_U", "FUpperLimitValue_PKE_U"};
 
-QString Name(const char* row, bool profile) {
-  return QString::fromLatin1(row) + (profile ? QStringLiteral("_Cfg") : QString());
-}
-
 }  // namespace
 
 bool TFrmParams::ReadPkeStep(TCfgRun& run) {
@@ -41,8 +37,8 @@ void TFrmParams::FillPkeRows() {
   SetRowValue(QStringLiteral("FAveragingIntervalFreq_PKE"), static_cast<qlonglong>(m.PkeAveragingF));
   SetRowValue(QStringLiteral("FAveragingIntervalU_PKE"), static_cast<qlonglong>(m.PkeAveragingU));
   for (int i = 0; i < 4; ++i) {
-    SetRowValue(Name(FreqRows[i], false), static_cast<double>(m.PkeFrequencyThresholds[i]));
-    SetRowValue(Name(VoltageRows[i], false), static_cast<double>(m.PkeVoltageThresholds[i]));
+    SetRowValue(CfgRowName(FreqRows[i], false), static_cast<double>(m.PkeFrequencyThresholds[i]));
+    SetRowValue(CfgRowName(VoltageRows[i], false), static_cast<double>(m.PkeVoltageThresholds[i]));
   }
 }
 
@@ -69,11 +65,11 @@ bool TFrmParams::WritePkeBlock(TCfgRun& run) {
   float freq[4] = {};
   float voltage[4] = {};
   for (int i = 0; i < 4; ++i) {
-    if (!CheckFits(Row(Name(FreqRows[i], true)), -FLT_MAX, FLT_MAX) ||
-        !CheckFits(Row(Name(VoltageRows[i], true)), -FLT_MAX, FLT_MAX))
+    if (!CheckFits(Row(CfgRowName(FreqRows[i], true)), -FLT_MAX, FLT_MAX) ||
+        !CheckFits(Row(CfgRowName(VoltageRows[i], true)), -FLT_MAX, FLT_MAX))
       return false;
-    freq[i] = static_cast<float>(value(Name(FreqRows[i], true)));
-    voltage[i] = static_cast<float>(value(Name(VoltageRows[i], true)));
+    freq[i] = static_cast<float>(value(CfgRowName(FreqRows[i], true)));
+    voltage[i] = static_cast<float>(value(CfgRowName(VoltageRows[i], true)));
   }
   const bool writeFreq = std::memcmp(freq, m.PkeFrequencyThresholds, sizeof freq) != 0;
   const bool writeVoltage = std::memcmp(voltage, m.PkeVoltageThresholds, sizeof voltage) != 0;

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int TransparentBit = 0, BroadcastBit = 255;
-constexpr std::uint32_t BasicMaxTimeout = 0xFFFF;
 /// A map in use whose time-out is 0 gets this one (ms).
 constexpr std::uint32_t DefaultTimeout = 100;
 
@@ -149,14 +147,14 @@ void TFrmParams::FillRelayRows() {
     if (!applicable[c]) continue;
     const TChannelRecord r = RecordsOf(m, c);
     const TRouteMap& map = extended ? r.Extended->RouteMap : c == rcPlc ? r.BasicPlc->RouteMap : r.Basic->RouteMap;
-    const std::uint32_t timeout =
-        extended ? r.Extended->Timeout
-                 : c == rcPlc ? (r.BasicPlc->Timeout & BasicMaxTimeout) : std::uint32_t(r.Basic->Timeout);
+    const std::uint32_t timeout = extended     ? r.Extended->Timeout
+                                  : c == rcPlc ? (r.BasicPlc->Timeout & TRelaySettings::MaxTimeout)
+                                               : std::uint32_t(r.Basic->Timeout);
     const TCfgRow mapRow = Row(QString::fromLatin1(rows.Map));
     SetRowValue(mapRow, QString());
     for (int i = 0; i < GetCheckItemCount(mapRow); ++i) SetCheckItem(mapRow, i, TestBit(map.data(), i + 1) != 0);
-    SetRowValue(QString::fromLatin1(rows.Broadcast), TestBit(map.data(), BroadcastBit) != 0);
-    SetRowValue(QString::fromLatin1(rows.Transparent), TestBit(map.data(), TransparentBit) != 0);
+    SetRowValue(QString::fromLatin1(rows.Broadcast), TestBit(map.data(), RouteBroadcastBit) != 0);
+    SetRowValue(QString::fromLatin1(rows.Transparent), TestBit(map.data(), RouteTransparentBit) != 0);
     if (rows.Collisions != nullptr)
       SetRowValue(QString::fromLatin1(rows.Collisions), extended && (r.Extended->Flags & 1) != 0);
     SetRowValue(QString::fromLatin1(rows.Timeout), static_cast<qlonglong>(timeout));
@@ -182,13 +180,14 @@ bool TFrmParams::WriteRelayBlock(TCfgRun& run) {
     plan.wanted = Model->Pair(Row(QString::fromLatin1(rows.ProfileCategory)).Pair).Visible;
     if (!plan.wanted) continue;
     const TCfgRow mapRow = Row(Profile(rows.Map));
-    for (int i = 0; i < GetCheckItemCount(mapRow) && i + 1 < BroadcastBit; ++i)
+    for (int i = 0; i < GetCheckItemCount(mapRow) && i + 1 < RouteBroadcastBit; ++i)
       if (GetCheckItem(mapRow, i) && i + 1 != own) SetBit(plan.map.data(), i + 1);
-    if (GetRowValue(Profile(rows.Broadcast)).toBool()) SetBit(plan.map.data(), BroadcastBit);
-    if (GetRowValue(Profile(rows.Transparent)).toBool()) SetBit(plan.map.data(), TransparentBit);
+    if (GetRowValue(Profile(rows.Broadcast)).toBool()) SetBit(plan.map.data(), RouteBroadcastBit);
+    if (GetRowValue(Profile(rows.Transparent)).toBool()) SetBit(plan.map.data(), RouteTransparentBit);
     plan.inUse = CountSetBits(plan.map.data(), 256) != 0;
     const TCfgRow timeoutRow = Row(Profile(rows.Timeout));
-    if (plan.inUse && !CheckFits(timeoutRow, 0, extended ? TRelaySettingsEx::MaxTimeout : BasicMaxTimeout))
+    if (plan.inUse &&
+        !CheckFits(timeoutRow, 0, extended ? TRelaySettingsEx::MaxTimeout : TRelaySettings::MaxTimeout))
       return false;
   }
 

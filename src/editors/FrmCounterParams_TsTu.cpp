@@ -14,21 +14,19 @@
 #include "editors/FrmCounterParams_Exchange.h"
 #include "model/Allchannels.h"
 #include "model/Schzovsc.h"
+#include "panels/CheckCaptions.h"
 
 namespace {
 
-constexpr float Tolerance = 0.000005f;
-constexpr std::uint32_t NoEnergyLimit = 0xFFFFFFFFu;
 constexpr std::uint32_t InversionBit = 0x80000000u;
 constexpr int TsInputRows = 4;
-const QString EditCaption = QStringLiteral("Редактирование параметра");
 
 QString Numbered(const char* stem, int i, bool profile) {
   return QString::fromLatin1(stem) + QString::number(i) + (profile ? QStringLiteral("_Cfg") : QString());
 }
 
 bool FloatsDiffer(double a, double b) {
-  return std::fabs(static_cast<float>(a) - static_cast<float>(b)) > Tolerance;
+  return std::fabs(static_cast<float>(a) - static_cast<float>(b)) > kFloatTolerance;
 }
 
 /// The switch object's rows after the object number, in descriptor order; each travels as its
@@ -62,7 +60,7 @@ void TFrmParams::FillTsTuRows() {
   if (outputs <= 1) {
     // "No limit" fills as a ticked limit of 0 kWh, the write's own form of it: the pulse value
     // converted to kWh would travel to other meters as a finite limit.
-    const bool unlimited = m.EnergyLimit == NoEnergyLimit;
+    const bool unlimited = m.EnergyLimit == TSchZovSc::NoEnergyLimit;
     SetRowValue(QStringLiteral("FUseLimitEnergyTU"), m.EnergyLimit != 0);
     SetRowValue(QStringLiteral("FLimitEnergyTU"),
                 unlimited ? 0.0 : static_cast<double>(static_cast<float>(m.PulsesToValue(m.EnergyLimit, false))));
@@ -165,8 +163,8 @@ bool TFrmParams::WriteTsTuBlock(TCfgRun& run) {
     if (profile(QStringLiteral("FUseLimitEnergyTU")).toBool() &&
         FloatsDiffer(limit, GetRowValue(QStringLiteral("FLimitEnergyTU")).toDouble())) {
       if (!CheckFits(Row(QStringLiteral("FLimitEnergyTU_Cfg")), 0, FLT_MAX)) return false;
-      std::uint32_t pulses = NoEnergyLimit;
-      if (std::fabs(static_cast<float>(limit)) > Tolerance) {
+      std::uint32_t pulses = TSchZovSc::NoEnergyLimit;
+      if (std::fabs(static_cast<float>(limit)) > kFloatTolerance) {
         // The ratios the meter holds now: those this write has just set, else those last read.
         const double ratios = static_cast<double>(run.WrittenCurrentRatio.value_or(m.CurrentRatio.Value)) *
                               static_cast<double>(run.WrittenVoltageRatio.value_or(m.VoltageRatio.Value));
@@ -176,7 +174,7 @@ bool TFrmParams::WriteTsTuBlock(TCfgRun& run) {
           return false;
         }
         const double counted = std::nearbyint(m.DevInfo.GetPulseConstant() * limit / ratios);
-        if (!(counted >= 0 && counted < NoEnergyLimit)) {
+        if (!(counted >= 0 && counted < TSchZovSc::NoEnergyLimit)) {
           ValidationStop(QStringLiteral("Лимит потребления энергии вне допустимого диапазона!"));
           return false;
         }

@@ -2,7 +2,6 @@
 // parameters, thresholds and TS/TU; showing it for a meter.
 
 #include "editors/SetPrmUnit.h"
-#include "editors/SetPrmButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,12 +16,17 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "editors/SetPrmButtons.h"
+#include "editors/SetPrmUnit_TabWidgets.h"
 #include "platform/FloatSpinEdit.h"
 #include "platform/HandlerGuard.h"
 #include "platform/NamedWidgets.h"
 #include "shell/NotBuiltYet.h"
 
 TSetPrmForm* SetPrmForm = nullptr;
+
+using setprm_tabs::List;
+using setprm_tabs::Spin;
 
 namespace {
 
@@ -39,31 +43,11 @@ const char* const PageCaptions[TSetPrmForm::PageCount] = {
     "Ретрансляция в ZigBee", "Ретрансляция в PLC", "Настройка МЭК", "Инициативный выход",
     "Параметры Modbus RTU", "Параметры LCD"};
 
-template <class T>
-T* NamedAs(T* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
-
-QComboBox* List(QWidget* parent, const QString& name, const QStringList& items) {
-  auto* box = NamedAs(new QComboBox(parent), name);
-  box->addItems(items);
-  return box;
-}
-
 TFloatSpinEdit* FloatEdit(QWidget* parent, const QString& name, double minimum, double maximum, int decimals,
                           const QString& text = {}) {
-  auto* edit = NamedAs(new TFloatSpinEdit(minimum, maximum, decimals, parent), name);
+  auto* edit = Named(new TFloatSpinEdit(minimum, maximum, decimals, parent), name);
   edit->setText(text);
   return edit;
-}
-
-QSpinBox* Spin(QWidget* parent, const QString& name, int minimum, int maximum, int value, int step = 1) {
-  auto* spin = NamedAs(new QSpinBox(parent), name);
-  spin->setRange(minimum, maximum);
-  spin->setValue(value);
-  spin->setSingleStep(step);
-  return spin;
 }
 
 QLabel* Label(QWidget* parent, const QString& text, const QString& name = {}) {
@@ -119,11 +103,11 @@ void TSetPrmForm::BuildMainTab(QWidget* page) {
   column->addLayout(form);
   AdrSchCSpinEdit = Spin(page, QStringLiteral("AdrSchCSpinEdit"), 1, 254, 1);
   form->addRow(Label(page, QStringLiteral("Индивидуальный адрес счетчика:")), AdrSchCSpinEdit);
-  UseGroupAdrCheckBox = NamedAs(new QCheckBox(QStringLiteral("Использовать групповой адрес:"), page),
-                                QStringLiteral("UseGroupAdrCheckBox"));
+  UseGroupAdrCheckBox = Named(new QCheckBox(QStringLiteral("Использовать групповой адрес:"), page),
+                              QStringLiteral("UseGroupAdrCheckBox"));
   GroupAdrCSEdit = Spin(page, QStringLiteral("GroupAdrCSEdit"), 1, 254, 1);
   form->addRow(UseGroupAdrCheckBox, GroupAdrCSEdit);
-  NameTUEdit = NamedAs(new QLineEdit(page), QStringLiteral("NameTUEdit"));
+  NameTUEdit = Named(new QLineEdit(page), QStringLiteral("NameTUEdit"));
   NameTUEdit->setMaxLength(20);
   form->addRow(Label(page, QStringLiteral("Наименование точки учета:")), NameTUEdit);
   KIEdit = FloatEdit(page, QStringLiteral("KIEdit"), 0, 1e10, 5, QStringLiteral("1"));
@@ -153,7 +137,7 @@ void TSetPrmForm::BuildMainTab(QWidget* page) {
     groups->addWidget(group.Box);
   }
   Channels[1].Box->setVisible(false);
-  gbCAN = NamedAs(new QGroupBox(QStringLiteral("Параметры канала CAN:"), page), QStringLiteral("gbCAN"));
+  gbCAN = Named(new QGroupBox(QStringLiteral("Параметры канала CAN:"), page), QStringLiteral("gbCAN"));
   auto* can = new QFormLayout(gbCAN);
   cbSpeedCAN = List(gbCAN, QStringLiteral("cbSpeedCAN"), {});
   for (const int speed : {10, 20, 50, 100, 125, 250, 500, 800, 1000}) cbSpeedCAN->addItem(QString::number(speed));
@@ -161,15 +145,16 @@ void TSetPrmForm::BuildMainTab(QWidget* page) {
   gbCAN->setVisible(false);
   groups->addWidget(gbCAN, 0, Qt::AlignTop);
 
-  GroupUchPoterOsn = NamedAs(new QGroupBox(QStringLiteral("Учет потерь"), page), QStringLiteral("GroupUchPoterOsn"));
+  GroupUchPoterOsn =
+      Named(new QGroupBox(QStringLiteral("Учет потерь"), page), QStringLiteral("GroupUchPoterOsn"));
   auto* loss = new QFormLayout(GroupUchPoterOsn);
   CbInterRegulProfPoter = List(GroupUchPoterOsn, QStringLiteral("CbInterRegulProfPoter"),
                                {QStringLiteral("5"), QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("60")});
   loss->addRow(Label(GroupUchPoterOsn, QStringLiteral("Интервал интегрирования профиля потерь:")),
                CbInterRegulProfPoter);
-  CheckBoxKoeefPoter = NamedAs(new QCheckBox(QStringLiteral("Ведение учёта коэффициента потерь от несимметрии "),
-                                             GroupUchPoterOsn),
-                               QStringLiteral("CheckBoxKoeefPoter"));
+  CheckBoxKoeefPoter = Named(
+      new QCheckBox(QStringLiteral("Ведение учёта коэффициента потерь от несимметрии "), GroupUchPoterOsn),
+      QStringLiteral("CheckBoxKoeefPoter"));
   CheckBoxKoeefPoter->setEnabled(false);
   loss->addRow(CheckBoxKoeefPoter);
   GroupUchPoterOsn->setVisible(false);
@@ -292,8 +277,8 @@ void TSetPrmForm::BuildLimitsTab(QWidget* page) {
 
 void TSetPrmForm::BuildTsTuTab(QWidget* page) {
   auto* column = new QVBoxLayout(page);
-  UseTSTUCheckBox = NamedAs(new QCheckBox(QStringLiteral("Входы/выходы ТС ТУ используются"), page),
-                            QStringLiteral("UseTSTUCheckBox"));
+  UseTSTUCheckBox = Named(new QCheckBox(QStringLiteral("Входы/выходы ТС ТУ используются"), page),
+                          QStringLiteral("UseTSTUCheckBox"));
   column->addWidget(UseTSTUCheckBox);
   auto* mode = new QHBoxLayout;
   lbTypeObTU = Label(page, QStringLiteral("Режим работы ТУ:"), QStringLiteral("lbTypeObTU"));
@@ -304,7 +289,7 @@ void TSetPrmForm::BuildTsTuTab(QWidget* page) {
   mode->addStretch();
   column->addLayout(mode);
 
-  InputTuBox = NamedAs(new QGroupBox(QStringLiteral("Входы ТС "), page), QStringLiteral("InputTuBox"));
+  InputTuBox = Named(new QGroupBox(QStringLiteral("Входы ТС "), page), QStringLiteral("InputTuBox"));
   auto* inputs = new QGridLayout(InputTuBox);
   inputs->addWidget(Label(InputTuBox, QStringLiteral("Время подавления дребезга")), 0, 1);
   inputs->addWidget(Label(InputTuBox, QStringLiteral("Инверсия значения")), 0, 3);
@@ -323,15 +308,16 @@ void TSetPrmForm::BuildTsTuTab(QWidget* page) {
   SGcxSpinEdits[0]->OnValidate = [this](const QString& text) { SGcxSpinEdit1PropertiesValidate(text); };
   column->addWidget(InputTuBox);
 
-  OutputTuBox = NamedAs(new QGroupBox(QStringLiteral("Выход ТУ "), page), QStringLiteral("OutputTuBox"));
+  OutputTuBox = Named(new QGroupBox(QStringLiteral("Выход ТУ "), page), QStringLiteral("OutputTuBox"));
   auto* outputs = new QFormLayout(OutputTuBox);
-  LimitCheckBox = NamedAs(new QCheckBox(QStringLiteral("Лимит потребления энергии (кВт*ч):"), OutputTuBox),
-                          QStringLiteral("LimitCheckBox"));
-  LimitEdit = NamedAs(new QLineEdit(OutputTuBox), QStringLiteral("LimitEdit"));
+  LimitCheckBox = Named(new QCheckBox(QStringLiteral("Лимит потребления энергии (кВт*ч):"), OutputTuBox),
+                        QStringLiteral("LimitCheckBox"));
+  LimitEdit = Named(new QLineEdit(OutputTuBox), QStringLiteral("LimitEdit"));
   outputs->addRow(LimitCheckBox, LimitEdit);
-  MaxPowerCheckBox = NamedAs(new QCheckBox(QStringLiteral("Порог отключения  по активной мощности (кВт):"), OutputTuBox),
-                             QStringLiteral("MaxPowerCheckBox"));
-  MaxPowerEdit = NamedAs(new QLineEdit(OutputTuBox), QStringLiteral("MaxPowerEdit"));
+  MaxPowerCheckBox =
+      Named(new QCheckBox(QStringLiteral("Порог отключения  по активной мощности (кВт):"), OutputTuBox),
+            QStringLiteral("MaxPowerCheckBox"));
+  MaxPowerEdit = Named(new QLineEdit(OutputTuBox), QStringLiteral("MaxPowerEdit"));
   outputs->addRow(MaxPowerCheckBox, MaxPowerEdit);
   LimitEdit->setEnabled(false);
   MaxPowerEdit->setEnabled(false);
@@ -354,7 +340,8 @@ void TSetPrmForm::BuildTsTuTab(QWidget* page) {
 void TSetPrmForm::BuildSwitchGroups(QWidget* page, QVBoxLayout* column) {
   auto* row = new QHBoxLayout;
   column->addLayout(row);
-  TUOb1GroupBox = NamedAs(new QGroupBox(QStringLiteral("Параметры выключателя"), page), QStringLiteral("TUOb1GroupBox"));
+  TUOb1GroupBox =
+      Named(new QGroupBox(QStringLiteral("Параметры выключателя"), page), QStringLiteral("TUOb1GroupBox"));
   auto* one = new QFormLayout(TUOb1GroupBox);
   const auto number = [this](const char* name, const char* label, int maximum, int value, QFormLayout* form) {
     auto* edit = FloatEdit(TUOb1GroupBox, QString::fromLatin1(name), 1, maximum, 0, QString::number(value));
@@ -376,16 +363,16 @@ void TSetPrmForm::BuildSwitchGroups(QWidget* page, QVBoxLayout* column) {
   one->addRow(Label(TUOb1GroupBox, QStringLiteral("Время задержки ответа (мс):")), N1DelayAnswCSE);
   row->addWidget(TUOb1GroupBox, 0, Qt::AlignTop);
 
-  TUOb2GroupBox = NamedAs(new QGroupBox(QStringLiteral("Параметры автоматического выключателя"), page),
-                          QStringLiteral("TUOb2GroupBox"));
+  TUOb2GroupBox = Named(new QGroupBox(QStringLiteral("Параметры автоматического выключателя"), page),
+                        QStringLiteral("TUOb2GroupBox"));
   auto* two = new QFormLayout(TUOb2GroupBox);
   N2ObCSE = Spin(TUOb2GroupBox, QStringLiteral("N2ObCSE"), 0, 255, 1);
   two->addRow(Label(TUOb2GroupBox, QStringLiteral("Номер объекта:")), N2ObCSE);
   N2TUVklCSE = Spin(TUOb2GroupBox, QStringLiteral("N2TUVklCSE"), 1, 255, 1);
   two->addRow(Label(TUOb2GroupBox, QStringLiteral("Номер ТУ включения:")), N2TUVklCSE);
   const auto limit = [this, two](const char* box, const char* caption, const char* edit, QLineEdit*& target) {
-    auto* check = NamedAs(new QCheckBox(QString::fromUtf8(caption), TUOb2GroupBox), QString::fromLatin1(box));
-    target = NamedAs(new QLineEdit(TUOb2GroupBox), QString::fromLatin1(edit));
+    auto* check = Named(new QCheckBox(QString::fromUtf8(caption), TUOb2GroupBox), QString::fromLatin1(box));
+    target = Named(new QLineEdit(TUOb2GroupBox), QString::fromLatin1(edit));
     target->setEnabled(false);
     two->addRow(check, target);
     return check;

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 
 #include "editors/SetPrmUnit.h"
+#include "editors/SetPrmUnit_TabWidgets.h"
 
 namespace {
 
@@ -24,20 +25,15 @@ struct TProtocolPreset {
 // "DLMS/SLIP", "МЭК 101", "Прозрачный", "ModBus RTU": always 8 data bits and 1 stop bit.
 constexpr TProtocolPreset SerialPresets[] = {{0, false, 0}, {2, false, 0}, {0, true, 100}, {0, true, 100}};
 
-void SelectQuietly(QComboBox* box, int index) {
-  const QSignalBlocker quiet(box);
-  box->setCurrentIndex(index);
-}
-
 }  // namespace
 
 void TSetPrmForm::ApplyChannelProtocol(TChannelGroup& group) {
   const int index = group.Proto->currentIndex();
   if (index < 0 || index >= static_cast<int>(std::size(SerialPresets))) return;
   const TProtocolPreset& preset = SerialPresets[index];
-  SelectQuietly(group.InfoBit, 3);
-  SelectQuietly(group.StopBit, 0);
-  SelectQuietly(group.Even, preset.Parity);
+  setprm_tabs::Select(group.InfoBit, 3);
+  setprm_tabs::Select(group.StopBit, 0);
+  setprm_tabs::Select(group.Even, preset.Parity);
   group.Delay->setValue(preset.Interval);
   for (QWidget* w : std::initializer_list<QWidget*>{group.InfoBit, group.StopBit, group.Even, group.Delay,
                                                     group.InfoBitLabel, group.StopBitLabel, group.EvenLabel,
@@ -49,7 +45,7 @@ void TSetPrmForm::ApplyChannelProtocol(TChannelGroup& group) {
 void TSetPrmForm::ApplyStopBitRule(TChannelGroup& group) {
   const int kept = group.StopBit->currentIndex();
   group.StopBit->setItemText(1, group.InfoBit->currentIndex() == 0 ? QStringLiteral("1.5") : QStringLiteral("2"));
-  SelectQuietly(group.StopBit, kept);
+  setprm_tabs::Select(group.StopBit, kept);
 }
 
 void TSetPrmForm::cbProtoCh1Change() {

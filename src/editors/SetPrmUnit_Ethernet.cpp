@@ -13,12 +13,14 @@
 
 #include "driver/ConnRecords.h"
 #include "driver/Drvzovsc.h"
+#include "editors/HostAddress.h"
 #include "editors/SetPrmButtons.h"
 #include "editors/SetPrmUnit.h"
 #include "editors/SetPrmUnit_TabWidgets.h"
 #include "model/Allchannels.h"
 #include "model/Schzovsc.h"
 #include "model/ValueTexts.h"
+#include "panels/CheckCaptions.h"
 #include "panels/PanelExchange.h"
 #include "platform/HandlerGuard.h"
 #include "platform/NamedWidgets.h"
@@ -32,7 +34,6 @@ using setprm_tabs::Select;
 
 namespace {
 
-const QString CheckCaption = QStringLiteral("Проверка данных");
 /// Protocol code of "МЭК104"; "DLMS/SLIP" is 0.
 constexpr std::uint8_t Iec104Code = 3;
 
@@ -43,9 +44,6 @@ QSpinBox* PortEdit(QWidget* parent, const char* name, int maximum) {
 }
 
 /// A meter or gateway address that a host may have: not loop-back, not a network or broadcast address.
-bool UsableHost(const std::array<std::uint8_t, 4>& ip) {
-  return ip[0] != 127 && ip[3] != 0 && ip[3] != 255;
-}
 
 }  // namespace
 
@@ -200,8 +198,8 @@ void TSetPrmForm::SaveEthernetButtonClick() {
     if (!ParseIPv4(SubNetIPMaskEdit->text(), record.IPMaskNet))
       return refuse("Ошибка формата в 'Адресе маски подсети'!");
     if (!ParseIPv4(GateIPMaskEdit->text(), record.IPGate)) return refuse("Ошибка формата в 'IP адресе шлюза'!");
-    if (!UsableHost(record.IPAdr)) return refuse("Недопустимое значение 'IP адреса счетчика'!");
-    if (record.IPGate != std::array<std::uint8_t, 4>{} && !UsableHost(record.IPGate))
+    if (!IsUsableHostAddress(record.IPAdr)) return refuse("Недопустимое значение 'IP адреса счетчика'!");
+    if (record.IPGate != std::array<std::uint8_t, 4>{} && !IsUsableHostAddress(record.IPGate))
       return refuse("Недопустимое значение 'IP адреса шлюза'!");
     if (record.Ports[0] == record.Ports[1]) return refuse("Не допускается равное значение портов!");
   } else {

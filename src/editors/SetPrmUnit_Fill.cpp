@@ -15,22 +15,20 @@
 #include "driver/ConnRecords.h"
 #include "driver/TelecontrolRecords.h"
 #include "editors/SetPrmUnit.h"
+#include "editors/SetPrmUnit_TabWidgets.h"
 #include "model/Allchannels.h"
 #include "model/Schzovsc.h"
 #include "platform/FloatSpinEdit.h"
 #include "platform/NumberText.h"
 #include "platform/Prepstrfloatunit.h"
 
+using setprm_tabs::Select;
+
 namespace {
 
 /// The energy limit is kept in pulses; "no limit" is all ones.
-constexpr std::uint32_t NoEnergyLimit = 0xFFFFFFFFu;
 
 /// Selects `index` without running the list's change handler; an index outside the list selects nothing.
-void Select(QComboBox* box, int index) {
-  const QSignalBlocker quiet(box);
-  box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
-}
 
 /// Pulses as kWh: pulses x KI x KU / pulse constant; false when the pulse constant is unknown.
 bool PulsesToValue(const TSchZovSc& m, std::uint32_t pulses, double& value) {
@@ -127,13 +125,13 @@ void TSetPrmForm::FillMainRead(int family) {
   IntZakrSeansEdit->setText(QString::number(m.SessionTimeout));
 
   // "No limit" shows as a cleared box, which the write turns back into no limit.
-  const bool limited = m.EnergyLimit != 0 && m.EnergyLimit != NoEnergyLimit;
+  const bool limited = m.EnergyLimit != 0 && m.EnergyLimit != TSchZovSc::NoEnergyLimit;
   LimitCheckBox->setChecked(limited);
   MaxPowerCheckBox->setChecked(m.MaxPowerThreshold != 0);
   LimitCheckBoxClick();
   MaxPowerCheckBoxClick();
   double kwh = 0;
-  if (m.EnergyLimit == NoEnergyLimit)
+  if (m.EnergyLimit == TSchZovSc::NoEnergyLimit)
     LimitEdit->setText(QStringLiteral("0"));
   else if (PulsesToValue(m, m.EnergyLimit, kwh))
     LimitEdit->setText(FloatToStr(kwh));

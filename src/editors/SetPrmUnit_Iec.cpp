@@ -16,6 +16,7 @@
 #include "driver/Iec101Records.h"
 #include "editors/ProcessFormHelper.h"
 #include "editors/SetPrmUnit.h"
+#include "editors/SetPrmUnit_TabWidgets.h"
 #include "model/Allchannels.h"
 #include "model/ExchangeCaptions.h"
 #include "model/Schzovsc.h"
@@ -27,17 +28,16 @@
 #include "platform/Prompt.h"
 #include "shell/Progressunit.h"
 
+using setprm_tabs::Spin;
+
 namespace {
 
 constexpr int MaskKinds = TIec101ChannelSettings::EventKinds;
-constexpr int MaskItems = 6;
-/// The TU pulse lengths travel in units of 20 ms.
-constexpr int PulseUnitMs = 20;
 
 const char* const MaskNames[MaskKinds] = {"ccbPhaseU", "ccbLineU", "ccbPhaseI", "ccbActivePwr", "ccbReactivePwr"};
 const char* const MaskLabels[MaskKinds] = {"Фазное напряжение:", "Линейное напряжение:", "Фазный ток:",
                                            "Активная мощность:", "Реактивная мощность:"};
-const char* const MaskItemTexts[MaskItems][2] = {
+const char* const MaskItemTexts[iec_object::EventMaskItems][2] = {
     {"по временному интервалу", "ВРЕМЯ"},
     {"по пересечению верхнего предельно допустимого порога", "ВПД"},
     {"по пересечению верхнего нормально допустимого порога", "ВНД"},
@@ -46,17 +46,9 @@ const char* const MaskItemTexts[MaskItems][2] = {
     {"по превышению максимального отклонения", "МАКС"},
 };
 
-QSpinBox* Spin(QWidget* parent, const QString& name, int minimum, int maximum, int value) {
-  auto* spin = new QSpinBox(parent);
-  spin->setObjectName(name);
-  spin->setRange(minimum, maximum);
-  spin->setValue(value);
-  return spin;
-}
-
 std::uint32_t MaskOf(const TCheckComboBox* box) {
   std::uint32_t mask = 0;
-  for (int k = 0; k < MaskItems; ++k)
+  for (int k = 0; k < iec_object::EventMaskItems; ++k)
     if (box->Checked(k)) mask |= 1u << k;
   return mask;
 }
@@ -69,7 +61,7 @@ void TSetPrmForm::BuildIecTab(QWidget* page) {
   auto* pulses = new QFormLayout(gbTUmodbus);
   seShortTUImpulse = Spin(gbTUmodbus, QStringLiteral("seShortTUImpulse"), 100, 5000, 100);
   seLongTUImpulse = Spin(gbTUmodbus, QStringLiteral("seLongTUImpulse"), 100, 5000, 100);
-  for (QSpinBox* spin : {seShortTUImpulse, seLongTUImpulse}) spin->setSingleStep(PulseUnitMs);
+  for (QSpinBox* spin : {seShortTUImpulse, seLongTUImpulse}) spin->setSingleStep(iec_object::TuPulseUnitMs);
   pulses->addRow(new QLabel(QStringLiteral("Длительность короткого\nимпульса ТУ (мс):"), gbTUmodbus), seShortTUImpulse);
   pulses->addRow(new QLabel(QStringLiteral("Длительность длинного\nимпульса ТУ (мс):"), gbTUmodbus), seLongTUImpulse);
   column->addWidget(gbTUmodbus);
@@ -123,7 +115,7 @@ void TSetPrmForm::BuildIecTab(QWidget* page) {
       GuardedConnect(ticked ? ch.SelectAll : ch.ClearAll, &QPushButton::clicked, this, [this, second, ticked] {
         for (int group = 0; group < MaskKinds; ++group)
           if (TCheckComboBox* box = GetIecMaskCombo(group, second))
-            for (int k = 0; k < MaskItems; ++k) box->SetChecked(k, ticked);
+            for (int k = 0; k < iec_object::EventMaskItems; ++k) box->SetChecked(k, ticked);
       });
     }
   }
@@ -159,12 +151,12 @@ void TSetPrmForm::FillIecTab() {
     ch.UpdateTime->setValue(s.PeriodicEnergyPeriod);
     if (from477) ch.PeriodOfTransfer->setValue(s.CyclicInterrogationInterval);
     for (int kind = 0; kind < MaskKinds; ++kind)
-      for (int k = 0; k < MaskItems; ++k)
+      for (int k = 0; k < iec_object::EventMaskItems; ++k)
         ch.Masks[static_cast<std::size_t>(kind)]->SetChecked(k, ((s.EventMasks[static_cast<std::size_t>(kind)] >> k) & 1) != 0);
   }
   if (from477) {
-    seShortTUImpulse->setValue(m.TuModbusShortPulse * PulseUnitMs);
-    seLongTUImpulse->setValue(m.TuModbusLongPulse * PulseUnitMs);
+    seShortTUImpulse->setValue(m.TuModbusShortPulse * iec_object::TuPulseUnitMs);
+    seLongTUImpulse->setValue(m.TuModbusLongPulse * iec_object::TuPulseUnitMs);
   }
 }
 
@@ -268,11 +260,13 @@ void TSetPrmForm::btSetMEK101ParamClick() {
     if (!step(driver.WriteIec101PollCentreAddresses(m.Address, centres, FError), centresText)) return;
   }
   if (from477) {
-    if (!step(driver.WriteTuModbusShortPulse(m.Address, static_cast<std::uint8_t>(seShortTUImpulse->value() / PulseUnitMs),
-                                             FError),
+    if (!step(driver.WriteTuModbusShortPulse(
+                  m.Address, static_cast<std::uint8_t>(seShortTUImpulse->value() / iec_object::TuPulseUnitMs),
+                  FError),
               QStringLiteral("Установка длительности короткого импульса управления TU_MODBUS через МЭК")) ||
-        !step(driver.WriteTuModbusLongPulse(m.Address, static_cast<std::uint8_t>(seLongTUImpulse->value() / PulseUnitMs),
-                                            FError),
+        !step(driver.WriteTuModbusLongPulse(
+                  m.Address, static_cast<std::uint8_t>(seLongTUImpulse->value() / iec_object::TuPulseUnitMs),
+                  FError),
               QStringLiteral("Установка длительности длинного импульса управления TU_MODBUS через МЭК")))
       return;
   }

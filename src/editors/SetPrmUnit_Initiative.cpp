@@ -23,6 +23,7 @@
 #include "model/Schzovsc.h"
 #include "model/StepReporter.h"
 #include "model/ValueTexts.h"
+#include "panels/CheckCaptions.h"
 #include "panels/PanelExchange.h"
 #include "platform/HandlerGuard.h"
 #include "platform/NamedWidgets.h"
@@ -35,7 +36,6 @@ using setprm_tabs::Ipv4Edit;
 
 namespace {
 
-const QString CheckCaption = QStringLiteral("Проверка данных");
 const QString IpFormatText = QStringLiteral("Ошибка формата в 'IP адресе'!");
 /// The largest phone number the meter's check lets through: 10^15 as a 32-bit float holds it.
 constexpr double PhoneNumberLimit = static_cast<double>(1e15f);

@@ -18,6 +18,7 @@
 #include "model/Allchannels.h"
 #include "model/Channelzovsc.h"
 #include "model/Schzovsc.h"
+#include "panels/CheckCaptions.h"
 #include "platform/FloatSpinEdit.h"
 #include "platform/NumberText.h"
 #include "platform/Prompt.h"
@@ -26,7 +27,6 @@
 namespace {
 
 const QString MainStepText = QStringLiteral("Установка основных параметров");
-const QString CheckCaption = QStringLiteral("Проверка данных");
 
 /// The names the number check shows for the 18 thresholds (rows 2..5 carry the Latin B and C).
 const char* const ThresholdNames[TSetPrmForm::ThresholdEditCount] = {

@@ -20,6 +20,7 @@
 #include "editors/ProcessFormHelper.h"
 #include "editors/SetPrmButtons.h"
 #include "editors/SetPrmUnit.h"
+#include "editors/SetPrmUnit_TabWidgets.h"
 #include "model/Allchannels.h"
 #include "model/Schzovsc.h"
 #include "platform/Clock.h"
@@ -33,11 +34,6 @@ namespace {
 constexpr std::uint16_t PlcTimeouts[] = {0, 43200, 46800, 50400, 54000, 57600, 61200, 64800};
 /// What a list without a selection writes: "12".
 constexpr int DefaultTimeoutIndex = 1;
-
-void SelectQuietly(QComboBox* box, int index) {
-  const QSignalBlocker quiet(box);
-  box->setCurrentIndex(index);
-}
 
 }  // namespace
 
@@ -92,10 +88,10 @@ int TSetPrmForm::PlcTimeoutToIndex(std::uint32_t seconds) {
 
 void TSetPrmForm::SetDefaultPlcParams() {
   EdPLCStai->setValue(10);
-  SelectQuietly(EdPLCTU, 0);
+  setprm_tabs::Select(EdPLCTU, 0);
   EdPLCNetKey->setText(KeyToText(std::array<std::uint8_t, TPlcSettings::KeySize>{}));
   CbPLCEne->setChecked(true);
-  SelectQuietly(TaPLCCSpinCB, DefaultTimeoutIndex);
+  setprm_tabs::Select(TaPLCCSpinCB, DefaultTimeoutIndex);
 }
 
 void TSetPrmForm::BnPLCPRMStandClick() {
@@ -115,8 +111,8 @@ void TSetPrmForm::FillPlcTab() {
   }
   const TPlcSettings& p = stored.Value;
   EdPLCStai->setValue(static_cast<std::int16_t>(p.NetworkSize));
-  SelectQuietly(TaPLCCSpinCB, PlcTimeoutToIndex(p.Timeout));
-  SelectQuietly(EdPLCTU, p.OperationMode != 0 ? 1 : 0);
+  setprm_tabs::Select(TaPLCCSpinCB, PlcTimeoutToIndex(p.Timeout));
+  setprm_tabs::Select(EdPLCTU, p.OperationMode != 0 ? 1 : 0);
   EdPLCNetKey->setText(KeyToText(p.NodeKey));
   CbPLCEne->setChecked(p.On());
 }

@@ -28,8 +28,6 @@
 namespace {
 
 constexpr int RelayAddresses = 254;
-constexpr int TransparentBit = 0, BroadcastBit = 255;
-constexpr std::uint32_t BasicMaxTimeout = 0xFFFF;
 
 /// What differs between the three tabs: object names and texts.
 struct TRelayTabText {
@@ -186,12 +184,12 @@ void TSetPrmForm::FillRelayTabs() {
       timeout = store.Basic->Timeout;
     } else {
       map = &store.BasicPlc->RouteMap;
-      timeout = store.BasicPlc->Timeout & BasicMaxTimeout;
+      timeout = store.BasicPlc->Timeout & TRelaySettings::MaxTimeout;
     }
     tab.Timeout->setValue(static_cast<int>(timeout));
     for (int i = 0; i < RelayAddresses; ++i) SetItemChecked(tab.List, i, MapBit(*map, i + 1));
-    tab.Broadcast->setChecked(MapBit(*map, BroadcastBit));
-    tab.TransData->setChecked(MapBit(*map, TransparentBit));
+    tab.Broadcast->setChecked(MapBit(*map, RouteBroadcastBit));
+    tab.TransData->setChecked(MapBit(*map, RouteTransparentBit));
     if (tab.Collision != nullptr) tab.Collision->setChecked(extended && (store.Ex->Flags & 1) != 0);
   }
 }
@@ -302,14 +300,14 @@ void TSetPrmForm::WriteRelay(TRelayChannel channel) {
   TRouteMap map{};
   for (int i = 0; i < RelayAddresses; ++i)
     if (ItemChecked(tab.List, i)) SetMapBit(map, i + 1);
-  if (tab.Broadcast->isChecked()) SetMapBit(map, BroadcastBit);
-  if (tab.TransData->isChecked()) SetMapBit(map, TransparentBit);
+  if (tab.Broadcast->isChecked()) SetMapBit(map, RouteBroadcastBit);
+  if (tab.TransData->isChecked()) SetMapBit(map, RouteTransparentBit);
   const bool anyBit = map != TRouteMap{};
   std::uint32_t timeout = 0;
   if (anyBit) {
     timeout = static_cast<std::uint32_t>(tab.Timeout->value()) & TRelaySettingsEx::MaxTimeout;
     // The basic record has 16 bits for it: a wider value must not arrive cut short.
-    if (!extended && timeout > BasicMaxTimeout) {
+    if (!extended && timeout > TRelaySettings::MaxTimeout) {
       refuse(QStringLiteral("Тайм-аут ожидания ответа для этого счетчика не может превышать 65535 мс!"));
       return;
     }
@@ -326,7 +324,7 @@ void TSetPrmForm::WriteRelay(TRelayChannel channel) {
   basic.Timeout = static_cast<std::uint16_t>(timeout);
   basic.RouteMap = map;
   TRelaySettingsEx basicPlc;
-  basicPlc.Timeout = timeout & BasicMaxTimeout;
+  basicPlc.Timeout = timeout & TRelaySettings::MaxTimeout;
   basicPlc.RouteMap = map;
 
   // Ends the run on every way out, a thrown error included.

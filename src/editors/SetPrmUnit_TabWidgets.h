@@ -1,22 +1,34 @@
 #pragma once
-// Small builders and setters the parameter dialog's communication tabs share: named lists, dotted
+// Small builders and setters the parameter dialog's tabs share: named lists and spin boxes, dotted
 // IPv4 edits, quiet selection.
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <array>
 #include <cstdint>
 
 namespace setprm_tabs {
 
-inline QComboBox* List(QWidget* parent, const char* name, const QStringList& items, int index = 0) {
+inline QComboBox* List(QWidget* parent, const QString& name, const QStringList& items, int index = 0) {
   auto* box = new QComboBox(parent);
-  box->setObjectName(QLatin1String(name));
+  box->setObjectName(name);
   box->addItems(items);
   box->setCurrentIndex(index);
   return box;
+}
+
+/// A spin box over [minimum, maximum] holding `value`, moving by `step`.
+inline QSpinBox* Spin(QWidget* parent, const QString& name, int minimum, int maximum, int value,
+                      int step = 1) {
+  auto* spin = new QSpinBox(parent);
+  spin->setObjectName(name);
+  spin->setRange(minimum, maximum);
+  spin->setValue(value);
+  spin->setSingleStep(step);
+  return spin;
 }
 
 /// Selects `index` without running the list's change handler; an index outside the list selects nothing.

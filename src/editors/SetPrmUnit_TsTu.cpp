@@ -14,17 +14,15 @@
 #include "editors/SetPrmUnit.h"
 #include "model/Allchannels.h"
 #include "model/Schzovsc.h"
+#include "panels/CheckCaptions.h"
 #include "platform/FloatSpinEdit.h"
 #include "platform/Prepstrfloatunit.h"
 #include "platform/Prompt.h"
 
 namespace {
 
-const QString EditCaption = QStringLiteral("Редактирование параметра");
-const QString CheckCaption = QStringLiteral("Проверка данных");
 const QString DebounceName = QStringLiteral("Параметр дребезг ТС");
 const QString StepText = QStringLiteral("Установка порогов");
-constexpr std::uint32_t NoEnergyLimit = 0xFFFFFFFFu;
 
 }  // namespace
 
@@ -44,7 +42,7 @@ bool TSetPrmForm::CheckTsTuInputs(double& limitPulses, double& power, std::array
   const TSchZovSc& m = *FMeter;
   // A cleared box means no limit; a ticked one must hold a number (as a double: a 32-bit float would
   // change a limit above about 2^23 pulses on an unchanged write).
-  limitPulses = NoEnergyLimit;
+  limitPulses = TSchZovSc::NoEnergyLimit;
   if (LimitCheckBox->isChecked()) {
     double kwh = 0;
     if (!TryStrToFloatAnySeparator(LimitEdit->text(), &kwh)) {

@@ -23,6 +23,7 @@
 #include "editors/SetPrmUnit.h"
 #include "model/Allchannels.h"
 #include "model/Schzovsc.h"
+#include "panels/CheckCaptions.h"
 #include "platform/CheckListBox.h"
 #include "platform/Clock.h"
 #include "platform/HandlerGuard.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-const QString CheckCaption = QStringLiteral("Проверка данных");
 constexpr int FirstRadioChannel = 11, RadioChannels = 16;
 constexpr int DeviceTypeAuto = 2;
 

@@ -199,6 +199,8 @@ class TSchZovSc : public TBaseSchZovSc {
   TDateTime VerificationDate = 0;
   std::uint32_t TsState = 0;
   std::uint32_t EnergyLimit = 0;
+  /// The EnergyLimit of a meter that has no limit.
+  static constexpr std::uint32_t NoEnergyLimit = 0xFFFFFFFFu;
   double MaxPowerThreshold = 0;
   std::array<std::uint32_t, TsDebounceCount> TsDebounce{};
   std::uint8_t MeterAddressRead = 0;

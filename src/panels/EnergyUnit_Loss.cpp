@@ -16,6 +16,7 @@
 #include "model/Allchannels.h"
 #include "model/ExchangeCaptions.h"
 #include "model/Schzovsc.h"
+#include "panels/CheckCaptions.h"
 #include "panels/EnergyUnit.h"
 #include "panels/NomLossAuth.h"
 #include "panels/PanelExchange.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-const QString CheckCaption = QStringLiteral("Проверка данных");
 const QString WarningBang = QStringLiteral("Предупреждение!");
 const QString ProgressCaption = QStringLiteral("Подождите идёт опрос счетчика");
 const QString ProgressText = QStringLiteral("Открытие сеанса обмена");
