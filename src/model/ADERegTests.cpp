@@ -150,7 +150,7 @@ TADERegTests EntriesOf(const TiXmlDocument& document) {
 
 // ---- Writing ------------------------------------------------------------------------------------
 
-std::string DoubleText(double value) {
+std::string XmlDoubleText(double value) {
   char buffer[32];
   // The general form with six significant digits is the C "%g" form, independent of the locale.
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
@@ -258,10 +258,10 @@ std::string AdeRegisterTestsXmlText(const TADERegTests& table) {
       continue;
     auto* element = new TiXmlElement(ElementName(entry.Code));
     element->SetAttribute(IndexAttribute, IntText(entry.Code));
-    element->SetAttribute(NormalValueTAttribute, DoubleText(entry.NormalValueT));
-    element->SetAttribute(ScopeTAttribute, DoubleText(entry.ScopeT));
-    element->SetAttribute(NormalValueDAttribute, DoubleText(entry.NormalValueD));
-    element->SetAttribute(ScopeDAttribute, DoubleText(entry.ScopeD));
+    element->SetAttribute(NormalValueTAttribute, XmlDoubleText(entry.NormalValueT));
+    element->SetAttribute(ScopeTAttribute, XmlDoubleText(entry.ScopeT));
+    element->SetAttribute(NormalValueDAttribute, XmlDoubleText(entry.NormalValueD));
+    element->SetAttribute(ScopeDAttribute, XmlDoubleText(entry.ScopeD));
     registers->LinkEndChild(element);
   }
   return PrintedDocument(document);

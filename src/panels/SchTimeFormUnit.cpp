@@ -47,7 +47,7 @@ QLabel* BoldValue(QWidget* parent, const char* name, const QString& text = Unkno
   return label;
 }
 
-QPushButton* DotsButton(QWidget* parent, const char* name) {
+QPushButton* TimeDotsButton(QWidget* parent, const char* name) {
   auto* button = new QPushButton(QStringLiteral("..."), parent);
   button->setObjectName(QLatin1String(name));
   return button;
@@ -138,11 +138,11 @@ void TSchTimeForm::BuildControls() {
   QTimeButton = new QPushButton(QStringLiteral("З&апросить"), c);
   QTimeButton->setObjectName(QStringLiteral("QTimeButton"));
   QTimeButton->setDefault(true);
-  SetTimeButton = DotsButton(c, "SetTimeButton");
-  CorrTimeButton = DotsButton(c, "CorrTimeButton");
-  Button1 = DotsButton(c, "Button1");
-  SetUserPrmButton = DotsButton(c, "SetUserPrmButton");
-  SetTimeParButton = DotsButton(c, "SetTimeParButton");
+  SetTimeButton = TimeDotsButton(c, "SetTimeButton");
+  CorrTimeButton = TimeDotsButton(c, "CorrTimeButton");
+  Button1 = TimeDotsButton(c, "Button1");
+  SetUserPrmButton = TimeDotsButton(c, "SetUserPrmButton");
+  SetTimeParButton = TimeDotsButton(c, "SetTimeParButton");
   const std::pair<QString, QPushButton*> actions[] = {
       {QStringLiteral("Установить текущее время"), SetTimeButton},
       {QStringLiteral("Корректировать  время"), CorrTimeButton},

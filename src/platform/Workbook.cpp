@@ -179,13 +179,6 @@ class TSheetWriter {
   std::string& out_;
 };
 
-std::string RangeText(const TTemplateRange& range, long long firstRow, long long lastRow) {
-  std::string text = ColumnLetters(range.FirstColumn) + std::to_string(firstRow);
-  if (range.FirstColumn != range.LastColumn || firstRow != lastRow)
-    text += ':' + ColumnLetters(range.LastColumn) + std::to_string(lastRow);
-  return text;
-}
-
 std::string Merges(const TTemplateSheet& sheet, const TRowMap& map) {
   std::vector<std::string> refs;
   for (const TTemplateRange& range : sheet.Merges) {
@@ -193,13 +186,13 @@ std::string Merges(const TTemplateSheet& sheet, const TRowMap& map) {
     if (band != nullptr) {
       // A range inside one band row is repeated on every row of the band.
       const long long start = map.Start(range.FirstRow);
-      for (int i = 0; i < band->Count; ++i) refs.push_back(RangeText(range, start + i, start + i));
+      for (int i = 0; i < band->Count; ++i) refs.push_back(RangeReference(range, start + i, start + i));
       continue;
     }
     const long long first = map.Start(range.FirstRow), last = map.End(range.LastRow);
     if (last < first) continue;
     if (first == last && range.FirstColumn == range.LastColumn) continue;
-    refs.push_back(RangeText(range, first, last));
+    refs.push_back(RangeReference(range, first, last));
   }
   if (refs.empty()) return {};
   std::string out = "<mergeCells count=\"" + std::to_string(refs.size()) + "\">";
@@ -250,8 +243,8 @@ QByteArray TWorkbookReport::Build(const TWorkbookTemplate& workbook) const {
       out += sheet.Segments[k];
       if (sheet.Slots[k] == TTemplateSheet::TSlot::Dimension) {
         const TTemplateRange& d = sheet.DimensionRange;
-        out += "<dimension ref=\"" + RangeText(d, d.FirstRow, std::max<long long>(map.End(d.LastRow), d.FirstRow)) +
-               "\"/>";
+        out += "<dimension ref=\"" +
+               RangeReference(d, d.FirstRow, std::max<long long>(map.End(d.LastRow), d.FirstRow)) + "\"/>";
       } else if (sheet.Slots[k] == TTemplateSheet::TSlot::Merges) {
         out += Merges(sheet, map);
       } else {

@@ -34,13 +34,6 @@ void SetIntAttribute(TiXmlElement* e, const char* name, long long value) { e->Se
 
 std::string CellReference(int row, int column) { return ColumnLetters(column - 1) + std::to_string(row); }
 
-std::string RangeText(const TTemplateRange& range) {
-  std::string text = ColumnLetters(range.FirstColumn) + std::to_string(range.FirstRow);
-  if (range.FirstColumn != range.LastColumn || range.FirstRow != range.LastRow)
-    text += ':' + ColumnLetters(range.LastColumn) + std::to_string(range.LastRow);
-  return text;
-}
-
 /// The element's namespace prefix with its colon ("" when it has none).
 std::string PrefixOf(const TiXmlElement* e) {
   const std::string_view name = e->Value();
@@ -226,7 +219,7 @@ void ChangeRanges(TiXmlElement* e, const char* attribute, TChange change) {
     std::string item = piece.toStdString();
     if (ParseWorkbookRange(piece.toStdString(), range)) {
       change(range);
-      item = RangeText(range);
+      item = RangeReference(range);
     }
     if (!out.empty()) out += ' ';
     out += item;
@@ -683,7 +676,7 @@ void TSheetWorkbook::RepeatRow(int row, int count) {
       if (range.FirstRow == row && range.LastRow == row) {
         for (int i = 1; i <= added; ++i) {
           TiXmlElement copy(*m);
-          copy.SetAttribute("ref", RangeText({range.FirstColumn, row + i, range.LastColumn, row + i}));
+          copy.SetAttribute("ref", RangeReference({range.FirstColumn, row + i, range.LastColumn, row + i}));
           copies.push_back(std::move(copy));
         }
       } else {

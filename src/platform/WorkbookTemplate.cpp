@@ -206,6 +206,13 @@ bool IsSheetPart(const QString& name) {
 
 }  // namespace
 
+std::string RangeReference(const TTemplateRange& range, long long firstRow, long long lastRow) {
+  std::string text = ColumnLetters(range.FirstColumn) + std::to_string(firstRow);
+  if (range.FirstColumn != range.LastColumn || firstRow != lastRow)
+    text += ':' + ColumnLetters(range.LastColumn) + std::to_string(lastRow);
+  return text;
+}
+
 void ThrowWorkbookWriteError(const QString& reason) {
   throw EWorkbookError(QStringLiteral("Не удалось записать файл отчета: ") + reason);
 }

@@ -56,6 +56,13 @@ struct TTemplateRange {
   int FirstColumn = 0, FirstRow = 0, LastColumn = 0, LastRow = 0;
 };
 
+/// The reference of the range's columns over rows firstRow..lastRow: "B3", or "B3:D7".
+std::string RangeReference(const TTemplateRange& range, long long firstRow, long long lastRow);
+/// The reference of the whole range.
+inline std::string RangeReference(const TTemplateRange& range) {
+  return RangeReference(range, range.FirstRow, range.LastRow);
+}
+
 struct TTemplateSheet {
   QString Part;  ///< name of the package part
   /// The printed sheet cut where the dimension, the rows and the merged ranges go; Slots[i] says

@@ -47,7 +47,7 @@ QSpinBox* SpinEdit(QWidget* parent, const char* name, int minimum, int maximum, 
   return edit;
 }
 
-QLabel* StatusPanel(QStatusBar* bar, const char* name, int width, const QString& text = QString()) {
+QLabel* AddStatusPanel(QStatusBar* bar, const char* name, int width, const QString& text = QString()) {
   auto* panel = new QLabel(text, bar);
   panel->setObjectName(QString::fromLatin1(name));
   panel->setFixedWidth(width);
@@ -165,9 +165,9 @@ TAddSchForm::TAddSchForm(QWidget* parent) : QDialog(parent) {
   SearchStatusBar = new QStatusBar(this);
   SearchStatusBar->setObjectName(QStringLiteral("SearchStatusBar"));
   SearchStatusBar->setSizeGripEnabled(false);
-  SearchStatusPanel0 = StatusPanel(SearchStatusBar, "SearchStatusPanel0", 300);
-  SearchStatusPanel1 = StatusPanel(SearchStatusBar, "SearchStatusPanel1", 70, QStringLiteral("Найдено:"));
-  SearchStatusPanel2 = StatusPanel(SearchStatusBar, "SearchStatusPanel2", 50);
+  SearchStatusPanel0 = AddStatusPanel(SearchStatusBar, "SearchStatusPanel0", 300);
+  SearchStatusPanel1 = AddStatusPanel(SearchStatusBar, "SearchStatusPanel1", 70, QStringLiteral("Найдено:"));
+  SearchStatusPanel2 = AddStatusPanel(SearchStatusBar, "SearchStatusPanel2", 50);
 
   auto* choices = new QHBoxLayout;
   choices->addWidget(WhereSearchGroupBox);
