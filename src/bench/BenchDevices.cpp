@@ -17,3 +17,9 @@ std::unique_ptr<TCUManage> MakeProgramBench(TBenchKind kind) {
 }
 
 void InstallBenchFactory() { SetBenchFactory(&MakeProgramBench); }
+
+void SetBenchPortNumber(ZVCOM::TComDriver& port, std::int32_t number) {
+  if (port.PortNumber() == number) return;
+  port.SetActive(false);
+  port.SetPortNumber(number);
+}

@@ -2,18 +2,13 @@
 // both ports and the number text its commands use.
 #include "bench/CU7009.h"
 
+#include "bench/BenchDevices.h"
 #include "platform/NumberText.h"
 
 namespace {
 
 constexpr std::int32_t SourceReplyLength = 54;
 constexpr std::int32_t SpeedOfItem[] = {2400, 9600};
-
-void SetPortNumberOf(ZVCOM::TComDriver& port, std::int32_t number) {
-  if (port.PortNumber() == number) return;
-  port.SetActive(false);
-  port.SetPortNumber(number);
-}
 
 void SetSpeedItemOf(ZVCOM::TComDriver& port, int item) {
   if (item < 0 || item > 1) return;
@@ -43,8 +38,12 @@ TCU7009::~TCU7009() {
   Wattmeter.SetActive(false);
 }
 
-void TCU7009::SetSourcePort(std::int32_t number) { SetPortNumberOf(Com, number); }
-void TCU7009::SetWattmeterPort(std::int32_t number) { SetPortNumberOf(Wattmeter, number); }
+void TCU7009::SetSourcePort(std::int32_t number) {
+  SetBenchPortNumber(Com, number);
+}
+void TCU7009::SetWattmeterPort(std::int32_t number) {
+  SetBenchPortNumber(Wattmeter, number);
+}
 void TCU7009::SetSourceSpeedItem(int item) { SetSpeedItemOf(Com, item); }
 void TCU7009::SetWattmeterSpeedItem(int item) { SetSpeedItemOf(Wattmeter, item); }
 

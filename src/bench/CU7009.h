@@ -122,6 +122,9 @@ class TCU7009 final : public TCUManage {
   void ExpectWattmeterReply(std::int32_t length);
 
  private:
+  /// The pause between two looks for an awaited reply of the units or of the wattmeter.
+  static constexpr int ReadStepMs = 500;
+
   /// The command's fields in sending order; false with the text of the first that does not fit.
   bool BuildSourceFields(int number, std::uint8_t mask, bool flag, double volts, double amps, double frequency,
                          double angle, char energy, char unitMode, int first, int second, int third, double last,

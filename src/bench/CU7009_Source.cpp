@@ -1,6 +1,7 @@
 // The ЦУ7006 source command: 54 characters in 19 fields, each written through the sender thread
 // with DTR dropped around it, and the output operations built on it.
 #include <cmath>
+#include <numbers>
 
 #include "bench/CU7009.h"
 #include "model/ValueTexts.h"
@@ -12,7 +13,6 @@ constexpr int SourceCommandLength = 54;
 constexpr std::int64_t BeforeFieldMs = 30;
 constexpr std::int64_t AfterFieldMs = 35;
 constexpr int StopSettleMs = 8000;
-constexpr double Pi = 3.14159265358979323846;
 
 QByteArray Latin(const QString& text) { return text.toLatin1(); }
 
@@ -34,7 +34,9 @@ bool IsTwoDecimalMode(char mode) { return mode == '1' || mode == 'A' || mode == 
 
 /// Tenths, halves to the even tenth.
 double RoundTenth(double degrees) { return std::nearbyint(degrees * 10) / 10; }
-double Degrees(double radians) { return radians * 180 / Pi; }
+double Degrees(double radians) {
+  return radians * 180 / std::numbers::pi;
+}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // One test point of the ЦУ7009: source and wattmeter set in an order that depends on whether the
 // current falls, the wattmeter started, then read until it measures the power the point should give.
 #include <cmath>
+#include <numbers>
 
 #include "bench/CU7009.h"
 #include "model/CaptionTables.h"
@@ -9,13 +10,12 @@
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 constexpr std::int64_t PowerWaitMs = 45000;
 
 }  // namespace
 
 float TCU7009::PowerThreshold(int kind, std::uint8_t mask, double volts, double amps, double angle, bool newSource) {
-  const double radians = angle * Pi / 180;
+  const double radians = angle * std::numbers::pi / 180;
   const float factor = float(IsActiveKind(unsigned(kind)) ? std::cos(radians) : std::sin(radians));
   float total = 0;
   for (int phase = 0; phase < 3; ++phase)

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr int ReadSteps = 8;
-constexpr int ReadStepMs = 500;
 constexpr double NoReadingError = 9.999;
 constexpr int PassedCode = 32769;
 

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int EchoSteps = 600;
 constexpr int EchoStepMs = 100;
-constexpr int ReadStepMs = 500;
 constexpr int SetupPauseMs = 4000;
 constexpr std::int64_t CalibrationValidMs = 1800000;
 constexpr double MaxConstant = 9999999;

@@ -107,8 +107,6 @@ const QStringList CalibrationSteps = {
     QStringLiteral("Настройка датчика температуры"),
 };
 
-constexpr int SystemLevelItem = 2;
-
 QDate ToQDate(TDateTime value) {
   int year = 0, month = 0, day = 0;
   DecodeDate(value, year, month, day);

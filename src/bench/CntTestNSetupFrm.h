@@ -106,6 +106,8 @@ class TCntTestNSetupForm : public TScrollWindow,
   QGroupBox* LevelGroupBox;          // "Уровень доступа"
   QCheckBox* UseSharePassCBox;       // "Использовать для всех"
   QComboBox* UserLevelComboBox;
+  /// The item of UserLevelComboBox at which every point is measured ("Системный уровень").
+  static constexpr int SystemLevelItem = 2;
   /// The meters' password: masked, at most 8 characters, never logged nor stored.
   QLineEdit* PassEdit;
   QGroupBox* gbCUDesc;  // "Информация о поверочной установке"
@@ -285,9 +287,17 @@ class TCntTestNSetupForm : public TScrollWindow,
   // ---- Log ----------------------------------------------------------------------------------
   static const QColor clWindowText;
   static const QColor clGreen;
+  static const QColor clOlive;
+  /// The step of a meter session's opening.
+  inline static const QString OpenSessionText = QStringLiteral("Открытие сеанса обмена...");
+  /// The failure of a meter session's opening.
+  inline static const QString SessionOpenFailure =
+      QStringLiteral("Не удалось открыть сеанс обмена со счетчиком");
   static const QColor clRed;
   static const QColor clBlue;
   void AddLog(const QString& text, bool newLine, const QColor& color);
+  /// A line in the window's text colour.
+  void LogText(const QString& text, bool newLine = false) { AddLog(text, newLine, clWindowText); }
   void LogError(const QString& text, bool sound);
   void LogReminder(const QString& text);
 
@@ -305,6 +315,8 @@ class TCntTestNSetupForm : public TScrollWindow,
   static void MoveSelected(QListWidget* source, QListWidget* target);
   /// The meter at place `index` of the active bench, or none.
   TSchZovSc* GetBoundMeter(unsigned index) const;
+  /// The meters of the active bench in binding order.
+  std::vector<TSchZovSc*> BoundMeters() const;
   /// Copies the bound list into the active bench's meter list; false (after a box) when empty.
   bool BindMetersToBench();
   /// The number of meters the chosen bench takes at once.
@@ -457,6 +469,8 @@ class TCntTestNSetupForm : public TScrollWindow,
   /// A stop of the run: the progress window ends, the message is logged in red with the sound and,
   /// when `box`, shown in a warning box.
   void RunStop(const QString& message, bool box = true);
+  /// Starts the shared progress window of a test procedure with the caption.
+  void BeginVerificationProgress(const QString& caption);
   /// The bench reset sequence after the caller's step "Сброс установки...": the first reset, then a
   /// full one, then a red line and a 10 s pause. Never stops the run.
   void ResetBenchWithRetry(TFirstReset first);

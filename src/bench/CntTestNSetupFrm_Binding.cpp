@@ -97,6 +97,12 @@ TSchZovSc* TCntTestNSetupForm::GetBoundMeter(unsigned index) const {
   return index < bound.size() ? static_cast<TSchZovSc*>(bound[index]) : nullptr;
 }
 
+std::vector<TSchZovSc*> TCntTestNSetupForm::BoundMeters() const {
+  std::vector<TSchZovSc*> meters;
+  for (unsigned i = 0; TSchZovSc* meter = GetBoundMeter(i); ++i) meters.push_back(meter);
+  return meters;
+}
+
 bool TCntTestNSetupForm::BindMetersToBench() {
   if (DstList->count() == 0) {
     Prompt().Warn(QStringLiteral("Работа с установкой"), QStringLiteral("К установке не привязаны счетчики"), this);

@@ -10,6 +10,7 @@
 
 const QColor TCntTestNSetupForm::clWindowText(0, 0, 0);
 const QColor TCntTestNSetupForm::clGreen(0, 128, 0);
+const QColor TCntTestNSetupForm::clOlive(128, 128, 0);
 const QColor TCntTestNSetupForm::clRed(255, 0, 0);
 const QColor TCntTestNSetupForm::clBlue(0, 0, 255);
 

@@ -16,9 +16,7 @@
 namespace {
 
 const QColor Yellow(255, 255, 0);
-const QColor Olive(128, 128, 0);
 const QColor Lime(0, 255, 0);
-const QColor Green(0, 128, 0);
 
 }  // namespace
 
@@ -46,22 +44,22 @@ void TCntTestNSetupForm::ShowPanelState() {
   InfEdit->setText(DecodeWin1251(bench->InfText));
 
   // Bits 3 and 4 of the lamp byte both speak of the synchronisation lamp; bit 4 has the last word.
-  PaintLamp(SyncLed, bench->LedState & 0x08, Olive, Yellow);
-  PaintLamp(SyncLed, bench->LedState & 0x10, Yellow, Olive);
-  PaintLamp(Err_Led, bench->LedState & 0x20, Lime, Green);
+  PaintLamp(SyncLed, bench->LedState & 0x08, clOlive, Yellow);
+  PaintLamp(SyncLed, bench->LedState & 0x10, Yellow, clOlive);
+  PaintLamp(Err_Led, bench->LedState & 0x20, Lime, clGreen);
 
   QPushButton* const phaseButtons[6] = {UAReal, UBReal, UCReal, IAReal, IBReal, ICReal};
   TBenchLamp* const phaseLamps[6] = {UA_Led, UB_Led, UC_Led, IA_Led, IB_Led, IC_Led};
   for (int bit = 0; bit < 6; ++bit) {
     const bool off = bench->PhaseState & (1u << bit);
     phaseButtons[bit]->setChecked(!off);
-    PaintLamp(phaseLamps[bit], off, Yellow, Olive);
+    PaintLamp(phaseLamps[bit], off, Yellow, clOlive);
   }
 
   // The power lamps follow the driver's reactive flag: Акт lit while it is clear, Реакт while set.
-  PaintLamp(Act_Led, !bench->Reactive, Green, Lime);
-  PaintLamp(React_Led, !bench->Reactive, Lime, Green);
-  PaintLamp(Wire3_Led, bench->PowerMode & 0x01, Lime, Green);
+  PaintLamp(Act_Led, !bench->Reactive, clGreen, Lime);
+  PaintLamp(React_Led, !bench->Reactive, Lime, clGreen);
+  PaintLamp(Wire3_Led, bench->PowerMode & 0x01, Lime, clGreen);
 }
 
 void TCntTestNSetupForm::SendPanelKey(std::uint8_t key) {

@@ -25,13 +25,6 @@ namespace {
 constexpr std::uint8_t AllSixPhases = 0x3F;  // voltages A, B, C and currents A, B, C
 constexpr int VoltageErrorKind = 9;
 
-void SetPortNumberOf(ZVCOM::TComDriver& port, std::int32_t number) {
-  // An unchanged number leaves an open port alone; a new one takes effect at the next activation.
-  if (port.PortNumber() == number) return;
-  port.SetActive(false);
-  port.SetPortNumber(number);
-}
-
 }  // namespace
 
 void TCntTestNSetupForm::CheckRegisterTestFiles() {
@@ -91,7 +84,7 @@ void TCntTestNSetupForm::StartButtonClick() {
              true);
 
   bench->Log.SetActive(CUDebugCheckBox->isChecked());
-  SetPortNumberOf(bench->Com, ComSpinEdit->value());
+  SetBenchPortNumber(bench->Com, ComSpinEdit->value());
   if (TCU7009* cu7009 = BenchAs<TCU7009>(bench)) {
     cu7009->SetWattmeterPort(ComCU7008->value());
     cu7009->SetSourceSpeedItem(FSpeedCh_CU7006->currentIndex() == 0 ? 0 : 1);

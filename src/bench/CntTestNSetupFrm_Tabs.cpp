@@ -22,9 +22,6 @@
 
 namespace {
 
-const QColor Olive(128, 128, 0);
-const QColor Green(0, 128, 0);
-
 QLineEdit* NamedEdit(const char* name, QWidget* parent, const QString& text = {}, bool readOnly = false) {
   auto* edit = Named(new QLineEdit(text, parent), name);
   edit->setReadOnly(readOnly);
@@ -289,7 +286,7 @@ void TCntTestNSetupForm::BuildRemotePanel() {
     grid->addWidget(new QLabel(QStringLiteral("%"), g.Box), 0, 3);
     auto* phases = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
-      *g.Lamps[i] = NamedLamp(g.LampNames[i], g.Box, round, Olive);
+      *g.Lamps[i] = NamedLamp(g.LampNames[i], g.Box, round, clOlive);
       *g.Buttons[i] = PhaseButton(QString::number(i + 1), g.ButtonNames[i], g.Box);
       phases->addWidget(*g.Lamps[i]);
       phases->addWidget(*g.Buttons[i]);
@@ -324,7 +321,7 @@ void TCntTestNSetupForm::BuildRemotePanel() {
                                {Err_Led, "Err_Led", QStringLiteral("Погрешность")}};
   int column = 0;
   for (const TInfLamp& l : infLamps) {
-    l.Lamp = NamedLamp(l.Name, InfPanel, round, Green);
+    l.Lamp = NamedLamp(l.Name, InfPanel, round, clGreen);
     inf->addWidget(l.Lamp, 0, column);
     inf->addWidget(new QLabel(l.Caption, InfPanel), 1, column++);
   }
@@ -376,13 +373,13 @@ void TCntTestNSetupForm::BuildRemotePanel() {
       {VoltSetLed, "VoltSetLed"}, {CurSetLed, "CurSetLed"}, {SyncLed, "SyncLed"}, {ProgLed, "ProgLed"}};
   column = 0;
   for (const TKeyLamp& l : keyLamps) {
-    l.Lamp = NamedLamp(l.Name, ButPanel, bar, Olive);
+    l.Lamp = NamedLamp(l.Name, ButPanel, bar, clOlive);
     keys->addWidget(l.Lamp, 0, column++, Qt::AlignHCenter);
   }
   On_SpeedBtn = NamedButton(QStringLiteral("Вкл"), "On_SpeedBtn", ButPanel);
   PWR_SpeedBtn = NamedButton(QStringLiteral("Сеть"), "PWR_SpeedBtn", ButPanel);
-  Out_Led = NamedLamp("Out_Led", ButPanel, round, Olive);
-  PWR_Led = NamedLamp("PWR_Led", ButPanel, round, Olive);
+  Out_Led = NamedLamp("Out_Led", ButPanel, round, clOlive);
+  PWR_Led = NamedLamp("PWR_Led", ButPanel, round, clOlive);
   keys->addWidget(Out_Led, 7, 0, Qt::AlignHCenter);
   keys->addWidget(On_SpeedBtn, 7, 1);
   keys->addWidget(PWR_Led, 7, 2, Qt::AlignHCenter);

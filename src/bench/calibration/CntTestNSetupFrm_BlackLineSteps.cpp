@@ -12,17 +12,8 @@ QString PowerModeLine() {
   return QStringLiteral("Перевод установки в режим измерения мощности, время измерения - 10 с, коэффициент мощности 1");
 }
 
-QString BenchPointLine(const QString& current, double volts) {
-  return QStringLiteral("ЦУ6804м - Установка тока = ") + current + QStringLiteral("А и напряжения = ") +
-         FloatToStr(volts) + QStringLiteral("В");
-}
-
 QString Hex2(std::uint32_t value) {
   return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
-}
-
-std::uint8_t PhaseCurrentMask(int phase) {
-  return static_cast<std::uint8_t>(0x07 | (0x08 << phase));
 }
 
 bool TBlackLineSteps::Visit(TSchZovSc& meter, int step, bool mark) {

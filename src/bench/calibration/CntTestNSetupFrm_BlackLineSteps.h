@@ -14,12 +14,8 @@
 
 namespace calibration {
 
-/// Failure texts shared by both steps.
-inline const QString WriteFailureText = QStringLiteral("Ошибка при записи регистров!");
 /// "Перевод установки в режим измерения мощности, время измерения - 10 с, коэффициент мощности 1".
 QString PowerModeLine();
-/// "ЦУ6804м - Установка тока = " + I + "А и напряжения = " + U + "В".
-QString BenchPointLine(const QString& current, double volts);
 /// A register value as two upper-case hexadecimal digits ("0C").
 QString Hex2(std::uint32_t value);
 

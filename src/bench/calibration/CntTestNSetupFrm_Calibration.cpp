@@ -1,10 +1,10 @@
 // The calibration steps' shared machinery and the form's list write into all bound meters.
 #include "bench/calibration/CntTestNSetupFrm_Calibration.h"
 
-#include <cfloat>
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -17,6 +17,7 @@
 #include "driver/Drvzovsc.h"
 #include "model/Allchannels.h"
 #include "model/Schzovsc.h"
+#include "platform/NumberText.h"
 #include "shell/VvodFreqUnit.h"
 
 namespace calibration {
@@ -55,6 +56,15 @@ QString SeriesName(int family) {
 
 QString NotNeededText(int family) {
   return QStringLiteral("Данная настройка для счетчиков Жув ") + SeriesName(family) + QStringLiteral(" не требуется");
+}
+
+QString BenchPointLine(const QString& current, double volts) {
+  return QStringLiteral("ЦУ6804м - Установка тока = ") + current + QStringLiteral("А и напряжения = ") +
+         FloatToStr(volts) + QStringLiteral("В");
+}
+
+std::uint8_t PhaseCurrentMask(int phase) {
+  return static_cast<std::uint8_t>(0x07 | (0x08 << phase));
 }
 
 // ---- Checked arithmetic ------------------------------------------------------------------------

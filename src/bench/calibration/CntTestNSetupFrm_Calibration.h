@@ -84,6 +84,14 @@ TCalibrationVariant VariantOfFamily(int family);
 QString SeriesName(int family);
 /// "Данная настройка для счетчиков Жув " + series + " не требуется".
 QString NotNeededText(int family);
+/// The failure of a register write.
+inline const QString WriteFailureText = QStringLiteral("Ошибка при записи регистров!");
+/// "ЦУ6804м - Установка тока = " + I + "А и напряжения = " + U + "В".
+QString BenchPointLine(const QString& current, double volts);
+/// The phases of phase k's current point: the three voltages and current k.
+std::uint8_t PhaseCurrentMask(int phase);
+/// The meters the ЦУ6804М holds, and so the most a calibration step works on.
+inline constexpr int BenchMeterCount = 3;
 
 // ---- Checked arithmetic ------------------------------------------------------------------------
 // Floating-point traps are off in this program; every computation of a coefficient goes through

@@ -29,15 +29,14 @@
 namespace calibration {
 namespace {
 
-const QString RunCaption = QStringLiteral("Настройка счетчиков");
+const QString CalibrationRunCaption = QStringLiteral("Настройка счетчиков");
 const QString OpenChannelText = QStringLiteral("Открытие канала связи...");
-const QString OpenSessionText = QStringLiteral("Открытие сеанса обмена...");
-const QString SessionFailure = QStringLiteral("Не удалось открыть сеанс обмена со счетчиком\n");
+const QString SessionFailureLine = QStringLiteral("Не удалось открыть сеанс обмена со счетчиком\n");
 const QString CloseFailure = QStringLiteral("Не удалось закрыть сеанс обмена со счетчиком\n");
 constexpr std::int32_t SpeedAfterFirmware = 9600;
 
 /// The two-digit number at `from` (0-based) of the factory number; -1 when it is not one.
-int TwoDigits(const QString& text, int from) {
+int TwoCharacterNumber(const QString& text, int from) {
   bool ok = false;
   const int value = text.mid(from, 2).toInt(&ok);
   return ok && text.size() >= from + 2 ? value : -1;
@@ -150,7 +149,7 @@ bool TCalibrationRun::Prepare() {
   maximum_ = form_.SetupCheckListBox->count() + 12 * static_cast<int>(count) + 5;
   position_ = 0;
   text_ = QStringLiteral("Начало процедуры настройки");
-  channels_->BeginProgress(RunCaption, text_, maximum_);
+  channels_->BeginProgress(CalibrationRunCaption, text_, maximum_);
   Log(text_);
   highVoltage_ = true;
   familyBefore_ = 0;
@@ -205,7 +204,7 @@ bool TCalibrationRun::OpenMeterChannel(TSchZovSc& meter) {
 }
 
 bool TCalibrationRun::OpenMeterSession(TSchZovSc& meter, const QString& failure, bool boxFirstLine) {
-  ProgressStep(OpenSessionText);
+  ProgressStep(TCntTestNSetupForm::OpenSessionText);
   if (meter.OpenSession(error_, true) == 0) return true;
   Fail(failure + error_, boxFirstLine ? failure : QString());
   return false;
@@ -294,7 +293,7 @@ bool TCalibrationRun::PrepareMeter(TSchZovSc& meter, unsigned index) {
     return true;
   }
   LogHeader(meter);
-  if (!OpenMeterChannel(meter) || !OpenMeterSession(meter, SessionFailure, true) ||
+  if (!OpenMeterChannel(meter) || !OpenMeterSession(meter, SessionFailureLine, true) ||
       !CheckIdentity(meter, index, false))
     return false;
   RequestParams(meter);
@@ -320,7 +319,7 @@ bool TCalibrationRun::PrepareMeter(TSchZovSc& meter, unsigned index) {
     return false;
   }
   channels_->EndProgress();
-  channels_->BeginProgress(RunCaption, text_, maximum_);
+  channels_->BeginProgress(CalibrationRunCaption, text_, maximum_);
   ProgressStep(QStringLiteral("Обновление ПО счетчика №") + place + QStringLiteral(" прошло успешно..."), true);
   meter.CalibrationValues[StepFirmwareChange] = StateDone;
 
@@ -339,11 +338,11 @@ bool TCalibrationRun::ReadReleaseDate(TSchZovSc& meter) {
   if (meter.DevInfo.GetFamily() == 7) {
     Log(QStringLiteral("Чтение даты выпуска..."));
     const QString number = meter.DevInfo.GetFactoryNumber();
-    const int year = TwoDigits(number, 6);
+    const int year = TwoCharacterNumber(number, 6);
     TDateTime date = 0;
     bool valid = year >= 0;
     if (valid && meter.ProductionYearLimit > year) {
-      valid = TryEncodeDate(2000 + year, TwoDigits(number, 8), 1, date);
+      valid = TryEncodeDate(2000 + year, TwoCharacterNumber(number, 8), 1, date);
       if (valid) {
         meter.ProductionDate = date;
         meter.ProductionYearOnly = 0;
@@ -399,7 +398,7 @@ void TCalibrationRun::ReadVersion(TSchZovSc& meter) {
 bool TCalibrationRun::InformMeter(TSchZovSc& meter, unsigned index) {
   LogHeader(meter);
   meter.AdeRegValues.clear();
-  if (!OpenMeterChannel(meter) || !OpenMeterSession(meter, SessionFailure, false)) return false;
+  if (!OpenMeterChannel(meter) || !OpenMeterSession(meter, SessionFailureLine, false)) return false;
   RequestParams(meter);
   if (!ReadReleaseDate(meter) || !CheckIdentity(meter, index, true)) return false;
   LogIdentity(meter);

@@ -58,7 +58,7 @@ QString ReleaseDateText(const TSchZovSc& meter, int family) {
 }
 
 /// The nominal voltage range of the meter's series and work mode; strictly above 200 V is 230 V.
-QString NominalVoltageText(const TSchZovSc& meter, int family) {
+QString CalibrationVoltageText(const TSchZovSc& meter, int family) {
   const bool high = meter.DevInfo.GetNominalVoltage() > 200.0;
   if (meter.WorkMode >= 1 || family == 2 || family == 7)
     return high ? QStringLiteral("(120...230)/(208...400)") : QStringLiteral("57,7/100");
@@ -148,20 +148,21 @@ std::vector<std::pair<QString, TWorkbookValue>> CalibrationProtocolValues(const 
       {QStringLiteral("TypeSch"), text(info.GetModelName())},
       {QStringLiteral("DataCreate"), text(ReleaseDateText(meter, family))},
       {QStringLiteral("SerNum"), text(info.GetFactoryNumber())},
-      {QStringLiteral("VerPOSch"), text(QString::number(meter.FirmwareMajor) + QLatin1Char('.') +
-                                        QString::number(meter.FirmwareMinor))},
+      {QStringLiteral("VerPOSch"),
+       text(QString::number(meter.FirmwareMajor) + QLatin1Char('.') + QString::number(meter.FirmwareMinor))},
       {QStringLiteral("VerPOConf"), text(QLatin1Char(' ') + context.ProgramVersion)},
       {QStringLiteral("Class"), text(FloatToStr(info.GetActiveAccuracyClass()) + QStringLiteral("S/") +
                                      FloatToStr(info.GetReactiveAccuracyClass()))},
       {QStringLiteral("NomI"), text(QStringLiteral("1..5"))},
-      {QStringLiteral("Upar"), text(NominalVoltageText(meter, family))},
+      {QStringLiteral("Upar"), text(CalibrationVoltageText(meter, family))},
       {QStringLiteral("KonSchPover"),
        text(QString::number(info.GetVerificationConstant(family == 0 && meter.WorkMode <= 0)))},
       {QStringLiteral("Jumper"), text(JumperText(meter, family))},
       {QStringLiteral("PovUstName"), text(context.Bench.Name)},
       {QStringLiteral("PovUstSerNum"), text(context.Bench.Number)},
       {QStringLiteral("CertNum"), text(context.Bench.CertNumber)},
-      {QStringLiteral("BeginCertDate"), TWorkbookValue::FromNumber(CertificateDay(context.Bench.BeginCertDate))},
+      {QStringLiteral("BeginCertDate"),
+       TWorkbookValue::FromNumber(CertificateDay(context.Bench.BeginCertDate))},
       {QStringLiteral("EndCertDate"), TWorkbookValue::FromNumber(CertificateDay(context.Bench.EndCertDate))},
   };
   for (std::size_t step = 0; step < CalibrationStepValueNames.size(); ++step)

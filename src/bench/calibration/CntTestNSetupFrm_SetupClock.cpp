@@ -19,7 +19,6 @@ using namespace calibration;
 
 namespace {
 
-const QString SessionFailureText = QStringLiteral("Не удалось открыть сеанс обмена со счетчиком");
 const QString ToWorkModeLine = QStringLiteral("Переключение в рабочий режим");
 const QString ToWorkModeFailure = QStringLiteral("Ошибка при переключении в рабочий режим!");
 
@@ -35,7 +34,7 @@ bool ReopenSession(TCalibration& cal, TSchZovSc& meter) {
   QString message;
   if (meter.OpenSession(message, true) == 0) return true;
   TryWorkMode(meter);
-  cal.Fail(SessionFailureText);
+  cal.Fail(TCntTestNSetupForm::SessionOpenFailure);
   return false;
 }
 

@@ -20,7 +20,6 @@ using namespace calibration;
 
 namespace {
 
-const QString WriteFailure = QStringLiteral("Ошибка при записи регистров!");
 const QString WriteFailureWithText = QStringLiteral("Ошибка при записи регистров! ");
 
 /// What differs between the active and the reactive stage.
@@ -59,7 +58,6 @@ const TEnergyStage ReactiveStage{1,
                                  false};
 
 /// Three voltages and the current of one phase.
-std::uint8_t PhaseMask(int phase) { return static_cast<std::uint8_t>(7 + (8 << phase)); }
 
 /// One call of a variant: the context, the factor and the per-meter readings of a stage.
 class TEnergyGainRun {
@@ -118,8 +116,10 @@ class TEnergyGainRun {
       TCalibration::MarkStarted(meter, StepEnergy);
       cal_.LogMeter(meter);
       if (!cal_.OpenSession(meter)) return false;
-      if (!cal_.Write(meter, Plain(LINCYC, 600, QStringLiteral("Запись в счетчик LINCYC = 0x258"), WriteFailure)) ||
-          !cal_.Write(meter, Plain(LCYCMODE, 191, QStringLiteral("Запись в счетчик LCYCMODE = 0xBF"), WriteFailure)))
+      if (!cal_.Write(meter, Plain(LINCYC, 600, QStringLiteral("Запись в счетчик LINCYC = 0x258"),
+                                   WriteFailureText)) ||
+          !cal_.Write(meter, Plain(LCYCMODE, 191, QStringLiteral("Запись в счетчик LCYCMODE = 0xBF"),
+                                   WriteFailureText)))
         return false;
       if (active) {
         if (!ReadLogged(meter, WDIV, QStringLiteral("Чтение со счетчика WDIV"),
@@ -152,7 +152,7 @@ class TEnergyGainRun {
       const QString letter = TCntTestNSetupForm::PhaseLetter(k);
       if (zeroLineFirst) cal_.Log(QStringLiteral("Регистр ") + letter + QStringLiteral("VARG : 0"));
       cal_.Log(QStringLiteral("переход в режим измерения мощности по фазе ") + letter);
-      if (!cal_.SetPhases(PhaseMask(k), QStringLiteral("Ошибка при установке фаз!"))) return false;
+      if (!cal_.SetPhases(PhaseCurrentMask(k), QStringLiteral("Ошибка при установке фаз!"))) return false;
       // The bench shows the power of the phase switched before until its next reading.
       if (k > 0) cal_.Bench()->MarkPowerScreen();
       cal_.Log(QStringLiteral("Чтение с установки значение мощности по фазе ") + letter);
@@ -176,7 +176,8 @@ class TEnergyGainRun {
     for (unsigned i = 0; i < cal_.MeterCount(); ++i) {
       TSchZovSc& meter = *cal_.Meter(i);
       if (mark) TCalibration::MarkStarted(meter, StepEnergy);
-      if (!cal_.OpenSession(meter) || !cal_.Write(meter, Plain(LCYCMODE, workingMode, line, WriteFailure)))
+      if (!cal_.OpenSession(meter) ||
+          !cal_.Write(meter, Plain(LCYCMODE, workingMode, line, WriteFailureText)))
         return false;
       QString error;
       if (meter.WriteSaveConfigRegister(error) != 0) {
@@ -263,11 +264,6 @@ class TEnergyGainRun {
   std::array<std::int32_t, 3> dividers_{};
 };
 
-QString NominalPointLine(double amperes, double volts) {
-  return QStringLiteral("ЦУ6804м - Установка тока = ") + FloatToStr(amperes) + QStringLiteral("А и напряжения = ") +
-         FloatToStr(volts) + QStringLiteral("В");
-}
-
 }  // namespace
 
 bool TCntTestNSetupForm::SetupEnergy() {
@@ -299,8 +295,8 @@ bool TCntTestNSetupForm::SetupEnergyQ48() {
     return energygain::GainQ48(factor, power, energy);
   };
   for (const TEnergyStage* stage : {&ActiveStage, &ReactiveStage}) {
-    if (!run.SetPoint(*stage, NominalPointLine(amperes, volts), volts, amperes) || !run.MeasuringModeList() ||
-        !run.MeasurePhases(*stage, 0, false, false, gain))
+    if (!run.SetPoint(*stage, BenchPointLine(FloatToStr(amperes), volts), volts, amperes) ||
+        !run.MeasuringModeList() || !run.MeasurePhases(*stage, 0, false, false, gain))
       return false;
   }
   return run.FinalPass(true, 120, QStringLiteral("Запись в счетчик LCYCMODE = 0x78"));
@@ -335,8 +331,8 @@ bool TCntTestNSetupForm::SetupEnergyQ64Q92() {
   for (const TEnergyStage* stage : {&ActiveStage, &ReactiveStage}) {
     const bool active = stage == &ActiveStage;
     // Q64 and Q92 wait 10 s at each active phase before the counts are read.
-    if (!run.SetPoint(*stage, NominalPointLine(amperes, volts), volts, amperes) || !run.SetupPass(*stage) ||
-        !run.MeasurePhases(*stage, active ? 10000 : 0, active, !active, gain))
+    if (!run.SetPoint(*stage, BenchPointLine(FloatToStr(amperes), volts), volts, amperes) ||
+        !run.SetupPass(*stage) || !run.MeasurePhases(*stage, active ? 10000 : 0, active, !active, gain))
       return false;
   }
   return run.FinalPass(true, 248, QStringLiteral("Запись в счетчик LCYCMODE = 0xF8"));

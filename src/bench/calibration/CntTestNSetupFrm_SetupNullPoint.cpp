@@ -46,11 +46,10 @@ std::int32_t OffsetQ64(std::int32_t e1, std::int32_t e2, double p1, double p2, s
 
 namespace {
 
-constexpr int MaxMeters = 3;
 /// The computation mode of each phase's accumulation (first series).
 constexpr std::array<std::uint32_t, 3> CompModes{0x04, 0x0C, 0x1C};
 
-using TPerMeter = std::array<std::array<std::int32_t, 3>, MaxMeters>;
+using TPerMeter = std::array<std::array<std::int32_t, 3>, BenchMeterCount>;
 
 /// What both variants share: the meters, the black-line helpers and the per-phase readings.
 struct TNullPointRun {
@@ -237,7 +236,7 @@ bool TCntTestNSetupForm::SetupNullPointQ64() {
   if (!steps.SetPoint(BenchPointLine(QStringLiteral("0.01"), volts), volts, 100, 0.1, 10, true, mode)) return false;
 
   // Each meter's energy divider scales its offset.
-  std::array<std::int32_t, MaxMeters> dividers{};
+  std::array<std::int32_t, BenchMeterCount> dividers{};
   for (unsigned i = 0; i < run.Count(); ++i) {
     TSchZovSc& meter = run.Meter(i);
     if (!steps.Visit(meter, StepNullPoint, true)) return false;

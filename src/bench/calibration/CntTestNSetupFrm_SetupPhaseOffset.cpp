@@ -17,8 +17,6 @@ using namespace calibration;
 
 namespace {
 
-const QString WriteFailure = QStringLiteral("Ошибка при записи регистров!");
-const QString SessionFailure = QStringLiteral("Не удалось открыть сеанс обмена со счетчиком");
 const QString PowerFactorFailure = QStringLiteral("Не удалось установить коэффициент!");
 const QString PhasesFailure = QStringLiteral("Ошибка при установке фаз!");
 const QString FactorLine =
@@ -30,7 +28,6 @@ constexpr int BenchKeyMinus = TCUState::KeyMinus;
 constexpr std::uint8_t AllPhases = 0x3F;
 
 /// Three voltages and the current of one phase.
-std::uint8_t PhaseMask(int phase) { return static_cast<std::uint8_t>(7 + (8 << phase)); }
 
 /// The pulse output follows the measured phase alone (Q48).
 constexpr std::array<std::uint32_t, 3> PhaseCompMode{0x04, 0x0C, 0x1C};
@@ -54,7 +51,7 @@ class TPhaseOffsetRun {
     if (!quietFailure) return cal_.OpenSession(meter);
     QString message;
     if (meter.OpenSession(message, true) == 0) return true;
-    cal_.Log(SessionFailure);
+    cal_.Log(TCntTestNSetupForm::SessionOpenFailure);
     return false;
   }
 
@@ -130,7 +127,7 @@ class TPhaseOffsetRun {
         if (!cal_.Write(meter, {.Code = COMPMODE,
                                 .Value = PhaseCompMode[p],
                                 .Line = QStringLiteral("Запись в счетчик COMPMODE=0x") + hex,
-                                .Failure = WriteFailure,
+                                .Failure = WriteFailureText,
                                 .Record = false}))
           return false;
         if (!ReadError(meter, p, errors[j][p])) {
@@ -167,7 +164,7 @@ class TPhaseOffsetRun {
     for (int p = 0; p < 3; ++p) {
       const QString letter = TCntTestNSetupForm::PhaseLetter(p);
       cal_.Log(QStringLiteral("переход в режим измерения мощности по фазе ") + letter);
-      if (!cal_.SetPhases(PhaseMask(p), PhasesFailure)) return false;
+      if (!cal_.SetPhases(PhaseCurrentMask(p), PhasesFailure)) return false;
       // The bench shows the power of the phase switched before until its next reading.
       if (p > 0) Bench().MarkPowerScreen();
       cal_.Log(QStringLiteral("Чтение с установки значение мощности по фазе ") + letter);
@@ -226,7 +223,7 @@ class TPhaseOffsetRun {
       if (workingMode && !cal_.Write(meter, {.Code = LCYCMODE,
                                              .Value = 120,
                                              .Line = QStringLiteral("Запись в счетчик LCYCMODE = 120"),
-                                             .Failure = WriteFailure,
+                                             .Failure = WriteFailureText,
                                              .Record = false}))
         return false;
       if (!cal_.Save(meter)) return false;
@@ -239,7 +236,7 @@ class TPhaseOffsetRun {
  private:
   bool SwitchErrorPhase(int p) {
     cal_.Log(QStringLiteral("переход в режим измерения погрешности по фазе ") + TCntTestNSetupForm::PhaseLetter(p));
-    return cal_.SetPhases(PhaseMask(p), PhasesFailure);
+    return cal_.SetPhases(PhaseCurrentMask(p), PhasesFailure);
   }
 
   /// The bench's error of the meter's place; for phases B and C the bench is re-armed first, so
@@ -254,11 +251,6 @@ class TPhaseOffsetRun {
 
   TCalibration cal_;
 };
-
-QString NominalPointLine(double amperes, double volts) {
-  return QStringLiteral("ЦУ6804м - Установка тока = ") + FloatToStr(amperes) + QStringLiteral("А и напряжения = ") +
-         FloatToStr(volts) + QStringLiteral("В");
-}
 
 }  // namespace
 
@@ -284,7 +276,7 @@ bool TCntTestNSetupForm::SetupPhaseOffsetQ48() {
   const double volts = run.Info().GetNominalVoltage();
   const double amperes = run.Info().GetNominalCurrent();
   TTable at1{}, at05{};
-  if (!run.SetPoint(NominalPointLine(amperes, volts), volts, amperes) ||
+  if (!run.SetPoint(BenchPointLine(FloatToStr(amperes), volts), volts, amperes) ||
       !run.SetFactor(1.0, 2, QStringLiteral("1")) || !run.SetMeterConstant() || !run.ErrorPassQ48(at1) ||
       !run.SwitchToHalfFactor() || !run.ErrorPassQ48(at05))
     return false;
@@ -324,7 +316,7 @@ bool TCntTestNSetupForm::SetupPhaseOffsetQ64Q92() {
   }
   const double volts = run.Info().GetNominalVoltage();
   const double amperes = 5.0;
-  const QString pointLine = NominalPointLine(amperes, volts);
+  const QString pointLine = BenchPointLine(FloatToStr(amperes), volts);
   if (!run.SetPoint(pointLine, volts, amperes) || !run.SetFactor(1.0, 2, QStringLiteral("1")) ||
       !run.SetMeterConstant())
     return false;
@@ -336,7 +328,7 @@ bool TCntTestNSetupForm::SetupPhaseOffsetQ64Q92() {
     if (!cal.Write(meter, {.Code = LCYCMODE,
                            .Value = 0xBF,
                            .Line = QStringLiteral("Запись в счетчик LCYCMODE = 0xBF"),
-                           .Failure = WriteFailure,
+                           .Failure = WriteFailureText,
                            .Record = false})) {
       cal.Fail(QString::number(meter.Address));
       return false;

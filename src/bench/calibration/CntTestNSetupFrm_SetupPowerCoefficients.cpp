@@ -28,9 +28,8 @@ double Factor(double benchPower, std::int32_t count) {
 
 namespace {
 
-constexpr int MaxMeters = 3;
 /// The register values (single-precision bit patterns) of meter j, phase p.
-using TFactors = std::array<std::array<std::uint32_t, 3>, MaxMeters>;
+using TFactors = std::array<std::array<std::uint32_t, 3>, BenchMeterCount>;
 
 /// One energy kind's pass: its registers, texts and power mode.
 struct TEnergyKind {

@@ -75,7 +75,7 @@ const TKeyword* KeywordOf(const QString& line) {
   return nullptr;
 }
 
-bool HasControlCharacter(const QString& line) {
+bool HasControlCharacterBesidesTab(const QString& line) {
   return std::any_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 32 && c != u'\t'; });
 }
 
@@ -105,7 +105,8 @@ int TCntTestNSetupForm::RejectScriptLine(const QString& reason, const QString& l
 int TCntTestNSetupForm::ExecuteScriptLine(const QString& line) {
   if (line.size() > MaxScriptLineLength)
     return RejectScriptLine(QStringLiteral("строка длиннее 1000 символов"), line.left(MaxScriptLineLength));
-  if (HasControlCharacter(line)) return RejectScriptLine(QStringLiteral("управляющий символ в строке"), line);
+  if (HasControlCharacterBesidesTab(line))
+    return RejectScriptLine(QStringLiteral("управляющий символ в строке"), line);
   const TKeyword* keyword = KeywordOf(line);
   if (keyword == nullptr) {
     if (!omicronscript::IsBlank(line)) LogError(QStringLiteral("Строка скрипта не распознана: ") + line, false);

@@ -114,10 +114,6 @@ double LimitFrequency(double f) {
   return std::clamp(f, 42.5, 57.5);
 }
 
-QString Number(double value) {
-  return TCntTestNSetupForm::FormatNumber(value, true);
-}
-
 }  // namespace
 
 int TCntTestNSetupForm::SetOmicronOutputs(const QString& line) {
@@ -140,7 +136,7 @@ int TCntTestNSetupForm::SetOmicronOutputs(const QString& line) {
   switch (parsed.Part) {
     case TSetPart::Aux: {
       // The auxiliary DC output alone: the outputs stay as they are, nothing to check.
-      return send(QStringLiteral("out:aux:def(") + Number(v[0]) + u')', false) ? 0 : -1;
+      return send(QStringLiteral("out:aux:def(") + FormatNumber(v[0], true) + u')', false) ? 0 : -1;
     }
     case TSetPart::Voltage:
     case TSetPart::Current:
@@ -155,9 +151,9 @@ int TCntTestNSetupForm::SetOmicronOutputs(const QString& line) {
         const double f0 = LimitFrequency(v[9]);
         const double order = v[10] < 2 ? 2 : v[10];
         const double level = v[11] < 0 || v[11] > 60 ? 0 : v[11];
-        waveform = QStringLiteral("):wav(sumcorr,") + Number(f0) +
-                   (current ? QStringLiteral(",1,") : QStringLiteral(", 1,")) + Number(order) + u',' +
-                   Number(level) + u',' + Number(v[12]) + u')';
+        waveform = QStringLiteral("):wav(sumcorr,") + FormatNumber(f0, true) +
+                   (current ? QStringLiteral(",1,") : QStringLiteral(", 1,")) + FormatNumber(order, true) +
+                   u',' + FormatNumber(level, true) + u',' + FormatNumber(v[12], true) + u')';
       }
       send(QStringLiteral("inp:buf:clr"), false);
       std::array<double, 3>& amplitude = current ? OutCurrent : OutVoltage;
@@ -168,10 +164,12 @@ int TCntTestNSetupForm::SetOmicronOutputs(const QString& line) {
         const double f = LimitFrequency(v[std::size_t(k + 6)]);
         const QString phase = output + QString::number(k + 1);
         const QString command =
-            harmonic ? phase + waveform + QStringLiteral(";a(") + Number(a) + QStringLiteral(");f(") +
-                           Number(f) + QStringLiteral(");p(") + Number(p) + u')'
-                     : phase + QStringLiteral("):a(") + Number(a) + QStringLiteral(");f(") + Number(f) +
-                           QStringLiteral(");p(") + Number(p) + QStringLiteral(");wav(sin)");
+            harmonic
+                ? phase + waveform + QStringLiteral(";a(") + FormatNumber(a, true) + QStringLiteral(");f(") +
+                      FormatNumber(f, true) + QStringLiteral(");p(") + FormatNumber(p, true) + u')'
+                : phase + QStringLiteral("):a(") + FormatNumber(a, true) + QStringLiteral(");f(") +
+                      FormatNumber(f, true) + QStringLiteral(");p(") + FormatNumber(p, true) +
+                      QStringLiteral(");wav(sin)");
         if (!send(command, true)) return failed(command);
         amplitude[std::size_t(k)] = a;
         angle[std::size_t(k)] = p;
@@ -201,13 +199,13 @@ int TCntTestNSetupForm::SetOmicronOutputs(const QString& line) {
       for (int k = 0; k < 3 && k < phases; ++k) {
         const QString phase = QString::number(k + 1);
         const double currentAngle = VoltageAngles[k] + shift;
-        const QString voltage = QStringLiteral("out:v(1:") + phase + QStringLiteral("):a(") + Number(u) +
-                                QStringLiteral(");f(50);p(") + Number(VoltageAngles[k]) +
-                                QStringLiteral(");wav(sin)");
+        const QString voltage = QStringLiteral("out:v(1:") + phase + QStringLiteral("):a(") +
+                                FormatNumber(u, true) + QStringLiteral(");f(50);p(") +
+                                FormatNumber(VoltageAngles[k], true) + QStringLiteral(");wav(sin)");
         if (!send(voltage, true)) return failed(voltage);
         const QString currentCommand = QStringLiteral("out:i(1:") + phase + QStringLiteral("):a(") +
-                                       Number(i) + QStringLiteral(");f(50);p(") + Number(currentAngle) +
-                                       QStringLiteral(");wav(sin)");
+                                       FormatNumber(i, true) + QStringLiteral(");f(50);p(") +
+                                       FormatNumber(currentAngle, true) + QStringLiteral(");wav(sin)");
         if (!send(currentCommand, true)) return failed(currentCommand);
         OutCurrent[std::size_t(k)] = i;
         OutVoltage[std::size_t(k)] = u;

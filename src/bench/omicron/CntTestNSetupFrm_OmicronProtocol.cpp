@@ -30,7 +30,7 @@ const QString SaveFailure = QStringLiteral("Не удалось записать
 const QString SheetName = QStringLiteral("Протокол");
 
 /// The template of a meter family; empty for a family without one.
-QString TemplateName(int family) {
+QString OmicronTemplateName(int family) {
   switch (family) {
     case 0:
       return QStringLiteral("PoverShablon_Q48.xlsx");
@@ -51,13 +51,13 @@ struct THeaderValue {
   std::optional<double> Number;
 };
 
-QString ReleaseText(const TSchZovSc& meter, bool seriesQ92) {
+QString OmicronReleaseText(const TSchZovSc& meter, bool seriesQ92) {
   if (seriesQ92) return DateTimeToStr(meter.ProductionDate);
   if (meter.ProductionYearOnly != 0) return QString::number(meter.ProductionYear);
   return ProductionDateToText(meter.DevInfo, meter.ProductionDate);
 }
 
-QString NominalVoltageText(const TDevInfo& info, bool seriesQ92) {
+QString OmicronVoltageText(const TDevInfo& info, bool seriesQ92) {
   const bool high = info.GetNominalVoltage() > 200;
   if (seriesQ92) return high ? QStringLiteral("230") : QStringLiteral("57,7");
   return high ? QStringLiteral("(120...230)/(208...400)") : QStringLiteral("57,7/100");
@@ -80,7 +80,7 @@ std::vector<THeaderValue> HeaderValues(const TCntTestNSetupForm& form, const TSc
       {QStringLiteral("#.reportDate"), FormatDateTime(date, form.VerificationEndTime), {}},
       {QStringLiteral("#.factoryNum"), info.GetFactoryNumber(), {}},
       {QStringLiteral("#.IdAccr"), form.UniqueAccreditationRecordNumber, {}},
-      {QStringLiteral("#.reliseSch"), ReleaseText(meter, q92), {}},
+      {QStringLiteral("#.reliseSch"), OmicronReleaseText(meter, q92), {}},
       {QStringLiteral("#.fleshMemory"),
        meter.FlashUnprotected != 0 ? QStringLiteral("НЕ УСТАНОВЛЕНА") : QStringLiteral("УСТАНОВЛЕНА"),
        {}},
@@ -95,7 +95,7 @@ std::vector<THeaderValue> HeaderValues(const TCntTestNSetupForm& form, const TSc
       {QStringLiteral("#.constant"),
        {},
        double(info.GetVerificationConstant(family == 0 && meter.WorkMode < 1))},
-      {QStringLiteral("#.nominalVoltage"), NominalVoltageText(info, q92), {}},
+      {QStringLiteral("#.nominalVoltage"), OmicronVoltageText(info, q92), {}},
       // The meter whose protocol this is, not whichever meter the channel list has selected.
       {QStringLiteral("#.nominalAmperage"),
        q92 ? FloatToStr(info.GetNominalCurrent()) : QStringLiteral("1 .. 5"),
@@ -133,7 +133,7 @@ bool TCntTestNSetupForm::WriteOmicronProtocol(TSchZovSc* meter, int meterIndex) 
   const TDateTime today = Date();
   const int family = meter->DevInfo.GetFamily();
 
-  const QString templateName = TemplateName(family);
+  const QString templateName = OmicronTemplateName(family);
   std::optional<TSheetWorkbook> sheet;
   try {
     if (templateName.isEmpty()) throw EWorkbookError(QStringLiteral("no template for the family"));

@@ -34,8 +34,6 @@ constexpr int PassPauseMs = 2;
 /// The binary inputs of the test set and its two groups of four binary outputs.
 constexpr int BinaryInputs = 10;
 
-QString Number(double value) { return TCntTestNSetupForm::FormatNumber(value, true); }
-
 /// `fromMs` + `offsetMs`, the offset kept within 0 and a day, so that no number of a script can make a
 /// deadline overflow or lie in the past.
 std::int64_t DeadlineAfter(std::int64_t fromMs, double offsetMs) {
@@ -228,7 +226,7 @@ bool TCntTestNSetupForm::CheckEnergyByPulses(int /*which*/) {
   const std::int32_t start = static_cast<std::int32_t>(CounterWrap) - 1 - pulses;
   const float expected =
       static_cast<float>(CalcPulsePeriod(MeterConstants.empty() ? 0.0 : MeterConstants[0]) * pulses);
-  AddLog(QStringLiteral("Расчетное время: ") + Number(expected), false, clWindowText);
+  AddLog(QStringLiteral("Расчетное время: ") + FormatNumber(expected, true), false, clWindowText);
   const double limit = AccuracyValues[PulseErrorEntry];
   const std::int64_t t0 = Clock().SteadyMs();
   std::int64_t deadline = DeadlineAfter(t0, 2000.0 * expected + 5100.0);
@@ -276,7 +274,7 @@ bool TCntTestNSetupForm::CheckEnergyByPulses(int /*which*/) {
   deadline = DeadlineAfter(deadline, latestStart);
   AddLog(QStringLiteral("Начинаем считать импульсы"), false, clWindowText);
   AddLog(QStringLiteral("Максимальное время = "), false, clWindowText);
-  AddLog(Number(latestStart), false, clWindowText);
+  AddLog(FormatNumber(latestStart, true), false, clWindowText);
   AddLog(QStringLiteral("Окончание теста = "), false, clWindowText);
   AddLog(QString::number(deadline), false, clWindowText);
 
@@ -307,10 +305,11 @@ bool TCntTestNSetupForm::CheckEnergyByPulses(int /*which*/) {
     const bool passed = IsWithinRelative(expected, measured, limit);
     const double error = static_cast<float>(RelativeError(expected, measured, limit));
     AddLog(QStringLiteral("Счетчик %1: Записываем значения счетчика").arg(served.Offset + k), false, clWindowText);
-    AddLog(QStringLiteral("Время = ") + Number(measured) + QStringLiteral("; Расчетное время = ") + Number(expected) +
-               QStringLiteral("; макс отклонение = ") + Number(limit),
+    AddLog(QStringLiteral("Время = ") + FormatNumber(measured, true) +
+               QStringLiteral("; Расчетное время = ") + FormatNumber(expected, true) +
+               QStringLiteral("; макс отклонение = ") + FormatNumber(limit, true),
            false, clWindowText);
-    AddLog(QStringLiteral("Погрешность = ") + Number(error), false, clWindowText);
+    AddLog(QStringLiteral("Погрешность = ") + FormatNumber(error, true), false, clWindowText);
     TestOmikronEnergy record;
     record.U = label.U;
     record.I = label.I;
@@ -337,7 +336,8 @@ double TCntTestNSetupForm::CalcPulsePeriod(double meterConstant) {
   for (std::size_t phase = 0; phase < 3; ++phase) shift[phase] = OutVoltageAngle[phase] - OutCurrentAngle[phase];
   const auto line = [](const char* name, const std::array<double, 3>& values) {
     return QStringLiteral("%1[0] = %2; %1[1] = %3; %1[2] = %4")
-        .arg(QLatin1String(name), Number(values[0]), Number(values[1]), Number(values[2]));
+        .arg(QLatin1String(name), FormatNumber(values[0], true), FormatNumber(values[1], true),
+             FormatNumber(values[2], true));
   };
   AddLog(line("currAngle", shift), false, clWindowText);
   const bool active = CurrentSection == SectionActivePower;
@@ -348,9 +348,9 @@ double TCntTestNSetupForm::CalcPulsePeriod(double meterConstant) {
   for (std::size_t phase = 0; phase < 3; ++phase) power[phase] = OutCurrent[phase] * OutVoltage[phase] * factor[phase];
   AddLog(line("P", power), false, clWindowText);
   const double perWattSecond = meterConstant / 3600000.0;
-  AddLog(QStringLiteral("k = ") + Number(perWattSecond), false, clWindowText);
+  AddLog(QStringLiteral("k = ") + FormatNumber(perWattSecond, true), false, clWindowText);
   const double frequency = (power[0] + power[1] + power[2]) * perWattSecond;
-  AddLog(QStringLiteral("F = ") + Number(frequency), false, clWindowText);
+  AddLog(QStringLiteral("F = ") + FormatNumber(frequency, true), false, clWindowText);
   if (frequency == 0) return 0;
   return std::fabs(1 / frequency);
 }

@@ -40,7 +40,7 @@ double FailedReading(const QString& error, bool& cancelled) {
 
 /// Where one reading goes: the entry of a readings field and its validity flag.
 template <std::size_t N>
-struct TSlots {
+struct TReadingSlots {
   std::array<double, N>& values;
   std::array<bool, N>& valid;
   std::size_t next = 0;
@@ -99,11 +99,11 @@ int TCntTestNSetupForm::ReadMetersCurrentData(unsigned first) {
 
     TMeterReadingsValid valid;
     std::array<double, 6> read{};  // P1, P2, P3, Q1, Q2, Q3 as the meter lists them
-    TSlots<6> powers{read, valid.Power};
-    TSlots<4> apparent{MeterApparentPowerReadings[q], valid.ApparentPower};
-    TSlots<3> voltages{MeterVoltageReadings[q], valid.Voltage};
-    TSlots<3> currents{MeterCurrentReadings[q], valid.Current};
-    TSlots<2> totals{MeterTotalPowerReadings[q], valid.TotalPower};
+    TReadingSlots<6> powers{read, valid.Power};
+    TReadingSlots<4> apparent{MeterApparentPowerReadings[q], valid.ApparentPower};
+    TReadingSlots<3> voltages{MeterVoltageReadings[q], valid.Voltage};
+    TReadingSlots<3> currents{MeterCurrentReadings[q], valid.Current};
+    TReadingSlots<2> totals{MeterTotalPowerReadings[q], valid.TotalPower};
     // The powers of a transformer meter are those on the primary side.
     const bool transformer = meter->DevInfo.GetFamily() == TransformerFamily;
     const auto primary = [&](double value) {

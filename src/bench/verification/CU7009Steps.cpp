@@ -3,6 +3,7 @@
 #include "bench/BenchDevices.h"
 #include "bench/CU7009.h"
 #include "bench/CntTestNSetupFrm.h"
+#include "bench/verification/CntTestNSetupFrm_Identify.h"
 #include "driver/DevInfo.h"
 #include "driver/Drvzovsc.h"
 #include "model/Allchannels.h"
@@ -15,12 +16,6 @@ namespace cu7009steps {
 TCU7009* Bench(const TCntTestNSetupForm& form) {
   TAllChannelsZovSc* channels = form.GetChannels();
   return channels != nullptr ? BenchAs<TCU7009>(channels->CU7009.get()) : nullptr;
-}
-
-std::vector<TSchZovSc*> BoundMeters(const TCntTestNSetupForm& form) {
-  std::vector<TSchZovSc*> meters;
-  for (unsigned i = 0; TSchZovSc* meter = form.GetBoundMeter(i); ++i) meters.push_back(meter);
-  return meters;
 }
 
 QString TestName(int kind) {
@@ -44,17 +39,6 @@ QString LoadText(int loadKind) {
     case 3: return QStringLiteral("Unknown");
     default: return QStringLiteral("None");
   }
-}
-
-QString MeterCaption(const TSchZovSc& meter) {
-  const int port = meter.Driver != nullptr ? meter.Driver->GetComPort() : 0;
-  return QStringLiteral("Счетчик ") + QString::number(meter.Address) + QStringLiteral(" на канале ") +
-         QString::number(port);
-}
-
-void BeginProgress(TCntTestNSetupForm& form, const QString& caption) {
-  if (TAllChannelsZovSc* channels = form.GetChannels())
-    channels->BeginProgress(caption, QStringLiteral("Идет процесс поверки"), 1);
 }
 
 void AnnouncePoint(TCntTestNSetupForm& form, double volts, double amps, double angle, std::uint8_t mask, int loadKind) {
@@ -81,7 +65,7 @@ int MeterConstant(TCntTestNSetupForm& form, const TSchZovSc& first, int pulses) 
 }
 
 void LogMeter(TCntTestNSetupForm& form, const TSchZovSc& meter) {
-  form.AddLog(MeterCaption(meter), false, TCntTestNSetupForm::clWindowText);
+  form.AddLog(verification::MeterCaption(meter), false, TCntTestNSetupForm::clWindowText);
 }
 
 bool AnnouncedWait(TCntTestNSetupForm& form, TCU7009& bench, const QString& prefix, std::uint32_t ms, QString& error) {

@@ -17,19 +17,13 @@ enum class TUnitProcedure { StartCurrent, NoCreep, Energy };
 
 /// The channel list's ЦУ7009 driver; none without channels.
 TCU7009* Bench(const TCntTestNSetupForm& form);
-/// The bound meters in binding order.
-std::vector<TSchZovSc*> BoundMeters(const TCntTestNSetupForm& form);
 /// The test name in the genitive: kinds 0..7, 10..13 and 16..19; empty for any other.
 QString TestName(int kind);
 /// The character the units take for the procedure, the kind's energy and the source model.
 char ModeCharacter(TUnitProcedure procedure, int kind, bool newSource);
 /// "L", "C", "Unknown" for 1..3, "None" for any other load kind.
 QString LoadText(int loadKind);
-/// "Счетчик <address> на канале <port>".
-QString MeterCaption(const TSchZovSc& meter);
 
-/// Starts the shared progress window with the caption.
-void BeginProgress(TCntTestNSetupForm& form, const QString& caption);
 /// The two lines that announce a point before it is set.
 void AnnouncePoint(TCntTestNSetupForm& form, double volts, double amps, double angle, std::uint8_t mask, int loadKind);
 /// The meter constant of the first meter after its lines, with `pulses` as the pulse count.

@@ -21,15 +21,13 @@
 namespace {
 
 constexpr int FrequencyKind = 20;
-constexpr int SystemLevelItem = 2;
 constexpr int StartCurrentWaitMs = 600000;
 constexpr int EnergyErrorWaitMs = 60000;
 constexpr int InstantActivePower = 4;
 
-const QString OpenFailed = QStringLiteral("Не удалось открыть сеанс обмена со счетчиком");
 const QString CloseFailed = QStringLiteral("Не удалось закрыть сеанс обмена со счетчиком");
 
-QString ReadFailure(const QString& error) {
+QString ReadFailureText(const QString& error) {
   return QStringLiteral("Поверка закочилась с ошибкой (") + error + QStringLiteral(")  ");
 }
 
@@ -41,17 +39,21 @@ struct TPlaceTest {
 };
 
 /// What the current and voltage error procedures differ in.
-struct TMeasureTest {
+struct TCu6804MeasureTest {
   int kind;
   QString caption;
   std::array<int, 3> parameters;
   QString readingLine;
 };
 
-const TMeasureTest CurrentTest{8, QStringLiteral("Определение погрешности измерения тока"), {17, 18, 19},
-                               QStringLiteral("Ток на счетчике фазы ")};
-const TMeasureTest VoltageTest{9, QStringLiteral("Определение погрешности измерения напряжения"), {14, 15, 16},
-                               QStringLiteral("Напряжение на счетчике фазы ")};
+const TCu6804MeasureTest CurrentTest{8,
+                                     QStringLiteral("Определение погрешности измерения тока"),
+                                     {17, 18, 19},
+                                     QStringLiteral("Ток на счетчике фазы ")};
+const TCu6804MeasureTest VoltageTest{9,
+                                     QStringLiteral("Определение погрешности измерения напряжения"),
+                                     {14, 15, 16},
+                                     QStringLiteral("Напряжение на счетчике фазы ")};
 
 /// The voltage the voltage error is taken relative to, by the meter's work mode and nominal.
 double NormalisingVoltage(const TSchZovSc& meter) {
@@ -75,29 +77,13 @@ class TLargestError {
   double value_ = 0;
 };
 
-/// The bound meters in binding order.
-std::vector<TSchZovSc*> BoundMeters(const TCntTestNSetupForm& form) {
-  std::vector<TSchZovSc*> meters;
-  for (unsigned i = 0; TSchZovSc* meter = form.GetBoundMeter(i); ++i) meters.push_back(meter);
-  return meters;
-}
-
-void Log(TCntTestNSetupForm& form, const QString& text, bool newLine = false) {
-  form.AddLog(text, newLine, TCntTestNSetupForm::clWindowText);
-}
-
-void BeginProgress(TCntTestNSetupForm& form, const QString& caption) {
-  if (TAllChannelsZovSc* channels = form.GetChannels())
-    channels->BeginProgress(caption, QStringLiteral("Идет процесс поверки"), 1);
-}
-
 void EndProgress(TCntTestNSetupForm& form) {
   if (TAllChannelsZovSc* channels = form.GetChannels()) channels->EndProgress();
 }
 
 void LogRowCount(TCntTestNSetupForm& form, const TpovTable& table) {
-  Log(form, QStringLiteral("Таблица поверки содержит ") + QString::number(table.size()) +
-                QStringLiteral(" точек(ку)(ки)"));
+  form.LogText(QStringLiteral("Таблица поверки содержит ") + QString::number(table.size()) +
+               QStringLiteral(" точек(ку)(ки)"));
 }
 
 /// The row's point with its own energy kind, power factor, load and measuring time.
@@ -108,17 +94,17 @@ bool SetUpRow(TCntTestNSetupForm& form, int kind, const TpovRecord& row, int mea
 }
 
 bool RunPlaceTest(TCntTestNSetupForm& form, const TpovTable& table, int kind, const TPlaceTest& test) {
-  const std::vector<TSchZovSc*> meters = BoundMeters(form);
+  const std::vector<TSchZovSc*> meters = form.BoundMeters();
   TCUState* bench = form.CU6804();
   if (meters.empty() || bench == nullptr || table.empty()) return false;
   const QString caption = QStringLiteral("Тест ") + TBenchTestNames::OfKind(kind);
-  BeginProgress(form, caption);
-  Log(form, caption, true);
+  form.BeginVerificationProgress(caption);
+  form.LogText(caption, true);
   const TpovRecord& row = table.front();
   const int minutes = TCntTestNSetupForm::GetNoCreepMinutes(*meters.front(), kind);
   if (!SetUpRow(form, kind, row, test.noCreep ? minutes : row.TestTime)) return false;
   for (TSchZovSc* meter : meters) {
-    Log(form, verification::MeterCaption(*meter));
+    form.LogText(verification::MeterCaption(*meter));
     std::uint8_t pass = 0;
     const bool read = test.noCreep ? bench->ReadNoCreepResult(meter, pass, minutes * 60000)
                                    : bench->ReadStartCurrentResult(meter, pass, StartCurrentWaitMs);
@@ -126,7 +112,8 @@ bool RunPlaceTest(TCntTestNSetupForm& form, const TpovTable& table, int kind, co
       form.LogError(test.failure, true);
       return false;
     }
-    Log(form, test.verdictLine + (pass != 0 ? QStringLiteral("успешно завершен") : QStringLiteral("не прошел")));
+    form.LogText(test.verdictLine +
+                 (pass != 0 ? QStringLiteral("успешно завершен") : QStringLiteral("не прошел")));
     TCntTestNSetupForm::StoreTestVerdict(meter->TestVerdicts(kind), pass != 0);
   }
   return true;
@@ -142,11 +129,13 @@ bool SessionFailed(TCntTestNSetupForm& form, bool endProgress, const QString& te
 
 /// The three phase errors of one meter at one point, appended to its lists; a phase the meter gave
 /// no reading for gets the protocol's missing value instead of a perfect 0.
-bool MeasureMeter(TCntTestNSetupForm& form, TSchZovSc& meter, const TpovRecord& row, const TMeasureTest& test,
-                  const std::array<double, 3>& reference, std::array<std::vector<double>, 3>& lists) {
+bool MeasureMeter(TCntTestNSetupForm& form, TSchZovSc& meter, const TpovRecord& row,
+                  const TCu6804MeasureTest& test, const std::array<double, 3>& reference,
+                  std::array<std::vector<double>, 3>& lists) {
   const bool current = test.kind == CurrentTest.kind;
   QString message;
-  if (meter.OpenSession(message, true) != 0) return SessionFailed(form, current, OpenFailed);
+  if (meter.OpenSession(message, true) != 0)
+    return SessionFailed(form, current, TCntTestNSetupForm::SessionOpenFailure);
   const double normal = NormalisingVoltage(meter);
   std::array<TLargestError, 3> largest;
   for (std::int32_t repetition = 0; repetition < row.PointsPerCycle; ++repetition) {
@@ -157,14 +146,14 @@ bool MeasureMeter(TCntTestNSetupForm& form, TSchZovSc& meter, const TpovRecord& 
       if (meter.Driver == nullptr) error = QStringLiteral("Нет канала связи");
       if (meter.Driver == nullptr ||
           meter.Driver->ReadCurrentValue(meter.Address, test.parameters[std::size_t(phase)], error, value) != 0) {
-        form.LogError(ReadFailure(error), true);
+        form.LogError(ReadFailureText(error), true);
         return false;
       }
-      Log(form, test.readingLine + letter + QStringLiteral(" : ") + FloatToFixed(value, 4));
+      form.LogText(test.readingLine + letter + QStringLiteral(" : ") + FloatToFixed(value, 4));
       const double ref = reference[std::size_t(phase)];
       const double relative = (value - ref) * 100 / (current ? ref : normal);
-      Log(form, QStringLiteral("Относительная погрешность фазы ") + letter + QStringLiteral(" Y = ") +
-                    FloatToFixed(relative, 2) + QStringLiteral("%"));
+      form.LogText(QStringLiteral("Относительная погрешность фазы ") + letter + QStringLiteral(" Y = ") +
+                   FloatToFixed(relative, 2) + QStringLiteral("%"));
       largest[std::size_t(phase)].Take(relative);
     }
   }
@@ -172,10 +161,10 @@ bool MeasureMeter(TCntTestNSetupForm& form, TSchZovSc& meter, const TpovRecord& 
     const QString letter = TCntTestNSetupForm::PhaseLetter(phase);
     const TLargestError& kept = largest[std::size_t(phase)];
     if (kept.Any())
-      Log(form, QStringLiteral("Максимальная относительная погрешность измерения фазы ") + letter +
-                    QStringLiteral(" Y = ") + FloatToFixed(kept.Value(), 2) + QStringLiteral("%"));
+      form.LogText(QStringLiteral("Максимальная относительная погрешность измерения фазы ") + letter +
+                   QStringLiteral(" Y = ") + FloatToFixed(kept.Value(), 2) + QStringLiteral("%"));
     else
-      Log(form, QStringLiteral("Нет показаний счетчика по фазе ") + letter);
+      form.LogText(QStringLiteral("Нет показаний счетчика по фазе ") + letter);
   }
   for (int phase = 0; phase < 3; ++phase) {
     const TLargestError& kept = largest[std::size_t(phase)];
@@ -198,21 +187,21 @@ std::array<double, 3> ConfirmedPhaseValues(TCntTestNSetupForm& form, bool voltag
   return values;
 }
 
-bool RunMeasureTest(TCntTestNSetupForm& form, const TpovTable& table, const TMeasureTest& test) {
+bool RunMeasureTest(TCntTestNSetupForm& form, const TpovTable& table, const TCu6804MeasureTest& test) {
   const bool voltage = test.kind == VoltageTest.kind;
-  const std::vector<TSchZovSc*> meters = BoundMeters(form);
+  const std::vector<TSchZovSc*> meters = form.BoundMeters();
   const auto listsOf = [voltage](TSchZovSc& meter) -> std::array<std::vector<double>, 3>& {
     return voltage ? meter.VoltageErrors() : meter.CurrentErrors();
   };
   for (TSchZovSc* meter : meters)
     for (std::vector<double>& list : listsOf(*meter)) list.clear();
-  BeginProgress(form, test.caption);
-  Log(form, test.caption, true);
+  form.BeginVerificationProgress(test.caption);
+  form.LogText(test.caption, true);
   LogRowCount(form, table);
   for (std::size_t p = 0; p < table.size(); ++p) {
     const TpovRecord& row = table[p];
     const QString number = QString::number(p + 1);
-    Log(form, QStringLiteral("Контролируемая точка ") + number);
+    form.LogText(QStringLiteral("Контролируемая точка ") + number);
     QString error;
     if (!form.SetUpPointCU6804(test.kind, 2, row.U, row.dU, row.I, row.dI, row.PhaseMask, 1.0, 2, 1, 0, error))
       return false;
@@ -222,10 +211,10 @@ bool RunMeasureTest(TCntTestNSetupForm& form, const TpovTable& table, const TMea
       return false;
     }
     for (TSchZovSc* meter : meters) {
-      Log(form, verification::MeterCaption(*meter));
+      form.LogText(verification::MeterCaption(*meter));
       if (!MeasureMeter(form, *meter, row, test, reference, listsOf(*meter))) return false;
     }
-    Log(form, QStringLiteral("Завершена процедура поверки в точке ") + number);
+    form.LogText(QStringLiteral("Завершена процедура поверки в точке ") + number);
   }
   return true;
 }
@@ -233,7 +222,7 @@ bool RunMeasureTest(TCntTestNSetupForm& form, const TpovTable& table, const TMea
 }  // namespace
 
 bool TCntTestNSetupForm::RunTestCU6804(int kind) {
-  Log(*this, QStringLiteral("Поверка на установке ЦУ6804М"));
+  LogText(QStringLiteral("Поверка на установке ЦУ6804М"));
   if (kind == FrequencyKind) {
     LogError(QStringLiteral("Процедура поверки погрешности измерения частоты сети не производится на установке ЦУ6804М!"),
              true);
@@ -276,30 +265,31 @@ bool TCntTestNSetupForm::TestPowerErrorCU6804(const TpovTable& table, int kind) 
   TCUState* bench = CU6804();
   if (bench == nullptr) return false;
   const QString name = TBenchTestNames::OfKind(kind);
-  BeginProgress(*this, QStringLiteral("Погрешность ") + name);
-  Log(*this, QStringLiteral("Определение погрешности измерения ") + name, true);
+  BeginVerificationProgress(QStringLiteral("Погрешность ") + name);
+  LogText(QStringLiteral("Определение погрешности измерения ") + name, true);
   LogRowCount(*this, table);
-  const std::vector<TSchZovSc*> meters = BoundMeters(*this);
+  const std::vector<TSchZovSc*> meters = BoundMeters();
   for (std::size_t p = 0; p < table.size(); ++p) {
     const TpovRecord& row = table[p];
     const QString number = QString::number(p + 1);
-    Log(*this, QStringLiteral("Контролируемая точка ") + number);
+    LogText(QStringLiteral("Контролируемая точка ") + number);
     if (!SetUpRow(*this, kind, row, row.TestTime)) return false;
     double power = 0;
     if (!bench->ReadPower(power)) {
       LogError(QStringLiteral("Не удалось считать мощность с установки!"), true);
       return false;
     }
-    Log(*this, QStringLiteral("Мощность считанная с установки  : ") + FloatToFixed(power, 2));
+    LogText(QStringLiteral("Мощность считанная с установки  : ") + FloatToFixed(power, 2));
     // A relative error against no power at all is no number: the point cannot be judged.
     if (power == 0 || !std::isfinite(power)) {
       LogError(QStringLiteral("Ошибка! Получено нулевое значение мощности!"), true);
       return false;
     }
     for (TSchZovSc* meter : meters) {
-      Log(*this, verification::MeterCaption(*meter));
+      LogText(verification::MeterCaption(*meter));
       QString message;
-      if (meter->OpenSession(message, true) != 0) return SessionFailed(*this, false, OpenFailed);
+      if (meter->OpenSession(message, true) != 0)
+        return SessionFailed(*this, false, TCntTestNSetupForm::SessionOpenFailure);
       TLargestError largest;
       for (std::int32_t repetition = 0; repetition < row.PointsPerCycle; ++repetition) {
         double value = 0;
@@ -307,23 +297,23 @@ bool TCntTestNSetupForm::TestPowerErrorCU6804(const TpovTable& table, int kind) 
         if (meter->Driver == nullptr) error = QStringLiteral("Нет канала связи");
         if (meter->Driver == nullptr ||
             meter->Driver->ReadCurrentValue(meter->Address, InstantActivePower, error, value) != 0) {
-          LogError(ReadFailure(error), true);
+          LogError(ReadFailureText(error), true);
           return false;
         }
-        Log(*this, QStringLiteral("Мощность считанная со счетчика : ") + FloatToFixed(value, 2));
+        LogText(QStringLiteral("Мощность считанная со счетчика : ") + FloatToFixed(value, 2));
         const double relative = (value - power) * 100 / power;
-        Log(*this, QStringLiteral("Относительная погрешность Y = ") + FloatToFixed(relative, 2) +
-                       QStringLiteral("%"));
+        LogText(QStringLiteral("Относительная погрешность Y = ") + FloatToFixed(relative, 2) +
+                QStringLiteral("%"));
         largest.Take(relative);
       }
       if (largest.Any())
-        Log(*this, QStringLiteral("Максимальная относительная погрешность измерения Y = ") +
-                       FloatToFixed(largest.Value(), 2) + QStringLiteral("%"));
+        LogText(QStringLiteral("Максимальная относительная погрешность измерения Y = ") +
+                FloatToFixed(largest.Value(), 2) + QStringLiteral("%"));
       else
-        Log(*this, QStringLiteral("Нет показаний счетчика"));
+        LogText(QStringLiteral("Нет показаний счетчика"));
       if (meter->CloseSession(message, true) != 0) return SessionFailed(*this, false, CloseFailed);
     }
-    Log(*this, QStringLiteral("Завершена процедура поверки в точке ") + number);
+    LogText(QStringLiteral("Завершена процедура поверки в точке ") + number);
   }
   return true;
 }
@@ -332,39 +322,39 @@ bool TCntTestNSetupForm::TestEnergyErrorCU6804(const TpovTable& table, int kind)
   TCUState* bench = CU6804();
   if (bench == nullptr) return false;
   const std::size_t direction = std::size_t(kind - 10);
-  const std::vector<TSchZovSc*> meters = BoundMeters(*this);
+  const std::vector<TSchZovSc*> meters = BoundMeters();
   for (TSchZovSc* meter : meters) meter->EnergyErrors(int(direction)).clear();
   const QString name = TBenchTestNames::OfKind(kind);
-  BeginProgress(*this, QStringLiteral("Погрешность ") + name);
-  Log(*this, QStringLiteral("Определение погрешности измерения ") + name, true);
+  BeginVerificationProgress(QStringLiteral("Погрешность ") + name);
+  LogText(QStringLiteral("Определение погрешности измерения ") + name, true);
   LogRowCount(*this, table);
   const bool systemLevel = UserLevelComboBox->currentIndex() == SystemLevelItem;
   for (std::size_t p = 0; p < table.size(); ++p) {
     const TpovRecord& row = table[p];
     const QString number = QString::number(p + 1);
-    Log(*this, QStringLiteral("Контролируемая точка ") + number);
+    LogText(QStringLiteral("Контролируемая точка ") + number);
     if (!row.AlwaysRun && !systemLevel) {
-      Log(*this, QStringLiteral("Пропускаем точку ПСИ: \n") + TpovRecordToText(row));
+      LogText(QStringLiteral("Пропускаем точку ПСИ: \n") + TpovRecordToText(row));
       for (TSchZovSc* meter : meters) meter->EnergyErrors(int(direction)).push_back(0.0);
       continue;
     }
     if (!SetUpRow(*this, kind, row, row.TestTime)) return false;
     for (TSchZovSc* meter : meters) {
-      Log(*this, verification::MeterCaption(*meter));
+      LogText(verification::MeterCaption(*meter));
       double error = 0;
       if (!bench->ReadMeterError(meter, error, EnergyErrorWaitMs)) {
-        LogError(ReadFailure(QStringLiteral("Не удалось считать погрешность с установки")), true);
+        LogError(ReadFailureText(QStringLiteral("Не удалось считать погрешность с установки")), true);
         return false;
       }
-      Log(*this, QStringLiteral("Погрешность считанная с установки  : ") + FloatToFixed(error, 3) +
-                     QStringLiteral("%"));
+      LogText(QStringLiteral("Погрешность считанная с установки  : ") + FloatToFixed(error, 3) +
+              QStringLiteral("%"));
       meter->EnergyErrors(int(direction)).push_back(error);
       if (meter->DevInfo.GetActiveAccuracyClass() >= 0.5 && (error > row.ErrorLimit || error < row.ErrorLimitNeg))
-        Log(*this, QStringLiteral("Погрешность вышла за пределы Max=") + FloatToFixed(row.ErrorLimit, 3) +
-                       QStringLiteral("% Min=") + FloatToFixed(row.ErrorLimitNeg, 3) + QStringLiteral("%") +
-                       QString(40, QLatin1Char('!')));
+        LogText(QStringLiteral("Погрешность вышла за пределы Max=") + FloatToFixed(row.ErrorLimit, 3) +
+                QStringLiteral("% Min=") + FloatToFixed(row.ErrorLimitNeg, 3) + QStringLiteral("%") +
+                QString(40, QLatin1Char('!')));
     }
-    Log(*this, QStringLiteral("Завершена процедура поверки в точке ") + number);
+    LogText(QStringLiteral("Завершена процедура поверки в точке ") + number);
   }
   return true;
 }

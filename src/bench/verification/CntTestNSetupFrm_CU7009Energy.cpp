@@ -16,9 +16,6 @@ namespace {
 
 using namespace cu7009steps;
 
-/// The item of the access level combo box at which every point is measured ("Системный уровень").
-constexpr int SystemLevelItem = 2;
-
 /// The wait for a point's errors: the time of N + 1 pulses at the measured power, plus 2 s. False
 /// when no finite wait within a timer's reach follows from the power.
 bool ErrorWaitMs(int meterConstant, double power, int pulses, std::uint32_t& ms) {
@@ -35,12 +32,12 @@ bool ErrorWaitMs(int meterConstant, double power, int pulses, std::uint32_t& ms)
 
 bool TCntTestNSetupForm::RunCU7009EnergyErrorTest(const TpovTable& table, int kind) {
   TCU7009* bench = Bench(*this);
-  const std::vector<TSchZovSc*> meters = BoundMeters(*this);
+  const std::vector<TSchZovSc*> meters = BoundMeters();
   if (bench == nullptr || meters.empty() || kind < 10 || kind > 13) return false;
   const int list = kind - 10;
   for (TSchZovSc* meter : meters) meter->EnergyErrors(list).clear();
   const QString name = TestName(kind);
-  cu7009steps::BeginProgress(*this, QStringLiteral("Погрешность ") + name);
+  BeginVerificationProgress(QStringLiteral("Погрешность ") + name);
   AddLog(QStringLiteral("Определение погрешности измерения ") + name, true, clWindowText);
   bench->ForgetWattmeterCalibration();
   const QString count = QString::number(table.size());
@@ -124,7 +121,7 @@ bool TCntTestNSetupForm::RunCU7009EnergyErrorTest(const TpovTable& table, int ki
 
 bool TCntTestNSetupForm::RunCU7009PowerErrorTest(const TpovTable&, int kind) {
   const QString name = cu7009steps::TestName(kind);
-  cu7009steps::BeginProgress(*this, QStringLiteral("Погрешность ") + name);
+  BeginVerificationProgress(QStringLiteral("Погрешность ") + name);
   AddLog(QStringLiteral("Определение погрешности измерения ") + name, true, clWindowText);
   return true;
 }

@@ -47,11 +47,14 @@ const TMeasureTexts VoltageTexts{QStringLiteral("Определение погр
 /// What a frequency check left for the procedure.
 enum class TFrequencyCheck { Done, Stop };
 
-class TMeasureTest {
+class TCu7009MeasureTest {
  public:
-  TMeasureTest(TCntTestNSetupForm& form, TCU7009& bench, bool voltage)
-      : form_(form), bench_(bench), voltage_(voltage), texts_(voltage ? VoltageTexts : CurrentTexts),
-        meters_(BoundMeters(form)) {}
+  TCu7009MeasureTest(TCntTestNSetupForm& form, TCU7009& bench, bool voltage)
+      : form_(form),
+        bench_(bench),
+        voltage_(voltage),
+        texts_(voltage ? VoltageTexts : CurrentTexts),
+        meters_(form.BoundMeters()) {}
 
   bool Run(const TpovTable& table);
 
@@ -86,7 +89,7 @@ class TMeasureTest {
   QString error_;
 };
 
-void TMeasureTest::SetControlModeOrFail(bool& ok) {
+void TCu7009MeasureTest::SetControlModeOrFail(bool& ok) {
   ok = bench_.SetWattmeterControlMode(error_);
   if (ok) return;
   Error(error_);
@@ -94,12 +97,12 @@ void TMeasureTest::SetControlModeOrFail(bool& ok) {
   bench_.SoftReset(ignored);
 }
 
-bool TMeasureTest::Run(const TpovTable& table) {
+bool TCu7009MeasureTest::Run(const TpovTable& table) {
   for (TSchZovSc* meter : meters_) {
     for (std::vector<double>& list : Lists(*meter)) list.clear();
     if (ChecksFrequency(*meter)) meter->FrequencyErrors().clear();
   }
-  BeginProgress(form_, texts_.caption);
+  form_.BeginVerificationProgress(texts_.caption);
   form_.AddLog(texts_.caption, true, TCntTestNSetupForm::clWindowText);
   const QString count = QString::number(table.size());
   Log(QStringLiteral("Таблица поверки содержит ") + count + QStringLiteral(" точек(ку)(ки)"));
@@ -164,8 +167,8 @@ bool TMeasureTest::Run(const TpovTable& table) {
   return true;
 }
 
-bool TMeasureTest::MeasureMeter(TSchZovSc& meter, unsigned index, const TpovRecord& row,
-                                const std::array<double, 3>& reference) {
+bool TCu7009MeasureTest::MeasureMeter(TSchZovSc& meter, unsigned index, const TpovRecord& row,
+                                      const std::array<double, 3>& reference) {
   LogMeter(form_, meter);
   const int opened = meter.OpenSession(error_, true);
   if (opened != 0) {
@@ -223,7 +226,7 @@ bool TMeasureTest::MeasureMeter(TSchZovSc& meter, unsigned index, const TpovReco
   return true;
 }
 
-TFrequencyCheck TMeasureTest::CheckFrequency(TSchZovSc& meter, unsigned index) {
+TFrequencyCheck TCu7009MeasureTest::CheckFrequency(TSchZovSc& meter, unsigned index) {
   const std::int32_t gateMs = form_.FreqCounterGateTime * 1000;
   Log(QStringLiteral("Ждем ") + TCntTestNSetupForm::FormatNumber(gateMs + 1000, true));
   form_.Delay(gateMs);
@@ -259,11 +262,11 @@ TFrequencyCheck TMeasureTest::CheckFrequency(TSchZovSc& meter, unsigned index) {
 bool TCntTestNSetupForm::RunCU7009CurrentErrorTest(const TpovTable& table) {
   TCU7009* bench = cu7009steps::Bench(*this);
   if (bench == nullptr) return false;
-  return TMeasureTest(*this, *bench, false).Run(table);
+  return TCu7009MeasureTest(*this, *bench, false).Run(table);
 }
 
 bool TCntTestNSetupForm::RunCU7009VoltageErrorTest(const TpovTable& table) {
   TCU7009* bench = cu7009steps::Bench(*this);
   if (bench == nullptr) return false;
-  return TMeasureTest(*this, *bench, true).Run(table);
+  return TCu7009MeasureTest(*this, *bench, true).Run(table);
 }

@@ -20,7 +20,7 @@ struct TVerdictTexts {
 
 bool RunVerdictTest(TCntTestNSetupForm& form, const TpovTable& table, int kind, bool noCreep) {
   TCU7009* bench = Bench(form);
-  const std::vector<TSchZovSc*> meters = BoundMeters(form);
+  const std::vector<TSchZovSc*> meters = form.BoundMeters();
   if (bench == nullptr || meters.empty() || table.empty()) return false;
   const TVerdictTexts texts =
       noCreep ? TVerdictTexts{QStringLiteral("Установлен режим поверки отсутствия самохода"),
@@ -29,7 +29,7 @@ bool RunVerdictTest(TCntTestNSetupForm& form, const TpovTable& table, int kind, 
                               QStringLiteral("Тест стартового тока "),
                               QStringLiteral("Не удалось провести тест стартового тока: ")};
   const QString name = TestName(kind);
-  BeginProgress(form, QStringLiteral("Тест ") + name);
+  form.BeginVerificationProgress(QStringLiteral("Тест ") + name);
   form.AddLog(QStringLiteral("Тест ") + name, true, TCntTestNSetupForm::clWindowText);
 
   const TpovRecord& row = table.front();

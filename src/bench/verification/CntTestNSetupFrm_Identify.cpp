@@ -35,8 +35,6 @@ struct TSetSoFar {
   double activeClass = 0;
 };
 
-const QString SessionFailure = QStringLiteral("Не удалось открыть сеанс обмена со счетчиком");
-
 class TIdentification {
  public:
   explicit TIdentification(TCntTestNSetupForm& form) : form_(form), channels_(form.GetChannels()) {}
@@ -69,9 +67,11 @@ bool TIdentification::Meter(unsigned index, TSchZovSc& meter) {
   // The progress window's Cancel stops the current channel's exchange: this meter's.
   if (channels_ != nullptr) MakeMeterCurrent(*channels_, &meter);
   form_.RunStep(QStringLiteral("Открытие канала связи..."));
-  if (channels_ == nullptr || !channels_->OpenChannel(meter.Driver)) return Stop(SessionFailure);
+  if (channels_ == nullptr || !channels_->OpenChannel(meter.Driver))
+    return Stop(TCntTestNSetupForm::SessionOpenFailure);
   form_.RunStep(QStringLiteral("Открытие сеанса обмена..."));
-  if (meter.OpenSession(Error(), true) != 0) return Stop(SessionFailure + QLatin1Char('\n') + Error());
+  if (meter.OpenSession(Error(), true) != 0)
+    return Stop(TCntTestNSetupForm::SessionOpenFailure + QLatin1Char('\n') + Error());
   if (meter.ParamsReadTime == 0 && !form_.RequestMeterParams(&meter, false))
     return Stop(QStringLiteral("Не удалось считать параметры счетчика"));
   form_.IsSeriesQ92 = meter.DevInfo.GetFamily() == 7;

@@ -33,14 +33,14 @@ constexpr int CurrentKind = 8;
 constexpr int VoltageKind = 9;
 constexpr int FirstEnergyKind = 10;
 constexpr int FrequencySets = 3;
-const QString TemplateName = QStringLiteral("TemplatePover.xlsx");
+const QString VerificationTemplateName = QStringLiteral("TemplatePover.xlsx");
 const QString EmptySlot = QStringLiteral("XXX");
 const std::array<QString, 4> DirectionNames = {QStringLiteral("Активная прямая"), QStringLiteral("Активная обратная"),
                                                QStringLiteral("Реактивная прямая"),
                                                QStringLiteral("Реактивная обратная")};
 const std::array<QString, 3> PhaseFieldLetters = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
 
-using TSlots = std::array<TSchZovSc*, Slots>;
+using TMeterSlots = std::array<TSchZovSc*, Slots>;
 
 double EntryOr(const std::vector<double>& list, std::size_t index) {
   return index < list.size() ? list[index] : MissingProtocolValue;
@@ -98,7 +98,7 @@ QString VerdictText(const TSchZovSc* meter, int kind) {
   return verdict.Passed() ? QStringLiteral("тест прошел") : QStringLiteral("не прошел тест");
 }
 
-QString ReleaseText(const TSchZovSc& meter, int family) {
+QString VerificationReleaseText(const TSchZovSc& meter, int family) {
   if (family == 7) {
     if (meter.ProductionYearOnly != 0) return QString::number(meter.ProductionYear);
     return ProductionDateToText(meter.DevInfo, meter.ProductionDate);
@@ -106,7 +106,7 @@ QString ReleaseText(const TSchZovSc& meter, int family) {
   return DateTimeToStr(meter.ProductionDate);
 }
 
-QString NominalVoltageText(const TSchZovSc& meter, int family) {
+QString VerificationVoltageText(const TSchZovSc& meter, int family) {
   const bool high = meter.DevInfo.GetNominalVoltage() > 200;
   if (family == 7) return high ? QStringLiteral("230") : QStringLiteral("57,7");
   if (meter.WorkMode >= 1 || family == 2)
@@ -114,7 +114,7 @@ QString NominalVoltageText(const TSchZovSc& meter, int family) {
   return high ? QStringLiteral("220/380") : QStringLiteral("57,7/100");
 }
 
-void FillMeterRows(TMemTable& table, const TSlots& meters) {
+void FillMeterRows(TMemTable& table, const TMeterSlots& meters) {
   Begin(table);
   for (const TSchZovSc* meter : meters) {
     if (meter == nullptr) continue;
@@ -122,13 +122,13 @@ void FillMeterRows(TMemTable& table, const TSlots& meters) {
     const int family = info.GetFamily();
     table.Append();
     table.SetField(QStringLiteral("TypeSch"), info.GetModelName());
-    table.SetField(QStringLiteral("DataCreate"), ReleaseText(*meter, family));
+    table.SetField(QStringLiteral("DataCreate"), VerificationReleaseText(*meter, family));
     table.SetField(QStringLiteral("SerNum"), info.GetFactoryNumber());
     table.SetField(QStringLiteral("VerPOSch"),
                    QString::number(meter->FirmwareMajor) + QLatin1Char('.') + QString::number(meter->FirmwareMinor));
     table.SetField(QStringLiteral("Class"), FloatToStr(info.GetActiveAccuracyClass()) + QStringLiteral("S/") +
                                                 FloatToStr(info.GetReactiveAccuracyClass()));
-    table.SetField(QStringLiteral("UPar"), NominalVoltageText(*meter, family));
+    table.SetField(QStringLiteral("UPar"), VerificationVoltageText(*meter, family));
     table.SetField(QStringLiteral("IPar"),
                    family == 7 ? FloatToStr(info.GetNominalCurrent()) : QStringLiteral("1 .. 5"));
     table.SetField(QStringLiteral("Jumper"), JumperText(*meter, family));
@@ -150,7 +150,8 @@ void FillBench(TMemTable& table, const TProtocolBench& bench) {
 }
 
 /// One row of the start-current or no-creep tables, with the three meters' verdicts of `kind`.
-void AppendVerdictRow(TMemTable& table, int direction, double u, double i, int kind, const TSlots& meters) {
+void AppendVerdictRow(TMemTable& table, int direction, double u, double i, int kind,
+                      const TMeterSlots& meters) {
   table.Append();
   table.SetField(QStringLiteral("NomPP"), direction + 1);
   table.SetField(QStringLiteral("StrEnerg"), DirectionNames[std::size_t(direction)]);
@@ -161,7 +162,7 @@ void AppendVerdictRow(TMemTable& table, int direction, double u, double i, int k
   table.Post();
 }
 
-void FillVerdicts(const TCntTestNSetupForm& form, TReportDataSets& sets, const TSlots& meters) {
+void FillVerdicts(const TCntTestNSetupForm& form, TReportDataSets& sets, const TMeterSlots& meters) {
   TMemTable& start = Begin(sets.StartICDS);
   for (int d = 0; d < 4; ++d) {
     const TpovRecord row = form.GetFirstStartIRow(d);
@@ -180,7 +181,7 @@ void FillVerdicts(const TCntTestNSetupForm& form, TReportDataSets& sets, const T
 }
 
 /// The current or voltage errors per table row, meter and phase.
-void FillPhaseErrors(TMemTable& table, const TpovTable& rows, const TSlots& meters, bool voltage) {
+void FillPhaseErrors(TMemTable& table, const TpovTable& rows, const TMeterSlots& meters, bool voltage) {
   Begin(table);
   table.Reserve(rows.size());
   for (std::size_t p = 0; p < rows.size(); ++p) {
@@ -204,7 +205,7 @@ void FillPhaseErrors(TMemTable& table, const TpovTable& rows, const TSlots& mete
   }
 }
 
-void FillFrequency(TReportDataSets& sets, const TpovTable& voltageRows, const TSlots& meters) {
+void FillFrequency(TReportDataSets& sets, const TpovTable& voltageRows, const TMeterSlots& meters) {
   const std::array<TMemTable*, FrequencySets> tables = {&sets.PovFreqCDS, &sets.PovFreqCDS1, &sets.PovFreqCDS2};
   for (std::size_t k = 0; k < tables.size(); ++k) {
     TMemTable& table = Begin(*tables[k]);
@@ -238,7 +239,7 @@ QString FactorText(const TpovRecord& row) {
 
 /// A point run only at the system level is reported when a meter at that level lies outside the
 /// limits there (no value counts as outside); the comparison is at single precision.
-bool OutOfLimits(const TpovRecord& row, std::size_t p, int direction, const TSlots& meters) {
+bool OutOfLimits(const TpovRecord& row, std::size_t p, int direction, const TMeterSlots& meters) {
   const float hi = float(row.ErrorLimit);
   const float lo = float(row.ErrorLimitNeg);
   for (TSchZovSc* meter : meters) {
@@ -250,7 +251,7 @@ bool OutOfLimits(const TpovRecord& row, std::size_t p, int direction, const TSlo
 }
 
 void FillEnergy(TCntTestNSetupForm& form, TMemTable& table, const TpovTable& rows, int direction,
-                const TSlots& meters) {
+                const TMeterSlots& meters) {
   Begin(table);
   const std::vector<double>& firstErrors = meters[0]->EnergyErrors(direction);
   for (std::size_t p = 0; p < firstErrors.size() && p < rows.size(); ++p) {
@@ -286,7 +287,7 @@ const TADERegTests& RegisterTestsOf(int family) {
   return AdeRegisterTestsQ64;
 }
 
-void FillRegisters(TMemTable& table, const TSlots& meters) {
+void FillRegisters(TMemTable& table, const TMeterSlots& meters) {
   Begin(table);
   const TSchZovSc& first = *meters[0];
   const TADERegTests& tests = RegisterTestsOf(first.DevInfo.GetFamily());
@@ -319,7 +320,7 @@ QString ClockSummary(TSchZovSc& meter) {
   return text + QStringLiteral(" ;");
 }
 
-void SetNamedValues(TWorkbookReport& report, const TSlots& meters) {
+void SetNamedValues(TWorkbookReport& report, const TMeterSlots& meters) {
   const auto text = [&report](const QString& name, const QString& value) {
     report.SetValue(name, TWorkbookValue::FromText(value));
   };
@@ -367,7 +368,7 @@ bool TCntTestNSetupForm::WriteVerificationProtocol(const QString& path, const st
     if (meters[0]->AccessLevel == SystemAccessLevel) FillRegisters(sets.ADERegsCDS, meters);
 
     TWorkbookReport report;
-    report.SetTemplate(ReportTemplatePath(TemplateName));
+    report.SetTemplate(ReportTemplatePath(VerificationTemplateName));
     report.SetOutput(path);
     SetNamedValues(report, meters);
     tables.AddTo(report);

@@ -4,6 +4,7 @@
 // registers are read once more so that the protocol shows the values the meters hold.
 #include "bench/CntTestNSetupFrm.h"
 #include "bench/verification/CntTestNSetupFrm_Identify.h"
+#include "bench/verification/CntTestNSetupFrm_Run.h"
 #include "bench/verification/MeterSelection.h"
 #include "driver/AdeRegisters.h"
 #include "driver/Drvzovsc.h"
@@ -15,11 +16,8 @@
 
 namespace {
 
-const QString RunCaption = QStringLiteral("Процесс поверки");
 const QString ResetText = QStringLiteral("Сброс установки...");
-const QString OpenSessionText = QStringLiteral("Открытие сеанса обмена...");
-const QString SessionFailure = QStringLiteral("Не удалось открыть сеанс обмена со счетчиком");
-const QString ReadFailure = QStringLiteral("Не удалось считать настроечные регистры.");
+const QString RegistersReadFailure = QStringLiteral("Не удалось считать настроечные регистры.");
 /// The result of a session opening the operator cancelled.
 constexpr int CancelledByOperator = 17;
 
@@ -41,17 +39,17 @@ bool CheckMeterRegisters(TCntTestNSetupForm& form, TAllChannelsZovSc& channels, 
   verification::MakeMeterCurrent(channels, &meter);
   form.RunStep(QStringLiteral("Открытие канала связи..."));
   if (!channels.OpenChannel(meter.Driver)) {
-    form.RunStop(SessionFailure);
+    form.RunStop(TCntTestNSetupForm::SessionOpenFailure);
     return false;
   }
-  form.RunStep(OpenSessionText);
+  form.RunStep(TCntTestNSetupForm::OpenSessionText);
   if (meter.OpenSession(form.RunErrorText, true) != 0) {
-    form.RunStop(SessionFailure + QLatin1Char('\n') + form.RunErrorText);
+    form.RunStop(TCntTestNSetupForm::SessionOpenFailure + QLatin1Char('\n') + form.RunErrorText);
     return false;
   }
   form.RunStep(QStringLiteral("Чтение настроечных регистров..."));
   if (!meter.ReadAdeRegistersForTest()) {
-    form.RunStop(ReadFailure, false);
+    form.RunStop(RegistersReadFailure, false);
     return false;
   }
   form.RunStep(QStringLiteral("Проверка настроечных регистров..."));
@@ -106,14 +104,14 @@ bool TCntTestNSetupForm::CheckRegistersBeforeTests() {
   if (Prompt().Box(box) == TPromptAnswer::Yes) {
     if (!RunOmicron) {
       const QString goOn = QStringLiteral("Продолжение поверки...");
-      channels->BeginProgress(RunCaption, goOn, RunProgressMaximum);
+      channels->BeginProgress(verification::RunCaption, goOn, RunProgressMaximum);
       channels->SetProgress(RunStepText, RunProgressPosition);
     }
     return true;
   }
   // The meters stay in telemetry mode; the bench is left reset.
   if (!NoBenchFlag) {
-    if (!RunOmicron) channels->BeginProgress(RunCaption, ResetText, RunProgressMaximum);
+    if (!RunOmicron) channels->BeginProgress(verification::RunCaption, ResetText, RunProgressMaximum);
     RunStep(ResetText);
     ResetBenchWithRetry(TFirstReset::Soft);
   }
@@ -130,10 +128,10 @@ bool TCntTestNSetupForm::ReadRegistersAfterTests() {
       continue;
     }
     if (channels != nullptr) verification::MakeMeterCurrent(*channels, meter);
-    RunStep(OpenSessionText);
+    RunStep(TCntTestNSetupForm::OpenSessionText);
     const int opened = meter->OpenSession(RunErrorText, true);
     if (opened != 0) {
-      LogError(SessionFailure + QLatin1Char('\n') + RunErrorText, true);
+      LogError(TCntTestNSetupForm::SessionOpenFailure + QLatin1Char('\n') + RunErrorText, true);
       if (opened == CancelledByOperator) {
         if (channels != nullptr) channels->EndProgress();
         return false;
@@ -144,7 +142,7 @@ bool TCntTestNSetupForm::ReadRegistersAfterTests() {
     // The last letter of "счетчикa" is a Latin "a": the line reads as in the logs of earlier runs.
     RunStep(QStringLiteral("Чтение настроечных регистров счетчикa ") + QString::number(meter->Address) +
             QStringLiteral(" на канале ") + QString::number(port) + QStringLiteral("..."));
-    if (!meter->ReadAdeRegistersForTest()) LogError(ReadFailure, true);
+    if (!meter->ReadAdeRegistersForTest()) LogError(RegistersReadFailure, true);
   }
   return true;
 }

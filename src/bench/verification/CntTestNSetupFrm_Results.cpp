@@ -26,8 +26,6 @@ constexpr int MetersPerProtocol = 3;
 constexpr int ReportTimeZoneOffset = 360;  // what the database peer expects of every report
 constexpr double SecondsPerDay = 24.0 * 60 * 60;
 
-void Log(TCntTestNSetupForm& form, const QString& text) { form.AddLog(text, false, TCntTestNSetupForm::clWindowText); }
-
 QString DayFolder(const QString& root, TDateTime today) {
   return root + QLatin1Char('/') + FormatDateTime(QStringLiteral("yyyy mm"), today) + QLatin1Char('/') +
          FormatDateTime(QStringLiteral("dd"), today);
@@ -49,7 +47,7 @@ void WriteProtocolFiles(TCntTestNSetupForm& form, int count) {
     const TDateTime stamp = now + (i / MetersPerProtocol) / SecondsPerDay;
     const QString path = folder + QStringLiteral("/Поверка") +
                          FormatDateTime(QStringLiteral("(yyyy.mm.dd hh.nn.ss)"), stamp) + QStringLiteral(".xlsx");
-    Log(form, QStringLiteral("Запись протокола поверки счетчика в каталог ") + path);
+    form.LogText(QStringLiteral("Запись протокола поверки счетчика в каталог ") + path);
     form.VerificationCalls.WriteVerificationProtocol(path, meters);
   }
 }
@@ -66,7 +64,7 @@ bool WholeNumber(const QString& text, std::int32_t& value) {
 /// Whether the reports go to the database: the box ticked, the numbers whole and the operator sure.
 bool ReportsWanted(TCntTestNSetupForm& form, std::int32_t& standId, std::int32_t& methodologyId) {
   if (!form.WriteReportToDataBaseCheckBox->isChecked()) {
-    Log(form, QStringLiteral("Выбрано отчет не отправлять в базу данных."));
+    form.LogText(QStringLiteral("Выбрано отчет не отправлять в базу данных."));
     return false;
   }
   if (!WholeNumber(form.IdStend, standId) || !WholeNumber(form.MethodologyId, methodologyId)) {
@@ -105,24 +103,24 @@ void ReportMeter(TCntTestNSetupForm& form, TSchZovSc& meter, int index, std::int
   record.PoverkaEndData = form.VerificationEndTime;
   record.offset = form.TimeZoneOffset;
 
-  Log(form, QStringLiteral("mesto = ") + QString::number(record.mesto));
-  Log(form, QStringLiteral("sn = ") + record.sn);
-  Log(form, QStringLiteral("dr = ") + RunDateTimeText(record.dr));
-  Log(form, QStringLiteral("name = ") + record.name);
-  Log(form, QStringLiteral("path = ") + record.path);
-  Log(form, QStringLiteral("stand_id = ") + QString::number(record.stand_id));
-  Log(form, QStringLiteral("result = ") + QString::number(record.result ? 1 : 0));
-  Log(form, QStringLiteral("baseName = ") + record.baseName);
-  Log(form, QStringLiteral("userName = ") + record.userName);
+  form.LogText(QStringLiteral("mesto = ") + QString::number(record.mesto));
+  form.LogText(QStringLiteral("sn = ") + record.sn);
+  form.LogText(QStringLiteral("dr = ") + RunDateTimeText(record.dr));
+  form.LogText(QStringLiteral("name = ") + record.name);
+  form.LogText(QStringLiteral("path = ") + record.path);
+  form.LogText(QStringLiteral("stand_id = ") + QString::number(record.stand_id));
+  form.LogText(QStringLiteral("result = ") + QString::number(record.result ? 1 : 0));
+  form.LogText(QStringLiteral("baseName = ") + record.baseName);
+  form.LogText(QStringLiteral("userName = ") + record.userName);
   // The database password stays out of every log.
-  Log(form, QStringLiteral("password = ***"));
-  Log(form, QStringLiteral("methodology_id = ") + QString::number(record.methodology_id));
-  Log(form, QStringLiteral("PoverkaStartData = ") + RunDateTimeText(record.PoverkaStartData));
-  Log(form, QStringLiteral("PoverkaEndData = ") + RunDateTimeText(record.PoverkaEndData));
-  Log(form, QStringLiteral("offset = ") + QString::number(record.offset));
-  Log(form, QStringLiteral("Отправляем отчет."));
+  form.LogText(QStringLiteral("password = ***"));
+  form.LogText(QStringLiteral("methodology_id = ") + QString::number(record.methodology_id));
+  form.LogText(QStringLiteral("PoverkaStartData = ") + RunDateTimeText(record.PoverkaStartData));
+  form.LogText(QStringLiteral("PoverkaEndData = ") + RunDateTimeText(record.PoverkaEndData));
+  form.LogText(QStringLiteral("offset = ") + QString::number(record.offset));
+  form.LogText(QStringLiteral("Отправляем отчет."));
   form.VerificationCalls.SendVerificationReport(record);
-  Log(form, QStringLiteral("Отправили отчет."));
+  form.LogText(QStringLiteral("Отправили отчет."));
 }
 
 void OmicronEnd(TCntTestNSetupForm& form, TAllChannelsZovSc& channels, int count) {
@@ -133,8 +131,8 @@ void OmicronEnd(TCntTestNSetupForm& form, TAllChannelsZovSc& channels, int count
                                               ? static_cast<int>(Clock().SteadyMs() - form.ScriptStartTime)
                                               : 1);
   form.VerificationEndTime = form.VerificationStartTime + (Now() - form.RunStartTime);
-  Log(form, QStringLiteral("Время начало: ") + RunDateTimeText(form.VerificationStartTime));
-  Log(form, QStringLiteral("Время конец: ") + RunDateTimeText(form.VerificationEndTime));
+  form.LogText(QStringLiteral("Время начало: ") + RunDateTimeText(form.VerificationStartTime));
+  form.LogText(QStringLiteral("Время конец: ") + RunDateTimeText(form.VerificationEndTime));
   form.TimeZoneOffset = ReportTimeZoneOffset;
 
   std::int32_t standId = 0;
@@ -144,7 +142,7 @@ void OmicronEnd(TCntTestNSetupForm& form, TAllChannelsZovSc& channels, int count
   for (int k = 0; k < count; ++k) {
     TSchZovSc* meter = form.GetBoundMeter(static_cast<unsigned>(k));
     if (meter == nullptr) continue;
-    Log(form, QStringLiteral("pfgbc = ") + QString::number(k));
+    form.LogText(QStringLiteral("pfgbc = ") + QString::number(k));
     form.ProtocolPassed = false;
     form.ProtocolFileName.clear();
     form.ProtocolFilePath.clear();
@@ -187,7 +185,8 @@ QString RunDateTimeText(TDateTime value) {
 void EndRun(TCntTestNSetupForm& form, TAllChannelsZovSc& channels) {
   if (form.RunOmicron)
     channels.SetProgress(form.ProgressText, static_cast<int>(Clock().SteadyMs() - form.ScriptStartTime));
-  Log(form, QStringLiteral("Длительность процедуры поверки: ") + RunDateTimeText(Now() - form.RunStartTime));
+  form.LogText(QStringLiteral("Длительность процедуры поверки: ") +
+               RunDateTimeText(Now() - form.RunStartTime));
   form.AddLog(QStringLiteral("Процедура поверки завершена"), true, TCntTestNSetupForm::clGreen);
   channels.EndProgress();
   form.PlaySoundFile(QStringLiteral("TestCompleted.wav"));
@@ -198,7 +197,7 @@ void EndRun(TCntTestNSetupForm& form, TAllChannelsZovSc& channels) {
     OmicronEnd(form, channels, count);
   else
     WriteProtocolFiles(form, count);
-  Log(form, QStringLiteral("Конец поверки"));
+  form.LogText(QStringLiteral("Конец поверки"));
 }
 
 }  // namespace verification

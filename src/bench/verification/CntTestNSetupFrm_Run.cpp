@@ -22,7 +22,6 @@
 
 namespace {
 
-const QString RunCaption = QStringLiteral("Процесс поверки");
 const QString ResetStep = QStringLiteral("Сброс установки...");
 const QString NominalStep = QStringLiteral("Установка напряжения и тока...");
 const QString NominalFailure = QStringLiteral("Не удалось установить напряжение для счетчиков без резервного питания!");
@@ -109,6 +108,11 @@ void TCntTestNSetupForm::RunStep(const QString& text, bool newLine) {
   AddLog(text, newLine, clWindowText);
 }
 
+void TCntTestNSetupForm::BeginVerificationProgress(const QString& caption) {
+  if (TAllChannelsZovSc* channels = GetChannels())
+    channels->BeginProgress(caption, QStringLiteral("Идет процесс поверки"), 1);
+}
+
 void TCntTestNSetupForm::RunStop(const QString& message, bool box) {
   if (TAllChannelsZovSc* channels = GetChannels()) channels->EndProgress();
   LogError(message, true);
@@ -162,11 +166,11 @@ void TCntTestNSetupForm::RunVerification() {
     ProgressMaximum = 0;
     ProgressText = QStringLiteral("Идет процесс поверки, пожалуйста, ожидайте!");
     RunStepText = ProgressText;
-    channels->BeginProgress(RunCaption, ProgressText, 600000);
+    channels->BeginProgress(verification::RunCaption, ProgressText, 600000);
   } else {
     RunProgressMaximum = TestCheckListBox->count() + 9 * count + 11;
     RunStepText = QStringLiteral("Начало процедуры поверки");
-    channels->BeginProgress(RunCaption, RunStepText, RunProgressMaximum);
+    channels->BeginProgress(verification::RunCaption, RunStepText, RunProgressMaximum);
   }
   AddLog(RunStepText, false, clWindowText);
 
@@ -247,7 +251,7 @@ void TCntTestNSetupForm::RunVerification() {
         bench->Delay(GsmStartMs);
       }
       result = WriteDefaultParameters();
-      channels->BeginProgress(RunCaption, DefaultsDone, RunProgressMaximum);
+      channels->BeginProgress(verification::RunCaption, DefaultsDone, RunProgressMaximum);
       channels->SetProgress(DefaultsDone, RunProgressPosition);
       AddLog(DefaultsDone, false, clWindowText);
     } else {

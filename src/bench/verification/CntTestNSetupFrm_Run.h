@@ -13,6 +13,9 @@ struct TCtlgMass;
 
 namespace verification {
 
+/// The caption of the run's progress window.
+inline const QString RunCaption = QStringLiteral("Процесс поверки");
+
 /// The ЦУ6804М and ЦУ7009 protocol folder of a family: its verification folder, none for a family
 /// without one.
 QString SeriesVerificationFolder(const TCtlgMass& folders, int family);

@@ -35,7 +35,7 @@ bool SplitFields(const QString& line, std::array<QString, MaxFields>& fields) {
   return true;
 }
 
-bool ReadNumber(const QString& text, double& value, const char* message, QString& error) {
+bool ReadFieldNumber(const QString& text, double& value, const char* message, QString& error) {
   if (TryStrToFloatAnySeparator(text, &value)) return true;
   error = QString::fromUtf8(message);
   return false;
@@ -115,14 +115,18 @@ bool ParseTestTableLine(const QString& line, TpovRecord& row, QString& error) {
     error = QStringLiteral("Ошибка в формате Файла! (число столбцов)");
     return false;
   }
-  if (!ReadNumber(TextBeforeSlash(f[0]), row.U, "Не удалось получить значение напряжения", error)) return false;
-  if (!ReadNumber(TextAfterSlash(f[0]), row.dU, "Не удалось получить значение допустимого отклонения напряжения",
-                  error))
+  if (!ReadFieldNumber(TextBeforeSlash(f[0]), row.U, "Не удалось получить значение напряжения", error))
     return false;
-  if (!ReadNumber(TextBeforeSlash(f[1]), row.I, "Не удалось получить значение тока", error)) return false;
-  if (!ReadNumber(TextAfterSlash(f[1]), row.dI, "Не удалось получить значение допустимого отклонения тока", error))
+  if (!ReadFieldNumber(TextAfterSlash(f[0]), row.dU,
+                       "Не удалось получить значение допустимого отклонения напряжения", error))
     return false;
-  if (!ReadNumber(f[2], row.PowerFactor, "Не удалось получить значение коэффициента мощности", error)) return false;
+  if (!ReadFieldNumber(TextBeforeSlash(f[1]), row.I, "Не удалось получить значение тока", error))
+    return false;
+  if (!ReadFieldNumber(TextAfterSlash(f[1]), row.dI,
+                       "Не удалось получить значение допустимого отклонения тока", error))
+    return false;
+  if (!ReadFieldNumber(f[2], row.PowerFactor, "Не удалось получить значение коэффициента мощности", error))
+    return false;
   row.LoadKind = LoadKindOf(f[3]);
   const QString mask = Trimmed(f[4]);
   if (mask.size() != 6) {
@@ -135,7 +139,8 @@ bool ParseTestTableLine(const QString& line, TpovRecord& row, QString& error) {
   if (!ReadWhole(f[6], row.PointsPerCycle, "Не удалось получить кол-во точек в цикле проведения теста", error))
     return false;
   row.EnergyKind = EnergyKindOf(f[7]);
-  if (!ReadNumber(f[8], row.ErrorLimit, "Не удалось получить значение пределов погрешности", error)) return false;
+  if (!ReadFieldNumber(f[8], row.ErrorLimit, "Не удалось получить значение пределов погрешности", error))
+    return false;
   row.ErrorLimitNeg = -row.ErrorLimit;
   std::int32_t always = 0;
   row.AlwaysRun = TryParseWholeNumber(f[9], always) && always != 0;

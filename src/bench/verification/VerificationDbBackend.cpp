@@ -15,6 +15,10 @@ QString ErrorText(const QSqlError& error) {
   return text.isEmpty() ? QStringLiteral("ошибка драйвера базы данных без описания") : text;
 }
 
+QString QueryErrorText(const QSqlQuery& query) {
+  return ErrorText(query.lastError());
+}
+
 TQtSqlBackend::TQtSqlBackend(const QString& driver) : ConnectionName(UniqueConnectionName()) {
   Db = QSqlDatabase::addDatabase(driver, ConnectionName);
 }

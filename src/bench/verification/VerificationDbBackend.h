@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -48,6 +49,8 @@ std::unique_ptr<TBackend> MakeOdbcBackend(const QString& connectionString, int l
 
 /// The error's text; a failure never reads as success, so a driver that gives no text gets ours.
 QString ErrorText(const QSqlError& error);
+/// The text of the query's last error, as ErrorText gives it.
+QString QueryErrorText(const QSqlQuery& query);
 
 /// A connection name no other connection of the process has.
 QString UniqueConnectionName();

@@ -10,8 +10,6 @@
 namespace verificationdb {
 namespace {
 
-QString Failed(const QSqlQuery& query) { return ErrorText(query.lastError()); }
-
 class TOdbcBackend final : public TQtSqlBackend {
  public:
   TOdbcBackend(const QString& connectionString, int loginSeconds) : TQtSqlBackend(QStringLiteral("QODBC")) {
@@ -36,7 +34,7 @@ class TOdbcBackend final : public TQtSqlBackend {
     query.setForwardOnly(true);
     if (!query.prepare(QStringLiteral("{CALL ") + call.Procedure + QLatin1Char('(') + marks.join(u',') +
                        QStringLiteral(")}")))
-      return Failed(query);
+      return QueryErrorText(query);
     int outIndex = -1;
     for (std::size_t i = 0; i < call.Params.size(); ++i) {
       const TParam& param = call.Params[i];
@@ -44,7 +42,7 @@ class TOdbcBackend final : public TQtSqlBackend {
       if (inOut) outIndex = static_cast<int>(i);
       query.bindValue(static_cast<int>(i), param.Value, inOut ? QSql::InOut : QSql::In);
     }
-    if (!query.exec()) return Failed(query);
+    if (!query.exec()) return QueryErrorText(query);
     if (outIndex >= 0 && out != nullptr) *out = query.boundValue(outIndex);
     return QString();
   }

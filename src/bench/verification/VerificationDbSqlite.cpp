@@ -72,8 +72,6 @@ QVariant ColumnValue(const TParam& param) {
   }
 }
 
-QString Failed(const QSqlQuery& query) { return ErrorText(query.lastError()); }
-
 class TSqliteBackend final : public TQtSqlBackend {
  public:
   TSqliteBackend(const QString& path, int busySeconds) : TQtSqlBackend(QStringLiteral("QSQLITE")) {
@@ -85,17 +83,17 @@ class TSqliteBackend final : public TQtSqlBackend {
     if (!Db.isValid()) return QStringLiteral("драйвер QSQLITE недоступен");
     if (!Db.open()) return ErrorText(Db.lastError());
     QSqlQuery query(Db);
-    if (!query.exec(QStringLiteral("PRAGMA foreign_keys = ON"))) return Failed(query);
+    if (!query.exec(QStringLiteral("PRAGMA foreign_keys = ON"))) return QueryErrorText(query);
     // Taken at once for writing: a reader turning writer later could fail without waiting.
-    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) return Failed(query);
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) return QueryErrorText(query);
     InTransaction = true;
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) return Failed(query);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) return QueryErrorText(query);
     const int version = query.value(0).toInt();
     if (version == SchemaVersion) return QString();
     if (version != 0)
       return QStringLiteral("файл базы данных другой версии (") + QString::number(version) + QLatin1Char(')');
     for (const char* statement : SchemaStatements)
-      if (!query.exec(QString::fromLatin1(statement))) return Failed(query);
+      if (!query.exec(QString::fromLatin1(statement))) return QueryErrorText(query);
     return QString();
   }
 
@@ -120,9 +118,9 @@ class TSqliteBackend final : public TQtSqlBackend {
     QSqlQuery query(Db);
     if (!query.prepare(QStringLiteral("INSERT INTO \"") + table + QStringLiteral("\" (") + columns.join(u',') +
                        QStringLiteral(") VALUES (") + marks.join(u',') + QLatin1Char(')')))
-      return Failed(query);
+      return QueryErrorText(query);
     for (std::size_t i = 0; i < bound.size(); ++i) query.bindValue(static_cast<int>(i), ColumnValue(*bound[i]));
-    if (!query.exec()) return Failed(query);
+    if (!query.exec()) return QueryErrorText(query);
     if (hasOut && out != nullptr) *out = query.lastInsertId();
     return QString();
   }
