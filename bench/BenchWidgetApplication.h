@@ -14,3 +14,9 @@ inline QApplication& BenchWidgetApplication() {
   static QApplication* const app = new QApplication(argc, argv);
   return *app;
 }
+
+/// A base that makes the application before the members of the class that derives from it: the
+/// widgets a benchmark's fixture holds need it.
+struct TWidgetApplicationFirst {
+  TWidgetApplicationFirst() { BenchWidgetApplication(); }
+};

@@ -16,6 +16,9 @@
 #include "platform/ComPortMap.h"
 #include "platform/PumpingWait.h"
 
+/// The address the emulated meter of the driver benchmarks answers on.
+inline constexpr std::uint8_t EmulatorMeterAddress = 1;
+
 inline QString EmulatorProgram() {
   const QString fromEnvironment = qEnvironmentVariable("ZOV_METER_EMULATOR");
   if (!fromEnvironment.isEmpty()) return fromEnvironment;

@@ -34,14 +34,13 @@
 namespace {
 
 using TSteady = std::chrono::steady_clock;
-constexpr int Com = 37;
+constexpr int ImageWriteCom = 37;
 constexpr int Baud = 115200;
 constexpr double PauseMsPerRequest = 13;
 constexpr int FileSize = 256 * 1024 - 8;
 
-
-/// The bench form over one channel on COM `Com` with meter 1, the main window and block-size dialog
-/// it takes its record and block size from, and the firmware file.
+/// The bench form over one channel on COM `ImageWriteCom` with meter 1, the main window and block-size
+/// dialog it takes its record and block size from, and the firmware file.
 struct TWriteRig {
   explicit TWriteRig(int block) {
     MainForm = &main;
@@ -50,7 +49,7 @@ struct TWriteRig {
     channels.Progress = &progress;
     auto line = std::make_unique<TChannelZovSc>();
     line->Driver.SetChannelType(TDrvZOVSC::Rs485Channel);
-    line->Driver.SetComPort(Com);
+    line->Driver.SetComPort(ImageWriteCom);
     line->Driver.Timeout = 3000;
     line->Driver.Attempts = 1;
     meter = line->AddMeter(1);
@@ -111,7 +110,7 @@ double Seconds(TSteady::time_point since) {
 void BM_WriteFirmwareImageBeyondSegments(benchmark::State& state) {
   BenchWidgetApplication();
   const int block = static_cast<int>(state.range(0));
-  TEmulatorLine emulator(Com, {}, 3000);
+  TEmulatorLine emulator(ImageWriteCom, {}, 3000);
   if (emulator.Error() != nullptr) return state.SkipWithError(emulator.Error());
   emulator.Driver().SetActive(false);  // the form's channel takes the line
   TWriteRig rig(block);
@@ -144,7 +143,7 @@ void BM_WriteFirmwareImagePaced115200(benchmark::State& state) {
   TPacedEmulator emulator;
   emulator.Start(Baud, {});
   if (emulator.Error() != nullptr) return state.SkipWithError(emulator.Error());
-  SetComPortDevicePath(Com, emulator.DevicePath());
+  SetComPortDevicePath(ImageWriteCom, emulator.DevicePath());
   TWriteRig rig(block);
   std::uint64_t received = 0;
   TDrvZOVSC& driver = rig.Driver();
@@ -172,7 +171,7 @@ void BM_WriteFirmwareImagePaced115200(benchmark::State& state) {
   state.counters["pauses_s"] = pauses;
   state.counters["wall_s"] = wall;
   state.counters["wall_to_line_and_pauses"] = wall / (line + pauses);
-  SetComPortDevicePath(Com, QString());
+  SetComPortDevicePath(ImageWriteCom, QString());
 }
 BENCHMARK(BM_WriteFirmwareImagePaced115200)->Arg(1024)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int Com = 73;
+constexpr int PhasesCom = 73;
 constexpr int SystemLevel = 2;
 
 void BM_IdentifyCheckRegistersAndSetClocks(benchmark::State& state) {
@@ -31,7 +31,7 @@ void BM_IdentifyCheckRegistersAndSetClocks(benchmark::State& state) {
   for (int address = 1; address <= meters; ++address)
     arguments << QStringLiteral("--address") << QString::number(address) << QStringLiteral("--family")
               << QStringLiteral("%1:2").arg(address);
-  TPacedQuery line(Com, 9600, arguments);
+  TPacedQuery line(PhasesCom, 9600, arguments);
   if (line.Error() != nullptr) return state.SkipWithError(line.Error());
   for (int address = 2; address <= meters; ++address) line.list.AddMeter(static_cast<std::uint8_t>(address));
   line.list.TechnologicalMode = true;  // the system level is offered

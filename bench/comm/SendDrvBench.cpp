@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::int32_t com = 12;
+constexpr std::int32_t sendDrvCom = 12;
 
 struct TLine {
   TLine() {
@@ -30,13 +30,13 @@ struct TLine {
       ::cfmakeraw(&t);
       ::tcsetattr(fd, TCSANOW, &t);
     }
-    SetComPortDevicePath(com, QString::fromLocal8Bit(::ptsname(master)));
-    port.SetPortNumber(com);
+    SetComPortDevicePath(sendDrvCom, QString::fromLocal8Bit(::ptsname(master)));
+    port.SetPortNumber(sendDrvCom);
     if (!port.SetActive(true)) throw std::runtime_error("open");
   }
   ~TLine() {
     port.SetActive(false);
-    SetComPortDevicePath(com, QString());
+    SetComPortDevicePath(sendDrvCom, QString());
     ::close(master);
     ::close(slave);
   }

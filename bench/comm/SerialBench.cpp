@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,15 +16,16 @@
 #include <thread>
 #include <vector>
 
+#include "../BenchApplication.h"
+#include "../ProcessCpu.h"
 #include "comm/Comdriver.h"
 #include "platform/ComPortMap.h"
-#include "../BenchApplication.h"
 
 namespace {
 
 using TSteady = std::chrono::steady_clock;
 
-constexpr std::int32_t com = 9;
+constexpr std::int32_t serialCom = 9;
 
 // A raw pseudo-terminal whose slave side COM 9 stands for.
 class TPeer {
@@ -38,10 +38,10 @@ class TPeer {
       ::cfmakeraw(&t);
       ::tcsetattr(fd, TCSANOW, &t);
     }
-    SetComPortDevicePath(com, QString::fromLocal8Bit(::ptsname(master_)));
+    SetComPortDevicePath(serialCom, QString::fromLocal8Bit(::ptsname(master_)));
   }
   ~TPeer() {
-    SetComPortDevicePath(com, QString());
+    SetComPortDevicePath(serialCom, QString());
     ::close(master_);
     ::close(slave_);
   }
@@ -69,13 +69,6 @@ class TPeer {
   int slave_ = -1;
 };
 
-double CpuSeconds() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // Pumps the user-interface thread's messages until done() holds; sleeps while nothing comes.
 template <class F>
 void PumpUntil(F done) {
@@ -92,7 +85,7 @@ void BM_ByteToOnReceiveLatency(benchmark::State& state) {
     arrived = TSteady::now();
     received = true;
   };
-  driver.SetPortNumber(com);
+  driver.SetPortNumber(serialCom);
   if (!driver.SetActive(true)) {
     state.SkipWithError("cannot open the port");
     return;
@@ -117,19 +110,19 @@ void BM_IdleOpenPortCpu(benchmark::State& state) {
   TPeer peer;
   TComDriver driver(false);
   driver.OnReceive = [](TComDriver*, const std::uint8_t*, std::int32_t) {};
-  driver.SetPortNumber(com);
+  driver.SetPortNumber(serialCom);
   if (!driver.SetActive(true)) {
     state.SkipWithError("cannot open the port");
     return;
   }
   double cpu = 0, wall = 0;
   for (auto _ : state) {
-    const double cpuBefore = CpuSeconds();
+    const double cpuBefore = ProcessCpuSeconds();
     const TSteady::time_point before = TSteady::now();
     QEventLoop idle;
     QTimer::singleShot(3000, &idle, &QEventLoop::quit);
     idle.exec();
-    cpu += CpuSeconds() - cpuBefore;
+    cpu += ProcessCpuSeconds() - cpuBefore;
     wall += std::chrono::duration<double>(TSteady::now() - before).count();
   }
   state.counters["cpu_percent_of_a_core"] = 100.0 * cpu / wall;
@@ -142,7 +135,7 @@ void BM_ReceiveMegabyte(benchmark::State& state) {
   TComDriver driver(false);
   std::size_t got = 0;
   driver.OnReceive = [&](TComDriver*, const std::uint8_t*, std::int32_t count) { got += std::size_t(count); };
-  driver.SetPortNumber(com);
+  driver.SetPortNumber(serialCom);
   if (!driver.SetActive(true)) {
     state.SkipWithError("cannot open the port");
     return;
@@ -162,7 +155,7 @@ void BM_SendMegabyte(benchmark::State& state) {
   BenchApplication();
   TPeer peer;
   TComDriver driver(false);
-  driver.SetPortNumber(com);
+  driver.SetPortNumber(serialCom);
   if (!driver.SetActive(true)) {
     state.SkipWithError("cannot open the port");
     return;

@@ -5,7 +5,6 @@
 // The default runs are short, for a smoke run. ZOV_BENCH_LONG=1 adds the long runs that the
 // figures are taken from: 100 firings of a 100 ms job (10 s) and 10 s of an idle scheduler.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -15,9 +14,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "../LongRuns.h"
-#include "comm/TimerProc.h"
 #include "../BenchApplication.h"
+#include "../LongRuns.h"
+#include "../ProcessCpu.h"
+#include "comm/TimerProc.h"
 
 namespace {
 
@@ -95,13 +95,6 @@ void BM_Kind1JobLateness(benchmark::State& state) {
   state.counters["firings"] = double(lateness.size());
 }
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 class TPoll {
  public:
   void OnTimer(TTimerJob&) { ++Calls; }
@@ -125,10 +118,10 @@ void BM_IdleSchedulerCpu(benchmark::State& state) {
     }
     QEventLoop loop;
     QTimer::singleShot(windowMs, &loop, [&loop] { loop.quit(); });
-    const double cpuBefore = CpuSeconds();
+    const double cpuBefore = ProcessCpuSeconds();
     const std::int64_t wallBefore = SteadyNs();
     loop.exec();
-    cpu += CpuSeconds() - cpuBefore;
+    cpu += ProcessCpuSeconds() - cpuBefore;
     wall += double(SteadyNs() - wallBefore) / 1e9;
     job.SetEnabled(false);
   }

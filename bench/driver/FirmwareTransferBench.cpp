@@ -12,28 +12,23 @@
 #include <QTemporaryDir>
 #include <chrono>
 
+#include "../BenchApplication.h"
+#include "../EmulatorLine.h"
 #include "driver/Drvzovsc.h"
 #include "driver/FirmwareSegments.h"
 #include "platform/ComPortMap.h"
-#include "../BenchApplication.h"
 
 namespace {
 
-constexpr std::uint8_t Address = 1;
-constexpr int Com = 90;
+constexpr int FirmwareCom = 90;
 constexpr int ImageSize = 256 * 1024;
 constexpr int SegmentSize = 1024;
-
-QString EmulatorProgram() {
-  const QByteArray given = qgetenv("ZOV_METER_EMULATOR");
-  if (!given.isEmpty()) return QString::fromLocal8Bit(given);
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/../tests/zov-meter-emulator");
-}
 
 /// Starts the emulator on a pseudo-terminal; its device path, or empty when it did not start.
 QString StartEmulator(QProcess& emulator) {
   emulator.setProgram(EmulatorProgram());
-  emulator.setArguments({QStringLiteral("--pty"), QStringLiteral("--address"), QString::number(Address)});
+  emulator.setArguments(
+      {QStringLiteral("--pty"), QStringLiteral("--address"), QString::number(EmulatorMeterAddress)});
   emulator.start();
   if (!emulator.waitForStarted(10000)) return {};
   while (!emulator.canReadLine())
@@ -51,7 +46,7 @@ void BM_WriteImage256KiBIn1024ByteSegments(benchmark::State& state) {
     state.SkipWithError("the meter emulator program did not start (set ZOV_METER_EMULATOR)");
     return;
   }
-  SetComPortDevicePath(Com, path);
+  SetComPortDevicePath(FirmwareCom, path);
   QByteArray file(ImageSize - 8, '\0');
   for (int i = 0; i < file.size(); ++i) file[i] = char((i * 31 + 7) & 0xFF);
   const QByteArray image = FrameFirmwareImage(file);
@@ -59,7 +54,7 @@ void BM_WriteImage256KiBIn1024ByteSegments(benchmark::State& state) {
   {
     TDrvZOVSC driver;
     driver.SetChannelType(TDrvZOVSC::Rs485Channel);
-    driver.SetComPort(Com);
+    driver.SetComPort(FirmwareCom);
     driver.SetBaudRate(115200);
     driver.SetLogLevel(1);
     driver.Timeout = 3000;
@@ -71,17 +66,17 @@ void BM_WriteImage256KiBIn1024ByteSegments(benchmark::State& state) {
       double seconds = 0;
       for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        if (driver.StartFirmwareTransfer(Address, 0, message) != 0) {
+        if (driver.StartFirmwareTransfer(EmulatorMeterAddress, 0, message) != 0) {
           state.SkipWithError("the transfer did not start");
           break;
         }
         bool written = true;
         for (int n = 0; n < segments && written; ++n) {
           const QByteArray piece = image.mid(qsizetype(n) * SegmentSize, SegmentSize);
-          written =
-              driver.WriteFirmwareSegment2(Address, std::uint16_t(n), int(piece.size()), piece, message) == 0;
+          written = driver.WriteFirmwareSegment2(EmulatorMeterAddress, std::uint16_t(n), int(piece.size()),
+                                                 piece, message) == 0;
         }
-        if (!written || driver.StartFirmwareFlashing2(Address, message) != 0) {
+        if (!written || driver.StartFirmwareFlashing2(EmulatorMeterAddress, message) != 0) {
           state.SkipWithError("a segment or the flashing start failed");
           break;
         }

@@ -25,7 +25,7 @@ namespace {
 
 using TSteady = std::chrono::steady_clock;
 
-constexpr int Com = 23;
+constexpr int NoiseCom = 23;
 constexpr int Ta = 200;
 constexpr int Attempts = 2;
 
@@ -76,18 +76,18 @@ void BM_TransactUnderNoise(benchmark::State& state) {
     state.SkipWithError("no pseudo-terminal");
     return;
   }
-  SetComPortDevicePath(Com, line.Path());
+  SetComPortDevicePath(NoiseCom, line.Path());
   double worstMs = 0;
   double totalMs = 0;
   {
     TDrvZOVSC driver;
-    driver.SetComPort(Com);
+    driver.SetComPort(NoiseCom);
     driver.Timeout = Ta;
     driver.Attempts = Attempts;
     driver.SetActive(true);
     if (!driver.IsActive()) {
       state.SkipWithError("the driver could not open the pseudo-terminal");
-      SetComPortDevicePath(Com, QString());
+      SetComPortDevicePath(NoiseCom, QString());
       return;
     }
     QString message;
@@ -105,7 +105,7 @@ void BM_TransactUnderNoise(benchmark::State& state) {
     }
     driver.SetActive(false);
   }
-  SetComPortDevicePath(Com, QString());
+  SetComPortDevicePath(NoiseCom, QString());
   const double bound = 1.1 * Attempts * (Ta + Ta / 3);
   state.counters["ms/transaction"] = totalMs / static_cast<double>(state.iterations());
   state.counters["worst_ms"] = worstMs;

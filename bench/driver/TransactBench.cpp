@@ -22,8 +22,7 @@ namespace {
 
 using TSteady = std::chrono::steady_clock;
 
-constexpr int Com = 19;
-constexpr std::uint8_t Address = 1;
+constexpr int TransactCom = 19;
 constexpr double PrescribedPausesUs = 13000;  // 10 ms before the transaction, 3 ms before its attempt
 
 double ProcessCpuUs() {
@@ -36,7 +35,7 @@ double ProcessCpuUs() {
 /// The emulator program on a pseudo-terminal, and a driver on an RS485 channel over it.
 class TBench {
  public:
-  TBench() : line_(Com, {QStringLiteral("--address"), QString::number(Address)}, 1500) {
+  TBench() : line_(TransactCom, {QStringLiteral("--address"), QString::number(EmulatorMeterAddress)}, 1500) {
     // Notes when the last chunk of the answer reached the driver.
     TDrvZOVSC& driver = line_.Driver();
     driver.ComDriver().OnReceive = [this, &driver](TComDriver*, const std::uint8_t* bytes,
@@ -68,12 +67,12 @@ void BM_Transact(benchmark::State& state) {
     state.SkipWithError(bench.Error());
     return;
   }
-  bench.Ask(Address);  // warms the line up
+  bench.Ask(EmulatorMeterAddress);  // warms the line up
   double latencyUs = 0;
   const double cpuBefore = ProcessCpuUs();
   const auto wallBefore = TSteady::now();
   for (auto _ : state) {
-    if (bench.Ask(Address) != 0) {
+    if (bench.Ask(EmulatorMeterAddress) != 0) {
       state.SkipWithError("the meter did not answer");
       return;
     }

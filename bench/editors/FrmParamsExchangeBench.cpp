@@ -27,11 +27,6 @@ constexpr int Com = 61;
 const QStringList FullMeter{QStringLiteral("--family"), QStringLiteral("1:2"), QStringLiteral("--modules"),
                             QStringLiteral("1:GSM,ETHERNET,ZIGBEE")};
 
-/// The application comes before any widget.
-struct TWidgetApplicationFirst {
-  TWidgetApplicationFirst() { BenchWidgetApplication(); }
-};
-
 /// The editor shown on the paced line's channel list, every category shown for the first read.
 struct TEditorOnLine : TWidgetApplicationFirst {
   explicit TEditorOnLine(int baud) : line(Com, baud, FullMeter) {

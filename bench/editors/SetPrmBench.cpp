@@ -17,11 +17,6 @@
 
 namespace {
 
-/// The application comes before any widget of the dialog.
-struct TWidgetApplicationFirst {
-  TWidgetApplicationFirst() { BenchWidgetApplication(); }
-};
-
 struct TShownDialog : TWidgetApplicationFirst {
   TShownDialog() {
     qputenv("ZOVCONF_HOME", home.path().toLocal8Bit());

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int SlicesPerYear = 365 * 96;
+constexpr int DataFileSlices = 365 * 96;
 constexpr int JournalRecords = 2000;
 
 TSchZovSc& LargeMeter() {
@@ -23,8 +23,8 @@ TSchZovSc& LargeMeter() {
   filled = true;
   meter.Address = 1;
   for (auto* profile : {&meter.CommercialProfile, &meter.TechnicalProfile, &meter.LossProfile}) {
-    profile->resize(SlicesPerYear);
-    for (int k = 0; k < SlicesPerYear; ++k) {
+    profile->resize(DataFileSlices);
+    for (int k = 0; k < DataFileSlices; ++k) {
       TPowerData& slice = (*profile)[static_cast<std::size_t>(k)];
       slice.Time = 45000 + k / 96.0;
       slice.IntervalMinutes = 15;

@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr int SlicesPerYear = 365 * 96;
+constexpr int DocumentSlices = 365 * 96;
 
 std::vector<TPowerData> YearOfSlices() {
-  std::vector<TPowerData> slices(SlicesPerYear);
-  for (int i = 0; i < SlicesPerYear; ++i) {
+  std::vector<TPowerData> slices(DocumentSlices);
+  for (int i = 0; i < DocumentSlices; ++i) {
     TPowerData& slice = slices[std::size_t(i)];
     slice.Time = 45000 + i / 96.0;
     slice.IntervalMinutes = 15;

@@ -1,7 +1,6 @@
 // What a pumping wait costs: CPU while nothing happens (a 1.5 s answer wait must not spin), the
 // time from a Wake to the wait's return, and the extra cost of a deadline (its helper thread).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -9,19 +8,13 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/PumpingWait.h"
 #include "../BenchApplication.h"
+#include "../ProcessCpu.h"
+#include "platform/PumpingWait.h"
 
 namespace {
 
 using TSteady = std::chrono::steady_clock;
-
-double CpuSeconds() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // A 1.5 s wait that ends at its deadline (the helper thread sleeps on the clock meanwhile).
 void BM_IdleWaitDeadlineCpu(benchmark::State& state) {
@@ -29,9 +22,9 @@ void BM_IdleWaitDeadlineCpu(benchmark::State& state) {
   double cpu = 0;
   for (auto _ : state) {
     TPumpingWait wait([] { return false; });
-    const double before = CpuSeconds();
+    const double before = ProcessCpuSeconds();
     benchmark::DoNotOptimize(wait.Run(1500));
-    cpu += CpuSeconds() - before;
+    cpu += ProcessCpuSeconds() - before;
   }
   state.counters["cpu_ms_per_wait"] = 1000.0 * cpu / double(state.iterations());
 }
@@ -48,9 +41,9 @@ void BM_IdleWaitWokenByTimerCpu(benchmark::State& state) {
       ready = true;
       wait.Wake();
     });
-    const double before = CpuSeconds();
+    const double before = ProcessCpuSeconds();
     benchmark::DoNotOptimize(wait.Run());
-    cpu += CpuSeconds() - before;
+    cpu += ProcessCpuSeconds() - before;
   }
   state.counters["cpu_ms_per_wait"] = 1000.0 * cpu / double(state.iterations());
 }

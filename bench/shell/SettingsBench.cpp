@@ -20,14 +20,14 @@
 
 namespace {
 
-constexpr int Channels = 100;
-constexpr int MetersPerChannel = 10;
+constexpr int SettingsChannels = 100;
+constexpr int SettingsMetersPerChannel = 10;
 
 /// The settings file of 100 channels of every kind with 10 meters each.
 QByteArray LargeSettingsFile() {
   QString text =
       QStringLiteral("[MainPar]\r\nWindowState=2\r\nTop=0\r\nLeft=0\r\nHeight=768\r\nWidth=1024\r\n");
-  for (int i = 0; i < Channels; ++i) {
+  for (int i = 0; i < SettingsChannels; ++i) {
     const QString c = QString::number(i);
     auto line = [&](const QString& key, const QString& value) {
       text += c + key + u'=' + value + QStringLiteral("\r\n");
@@ -41,7 +41,8 @@ QByteArray LargeSettingsFile() {
     line("ChModemCmdCount", "2");
     line("ChModemCmd0", "ATZ");
     line("ChModemCmd1", "AT&F E0 V1");
-    for (int m = 0; m < MetersPerChannel; ++m) line("SchAdr" + QString::number(m), QString::number(m + 1));
+    for (int m = 0; m < SettingsMetersPerChannel; ++m)
+      line("SchAdr" + QString::number(m), QString::number(m + 1));
   }
   return EncodeWin1251(text);
 }
@@ -63,7 +64,7 @@ void BM_SettingsReadAndTree(benchmark::State& state) {
     window->form->LoadSettings();
     benchmark::DoNotOptimize(window->form->ChannelList.GetChannelCount());
     state.PauseTiming();
-    if (window->form->ChannelList.GetChannelCount() != Channels)
+    if (window->form->ChannelList.GetChannelCount() != SettingsChannels)
       state.SkipWithError("the channels were not read");
     window.reset();
     state.ResumeTiming();

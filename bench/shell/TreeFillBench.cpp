@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int Channels = 100;
-constexpr int MetersPerChannel = 10;
+constexpr int TreeChannels = 100;
+constexpr int TreeMetersPerChannel = 10;
 
 void BM_TreeFill100x10(benchmark::State& state) {
   BenchWidgetApplication();
@@ -25,18 +25,18 @@ void BM_TreeFill100x10(benchmark::State& state) {
     window->form->show();
     state.ResumeTiming();
     TAllChannelsZovSc& list = window->form->ChannelList;
-    for (int c = 1; c <= Channels; ++c) {
+    for (int c = 1; c <= TreeChannels; ++c) {
       TChProp properties;
       properties.ComPort = c;
       list.AddChannel(properties);
-      for (int m = 1; m <= MetersPerChannel; ++m) list.AddMeter(static_cast<std::uint8_t>(m));
+      for (int m = 1; m <= TreeMetersPerChannel; ++m) list.AddMeter(static_cast<std::uint8_t>(m));
     }
     benchmark::DoNotOptimize(list.GetChannelCount());
     state.PauseTiming();
     window.reset();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * Channels * MetersPerChannel);
+  state.SetItemsProcessed(state.iterations() * TreeChannels * TreeMetersPerChannel);
 }
 BENCHMARK(BM_TreeFill100x10)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
