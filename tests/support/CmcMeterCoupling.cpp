@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <numbers>
 #include <sstream>
 
 #include "support/MeterEmulator.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr std::uint8_t ClassData = 1;
 /// The single values 1..26 and all of them at once (27).
 constexpr int LastValueObject = 27;
-constexpr double Pi = 3.14159265358979323846;
 
 /// "<amplitude>/<angle>/<frequency>"
 bool ParseTriple(const std::string& text, double& amplitude, double& angle, double& hz) {
@@ -52,7 +52,7 @@ std::array<double, 19> CmcMeterReadings(const TCmcOutputs& outputs, double error
   for (std::size_t phase = 0; phase < 3; ++phase) {
     const double volts = outputs.On ? outputs.Volts[phase] : 0;
     const double amps = outputs.On ? outputs.Amps[phase] : 0;
-    const double shift = (outputs.VoltAngle[phase] - outputs.AmpAngle[phase]) * Pi / 180;
+    const double shift = (outputs.VoltAngle[phase] - outputs.AmpAngle[phase]) * std::numbers::pi / 180;
     v[phase] = volts * amps * std::cos(shift) * gain;
     v[4 + phase] = volts * amps * std::sin(shift) * gain;
     v[8 + phase] = volts * amps * gain;

@@ -1,5 +1,4 @@
 #include "support/CuBenchEmulator7009.h"
-#include "support/EmuRawPty.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,14 +12,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 #include <stdexcept>
+
+#include "support/EmuRawPty.h"
 
 namespace zovemu {
 namespace {
 
 constexpr std::size_t CommandLength = 54;
 constexpr std::int64_t PartialDropMs = 1000;
-constexpr double Pi = 3.14159265358979323846;
 
 double field(const std::string& command, std::size_t at, std::size_t width) {
   const std::string text = command.substr(at, width);
@@ -333,7 +334,7 @@ void TCu7009Emulator::Echo(const std::string& token, bool garbled) {
 double TCu7009Emulator::PhasePower(int phase) const {
   if (outputs_.energy == '0') return 0;
   if (!(outputs_.mask & (1 << phase)) || !(outputs_.mask & (8 << phase))) return 0;
-  const double radians = outputs_.angle * Pi / 180;
+  const double radians = outputs_.angle * std::numbers::pi / 180;
   const double factor = activeKind_ ? std::fabs(std::cos(radians)) : std::fabs(std::sin(radians));
   return outputs_.volts * outputs_.amps * factor;
 }

@@ -1,11 +1,10 @@
 #include "support/CuBenchEmulator7009Meters.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace zovemu {
 namespace {
-
-constexpr double Pi = 3.14159265358979323846;
 
 /// The ЦУ7006's outputs as the keys a ЦУ6804М would hold for the same point.
 TCuRig::TKeys KeysFor(const TCu7009Emulator::TOutputs& outputs) {
@@ -14,7 +13,7 @@ TCuRig::TKeys KeysFor(const TCu7009Emulator::TOutputs& outputs) {
   keys.voltPrc = 100;
   keys.amps = outputs.amps;
   keys.currPrc = 100;
-  const double radians = outputs.angle * Pi / 180;
+  const double radians = outputs.angle * std::numbers::pi / 180;
   keys.factor = std::fabs(outputs.energy == '2' ? std::sin(radians) : std::cos(radians));
   keys.phaseMask = outputs.energy == '0' ? 0 : outputs.mask;
   keys.powerMode = outputs.energy == '2' ? 2 : 0;

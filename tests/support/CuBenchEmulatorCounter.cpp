@@ -36,12 +36,12 @@ struct TPatternNode {
   bool numbered = false;
 };
 
-std::string upper(std::string text) {
+std::string upperCase(std::string text) {
   for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
   return text;
 }
 
-std::string trim(const std::string& text) {
+std::string trimBlanks(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r");
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
@@ -63,7 +63,7 @@ std::vector<TPatternNode> patternNodes(const char* path) {
     }
     for (char c : word)
       if (std::isupper(static_cast<unsigned char>(c))) node.shortForm += c;
-    node.longForm = upper(word);
+    node.longForm = upperCase(word);
     nodes.push_back(node);
   }
   return nodes;
@@ -85,7 +85,7 @@ bool splitHeader(const std::string& header, std::vector<THeaderNode>& nodes) {
     std::size_t at = 0;
     while (at < part.size() && std::isalpha(static_cast<unsigned char>(part[at]))) ++at;
     if (at == 0) return false;
-    node.keyword = upper(part.substr(0, at));
+    node.keyword = upperCase(part.substr(0, at));
     if (at < part.size()) {
       const std::string digits = part.substr(at);
       const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
@@ -119,13 +119,13 @@ bool leadingNumber(const std::string& text, double& value, std::string& unit) {
   char* end = nullptr;
   value = std::strtod(begin, &end);
   if (end == begin || !std::isfinite(value)) return false;
-  unit = upper(trim(end));
+  unit = upperCase(trimBlanks(end));
   return true;
 }
 
 bool keywordIs(const std::string& argument, const char* longForm) {
   const std::vector<TPatternNode> node = patternNodes(longForm);
-  const std::string word = upper(argument);
+  const std::string word = upperCase(argument);
   return word == node[0].shortForm || word == node[0].longForm;
 }
 
@@ -201,13 +201,13 @@ void TFreqCounterEmulator::Queue(const std::string& answer) {
 }
 
 std::string TFreqCounterEmulator::Handle(const std::string& received) {
-  const std::string line = trim(received);
+  const std::string line = trimBlanks(received);
   if (line.empty()) return {};
   const std::size_t blank = line.find_first_of(" \t");
   std::string header = line.substr(0, blank);
-  const std::string argument = blank == std::string::npos ? std::string() : trim(line.substr(blank));
-  if (upper(header) == "*IDN?") return identity_ + "\n";
-  if (upper(header) == "*RST") {
+  const std::string argument = blank == std::string::npos ? std::string() : trimBlanks(line.substr(blank));
+  if (upperCase(header) == "*IDN?") return identity_ + "\n";
+  if (upperCase(header) == "*RST") {
     inputs_[0] = inputs_[1] = TInput{};
     measured_ = 1;
     armTime_ = 1;
@@ -231,7 +231,7 @@ std::string TFreqCounterEmulator::Handle(const std::string& received) {
 bool TFreqCounterEmulator::Apply(const std::string& setting, int input, const std::string& argument) {
   if (locked_[setting]) return true;
   TInput& in = inputs_[input - 1];
-  const std::string word = upper(argument);
+  const std::string word = upperCase(argument);
   double value = 0;
   std::string unit;
   if (setting == "coupling") {
@@ -259,7 +259,7 @@ bool TFreqCounterEmulator::Apply(const std::string& setting, int input, const st
   } else if (setting == "function") {
     // "FREQ" in quotation marks, then the input's number when it is not the first.
     if (word.rfind("\"FREQ\"", 0) != 0) return false;
-    const std::string rest = trim(word.substr(6));
+    const std::string rest = trimBlanks(word.substr(6));
     if (rest != "" && rest != "1" && rest != "2") return false;
     measured_ = rest == "2" ? 2 : 1;
   } else if (setting == "arm") {

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace zovemu {
 namespace {
-
-constexpr double Pi = 3.14159265358979323846;
 
 bool reactiveMode(const TCu6804Emulator::TSourceKeys& keys) {
   return (keys.powerMode & 2) != 0;
@@ -104,7 +103,7 @@ TEmuChipInputs TCuRig::InputsFor(const TKeys& keys, bool single, const std::arra
   in.roomCelsius = room;
   const double volts = keys.volts * keys.voltPrc / 100, amps = keys.amps * keys.currPrc / 100;
   // The factor is cos(phi) in the active mode and sin(phi) in the reactive one (factor 1: 90 degrees).
-  double lag = std::acos(std::clamp(std::fabs(keys.factor), 0.0, 1.0)) * 180 / Pi;
+  double lag = std::acos(std::clamp(std::fabs(keys.factor), 0.0, 1.0)) * 180 / std::numbers::pi;
   if (reactiveMode(keys)) lag = 90 - lag;
   if (keys.loadKind == 1) lag = -lag;
   for (std::size_t k = 0; k < 3; ++k) {
@@ -138,7 +137,7 @@ double TCuRig::TruePower() const {
   const TEmuChipInputs in = Inputs();
   double sum = 0;
   for (std::size_t k = 0; k < 3; ++k) {
-    const double lag = in.lagDeg[k] * Pi / 180;
+    const double lag = in.lagDeg[k] * std::numbers::pi / 180;
     sum += in.volts[k] * in.amps[k] * (reactiveMode(keys) ? std::sin(lag) : std::cos(lag));
   }
   return sum;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace zovemu {
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 constexpr double OffsetUnitsPerCount = 107.3741824;  // WATTOS/VAROS units per count over 600 half cycles
 constexpr double DegreesPerPhaseStep = 360.0 * 50 * 2.4e-6;
 constexpr double ClockHz = 512, ClockStepHz = 1.0 / 450;
@@ -104,7 +104,7 @@ double TEmuChipModel::PhasePower(int k, const TEmuAdeRegisters& regs, const TEmu
   const std::size_t p = std::size_t(k);
   const double lag = (in.lagDeg[p] + errors_.phaseDeg[p] -
                       phaseShiftDeg(scales_.family, EmuChipSigned(regs[std::size_t(ade::APHCAL + k)], 32))) *
-                     Pi / 180;
+                     std::numbers::pi / 180;
   const double apparent = in.volts[p] * in.amps[p];
   const int gainCode = (reactive ? ade::AVARG : ade::AWG) + k;
   const int offsetCode = (reactive ? ade::AVAROS : ade::AWATTOS) + k;
@@ -162,7 +162,7 @@ TEmuChipResiduals TEmuChipModel::Residuals(const TEmuAdeRegisters& regs, const T
     out.volts[p] =
         VoltsCounts(k, regs, in) * EmuChipFloat(regs[std::size_t(ade::AVRMSLSB + k)]) - in.volts[p];
     out.amps[p] = AmpsCounts(k, regs, in) * EmuChipFloat(regs[std::size_t(ade::AIRMSLSB + k)]) - in.amps[p];
-    const double lag = in.lagDeg[p] * Pi / 180;
+    const double lag = in.lagDeg[p] * std::numbers::pi / 180;
     const double watts = in.volts[p] * in.amps[p] * std::cos(lag),
                  vars = in.volts[p] * in.amps[p] * std::sin(lag);
     out.pulsePercent[p] = percentOf(PhasePower(k, regs, in, false), watts);

@@ -4,11 +4,11 @@
 #include <mutex>
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorClasses.h"
 
 namespace zovemu {
 namespace {
 
-constexpr std::uint8_t ClassPrm = 9, ClassAde = 10;
 constexpr std::uint8_t ResetObject = 38;
 
 bool isMeasurement(int code) {

@@ -14,6 +14,15 @@ using TEmuBytes = std::vector<std::uint8_t>;
 
 /// Bytes of a text, without a terminating zero (handy for "NO CARRIER" and the like).
 TEmuBytes EmuBytes(const std::string& text);
+/// Appends `more` to `out`.
+inline void EmuAppend(TEmuBytes& out, const TEmuBytes& more) {
+  out.insert(out.end(), more.begin(), more.end());
+}
+/// Appends the low 16 bits of `value`, low byte first.
+inline void EmuPutU16(TEmuBytes& out, std::size_t value) {
+  out.push_back(static_cast<std::uint8_t>(value));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
 
 /// CRC-16/X-25 (reflected 0x1021, start 0xFFFF, final complement) of `size` bytes.
 std::uint16_t EmuCrc16(const std::uint8_t* bytes, std::size_t size);

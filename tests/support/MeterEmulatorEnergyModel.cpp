@@ -4,11 +4,12 @@
 
 #include <algorithm>
 
+#include "support/MeterEmulatorClasses.h"
+
 namespace zovemu {
 namespace {
 
 constexpr int SlicesPerDay = 48;
-constexpr int ClassIntrvl = 2, ClassIntrvlLoss = 14;
 
 // Days since 1970-01-01 of a civil date, and back (proleptic Gregorian calendar).
 long DaysFromCivil(int y, int m, int d) {
@@ -47,21 +48,21 @@ TEmuQuad Base(int tariff) {
   return base;
 }
 
-TEmuQuad Minus(const TEmuQuad& a, const TEmuQuad& b) {
-  return {a[0] - b[0], a[1] - b[1], a[2] - b[2], a[3] - b[3]};
-}
-
 TEmuQuad Loss(const TEmuQuad& q) {
   const auto d = static_cast<std::uint32_t>(TEmuEnergyModel::LossDivisor);
   return {q[0] / d, q[1] / d, q[2] / d, q[3] / d};
 }
 
-TEmuEnergyState::TRecord Record(const TEmuTime& date, const TEmuQuad& energy) {
+}  // namespace
+
+TEmuQuad EmuQuadMinus(const TEmuQuad& a, const TEmuQuad& b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2], a[3] - b[3]};
+}
+
+TEmuEnergyState::TRecord EmuEnergyRecord(const TEmuTime& date, const TEmuQuad& energy) {
   return {static_cast<std::uint8_t>(date.day), static_cast<std::uint8_t>(date.month),
           static_cast<std::uint8_t>(date.year - 2000), energy};
 }
-
-}  // namespace
 
 long EmuDaysFromCivil(int year, int month, int day) {
   return DaysFromCivil(year, month, day);
@@ -140,9 +141,12 @@ void TEmuEnergyModel::Apply(TEmuMeterState& meter) const {
     // Periods 0..12 as the interval codes number them: since reset, then year, month and day pairs of
     // "during" and "at the start" for the current and the previous one.
     const std::array<TEmuQuad, 13> periods = {
-        current,           Minus(current, at(year)),  at(year),  Minus(at(year), at(previousYear)),
-        at(previousYear),  Minus(current, at(month)), at(month), Minus(at(month), at(previousMonth)),
-        at(previousMonth), Minus(current, at(today)), at(today), Minus(at(today), at(yesterday)),
+        current,           EmuQuadMinus(current, at(year)),
+        at(year),          EmuQuadMinus(at(year), at(previousYear)),
+        at(previousYear),  EmuQuadMinus(current, at(month)),
+        at(month),         EmuQuadMinus(at(month), at(previousMonth)),
+        at(previousMonth), EmuQuadMinus(current, at(today)),
+        at(today),         EmuQuadMinus(at(today), at(yesterday)),
         at(yesterday),
     };
     for (int p = 0; p < 13; ++p) {
@@ -158,7 +162,7 @@ void TEmuEnergyModel::Apply(TEmuMeterState& meter) const {
           std::min(nowSlices_, m == 12 ? DayStartSlice(y + 1, 1, 1) : DayStartSlice(y, m + 1, 1));
       for (const int c : {ClassIntrvl, ClassIntrvlLoss}) {
         const bool loss = c == ClassIntrvlLoss;
-        const TEmuQuad during = Minus(at(end), at(start));
+        const TEmuQuad during = EmuQuadMinus(at(end), at(start));
         e.periods[{c, 100 + m, t}] = loss ? Loss(during) : during;
         e.periods[{c, 200 + m, t}] = loss ? Loss(at(start)) : at(start);
       }
@@ -170,15 +174,15 @@ void TEmuEnergyModel::Apply(TEmuMeterState& meter) const {
     const long todayNumber = DaysFromCivil(now.year, now.month, now.day);
     for (int k = 0; k < setup_.storedDays; ++k) {
       const TEmuQuad start = DayStart(t, k);
-      days.push_back(Record(CivilFromDays(todayNumber - k), start));
-      lossDays.push_back(Record(CivilFromDays(todayNumber - k), Loss(start)));
+      days.push_back(EmuEnergyRecord(CivilFromDays(todayNumber - k), start));
+      lossDays.push_back(EmuEnergyRecord(CivilFromDays(todayNumber - k), Loss(start)));
     }
     auto& months = e.tariffMonths[t];
     months.clear();
     for (int k = 0; k < setup_.storedMonths; ++k) {
       const int index = now.year * 12 + (now.month - 1) - k;
       const TEmuTime first{index / 12, index % 12 + 1, 1, 0, 0, 0, 0};
-      months.push_back(Record(first, at(DayStartSlice(first.year, first.month, 1))));
+      months.push_back(EmuEnergyRecord(first, at(DayStartSlice(first.year, first.month, 1))));
     }
   }
 

@@ -34,6 +34,10 @@ using TEmuQuad = std::array<std::uint32_t, 4>;
 /// Days since 1970-01-01 of a civil date, and the date of such a day (time of day 0).
 long EmuDaysFromCivil(int year, int month, int day);
 TEmuTime EmuCivilFromDays(long days);
+/// The registers of `a` less those of `b`, channel by channel.
+TEmuQuad EmuQuadMinus(const TEmuQuad& a, const TEmuQuad& b);
+/// A stored day or month record of `energy` dated `date`.
+TEmuEnergyState::TRecord EmuEnergyRecord(const TEmuTime& date, const TEmuQuad& energy);
 
 class TEmuEnergyModel {
  public:

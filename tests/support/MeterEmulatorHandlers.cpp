@@ -3,14 +3,11 @@
 #include <algorithm>
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorClasses.h"
 #include "support/MeterEmulatorCodes.h"
 
 namespace zovemu {
 namespace {
-
-constexpr std::uint8_t ClassAuth = 7;
-constexpr std::uint8_t ClassPrm = 9;
-constexpr std::size_t PasswordSize = 8;
 
 TEmuResult openSession(TEmuMeterState& meter, const TEmuFrame& request) {
   if (request.data.size() != 1 + PasswordSize) return {CodeBadFormat, {}};
@@ -33,7 +30,7 @@ TEmuResult closeSession(TEmuMeterState& meter, const TEmuFrame&) {
   return {};
 }
 
-TEmuResult previousConnection(TEmuMeterState& meter, const TEmuFrame& request) {
+TEmuResult previousAccessLevel(TEmuMeterState& meter, const TEmuFrame& request) {
   // Selector 1 is the access level of the previous connection; the others come with the session features.
   if (request.data.size() == 1 && request.data[0] == 1) return {0, {meter.previousAccessLevel}};
   return {CodeUnknown, {}};
@@ -49,7 +46,7 @@ TEmuResult testSoftwareVersion(TEmuMeterState& meter, const TEmuFrame& request) 
 void EmuRegisterBuiltInHandlers(TMeterEmulator& emulator) {
   emulator.SetHandler({ClassAuth, 1, 6}, openSession);
   emulator.SetHandler({ClassAuth, 1, 7}, closeSession);
-  emulator.SetHandler({ClassAuth, 1, 1}, previousConnection);
+  emulator.SetHandler({ClassAuth, 1, 1}, previousAccessLevel);
   emulator.SetHandler({ClassPrm, 73, 1}, testSoftwareVersion);
 }
 

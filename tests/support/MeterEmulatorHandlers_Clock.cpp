@@ -5,21 +5,12 @@
 #include <cmath>
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorClasses.h"
 #include "support/MeterEmulatorCodes.h"
+#include "support/MeterEmulatorEnergyModel.h"
 
 namespace zovemu {
 namespace {
-
-constexpr std::uint8_t ClassClock = 5;
-
-std::int64_t DaysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yoe = y - era * 400;
-  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return static_cast<std::int64_t>(era) * 146097 + doe - 719468;
-}
 
 TEmuTime FromMs(std::int64_t ms) {
   std::int64_t days = ms / 86400000;
@@ -46,7 +37,7 @@ TEmuTime FromMs(std::int64_t ms) {
 }
 
 std::int64_t ToMs(const TEmuTime& t) {
-  return DaysFromCivil(t.year, t.month, t.day) * 86400000 + t.hour * 3600000LL + t.minute * 60000LL +
+  return EmuDaysFromCivil(t.year, t.month, t.day) * 86400000 + t.hour * 3600000LL + t.minute * 60000LL +
          t.second * 1000LL + t.ms;
 }
 
@@ -58,7 +49,7 @@ std::int64_t HostMs() {
 /// A time in days since 30.12.1899 in the milliseconds of FromMs and ToMs.
 std::int64_t DaysToMs(double days) {
   constexpr double MsPerDay = 86400000.0;
-  return std::llround(days * MsPerDay) + DaysFromCivil(1899, 12, 30) * 86400000;
+  return std::llround(days * MsPerDay) + EmuDaysFromCivil(1899, 12, 30) * 86400000;
 }
 
 /// What the meter's running clock is measured against.

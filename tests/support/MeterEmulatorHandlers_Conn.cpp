@@ -4,12 +4,12 @@
 // parameter the meter's generation lacks code 1.
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorClasses.h"
 #include "support/MeterEmulatorCodes.h"
 
 namespace zovemu {
 namespace {
 
-constexpr std::uint8_t ClassConn = 8, ClassPrm = 9;
 constexpr std::uint8_t PollCentres = 16, MeterAddressParam = 3;
 constexpr std::uint8_t SmsBlock = 79;
 

@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorClasses.h"
 #include "support/MeterEmulatorCodes.h"
 
 namespace zovemu {
 namespace {
-
-constexpr std::uint8_t ClassData = 1;
 
 void PutValue(TEmuBytes& out, const TEmuCurrentState& s, int parameter) {
   const std::size_t i = static_cast<std::size_t>(parameter - 1);
@@ -27,7 +26,7 @@ void PutValue(TEmuBytes& out, const TEmuCurrentState& s, int parameter) {
 
 bool Exists(int parameter) { return (parameter >= 1 && parameter <= 26) || (parameter >= 29 && parameter <= 37); }
 
-TEmuResult readValue(TEmuMeterState& meter, const TEmuFrame& request) {
+TEmuResult readCurrentValue(TEmuMeterState& meter, const TEmuFrame& request) {
   if (request.data.size() != 1) return {CodeBadFormat, {}};
   TEmuResult r;
   if (request.object == 27) {
@@ -86,7 +85,7 @@ std::array<double, 37> EmuDefaultCurrentValues() {
 
 void EmuRegisterCurrentHandlers(TMeterEmulator& emulator) {
   for (int object = 1; object <= 37; ++object)
-    emulator.SetHandler({ClassData, static_cast<std::uint8_t>(object), 1}, readValue);
+    emulator.SetHandler({ClassData, static_cast<std::uint8_t>(object), 1}, readCurrentValue);
   emulator.SetHandler({ClassData, 1, 7}, readByMask);
 }
 

@@ -3,12 +3,11 @@
 #include <cstring>
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorClasses.h"
 #include "support/MeterEmulatorCodes.h"
 
 namespace zovemu {
 namespace {
-
-constexpr std::uint8_t ClassIntrvl = 2, ClassIntrvlLoss = 14;
 
 std::array<std::uint32_t, 4> Quad(const TEmuEnergyState& e, int classId, int period, int tariff) {
   const auto found = e.periods.find({classId, period, tariff});
@@ -31,7 +30,7 @@ TEmuResult readPeriod(TEmuMeterState& meter, const TEmuFrame& request) {
   return {0, QuadBytes(Quad(meter.reading.energy, request.classId, request.data[0], request.data[1]))};
 }
 
-TEmuResult readMonth(TEmuMeterState& meter, const TEmuFrame& request) {
+TEmuResult readMonthEnergy(TEmuMeterState& meter, const TEmuFrame& request) {
   if (request.data.size() != 3) return {CodeBadFormat, {}};
   if (request.classId == ClassIntrvlLoss && !meter.reading.energy.lossFunction) return {CodeUnknown, {}};
   const int month = request.data[0], tariff = request.data[1], kind = request.data[2];
@@ -124,7 +123,7 @@ TEmuResult readLossPower(TEmuMeterState& meter, const TEmuFrame&) {
 void EmuRegisterEnergyHandlers(TMeterEmulator& emulator) {
   for (std::uint8_t c : {ClassIntrvl, ClassIntrvlLoss}) {
     emulator.SetHandler({c, 1, 6}, readPeriod);
-    emulator.SetHandler({c, 1, 7}, readMonth);
+    emulator.SetHandler({c, 1, 7}, readMonthEnergy);
     emulator.SetHandler({c, 1, 8}, clearList);
   }
   emulator.SetHandler({ClassIntrvl, 1, 9}, readDays);

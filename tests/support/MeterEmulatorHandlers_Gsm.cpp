@@ -6,12 +6,12 @@
 #include <array>
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorClasses.h"
 #include "support/MeterEmulatorCodes.h"
 
 namespace zovemu {
 namespace {
 
-constexpr std::uint8_t ClassGsm = 37;
 constexpr std::size_t TextBuffer = 256;
 
 struct TValueField {
@@ -45,7 +45,7 @@ const TValueField* FindValue(std::uint8_t object, std::uint8_t readOp) {
   return nullptr;
 }
 
-TEmuResult readValue(TEmuMeterState& meter, const TEmuFrame& request) {
+TEmuResult readGsmValue(TEmuMeterState& meter, const TEmuFrame& request) {
   const TValueField* field = FindValue(request.object, request.operation);
   if (!field) return {CodeUnknown, {}};
   if (!request.data.empty()) return {CodeBadFormat, {}};
@@ -102,7 +102,7 @@ TEmuResult readService(TEmuMeterState& meter, const TEmuFrame& request) {
 
 void EmuRegisterGsmHandlers(TMeterEmulator& emulator) {
   for (const TValueField& field : ValueFields) {
-    emulator.SetHandler({ClassGsm, field.object, field.readOp}, readValue);
+    emulator.SetHandler({ClassGsm, field.object, field.readOp}, readGsmValue);
     if (field.writable)
       emulator.SetHandler({ClassGsm, field.object, std::uint8_t(field.readOp - 1)}, writeValue);
   }

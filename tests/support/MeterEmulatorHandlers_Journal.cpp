@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorClasses.h"
+#include "support/MeterEmulatorCodec.h"
 #include "support/MeterEmulatorCodes.h"
 
 namespace zovemu {
 namespace {
 
-constexpr std::uint8_t ClassEvents = 3;
-constexpr std::uint8_t ClassLossJournal = 18;
 constexpr int JournalCount = 45;
 constexpr int FirstLossRow = 45;
 
@@ -62,29 +62,25 @@ TEmuBytes Stamp56(const TEmuTime& time, bool present, bool summer) {
   return present ? EmuCp56(time, summer, false) : TEmuBytes(7, 0);
 }
 
-void Append(TEmuBytes& out, const TEmuBytes& more) {
-  out.insert(out.end(), more.begin(), more.end());
-}
-
 TEmuBytes EncodeRecord(const TEmuJournalEvent& event, int row, bool cp56, std::size_t length) {
   TEmuBytes out;
   if (!cp56) {
-    Append(out, Stamp6(event.first, event.hasFirst));
-    Append(out, Stamp6(event.second, event.hasSecond));
-    Append(out, event.data);
+    EmuAppend(out, Stamp6(event.first, event.hasFirst));
+    EmuAppend(out, Stamp6(event.second, event.hasSecond));
+    EmuAppend(out, event.data);
   } else if (IsLossRow(row)) {
     const std::size_t valueBytes = std::min<std::size_t>(4, event.data.size());
     out.assign(event.data.begin(), event.data.begin() + static_cast<std::ptrdiff_t>(valueBytes));
     out.resize(4, 0);
-    Append(out, Stamp56(event.first, event.hasFirst, event.summer));
+    EmuAppend(out, Stamp56(event.first, event.hasFirst, event.summer));
     out.insert(out.end(), event.data.begin() + static_cast<std::ptrdiff_t>(valueBytes), event.data.end());
   } else if (HasOneStampWithData(row)) {
-    Append(out, Stamp56(event.first, event.hasFirst, event.summer));
-    Append(out, event.data);
+    EmuAppend(out, Stamp56(event.first, event.hasFirst, event.summer));
+    EmuAppend(out, event.data);
   } else {
-    Append(out, Stamp56(event.first, event.hasFirst, event.summer));
-    Append(out, Stamp56(event.second, event.hasSecond, false));
-    Append(out, event.data);
+    EmuAppend(out, Stamp56(event.first, event.hasFirst, event.summer));
+    EmuAppend(out, Stamp56(event.second, event.hasSecond, false));
+    EmuAppend(out, event.data);
   }
   out.resize(length, 0);
   return out;
@@ -97,7 +93,7 @@ bool FamilyCp56(const TEmuMeterState& meter) {
 
 // The row a request names; -1 when the object is no journal of the class.
 int RowOf(const TEmuFrame& request) {
-  if (request.classId == ClassLossJournal)
+  if (request.classId == ClassLoss2)
     return request.object >= 1 && request.object <= 3 ? FirstLossRow + request.object - 1 : -1;
   return request.object >= 1 && request.object <= JournalCount ? request.object - 1 : -1;
 }
@@ -108,10 +104,10 @@ std::uint32_t NumberOf(const TEmuBytes& data) {
   return value;
 }
 
-TEmuResult Record(TEmuMeterState& meter, const TEmuFrame& request, bool v2) {
+TEmuResult journalRecord(TEmuMeterState& meter, const TEmuFrame& request, bool v2) {
   const int row = RowOf(request);
   if (row < 0) return {CodeUnknown, {}};
-  const std::size_t numberSize = request.classId == ClassLossJournal ? 4 : 2;
+  const std::size_t numberSize = request.classId == ClassLoss2 ? 4 : 2;
   if (request.data.size() != numberSize) return {CodeBadFormat, {}};
   const TEmuJournal& journal = meter.archives.journal.journals[static_cast<std::size_t>(row)];
   const std::uint32_t number = NumberOf(request.data);
@@ -123,15 +119,15 @@ TEmuResult Record(TEmuMeterState& meter, const TEmuFrame& request, bool v2) {
 }
 
 TEmuResult RecordV1(TEmuMeterState& meter, const TEmuFrame& request) {
-  return Record(meter, request, false);
+  return journalRecord(meter, request, false);
 }
 
 TEmuResult RecordV2(TEmuMeterState& meter, const TEmuFrame& request) {
   if (!meter.archives.journal.v2Known) return {CodeUnknown, {}};
-  return Record(meter, request, true);
+  return journalRecord(meter, request, true);
 }
 
-TEmuResult Count(TEmuMeterState& meter, const TEmuFrame& request) {
+TEmuResult journalCount(TEmuMeterState& meter, const TEmuFrame& request) {
   const int row = RowOf(request);
   if (row < 0) return {CodeUnknown, {}};
   const std::size_t count = meter.archives.journal.journals[static_cast<std::size_t>(row)].events.size();
@@ -166,7 +162,7 @@ TEmuResult State(TEmuMeterState& meter, const TEmuFrame& request) {
 
 TEmuResult AllStates(TEmuMeterState& meter, const TEmuFrame&) {
   TEmuBytes out;
-  for (const TEmuJournal& journal : meter.archives.journal.journals) Append(out, StateBytes(journal));
+  for (const TEmuJournal& journal : meter.archives.journal.journals) EmuAppend(out, StateBytes(journal));
   return {0, out};
 }
 
@@ -181,7 +177,8 @@ TEmuResult ByIndex(TEmuMeterState& meter, const TEmuFrame& request) {
   const std::size_t count = request.data[2];
   if (first + count > events.size()) return {CodeNoData, {}};
   TEmuBytes out;
-  for (std::size_t i = first; i < first + count; ++i) Append(out, EncodeRecord(events[i], row, true, Cp56Length(row)));
+  for (std::size_t i = first; i < first + count; ++i)
+    EmuAppend(out, EncodeRecord(events[i], row, true, Cp56Length(row)));
   return {0, out};
 }
 
@@ -229,7 +226,7 @@ std::array<TEmuJournal, 48> TEmuJournalState::JournalsOf(int records) {
 void EmuRegisterJournalHandlers(TMeterEmulator& emulator) {
   for (std::uint8_t object = 1; object <= JournalCount; ++object) {
     emulator.SetHandler({ClassEvents, object, 6}, RecordV1);
-    emulator.SetHandler({ClassEvents, object, 7}, Count);
+    emulator.SetHandler({ClassEvents, object, 7}, journalCount);
     emulator.SetHandler({ClassEvents, object, 8}, RecordV2);
     emulator.SetHandler({ClassEvents, object, 9}, State);
     emulator.SetHandler({ClassEvents, object, 10}, ByIndex);
@@ -237,9 +234,9 @@ void EmuRegisterJournalHandlers(TMeterEmulator& emulator) {
   }
   emulator.SetHandler({ClassEvents, 1, 11}, AllStates);
   for (std::uint8_t object = 1; object <= 3; ++object) {
-    emulator.SetHandler({ClassLossJournal, object, 3}, LastIndex);
-    emulator.SetHandler({ClassLossJournal, object, 4}, Count);
-    emulator.SetHandler({ClassLossJournal, object, 5}, RecordV1);
+    emulator.SetHandler({ClassLoss2, object, 3}, LastIndex);
+    emulator.SetHandler({ClassLoss2, object, 4}, journalCount);
+    emulator.SetHandler({ClassLoss2, object, 5}, RecordV1);
   }
 }
 

@@ -1,12 +1,11 @@
 // Loss-profile settings: class 17 LOSS, class 18 LOSS2 threshold groups, class 14 ops 13 and 14.
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorClasses.h"
 #include "support/MeterEmulatorCodes.h"
 
 namespace zovemu {
 namespace {
-
-constexpr std::uint8_t ClassIntrvlLoss = 14, ClassLoss = 17, ClassLoss2 = 18;
 
 bool NoLoss(const TEmuMeterState& meter) { return !meter.reading.energy.lossFunction; }
 

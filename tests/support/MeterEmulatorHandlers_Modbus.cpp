@@ -4,12 +4,12 @@
 // shape gets code 11, a parameter or module the meter does not know code 1.
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorClasses.h"
 #include "support/MeterEmulatorCodes.h"
 
 namespace zovemu {
 namespace {
 
-constexpr std::uint8_t ClassConn = 8, ClassModbus = 20;
 constexpr std::uint8_t TsConfig = 24, TuConfig = 25;
 constexpr std::uint8_t OpTsState = 1, OpTuState = 2, OpTuOn = 3, OpTuOff = 4;
 constexpr std::size_t TsEntry = 7, TuEntry = 5;

@@ -3,12 +3,11 @@
 #include <cstring>
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorClasses.h"
 #include "support/MeterEmulatorCodes.h"
 
 namespace zovemu {
 namespace {
-
-constexpr std::uint8_t ClassPrm = 9;
 
 TEmuSetupBytes Le32(std::uint32_t v) {
   return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};

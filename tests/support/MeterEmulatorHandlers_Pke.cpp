@@ -5,23 +5,14 @@
 #include <bit>
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorClasses.h"
+#include "support/MeterEmulatorCodec.h"
 #include "support/MeterEmulatorCodes.h"
 
 namespace zovemu {
 namespace {
 
-constexpr std::uint8_t ClassPke = 12;
-constexpr std::uint8_t ClassPrm = 9;
 constexpr std::uint8_t Selector = 2;
-
-void Append(TEmuBytes& out, const TEmuBytes& more) {
-  out.insert(out.end(), more.begin(), more.end());
-}
-
-void PutU16(TEmuBytes& out, std::size_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
 
 float F32At(const TEmuBytes& data, std::size_t at) {
   const std::uint32_t bits = data[at] | (data[at + 1] << 8) | (data[at + 2] << 16) | (std::uint32_t{data[at + 3]} << 24);
@@ -36,16 +27,16 @@ TEmuResult EventRecord(TEmuMeterState& meter, const TEmuFrame& request) {
   if (index >= events.size()) return {CodeNoData, {}};
   const TEmuPkeEvent& event = events[index];
   TEmuBytes out = EmuTime6(event.begin);
-  Append(out, event.hasMaximum ? EmuTime6(event.maximum) : TEmuBytes(6, 0));
+  EmuAppend(out, event.hasMaximum ? EmuTime6(event.maximum) : TEmuBytes(6, 0));
   EmuPutF32(out, event.value);
-  Append(out, EmuTime6(event.end));
+  EmuAppend(out, EmuTime6(event.end));
   return {0, out};
 }
 
 TEmuResult EventCount(TEmuMeterState& meter, const TEmuFrame& request) {
   if (request.object < 1 || request.object > 10) return {CodeUnknown, {}};
   TEmuBytes out;
-  PutU16(out, meter.archives.pke.journals[request.object - 1u].size());
+  EmuPutU16(out, meter.archives.pke.journals[request.object - 1u].size());
   return {0, out};
 }
 
@@ -67,7 +58,7 @@ TEmuResult DailyRecord(TEmuMeterState& meter, const TEmuFrame& request) {
 TEmuResult DailyAllCount(TEmuMeterState& meter, const TEmuFrame&) {
   if (!meter.archives.pke.dailyAllKnown) return {CodeUnknown, {}};
   TEmuBytes out;
-  PutU16(out, meter.archives.pke.days.size());
+  EmuPutU16(out, meter.archives.pke.days.size());
   return {0, out};
 }
 

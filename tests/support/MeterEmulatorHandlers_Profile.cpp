@@ -4,13 +4,11 @@
 #include <algorithm>
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorClasses.h"
 #include "support/MeterEmulatorCodes.h"
 
 namespace zovemu {
 namespace {
-
-constexpr std::uint8_t ClassPower = 4;
-constexpr std::uint8_t ClassLoss = 17;
 
 std::vector<TEmuHourRecord>* ArrayOf(TEmuMeterState& meter, const TEmuFrame& request) {
   if (request.object < 1 || request.object > 2) return nullptr;
@@ -41,7 +39,7 @@ TEmuResult ByNumber(TEmuMeterState& meter, const TEmuFrame& request) {
   return {0, out};
 }
 
-TEmuResult Count(TEmuMeterState& meter, const TEmuFrame& request) {
+TEmuResult profileCount(TEmuMeterState& meter, const TEmuFrame& request) {
   auto* records = ArrayOf(meter, request);
   if (records == nullptr) return {CodeUnknown, {}};
   const std::size_t count = records->size();
@@ -118,7 +116,7 @@ std::array<std::vector<TEmuHourRecord>, 2> TEmuProfileState::DefaultArrays() {
 void EmuRegisterProfileHandlers(TMeterEmulator& emulator) {
   for (std::uint8_t object = 1; object <= 2; ++object) {
     emulator.SetHandler({ClassPower, object, 6}, ByNumber);
-    emulator.SetHandler({ClassPower, object, 7}, Count);
+    emulator.SetHandler({ClassPower, object, 7}, profileCount);
     emulator.SetHandler({ClassPower, object, 8}, ByTime);
     emulator.SetHandler({ClassPower, object, 10}, ByNumber);
     emulator.SetHandler({ClassPower, object, 11}, ByTime);

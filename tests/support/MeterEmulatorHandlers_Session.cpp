@@ -3,13 +3,11 @@
 #include <algorithm>
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorClasses.h"
 #include "support/MeterEmulatorCodes.h"
 
 namespace zovemu {
 namespace {
-
-constexpr std::uint8_t ClassUsr = 6, ClassAuth = 7;
-constexpr std::size_t PasswordSize = 8;
 
 bool Outside(const TEmuMeterState& meter) { return meter.reading.session.enforce && meter.sessionLevel < 0; }
 

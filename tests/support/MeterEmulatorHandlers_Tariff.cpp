@@ -3,18 +3,17 @@
 #include <algorithm>
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorClasses.h"
 #include "support/MeterEmulatorCodes.h"
 
 namespace zovemu {
 namespace {
 
-constexpr std::uint8_t ClassPrm = 9;
-
 bool validMonthDay(std::uint8_t month, std::uint8_t dayType) {
   return month >= 1 && month <= 12 && dayType >= 1 && dayType <= 7;
 }
 
-TEmuResult readMonth(TEmuMeterState& meter, const TEmuFrame& request) {
+TEmuResult readTariffMonth(TEmuMeterState& meter, const TEmuFrame& request) {
   const TEmuBytes& d = request.data;
   if (d.size() != 3 || d[0] != 2 || !validMonthDay(d[1], d[2])) return {CodeBadFormat, {}};
   const auto found = meter.setup.months.find({d[1], d[2]});
@@ -70,7 +69,7 @@ TEmuResult deleteHoliday(TEmuMeterState& meter, const TEmuFrame& request) {
 }  // namespace
 
 void EmuRegisterTariffHandlers(TMeterEmulator& emulator) {
-  emulator.SetHandler({ClassPrm, 35, 7}, readMonth);
+  emulator.SetHandler({ClassPrm, 35, 7}, readTariffMonth);
   emulator.SetHandler({ClassPrm, 35, 8}, writeMonth);
   emulator.SetHandler({ClassPrm, 36, 9}, readHoliday);
   emulator.SetHandler({ClassPrm, 36, 10}, addHoliday);

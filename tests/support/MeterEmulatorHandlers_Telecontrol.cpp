@@ -6,12 +6,11 @@
 #include <ctime>
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorClasses.h"
 #include "support/MeterEmulatorCodes.h"
 
 namespace zovemu {
 namespace {
-
-constexpr std::uint8_t ClassTelecontrol = 15, ClassAde = 10;
 
 bool innerCrcOk(const std::uint8_t* bytes, std::size_t size) {
   if (size < 3) return false;

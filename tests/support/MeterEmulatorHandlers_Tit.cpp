@@ -4,24 +4,20 @@
 #include <algorithm>
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorClasses.h"
+#include "support/MeterEmulatorCodec.h"
 #include "support/MeterEmulatorCodes.h"
 
 namespace zovemu {
 namespace {
 
-constexpr std::uint8_t ClassTit = 13;
 constexpr std::size_t BlockSize = 204;
-
-void PutU16(TEmuBytes& out, std::size_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
 
 TEmuResult ReadBlock(TEmuMeterState& meter, const TEmuFrame&) {
   const TEmuTitState& tit = meter.archives.tit;
   TEmuBytes out;
-  PutU16(out, tit.queueDepth);
-  PutU16(out, tit.scheme);
+  EmuPutU16(out, tit.queueDepth);
+  EmuPutU16(out, tit.scheme);
   for (const auto& quantity : tit.quantities) out.insert(out.end(), quantity.begin(), quantity.end());
   return {0, out};
 }
@@ -47,14 +43,14 @@ TEmuResult ReadPage(TEmuMeterState& meter, const TEmuFrame& request) {
   else if (first < tit.events.size())
     count = std::min<std::size_t>(tit.events.size() - first, static_cast<std::size_t>(std::max(tit.pageSize, 0)));
   TEmuBytes out{static_cast<std::uint8_t>(count)};
-  PutU16(out, tit.events.size());
-  PutU16(out, first);
+  EmuPutU16(out, tit.events.size());
+  EmuPutU16(out, first);
   for (std::size_t i = first; i < first + count; ++i) {
     const TEmuTitEvent& event = tit.events[i];
     out.push_back(event.param);
     const TEmuBytes stamp = EmuCp56(event.time, event.summer, false);
     out.insert(out.end(), stamp.begin(), stamp.end());
-    PutU16(out, event.mask);
+    EmuPutU16(out, event.mask);
     EmuPutF32(out, event.value);
   }
   return {0, out};
@@ -75,8 +71,8 @@ std::array<std::array<std::uint8_t, 40>, 5> TEmuTitState::DefaultQuantities() {
     TEmuBytes bytes;
     EmuPutF32(bytes, nominal[q]);
     EmuPutF32(bytes, nominal[q] / 100);  // sensitivity threshold
-    PutU16(bytes, 0x0001);               // by period
-    PutU16(bytes, 60);                   // every minute
+    EmuPutU16(bytes, 0x0001);            // by period
+    EmuPutU16(bytes, 60);                // every minute
     for (const float share : {1.2f, 1.1f, 0.9f, 0.8f}) EmuPutF32(bytes, nominal[q] * share);
     bytes.insert(bytes.end(), {5, 10, 5, 0});
     EmuPutF32(bytes, nominal[q] * 1.5f);

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "support/MeterEmulatorClasses.h"
+
 namespace zovemu {
 namespace {
 
-constexpr int ClassIntrvl = 2;
 constexpr int SumOfTariffs = 8;
 constexpr long UnitsPerHour = 60 / TEmuProfileModel::UnitMinutes;
 
@@ -17,15 +18,6 @@ TEmuTime TimeOfMinute(long minute) {
   time.hour = static_cast<int>(minute % 1440 / 60);
   time.minute = static_cast<int>(minute % 60);
   return time;
-}
-
-TEmuQuad Minus(const TEmuQuad& a, const TEmuQuad& b) {
-  return {a[0] - b[0], a[1] - b[1], a[2] - b[2], a[3] - b[3]};
-}
-
-TEmuEnergyState::TRecord Record(const TEmuTime& date, const TEmuQuad& energy) {
-  return {static_cast<std::uint8_t>(date.day), static_cast<std::uint8_t>(date.month),
-          static_cast<std::uint8_t>(date.year - 2000), energy};
 }
 
 }  // namespace
@@ -151,9 +143,9 @@ void TEmuProfileModel::Apply(TEmuMeterState& meter) const {
   const TEmuQuad todayStart = at(now.year, now.month, now.day);
   const TEmuQuad yesterday = at(yesterdayDate.year, yesterdayDate.month, yesterdayDate.day);
   const std::array<TEmuQuad, 13> periods = {
-      current,       Minus(current, year),       year,       Minus(year, previousYear),
-      previousYear,  Minus(current, month),      month,      Minus(month, previousMonth),
-      previousMonth, Minus(current, todayStart), todayStart, Minus(todayStart, yesterday),
+      current,       EmuQuadMinus(current, year),       year,       EmuQuadMinus(year, previousYear),
+      previousYear,  EmuQuadMinus(current, month),      month,      EmuQuadMinus(month, previousMonth),
+      previousMonth, EmuQuadMinus(current, todayStart), todayStart, EmuQuadMinus(todayStart, yesterday),
       yesterday,
   };
   TEmuEnergyState& e = meter.reading.energy;
@@ -165,20 +157,21 @@ void TEmuProfileModel::Apply(TEmuMeterState& meter) const {
     const TEmuQuad start = at(y, m, 1);
     // A month not over yet counts up to now: the registers stop where the history does.
     const TEmuQuad end = m == 12 ? at(y + 1, 1, 1) : at(y, m + 1, 1);
-    e.periods[{ClassIntrvl, 100 + m, SumOfTariffs}] = Minus(end, start);
+    e.periods[{ClassIntrvl, 100 + m, SumOfTariffs}] = EmuQuadMinus(end, start);
     e.periods[{ClassIntrvl, 200 + m, SumOfTariffs}] = start;
   }
   auto& days = e.tariffDays[SumOfTariffs];
   days.clear();
   for (int k = 0; k < setup_.storedDays; ++k) {
     const TEmuTime date = EmuCivilFromDays(today - k);
-    days.push_back(Record(date, at(date.year, date.month, date.day)));
+    days.push_back(EmuEnergyRecord(date, at(date.year, date.month, date.day)));
   }
   auto& months = e.tariffMonths[SumOfTariffs];
   months.clear();
   for (int k = 0; k < 12; ++k) {
     const int index = now.year * 12 + (now.month - 1) - k;
-    months.push_back(Record({index / 12, index % 12 + 1, 1, 0, 0, 0, 0}, at(index / 12, index % 12 + 1, 1)));
+    months.push_back(
+        EmuEnergyRecord({index / 12, index % 12 + 1, 1, 0, 0, 0, 0}, at(index / 12, index % 12 + 1, 1)));
   }
 }
 

@@ -5,14 +5,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <sstream>
 #include <utility>
 
 namespace cmcsim {
 
 namespace {
-
-constexpr double Pi = 3.14159265358979323846;
 
 bool StartsWith(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
@@ -219,7 +218,7 @@ double TSimulator::PulseFrequency(const TMeter& meter) const {
   for (int k = 0; k < 3; ++k) {
     anyCurrent = anyCurrent || current_[k].Amplitude != 0;
     anyVoltage = anyVoltage || voltage_[k].Amplitude != 0;
-    const double shift = (voltage_[k].Angle - current_[k].Angle) * Pi / 180;
+    const double shift = (voltage_[k].Angle - current_[k].Angle) * std::numbers::pi / 180;
     const double factor = meter.Reactive ? std::sin(shift) : std::cos(shift);
     power += voltage_[k].Amplitude * current_[k].Amplitude * factor;
   }
