@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 namespace zovtest {
@@ -14,6 +16,13 @@ T* Control(QWidget& form, const char* name) {
   T* control = form.findChild<T*>(QString::fromLatin1(name));
   EXPECT_NE(control, nullptr) << name;
   return control;
+}
+
+/// The texts of a combo box's items, in order.
+inline QStringList ComboItems(const QComboBox& box) {
+  QStringList items;
+  for (int i = 0; i < box.count(); ++i) items << box.itemText(i);
+  return items;
 }
 
 }  // namespace zovtest

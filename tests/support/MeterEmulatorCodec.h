@@ -14,6 +14,13 @@ using TEmuBytes = std::vector<std::uint8_t>;
 
 /// Bytes of a text, without a terminating zero (handy for "NO CARRIER" and the like).
 TEmuBytes EmuBytes(const std::string& text);
+/// The bytes written as pairs of hexadecimal digits ("0A1B"); an odd last digit is left out.
+inline TEmuBytes EmuHexBytes(const std::string& text) {
+  TEmuBytes bytes;
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+    bytes.push_back(std::uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
 /// Appends `more` to `out`.
 inline void EmuAppend(TEmuBytes& out, const TEmuBytes& more) {
   out.insert(out.end(), more.begin(), more.end());
