@@ -7,6 +7,8 @@
 
 #include "protocol/CANConvertor.h"
 
+namespace canconvertortest {
+
 namespace {
 
 constexpr int kMp = 0;      // "МП"
@@ -207,3 +209,5 @@ TEST(CANConvertor, RoundTripOfFramesOfEveryLength) {
 }
 
 }  // namespace
+
+}  // namespace canconvertortest

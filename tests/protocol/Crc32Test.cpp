@@ -7,6 +7,8 @@
 
 #include "protocol/Crc32.h"
 
+namespace crc32test {
+
 namespace {
 
 TEST(Crc32, CheckValueAndEmptyBuffer) {
@@ -25,3 +27,5 @@ TEST(Crc32, EqualsZlibOverRandomBuffers) {
 }
 
 }  // namespace
+
+}  // namespace crc32test

@@ -8,6 +8,8 @@
 #include "protocol/DeviceCatalogueTables.h"
 #include "protocol/DriverVocabulary.h"
 
+namespace devicecataloguetablestest {
+
 namespace {
 
 struct TJournalRow {
@@ -211,3 +213,5 @@ TEST(CatalogueNames, InterfacesAccessLevelsAndSelfDiagnostics) {
 }
 
 }  // namespace
+
+}  // namespace devicecataloguetablestest

@@ -9,6 +9,8 @@
 #include "protocol/DeviceCatalogueTables.h"
 #include "protocol/DriverVocabulary.h"
 
+namespace drivervocabularytest {
+
 namespace {
 
 bool IsSupported(int cls, int operation, int object) {
@@ -154,3 +156,5 @@ TEST(SmallTables, OrderOfTheirRows) {
 }
 
 }  // namespace
+
+}  // namespace drivervocabularytest

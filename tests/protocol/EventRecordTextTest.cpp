@@ -8,37 +8,29 @@
 #include <cstring>
 #include <vector>
 
+#include "EventRecordKit.h"
 #include "platform/DateTime.h"
 #include "platform/NumberText.h"
 #include "protocol/DeviceCatalogueTables.h"
 #include "protocol/EventRecords.h"
 #include "protocol/IecTime.h"
 
+namespace eventrecordtexttest {
+
 namespace {
 
-using TBytes = std::vector<std::uint8_t>;
+using eventrecordtest::TBytes;
 
 constexpr int Row35 = 34, Row38 = 37, Row39 = 38, Row40 = 39, Row41 = 40, Row42 = 41, Row43 = 42,
               RowLoss = 46;
 
-TDateTime First() {
-  return EncodeDateTime(2012, 3, 5, 10, 20, 30, 0);
-}
+using eventrecordtest::First;
 TDateTime March9() {
   return EncodeDateTime(2024, 3, 9, 13, 45, 7, 250);
 }
 
-TBytes Cp56Bytes(TDateTime time, bool summer) {
-  TIecTime t;
-  if (summer) t.Bytes[3] = 0x80;
-  Cp56Time2aEncode(time, t);
-  return TBytes(t.Bytes.begin(), t.Bytes.end());
-}
-
-TBytes Time6Bytes(TDateTime time) {
-  const TTime6 t = Time6Encode(time);
-  return TBytes(t.begin(), t.end());
-}
+using eventrecordtest::Cp56Bytes;
+using eventrecordtest::Time6Bytes;
 
 void PutFloat(TBytes& bytes, std::size_t offset, float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
@@ -380,3 +372,5 @@ TEST_F(EventRecordText, ModbusModuleJournalsCarryTheirOwnTime) {
 }
 
 }  // namespace
+
+}  // namespace eventrecordtexttest

@@ -8,34 +8,27 @@
 #include <bit>
 #include <vector>
 
+#include "EventRecordKit.h"
 #include "platform/DateTime.h"
 #include "protocol/DeviceCatalogueTables.h"
 #include "protocol/EventRecords.h"
 #include "protocol/IecTime.h"
 
+namespace eventrecordstest {
+
 namespace {
 
-using TBytes = std::vector<std::uint8_t>;
+using eventrecordtest::TBytes;
+
+using eventrecordtest::First;
 
 // Functions, not constants: the date routines may not be ready while this file's statics are built.
-TDateTime First() {
-  return EncodeDateTime(2012, 3, 5, 10, 20, 30, 0);
-}
 TDateTime Second() {
   return EncodeDateTime(2012, 3, 5, 11, 0, 0, 0);
 }
 
-TBytes Time6Bytes(TDateTime time) {
-  const TTime6 t = Time6Encode(time);
-  return TBytes(t.begin(), t.end());
-}
-
-TBytes Cp56Bytes(TDateTime time, bool summer) {
-  TIecTime t;
-  if (summer) t.Bytes[3] = 0x80;
-  Cp56Time2aEncode(time, t);
-  return TBytes(t.Bytes.begin(), t.Bytes.end());
-}
+using eventrecordtest::Cp56Bytes;
+using eventrecordtest::Time6Bytes;
 
 TBytes Join(TBytes a, const TBytes& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -355,3 +348,5 @@ TEST(JournalTimeCaptions, SameRowForEveryFamily) {
 }
 
 }  // namespace
+
+}  // namespace eventrecordstest

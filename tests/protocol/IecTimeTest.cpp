@@ -8,6 +8,8 @@
 #include "platform/DateTime.h"
 #include "protocol/IecTime.h"
 
+namespace iectimetest {
+
 namespace {
 
 // 13:45:07.250 on Saturday 9 March 2024, winter time: 7250 = 0x1C52, day 9 with Saturday (7) above it.
@@ -176,3 +178,5 @@ TEST(ChannelCode, IncrementStopsAtFour) {
 }
 
 }  // namespace
+
+}  // namespace iectimetest

@@ -7,6 +7,8 @@
 #include "protocol/MeterFrame.h"
 #include "protocol/ZovCrc16.h"
 
+namespace meterframetest {
+
 namespace {
 
 const std::uint8_t* U8(const QByteArray& a) {
@@ -101,3 +103,5 @@ TEST(MeterFrame, ClassCaptions) {
 }
 
 }  // namespace
+
+}  // namespace meterframetest

@@ -12,6 +12,8 @@
 #include "protocol/SLIPConvertor.h"
 #include "protocol/SecretMask.h"
 
+namespace secretmasktest {
+
 namespace {
 
 QByteArray Bytes(std::initializer_list<int> values) {
@@ -279,3 +281,5 @@ TEST(SecretMask, AnyRangeType) {
 }
 
 }  // namespace
+
+}  // namespace secretmasktest

@@ -8,6 +8,8 @@
 #include "protocol/SLIPConvertor.h"
 #include "protocol/Slip.h"
 
+namespace sliptest {
+
 namespace {
 
 std::string Bytes(std::initializer_list<int> values) {
@@ -116,3 +118,5 @@ TEST(Slip, RoundTripOfEveryByteValue) {
 }
 
 }  // namespace
+
+}  // namespace sliptest

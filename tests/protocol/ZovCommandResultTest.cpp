@@ -2,6 +2,8 @@
 
 #include "protocol/ZovCommandResult.h"
 
+namespace zovcommandresulttest {
+
 namespace {
 
 TEST(ZovCommandResult, TextsAtTheEdgesOfTheTable) {
@@ -22,3 +24,5 @@ TEST(ZovCommandResult, TextsAtTheEdgesOfTheTable) {
 }
 
 }  // namespace
+
+}  // namespace zovcommandresulttest

@@ -9,6 +9,8 @@
 
 #include "protocol/ZovCrc16.h"
 
+namespace zovcrc16test {
+
 namespace {
 
 std::vector<std::uint8_t> RandomBytes(std::mt19937& rng, std::size_t size) {
@@ -66,3 +68,5 @@ TEST(ZovCrc16, ArgumentAndMismatchFaults) {
 }
 
 }  // namespace
+
+}  // namespace zovcrc16test

@@ -9,6 +9,8 @@
 
 #include "protocol/ZovPackets.h"
 
+namespace zovpacketstest {
+
 namespace {
 
 std::string Hex(const std::string& bytes) {
@@ -341,3 +343,5 @@ TEST(ZovPackets, ConfigurationWriteReadsBackAsAConfiguration) {
 }
 
 }  // namespace
+
+}  // namespace zovpacketstest

@@ -11,6 +11,8 @@
 #include "protocol/ZovPackets.h"
 #include "protocol/ZovTsTu.h"
 
+namespace zovtstutest {
+
 namespace {
 
 template <std::size_t N>
@@ -177,3 +179,5 @@ TEST(ZovTsTu, ClearVersion) {
 }
 
 }  // namespace
+
+}  // namespace zovtstutest

@@ -8,6 +8,8 @@
 #include "platform/DateTime.h"
 #include "protocol/ZovTsTu.h"
 
+namespace zovtstutexttest {
+
 namespace {
 
 // 13:45:07.250 on Saturday 9 March 2024, winter time.
@@ -169,3 +171,5 @@ TEST_F(ZovTsTuText, VersionText) {
 }
 
 }  // namespace
+
+}  // namespace zovtstutexttest
