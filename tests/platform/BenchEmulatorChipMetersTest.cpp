@@ -18,6 +18,8 @@
 #include "support/MeterEmulatorChip.h"
 #include "support/MeterEmulatorCodec.h"
 
+namespace benchemulatorchipmeterstest {
+
 namespace {
 
 using namespace zovemu;
@@ -174,3 +176,5 @@ TEST(BenchEmulatorChipMeters, RefusesAFamilyWithoutAChip) {
 }
 
 }  // namespace
+
+}  // namespace benchemulatorchipmeterstest

@@ -7,6 +7,8 @@
 #include "support/CanConverterEmulator.h"
 #include "support/MeterEmulator.h"
 
+namespace canconverteremulatortest {
+
 namespace {
 
 using namespace zovemu;
@@ -355,3 +357,5 @@ TEST(CanConverterEmulator, RefusesMetersThatAnswerTheSlipWay) {
 }
 
 }  // namespace
+
+}  // namespace canconverteremulatortest

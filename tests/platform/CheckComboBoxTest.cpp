@@ -8,6 +8,8 @@
 
 #include "platform/CheckComboBox.h"
 
+namespace checkcomboboxtest {
+
 namespace {
 
 TEST(TCheckComboBoxTest, ShowsTickedShortTextsOrTheEmptyText) {
@@ -52,3 +54,5 @@ TEST(TCheckComboBoxTest, AClickTogglesAndKeepsTheListOpen) {
 }
 
 }  // namespace
+
+}  // namespace checkcomboboxtest

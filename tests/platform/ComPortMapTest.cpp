@@ -2,6 +2,8 @@
 
 #include "platform/ComPortMap.h"
 
+namespace comportmaptest {
+
 namespace {
 
 class ComPortMapTest : public ::testing::Test {
@@ -31,3 +33,5 @@ TEST_F(ComPortMapTest, AnOverrideReplacesOnlyItsOwnNumberUntilDropped) {
 }
 
 }  // namespace
+
+}  // namespace comportmaptest

@@ -8,6 +8,8 @@
 #include "platform/ProcessLaunch.h"
 #include "support/TestEnvironment.h"
 
+namespace crashhandlertest {
+
 namespace {
 
 constexpr int Patience = 60000;  // ms; only a failing test waits this long
@@ -70,3 +72,5 @@ INSTANTIATE_TEST_SUITE_P(Signals, CrashHandler,
                          });
 
 }  // namespace
+
+}  // namespace crashhandlertest

@@ -10,6 +10,8 @@
 #include "platform/EmuLineClient.h"
 #include "support/CuBenchEmulator.h"
 
+namespace cubenchemulatorrigtest {
+
 namespace {
 
 using namespace zovemu;
@@ -116,3 +118,5 @@ TEST(CuBenchRig, TheBenchShowsTheTruePowerAndEachPlacesPulseError) {
 }
 
 }  // namespace
+
+}  // namespace cubenchemulatorrigtest

@@ -5,6 +5,8 @@
 #include "DecimalSeparatorFixture.h"
 #include "platform/DateTime.h"
 
+namespace datetimetest {
+
 namespace {
 
 struct TDateCase {
@@ -278,3 +280,5 @@ TEST_F(DateTimeTexts, ReadingFollowsTheShortDateFormat) {
 }
 
 }  // namespace
+
+}  // namespace datetimetest

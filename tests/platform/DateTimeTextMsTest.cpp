@@ -7,6 +7,8 @@
 #include "platform/DateTime.h"
 #include "platform/DateTimeTextMs.h"
 
+namespace datetimetextmstest {
+
 namespace {
 
 const QString stampFormat = QStringLiteral("dd.mm.yyyy hh:nn:ss");
@@ -78,3 +80,5 @@ TEST(NumberToPaddedText, PadsPerPowerOfTenAndGivesThePadThriceForTooLargeValues)
 }
 
 }  // namespace
+
+}  // namespace datetimetextmstest

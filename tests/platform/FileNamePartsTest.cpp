@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+namespace filenamepartstest {
+
 namespace {
 
 TEST(CleanFileNamePart, ReplacesForbiddenAndControlCharactersOnly) {
@@ -85,3 +87,5 @@ TEST_F(IsInsideFolderTest, EmptyAndRelativeArguments) {
 }
 
 }  // namespace
+
+}  // namespace filenamepartstest

@@ -7,6 +7,8 @@
 #include "platform/FloatSpinEdit.h"
 #include "platform/NumberText.h"
 
+namespace floatspinedittest {
+
 namespace {
 
 TEST(FloatSpinEdit, KeysThatCannotLeadToANumberAreRefused) {
@@ -50,3 +52,5 @@ TEST(FloatSpinEdit, TextFromCodeIsShownAsGiven) {
 }
 
 }  // namespace
+
+}  // namespace floatspinedittest

@@ -11,6 +11,8 @@
 #include "platform/HandlerGuard.h"
 #include "support/PromptDouble.h"
 
+namespace handlerguardtest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -175,3 +177,5 @@ TEST(GuardedApplicationTest, AWidgetsHandlerMayThrowAndTheWidgetStaysUsable) {
 }
 
 }  // namespace
+
+}  // namespace handlerguardtest

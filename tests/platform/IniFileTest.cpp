@@ -13,6 +13,8 @@
 
 #include <fcntl.h>
 
+namespace inifiletest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -270,3 +272,5 @@ TEST_P(IniFloatTest, ReadsEitherSeparatorAndWritesTheOneInForce) {
 ZOV_ON_BOTH_SEPARATORS(IniFloatTest);
 
 }  // namespace
+
+}  // namespace inifiletest

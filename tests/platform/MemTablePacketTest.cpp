@@ -12,6 +12,8 @@
 #include "platform/MemTable.h"
 #include "platform/XmlWin1251.h"
 
+namespace memtablepackettest {
+
 namespace {
 
 TEST(MemTablePacket, FieldsAndRowsInThePublishedForm) {
@@ -60,3 +62,5 @@ TEST(MemTablePacket, AnEmptyTableHasItsFieldsAndNoRow) {
 }
 
 }  // namespace
+
+}  // namespace memtablepackettest

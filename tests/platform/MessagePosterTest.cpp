@@ -14,6 +14,8 @@
 #include "platform/MessagePoster.h"
 #include "support/PromptDouble.h"
 
+namespace messagepostertest {
+
 namespace {
 
 TEST(RegisterMessageTest, OneTypePerNameForTheWholeProcess) {
@@ -119,3 +121,5 @@ TEST(MessagePosterTest, APosterMadeOnAWorkerThreadLivesOnTheUserInterfaceThread)
 }
 
 }  // namespace
+
+}  // namespace messagepostertest

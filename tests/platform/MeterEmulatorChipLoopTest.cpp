@@ -9,6 +9,8 @@
 
 #include "platform/ChipRigKit.h"
 
+namespace meteremulatorchiplooptest {
+
 namespace {
 
 using namespace zovemu;
@@ -217,3 +219,5 @@ TEST(MeterEmulatorChipLoop, TheCalibrationFormulasRemoveTheHiddenErrors) {
 }
 
 }  // namespace
+
+}  // namespace meteremulatorchiplooptest

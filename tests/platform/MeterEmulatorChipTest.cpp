@@ -7,6 +7,8 @@
 
 #include "platform/ChipRigKit.h"
 
+namespace meteremulatorchiptest {
+
 namespace {
 
 using namespace zovemu;
@@ -179,3 +181,5 @@ TEST(MeterEmulatorChip, TemperatureIsThreeDegreesAUnitPlusTheOffset) {
 }
 
 }  // namespace
+
+}  // namespace meteremulatorchiptest

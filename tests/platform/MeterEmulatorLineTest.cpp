@@ -17,8 +17,11 @@
 #include <optional>
 
 #include "support/CanLineCodec.h"
+#include "support/MeterEmulatorCodec.h"
 #include "support/MeterEmulatorTransport.h"
 #include "support/PtyPair.h"
+
+namespace meteremulatorlinetest {
 
 namespace {
 
@@ -28,12 +31,7 @@ using std::chrono::milliseconds;
 constexpr int PatienceMs = 10000;  // only a failing test waits this long
 constexpr milliseconds Patience{PatienceMs};
 
-TEmuBytes hex(const std::string& text) {
-  TEmuBytes bytes;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-    bytes.push_back(std::uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
-  return bytes;
-}
+using zovemu::EmuHexBytes;
 
 // The configurator's end of a line: sends bytes, collects SLIP frames, notices the far end going away.
 class TClient {
@@ -151,7 +149,7 @@ class TServer {
 };
 
 // The meter's answer to the previous access level read to address 5, as computed apart from this code base.
-const TEmuBytes LevelAnswerLine = hex("c005010880000701010000246fc0");
+const TEmuBytes LevelAnswerLine = EmuHexBytes("c005010880000701010000246fc0");
 
 TEmuBytes levelRead(std::uint8_t address) {
   return EmuBuildRequest(address, frame::KindRequest, 7, 1, 1, {1});
@@ -161,12 +159,13 @@ TEST(MeterEmulatorPty, AnswersOverThePtyAndSurvivesTheProgramReopeningIt) {
   TMeterEmulator meters;
   meters.AddMeter(5);
   meters.AddMeter(6);
-  meters.AddRule(TEmuMatch::Op(5, 1, 1).At(6), {TEmuReply::Answer(0, hex("11C0DB")).WithChunks(3, 20)});
+  meters.AddRule(TEmuMatch::Op(5, 1, 1).At(6),
+                 {TEmuReply::Answer(0, EmuHexBytes("11C0DB")).WithChunks(3, 20)});
   TEmuPtyLine line(meters);
   {
     TClient port(openPort(line.SlavePath()));
     // Noise first, and the request in two writes: the meter still sees one request.
-    TEmuBytes request = hex("FF00");
+    TEmuBytes request = EmuHexBytes("FF00");
     const TEmuBytes wrapped = EmuSlipEncode(levelRead(5));
     request.insert(request.end(), wrapped.begin(), wrapped.begin() + 5);
     ASSERT_TRUE(port.Send(request));
@@ -179,7 +178,7 @@ TEST(MeterEmulatorPty, AnswersOverThePtyAndSurvivesTheProgramReopeningIt) {
     const TEmuBytes answer = port.NextAnswer();
     ASSERT_EQ(answer.size(), 14u) << "a chunked answer arrives whole";
     EXPECT_EQ(answer[0], 6);
-    const TEmuBytes expected = reopening == 0 ? hex("11C0DB") : hex("000000");
+    const TEmuBytes expected = reopening == 0 ? EmuHexBytes("11C0DB") : EmuHexBytes("000000");
     EXPECT_EQ(TEmuBytes(answer.begin() + 9, answer.begin() + 12), expected);
     meters.AddRule(TEmuMatch::Any(), {TEmuReply::Answer(0, {0, 0, 0})});
   }
@@ -195,13 +194,13 @@ TEST(MeterEmulatorPty, BrokenRequestsAreRecordedAndNotAnswered) {
   meters.AddMeter(5);
   TEmuPtyLine line(meters);
   TClient port(openPort(line.SlavePath()));
-  ASSERT_TRUE(port.Send(hex("C00102DB41C0")));
+  ASSERT_TRUE(port.Send(EmuHexBytes("C00102DB41C0")));
   ASSERT_TRUE(port.Ask(levelRead(5)));
   EXPECT_EQ(port.NextFrame(), LevelAnswerLine) << "the first answer is the second request's";
   const auto records = meters.Requests();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_FALSE(records[0].frame.parsed);
-  EXPECT_EQ(records[0].line, hex("C00102DB41C0"));
+  EXPECT_EQ(records[0].line, EmuHexBytes("C00102DB41C0"));
 }
 
 TEST(MeterEmulatorTcp, EachConnectionIsALineOfItsOwn) {
@@ -396,3 +395,5 @@ TEST_F(MeterEmulatorProgram, RefusesBadArguments) {
 }
 
 }  // namespace
+
+}  // namespace meteremulatorlinetest

@@ -8,19 +8,17 @@
 #include <string>
 
 #include "support/MeterEmulator.h"
+#include "support/MeterEmulatorCodec.h"
 #include "support/MeterEmulatorPacing.h"
 #include "support/MeterEmulatorTransport.h"
+
+namespace meteremulatortest {
 
 namespace {
 
 using namespace zovemu;
 
-TEmuBytes hex(const std::string& text) {
-  TEmuBytes bytes;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-    bytes.push_back(std::uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
-  return bytes;
-}
+using zovemu::EmuHexBytes;
 
 TEmuBytes joined(const std::vector<TEmuAction>& plan) {
   TEmuBytes line;
@@ -56,9 +54,9 @@ TEST(MeterEmulatorCodec, SlipRoundTrip) {
     TEmuBytes payload;
     TEmuBytes line;  // empty: only the round trip is checked
   } cases[] = {
-      {hex("01C0DB"), hex("C001DBDCDBDDC0")},
-      {{}, hex("C0C0")},
-      {hex("DBDC"), hex("C0DBDDDCC0")},
+      {EmuHexBytes("01C0DB"), EmuHexBytes("C001DBDCDBDDC0")},
+      {{}, EmuHexBytes("C0C0")},
+      {EmuHexBytes("DBDC"), EmuHexBytes("C0DBDDDCC0")},
       {every, {}},
   };
   for (const auto& c : cases) {
@@ -75,13 +73,13 @@ TEST(MeterEmulatorCodec, SlipRoundTrip) {
 TEST(MeterEmulatorCodec, SlipRefusesBrokenFrames) {
   for (const char* line : {"C001C002C0", "C001DBC0", "C0DB41C0", "0102C0", "C00102", "C0"}) {
     TEmuBytes payload{0x77};
-    EXPECT_FALSE(EmuSlipDecode(hex(line), payload)) << line;
+    EXPECT_FALSE(EmuSlipDecode(EmuHexBytes(line), payload)) << line;
     EXPECT_EQ(payload, TEmuBytes{0x77}) << line;
   }
 }
 
 TEST(MeterEmulatorCodec, SlipReaderFindsFramesHoweverTheBytesCome) {
-  const TEmuBytes frame = hex("C00102DBDC03C0");
+  const TEmuBytes frame = EmuHexBytes("C00102DBDC03C0");
   const auto feedInPieces = [&](const TEmuBytes& stream, std::size_t cut) {
     TEmuSlipReader reader;
     auto frames = reader.Feed(stream.data(), cut);
@@ -91,9 +89,9 @@ TEST(MeterEmulatorCodec, SlipReaderFindsFramesHoweverTheBytesCome) {
   };
   TEmuBytes twice = frame;
   twice.insert(twice.end(), frame.begin(), frame.end());
-  TEmuBytes noisy = hex("55AA0D0A");
+  TEmuBytes noisy = EmuHexBytes("55AA0D0A");
   noisy.insert(noisy.end(), frame.begin(), frame.end());
-  TEmuBytes doubled = hex("C0");
+  TEmuBytes doubled = EmuHexBytes("C0");
   doubled.insert(doubled.end(), frame.begin(), frame.end());
   const struct {
     TEmuBytes stream;
@@ -110,20 +108,20 @@ TEST(MeterEmulatorCodec, SlipReaderFindsFramesHoweverTheBytesCome) {
 
 TEST(MeterEmulatorCodec, ParsesRequestHeadersAndBothCrcExtents) {
   // AOPEN with 9 data bytes has the word 0x200F; without data the length bits are 6.
-  const TEmuBytes open = EmuBuildRequest(5, frame::KindOpen, 7, 1, 6, hex("01313233340000000000"));
+  const TEmuBytes open = EmuBuildRequest(5, frame::KindOpen, 7, 1, 6, EmuHexBytes("01313233340000000000"));
   EXPECT_EQ(EmuWord(open), 0x2000 | 16);
-  EXPECT_EQ(EmuWord(EmuBuildRequest(5, frame::KindOpen, 7, 1, 6, hex("013132333400000000"))), 0x200F);
+  EXPECT_EQ(EmuWord(EmuBuildRequest(5, frame::KindOpen, 7, 1, 6, EmuHexBytes("013132333400000000"))), 0x200F);
   EXPECT_EQ(EmuWord(EmuBuildRequest(5, frame::KindRequest, 5, 1, 1, {})), 0x6006);
 
-  const TEmuFrame classic = EmuParseRequest(EmuBuildRequest(9, 3, 5, 1, 2, hex("AABB")));
+  const TEmuFrame classic = EmuParseRequest(EmuBuildRequest(9, 3, 5, 1, 2, EmuHexBytes("AABB")));
   EXPECT_TRUE(classic.parsed && classic.crcOk && !classic.packet);
   EXPECT_EQ(classic.address, 9);
   EXPECT_EQ(classic.kind, 3);
   EXPECT_EQ(classic.length, 8);
   EXPECT_EQ(std::tie(classic.classId, classic.object, classic.operation), std::make_tuple(5, 1, 2));
-  EXPECT_EQ(classic.data, hex("AABB"));
+  EXPECT_EQ(classic.data, EmuHexBytes("AABB"));
 
-  TEmuBytes can = EmuBuildRequest(9, 3, 5, 1, 2, hex("AABB"), frame::CanFlags);
+  TEmuBytes can = EmuBuildRequest(9, 3, 5, 1, 2, EmuHexBytes("AABB"), frame::CanFlags);
   EXPECT_TRUE(crcHolds(can, 1));
   EXPECT_TRUE(EmuParseRequest(can).crcOk);
   can[0] = 77;  // the address is outside a CAN frame's CRC
@@ -131,7 +129,7 @@ TEST(MeterEmulatorCodec, ParsesRequestHeadersAndBothCrcExtents) {
   can[4] ^= 0x10;
   EXPECT_FALSE(EmuParseRequest(can).crcOk);
 
-  const TEmuFrame shortFrame = EmuParseRequest(hex("050007600109"));
+  const TEmuFrame shortFrame = EmuParseRequest(EmuHexBytes("050007600109"));
   EXPECT_FALSE(shortFrame.parsed);
   TEmuBytes badLength = EmuBuildRequest(5, 3, 5, 1, 1, {});
   badLength.push_back(0);
@@ -142,7 +140,7 @@ TEST(MeterEmulatorCodec, ReadsAZovCQueryPacket) {
   // The test software version query for address 5.
   const TEmuBytes query = EmuBuildPacketQuery(5, 9, 73, 1, 2);
   ASSERT_EQ(query.size(), 11u);
-  EXPECT_EQ(TEmuBytes(query.begin(), query.begin() + 9), hex("050007600109490102"));
+  EXPECT_EQ(TEmuBytes(query.begin(), query.begin() + 9), EmuHexBytes("050007600109490102"));
   const TEmuFrame packet = EmuParseRequest(query);
   EXPECT_TRUE(packet.parsed && packet.crcOk && packet.packet);
   EXPECT_EQ(packet.parameter, 2);
@@ -179,8 +177,8 @@ TEST_F(MeterEmulatorCore, AnswerLayout) {
   const TEmuBytes answer = answerTo(EmuBuildRequest(5, 3, 7, 1, 1, {1}));
   // address, flags 1, word kind 4 | 8, status, echo 7/1/1, code 0, the level, CRC.
   ASSERT_EQ(answer.size(), 12u);
-  EXPECT_EQ(TEmuBytes(answer.begin(), answer.end() - 2), hex("0501088000070101"
-                                                             "0002"));
+  EXPECT_EQ(TEmuBytes(answer.begin(), answer.end() - 2), EmuHexBytes("0501088000070101"
+                                                                     "0002"));
   EXPECT_TRUE(crcHolds(answer));
 }
 
@@ -215,19 +213,20 @@ TEST_F(MeterEmulatorCore, SessionsCheckThePassword) {
 TEST_F(MeterEmulatorCore, PacketQueryGetsAPacketAnswer) {
   const TEmuBytes answer = answerTo(EmuBuildPacketQuery(5, 9, 73, 1, 2));
   ASSERT_EQ(answer.size(), 13u);
-  EXPECT_EQ(TEmuBytes(answer.begin(), answer.end() - 2), hex("050109800009490100"
-                                                             "044D"));
+  EXPECT_EQ(TEmuBytes(answer.begin(), answer.end() - 2), EmuHexBytes("050109800009490100"
+                                                                     "044D"));
   EXPECT_TRUE(crcHolds(answer));
 }
 
 TEST_F(MeterEmulatorCore, ScriptGivesOneReplyPerAttemptThenTheMeterAnswersAgain) {
-  meters.AddRule(TEmuMatch::Op(5, 1, 1).At(5), {TEmuReply::Silence(), TEmuReply::Answer(30, hex("01")),
-                                                TEmuReply::Raw(hex("0D0A4F4B0D0A"))});
+  meters.AddRule(TEmuMatch::Op(5, 1, 1).At(5),
+                 {TEmuReply::Silence(), TEmuReply::Answer(30, EmuHexBytes("01")),
+                  TEmuReply::Raw(EmuHexBytes("0D0A4F4B0D0A"))});
   EXPECT_TRUE(ask(clockRead).empty());
   const TEmuBytes second = answerTo(clockRead);
   EXPECT_EQ(second[frame::Code], 30);
   EXPECT_EQ(second[frame::AnswerHead], 1);
-  EXPECT_EQ(joined(ask(clockRead)), hex("0D0A4F4B0D0A"));
+  EXPECT_EQ(joined(ask(clockRead)), EmuHexBytes("0D0A4F4B0D0A"));
   EXPECT_EQ(meters.PendingRules(), 0u);
   EXPECT_EQ(answerTo(clockRead)[frame::Code], 1) << "the script is used up and the clock answers a read without a selector with 1";
 }
@@ -388,7 +387,7 @@ TEST_F(MeterEmulatorCore, DelayAndChunksMakeThePlan) {
 
 TEST_F(MeterEmulatorCore, RecordsEveryRequest) {
   meters.Handle(clockRead, 3, EmuSlipEncode(clockRead));
-  meters.RecordUnreadable(hex("C0DB41C0"), 4, "bad SLIP frame");
+  meters.RecordUnreadable(EmuHexBytes("C0DB41C0"), 4, "bad SLIP frame");
   ASSERT_TRUE(meters.WaitForRequests(2, std::chrono::milliseconds(0)));
   const auto records = meters.Requests();
   ASSERT_EQ(records.size(), 2u);
@@ -497,3 +496,5 @@ TEST(MeterEmulatorPacing, PiecesAddUpToTheLineTime) {
 }
 
 }  // namespace
+
+}  // namespace meteremulatortest

@@ -15,6 +15,8 @@
 #include "support/MeterEmulatorTransport.h"
 #include "support/ModemEmulator.h"
 
+namespace modememulatortest {
+
 namespace {
 
 using namespace zovemu;
@@ -292,3 +294,5 @@ TEST(ModemEmulator, RefusesMetersThatAnswerTheCanWay) {
 }
 
 }  // namespace
+
+}  // namespace modememulatortest

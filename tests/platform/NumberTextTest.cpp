@@ -7,6 +7,8 @@
 #include "DecimalSeparatorFixture.h"
 #include "platform/NumberText.h"
 
+namespace numbertexttest {
+
 namespace {
 
 struct TFloatCase {
@@ -334,3 +336,5 @@ TEST(IntReading, SixtyFourBitLimits) {
 }
 
 }  // namespace
+
+}  // namespace numbertexttest

@@ -3,6 +3,8 @@
 #include "DecimalSeparatorFixture.h"
 #include "platform/Prepstrfloatunit.h"
 
+namespace prepstrfloatunittest {
+
 namespace {
 
 class AnySeparator : public TDecimalSeparatorTest {};
@@ -79,3 +81,5 @@ TEST_P(AnySeparator, TrimmedTextDropsOnlyFractionZeros) {
 }
 
 }  // namespace
+
+}  // namespace prepstrfloatunittest

@@ -8,16 +8,16 @@
 #include <QTest>
 
 #include "platform/ProcessLaunch.h"
+#include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
+
+namespace processlaunchinputtest {
 
 namespace {
 
 constexpr int Patience = 30000;  // ms; only a failing test waits this long
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using zovtest::ReadFileBytes;
 
 class ProcessLaunchInput : public ::testing::Test {
  protected:
@@ -58,7 +58,7 @@ TEST_F(ProcessLaunchInput, TheProgramReadsTheGivenInputAndThenItsEnd) {
     request.StandardInput = c.input;
     ASSERT_TRUE(launcher.Start(request));
     EXPECT_TRUE(Finish().Succeeded());
-    EXPECT_EQ(ReadAll(home.File(QStringLiteral("read"))), c.read);
+    EXPECT_EQ(ReadFileBytes(home.File(QStringLiteral("read")), "<missing>"), c.read);
   }
 }
 
@@ -83,7 +83,7 @@ TEST_F(ProcessLaunchInput, WithAGraceTheProgramIsAskedToEndAndCanTidyUp) {
   const TProcessResult result = Finish();
   EXPECT_TRUE(result.Cancelled);
   EXPECT_FALSE(result.Succeeded());
-  EXPECT_EQ(ReadAll(home.File(QStringLiteral("tidy"))), QByteArray("tidied\n"));
+  EXPECT_EQ(ReadFileBytes(home.File(QStringLiteral("tidy")), "<missing>"), QByteArray("tidied\n"));
 }
 
 TEST_F(ProcessLaunchInput, AProgramThatIgnoresTheRequestIsKilledAfterTheGrace) {
@@ -109,3 +109,5 @@ TEST_F(ProcessLaunchInput, AProgramThatIgnoresTheRequestIsKilledAfterTheGrace) {
 }
 
 }  // namespace
+
+}  // namespace processlaunchinputtest

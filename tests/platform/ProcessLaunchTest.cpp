@@ -11,6 +11,8 @@
 #include "platform/ProcessLaunch.h"
 #include "support/TestEnvironment.h"
 
+namespace processlaunchtest {
+
 namespace {
 
 constexpr int Patience = 30000;  // ms; only a failing test waits this long
@@ -200,3 +202,5 @@ TEST_F(OpenDocumentTest, RefusesEverythingElseWithoutOpening) {
 }
 
 }  // namespace
+
+}  // namespace processlaunchtest

@@ -16,6 +16,8 @@
 #include "platform/Prompt.h"
 #include "support/PromptDouble.h"
 
+namespace prompttest {
+
 namespace {
 
 // Acts on the dialog of type D once the prompt's exec() has shown it. The check is re-armed
@@ -296,3 +298,5 @@ TEST(PromptAccessTest, TheDoubleIsInstalledAndNullRestoresTheQtPrompt) {
 }
 
 }  // namespace
+
+}  // namespace prompttest

@@ -7,6 +7,8 @@
 
 #include "support/PtyPair.h"
 
+namespace ptypairtest {
+
 namespace {
 
 using zovtest::TPtyPair;
@@ -55,3 +57,5 @@ TEST(PtyPair, HangUpIsSeenOnTheSlaveSide) {
 }
 
 }  // namespace
+
+}  // namespace ptypairtest

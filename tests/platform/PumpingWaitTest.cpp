@@ -14,6 +14,8 @@
 #include "platform/Clock.h"
 #include "platform/PumpingWait.h"
 
+namespace pumpingwaittest {
+
 namespace {
 
 using TResult = TPumpingWait::TResult;
@@ -272,3 +274,5 @@ TEST_F(PumpingWait, SecondRunOfTheSameWaitIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace pumpingwaittest

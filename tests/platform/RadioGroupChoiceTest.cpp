@@ -5,6 +5,8 @@
 
 #include "platform/RadioGroupChoice.h"
 
+namespace radiogroupchoicetest {
+
 namespace {
 
 struct TChoiceCase {
@@ -56,3 +58,5 @@ TEST(RadioGroupChoice, TheDesignedChoiceIsBoundedAndRunsNoHandler) {
 }
 
 }  // namespace
+
+}  // namespace radiogroupchoicetest

@@ -6,6 +6,8 @@
 
 #include "platform/RadioGroup.h"
 
+namespace radiogrouptest {
+
 namespace {
 
 QString Ticks(const TRadioGroup& group) {
@@ -46,3 +48,5 @@ TEST(RadioGroup, ButtonsShowTheChoiceAndNewChoicesRunTheHandler) {
 }
 
 }  // namespace
+
+}  // namespace radiogrouptest

@@ -14,6 +14,8 @@
 #include "support/DocumentTools.h"
 #include "ReportSamples.h"
 
+namespace reportfiletest {
+
 namespace {
 
 void ExpectSameObjects(const TPreparedReport& a, const TPreparedReport& b) {
@@ -167,3 +169,5 @@ TEST(ReportFileTest, AMissingFileSaysWhy) {
 }
 
 }  // namespace
+
+}  // namespace reportfiletest

@@ -13,6 +13,8 @@
 #include "support/DocumentTools.h"
 #include "support/WorkbookReader.h"
 
+namespace reportoutputtest {
+
 namespace {
 
 const QStringList ShownTexts = {"ООО «Наладка» & <сыновья>", "Протокол", "проверки узла учета", "381.05", "Ua",
@@ -153,3 +155,5 @@ TEST(CellWorkbookTest, ASpreadsheetReaderReadsTheCells) {
 }
 
 }  // namespace
+
+}  // namespace reportoutputtest

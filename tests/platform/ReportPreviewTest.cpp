@@ -17,6 +17,8 @@
 #include "support/DocumentTools.h"
 #include "support/PromptDouble.h"
 
+namespace reportpreviewtest {
+
 namespace {
 
 struct TClick {
@@ -183,3 +185,5 @@ TEST_F(ReportPreviewTest, AFailedExportIsShownAsAWarning) {
 }
 
 }  // namespace
+
+}  // namespace reportpreviewtest

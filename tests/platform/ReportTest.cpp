@@ -6,6 +6,8 @@
 
 #include "platform/ReportLayout.h"
 
+namespace reporttest {
+
 namespace {
 
 /// A title, a master band over "Rows" and a closing line, on A4 with 10 mm margins.
@@ -203,3 +205,5 @@ TEST(ReportTest, DamagedLayoutsAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace reporttest

@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace safefiletest {
+
 namespace {
 
 class SafeFileTest : public ::testing::Test {
@@ -229,3 +231,5 @@ TEST_F(SafeFileTest, MisuseIsRefusedWithAReason) {
 }
 
 }  // namespace
+
+}  // namespace safefiletest

@@ -10,6 +10,8 @@
 
 #include "platform/SecretEdit.h"
 
+namespace secretedittest {
+
 namespace {
 
 QToolButton* RevealButton(QLineEdit* edit) {
@@ -64,3 +66,5 @@ TEST(TSecretEditTest, AnExistingEditKeepsItsTextAndAnUnnamedOneGetsANamedAction)
 }
 
 }  // namespace
+
+}  // namespace secretedittest

@@ -13,6 +13,8 @@
 #include "platform/Sound.h"
 #include "support/SoundDouble.h"
 
+namespace soundtest {
+
 namespace {
 
 // Generous: a started or killed child is seen within milliseconds; the limit only keeps a lost
@@ -153,3 +155,5 @@ TEST(SoundAccessTest, TestsRunWithTheDoubleAndNullRestoresTheDesktopPlayer) {
 }
 
 }  // namespace
+
+}  // namespace soundtest

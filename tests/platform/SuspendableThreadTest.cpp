@@ -9,6 +9,8 @@
 
 #include "platform/SuspendableThread.h"
 
+namespace suspendablethreadtest {
+
 namespace {
 
 // A thread whose body is given by the test.
@@ -141,3 +143,5 @@ TEST(SuspendableThreadTest, AnEmptyNameLeavesTheThreadsName) {
 }
 
 }  // namespace
+
+}  // namespace suspendablethreadtest

@@ -4,6 +4,8 @@
 
 #include "platform/TextLines.h"
 
+namespace textlinestest {
+
 namespace {
 
 TEST(SplitTextLines, BreaksAndEmptyLines) {
@@ -28,3 +30,5 @@ TEST(SplitTextLines, BreaksAndEmptyLines) {
 }
 
 }  // namespace
+
+}  // namespace textlinestest

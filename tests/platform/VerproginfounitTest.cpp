@@ -4,6 +4,8 @@
 #include "platform/Verproginfounit.h"
 #include "platform/VersionValues.h"
 
+namespace verproginfounittest {
+
 namespace {
 
 const QString OtherProgram = QStringLiteral("/opt/other/program.exe");
@@ -203,3 +205,5 @@ TEST(VersionResource, BuiltInResourceAnswersTheWindowsQueryNames) {
 }
 
 }  // namespace
+
+}  // namespace verproginfounittest

@@ -12,6 +12,8 @@
 
 #include "platform/VolumeSerial.h"
 
+namespace volumeserialtest {
+
 namespace {
 
 /// A 512-byte sector with the 0x55AA mark and the bytes given at their offsets.
@@ -129,3 +131,5 @@ TEST_F(TVolumeImages, ALinkInTheUuidFolderWinsAndNoDeviceFails) {
 }
 
 }  // namespace
+
+}  // namespace volumeserialtest

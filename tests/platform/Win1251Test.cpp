@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace win1251test {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -120,3 +122,5 @@ TEST(Win1251, KnownCharactersAndRefusals) {
 }
 
 }  // namespace
+
+}  // namespace win1251test

@@ -17,6 +17,8 @@
 #include "support/DocumentTools.h"
 #include "support/WorkbookReader.h"
 
+namespace workbooksheettest {
+
 namespace {
 
 /// What read_sheet.py prints of a saved workbook.
@@ -419,3 +421,5 @@ TEST_F(WorkbookSheetTest, LibreOfficeReadsAFilledProtocol) {
 }
 
 }  // namespace
+
+}  // namespace workbooksheettest

@@ -18,6 +18,8 @@
 #include "platform/WorkbookXml.h"
 #include "support/WorkbookReader.h"
 
+namespace workbooktest {
+
 namespace {
 
 using zovtest::TWorkbookCells;
@@ -292,3 +294,5 @@ TEST(WorkbookXml, ReferencesAndDateSerials) {
 }
 
 }  // namespace
+
+}  // namespace workbooktest

@@ -12,6 +12,8 @@
 
 #include "platform/SafeFile.h"
 
+namespace xmlwin1251test {
+
 namespace {
 
 QByteArray Printed(const std::string& value) {
@@ -75,3 +77,5 @@ TEST(XmlWin1251, AttributeValuesSurviveAsMeant) {
 }
 
 }  // namespace
+
+}  // namespace xmlwin1251test
