@@ -6,6 +6,8 @@
 
 #include "comm/ByteTextUtils.h"
 
+namespace bytetextutilstest {
+
 namespace {
 
 TEST(HexTextToBytesTest, ConvertsPairsIgnoringBlanksAndLineBreaks) {
@@ -211,3 +213,5 @@ TEST(GlobalErrorTest, KeepsTheLastTextAndCode) {
 }
 
 }  // namespace
+
+}  // namespace bytetextutilstest

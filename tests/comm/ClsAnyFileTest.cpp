@@ -8,14 +8,14 @@
 #include "comm/ByteTextUtils.h"
 #include "comm/ClsAnyFile.h"
 #include "platform/SafeFile.h"
+#include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
+
+namespace clsanyfiletest {
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using zovtest::ReadFileBytes;
 
 void WriteWhole(const QString& path, const QByteArray& bytes) {
   QFile f(path);
@@ -64,12 +64,12 @@ TEST_F(ClsAnyFileTest, NewFileIsCreatedWithItsFoldersAndWrittenInPlace) {
   EXPECT_TRUE(f.IsOpen());
   EXPECT_TRUE(f.SetOpen(true));
   EXPECT_TRUE(f.Write("run 1\n", 6));
-  EXPECT_EQ(ReadAll(path), "run 1\n");  // already there before the close
+  EXPECT_EQ(ReadFileBytes(path, "<missing>"), "run 1\n");  // already there before the close
   EXPECT_TRUE(f.Write("run 2\n", 6));
   EXPECT_EQ(f.GetSize(), 12u);
   EXPECT_TRUE(f.SetOpen(false));
   EXPECT_FALSE(f.IsOpen());
-  EXPECT_EQ(ReadAll(path), "run 1\nrun 2\n");
+  EXPECT_EQ(ReadFileBytes(path, "<missing>"), "run 1\nrun 2\n");
   ExpectNoError();
 }
 
@@ -79,10 +79,11 @@ TEST_F(ClsAnyFileTest, RewriteOfAnExistingFileReplacesItWholeAtClose) {
   ClsAnyFile f(path);
   ASSERT_TRUE(f.SetOpen(true));
   EXPECT_TRUE(f.Write("new", 3));
-  EXPECT_EQ(ReadAll(path), "the old and longer content");  // readers see the old file meanwhile
+  EXPECT_EQ(ReadFileBytes(path, "<missing>"),
+            "the old and longer content");  // readers see the old file meanwhile
   EXPECT_EQ(f.GetSize(), 3u);
   EXPECT_TRUE(f.SetOpen(false));
-  EXPECT_EQ(ReadAll(path), "new");  // no stale tail
+  EXPECT_EQ(ReadFileBytes(path, "<missing>"), "new");  // no stale tail
   EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
@@ -100,7 +101,7 @@ TEST_F(ClsAnyFileTest, OpeningsWithoutWritesChangeOnlyWhatTheDispositionTruncate
     ASSERT_TRUE(f.SetOpen(true)) << c.disposition;
     EXPECT_EQ(f.GetSize(), std::uint32_t(qstrlen(c.after)));
     EXPECT_TRUE(f.SetOpen(false));
-    EXPECT_EQ(ReadAll(path), c.after) << c.disposition;
+    EXPECT_EQ(ReadFileBytes(path, "<missing>"), c.after) << c.disposition;
   }
 }
 
@@ -130,7 +131,7 @@ TEST_F(ClsAnyFileTest, DispositionsRefuseWhatTheSystemRefuses) {
     EXPECT_FALSE(f.SetOpen(true)) << c.disposition;
     EXPECT_FALSE(f.IsOpen());
     ExpectError("Не удалось открыть файл");
-    EXPECT_EQ(ReadAll(path), c.exists ? QByteArray("old") : QByteArray("<missing>"));
+    EXPECT_EQ(ReadFileBytes(path, "<missing>"), c.exists ? QByteArray("old") : QByteArray("<missing>"));
   }
 }
 
@@ -140,7 +141,7 @@ TEST_F(ClsAnyFileTest, CreateNewMakesAFileThatDidNotExist) {
   ASSERT_TRUE(f.SetOpen(true));
   EXPECT_TRUE(f.Write("x", 1));
   f.SetOpen(false);
-  EXPECT_EQ(ReadAll(path), "x");
+  EXPECT_EQ(ReadFileBytes(path, "<missing>"), "x");
 }
 
 TEST_F(ClsAnyFileTest, FailedWriteKeepsTheOldFileWhole) {
@@ -152,7 +153,7 @@ TEST_F(ClsAnyFileTest, FailedWriteKeepsTheOldFileWhole) {
   EXPECT_FALSE(f.Write("some new bytes", 14));
   EXPECT_FALSE(f.Write("more", 4));
   f.SetOpen(false);
-  EXPECT_EQ(ReadAll(path), "precious");
+  EXPECT_EQ(ReadFileBytes(path, "<missing>"), "precious");
 }
 
 TEST_F(ClsAnyFileTest, FailedCommitIsReportedAndKeepsTheOldFile) {
@@ -168,7 +169,7 @@ TEST_F(ClsAnyFileTest, FailedCommitIsReportedAndKeepsTheOldFile) {
   EXPECT_FALSE(f.IsOpen());
   EXPECT_TRUE(GlobalError().GetText().startsWith(QStringLiteral("Не удалось записать файл: ")));
   EXPECT_EQ(GlobalError().GetCode(), -1);
-  EXPECT_EQ(ReadAll(path), "precious");
+  EXPECT_EQ(ReadFileBytes(path, "<missing>"), "precious");
 }
 
 TEST_F(ClsAnyFileTest, WriteRefusesNothingToWriteAndClosedOrReadOnlyFiles) {
@@ -205,7 +206,7 @@ TEST_F(ClsAnyFileTest, ReadsTheFileAndStopsAtItsEnd) {
   EXPECT_FALSE(f.ReadExact(buffer, 1));  // short: false without a text
   ExpectNoError();
   f.SetOpen(false);
-  EXPECT_EQ(ReadAll(path), "0123456789");
+  EXPECT_EQ(ReadFileBytes(path, "<missing>"), "0123456789");
 }
 
 TEST_F(ClsAnyFileTest, ReadWithoutAnOpenReadableFileSetsTheReadError) {
@@ -252,7 +253,9 @@ TEST_F(ClsAnyFileTest, DestructionCommitsTheRewrite) {
     ASSERT_TRUE(f.SetOpen(true));
     EXPECT_TRUE(f.Write("brand new", 9));
   }
-  EXPECT_EQ(ReadAll(path), "brand new");
+  EXPECT_EQ(ReadFileBytes(path, "<missing>"), "brand new");
 }
 
 }  // namespace
+
+}  // namespace clsanyfiletest

@@ -9,6 +9,8 @@
 #include "comm/Zvcmondrv.h"
 #include "comm/Zvcommdrv.h"
 
+namespace cmondrvtest {
+
 namespace {
 
 TEST(DrvResultsTest, EachBuildCountsItsOwnResultsFromZero) {
@@ -196,3 +198,5 @@ TEST(TDrvProcTest, AnExceptionOutOfExecuteEndsTheWorkerQuietly) {
 }
 
 }  // namespace
+
+}  // namespace cmondrvtest

@@ -5,6 +5,8 @@
 
 #include "comm/ComErrorText.h"
 
+namespace comerrortexttest {
+
 namespace {
 
 TEST(ComErrorTextTest, CodeInEightHexDigitsThenContextThenTheSystemsText) {
@@ -47,3 +49,5 @@ TEST(ComErrorTextTest, ErrorBitsAreListedLowestFirstWithoutATrailingSeparator) {
 }
 
 }  // namespace
+
+}  // namespace comerrortexttest

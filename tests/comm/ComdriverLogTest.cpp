@@ -8,6 +8,8 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 
+namespace comdriverlogtest {
+
 namespace {
 
 using commtest::DumpedGroups;
@@ -90,3 +92,5 @@ TEST(ComDriverLogTest, ASessionLeavesEveryEntryInTheDatedLogWithSecretsMasked) {
 }
 
 }  // namespace
+
+}  // namespace comdriverlogtest

@@ -12,6 +12,8 @@
 #include "comm/SerialTestKit.h"
 #include "platform/ComPortMap.h"
 
+namespace comdrivertest {
+
 namespace {
 
 using commtest::AllText;
@@ -343,3 +345,5 @@ TEST_F(ComDriverTest, AMegabyteTravelsEachWayWhole) {
 }
 
 }  // namespace
+
+}  // namespace comdrivertest

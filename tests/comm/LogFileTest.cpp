@@ -9,14 +9,14 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/Verproginfounit.h"
+#include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
+
+namespace logfiletest {
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using zovtest::ReadFileBytes;
 
 QByteArray Header(const char* stampLine) {
   return QByteArray(stampLine) + "Файл : " + VerProgInf().ExeName.toUtf8() +
@@ -89,7 +89,7 @@ TEST_F(LogFileTest, OpeningCreatesTheDatedFileWithOneHeader) {
   log.SetActive(false);
   log.SetActive(false);
   EXPECT_FALSE(log.Active());
-  EXPECT_EQ(ReadAll(path), Header("2024.03.15 14:05:06 ms 0 (0)\r\n"));
+  EXPECT_EQ(ReadFileBytes(path), Header("2024.03.15 14:05:06 ms 0 (0)\r\n"));
   EXPECT_EQ(LogFiles(), QStringList{"Log/2024 03/15/CommDrv2024_03_15_14_05_06_ch3.txt"});
 }
 
@@ -102,7 +102,7 @@ TEST_F(LogFileTest, ReopeningInTheSameSecondAppends) {
   log.WriteLine(QStringLiteral("two"));
   log.SetActive(false);
   const QByteArray header = Header("2024.03.15 14:05:06 ms 0 (0)\r\n");
-  EXPECT_EQ(ReadAll(home.File("Log/2024 03/15/A2024_03_15_14_05_06.txt")),
+  EXPECT_EQ(ReadFileBytes(home.File("Log/2024 03/15/A2024_03_15_14_05_06.txt")),
             header + "one\r\n" + header + "two\r\n");
 }
 
@@ -111,7 +111,7 @@ TEST_F(LogFileTest, WritersProduceTheirTexts) {
   LogFile log(QStringLiteral("Log\\W.txt"));
   log.SetActive(true);
   const QString path = log.CurrentPath();
-  const qsizetype headerSize = ReadAll(path).size();
+  const qsizetype headerSize = ReadFileBytes(path).size();
   fake.Advance(1503);
   log.WriteTimeStamp();
   log.WriteRaw("ab", 2);
@@ -128,7 +128,7 @@ TEST_F(LogFileTest, WritersProduceTheirTexts) {
   log.WriteDump(QStringLiteral("--> Передано 3 байт :"), frame, 3);
   log.WriteHex(frame, 0);
   log.WriteRaw(nullptr, 5);
-  EXPECT_EQ(ReadAll(path).mid(headerSize),
+  EXPECT_EQ(ReadFileBytes(path).mid(headerSize),
             "2024.03.15 14:05:06 ms 45 (1503)\r\n"
             "abcd\r\n"
             "Линия\r\n"
@@ -147,16 +147,16 @@ TEST_F(LogFileTest, HexLinesHoldThirtyBytes) {
   for (int i = 0; i < 61; ++i) bytes[i] = std::uint8_t(i);
   QByteArray thirty;
   for (int i = 0; i < 30; ++i) thirty += QByteArray::number(i, 16).rightJustified(2, '0').toUpper() + " ";
-  const qsizetype start = ReadAll(log.CurrentPath()).size();
+  const qsizetype start = ReadFileBytes(log.CurrentPath()).size();
   log.WriteHex(bytes, 30);
-  EXPECT_EQ(ReadAll(log.CurrentPath()).mid(start), thirty);
+  EXPECT_EQ(ReadFileBytes(log.CurrentPath()).mid(start), thirty);
   log.WriteNewLine();
-  const qsizetype second = ReadAll(log.CurrentPath()).size();
+  const qsizetype second = ReadFileBytes(log.CurrentPath()).size();
   log.WriteHex(bytes, 31);
-  EXPECT_EQ(ReadAll(log.CurrentPath()).mid(second), thirty + "\r\n1E ");
-  const qsizetype third = ReadAll(log.CurrentPath()).size();
+  EXPECT_EQ(ReadFileBytes(log.CurrentPath()).mid(second), thirty + "\r\n1E ");
+  const qsizetype third = ReadFileBytes(log.CurrentPath()).size();
   log.WriteHex(bytes, 61);
-  const QList<QByteArray> lines = ReadAll(log.CurrentPath()).mid(third).split('\n');
+  const QList<QByteArray> lines = ReadFileBytes(log.CurrentPath()).mid(third).split('\n');
   ASSERT_EQ(lines.size(), 3);
   EXPECT_EQ(lines[2], "3C ");
 }
@@ -164,17 +164,17 @@ TEST_F(LogFileTest, HexLinesHoldThirtyBytes) {
 TEST_F(LogFileTest, MaskedDumpHidesTheSecretBytesOnly) {
   LogFile log(QStringLiteral("M.txt"));
   log.SetActive(true);
-  const qsizetype start = ReadAll(log.CurrentPath()).size();
+  const qsizetype start = ReadFileBytes(log.CurrentPath()).size();
   std::uint8_t frame[32] = {};
   for (int i = 0; i < 32; ++i) frame[i] = std::uint8_t(0xA0 + i % 16);
   log.WriteDump(QStringLiteral("pw"), frame, 32, {{2, 6}, {29, 2}});
   QByteArray expected =
       "2024.03.15 14:05:06 ms 0 (0)\r\npw\r\nA0 A1 ** ** ** ** ** ** A8 A9 AA AB AC AD AE AF "
       "A0 A1 A2 A3 A4 A5 A6 A7 A8 A9 AA AB AC ** \r\n** AF \r\n\r\n";
-  EXPECT_EQ(ReadAll(log.CurrentPath()).mid(start), expected);
-  const qsizetype second = ReadAll(log.CurrentPath()).size();
+  EXPECT_EQ(ReadFileBytes(log.CurrentPath()).mid(start), expected);
+  const qsizetype second = ReadFileBytes(log.CurrentPath()).size();
   log.WriteHex(frame, 3, {{0, 1}});
-  EXPECT_EQ(ReadAll(log.CurrentPath()).mid(second), "** A1 A2 ");
+  EXPECT_EQ(ReadFileBytes(log.CurrentPath()).mid(second), "** A1 A2 ");
 }
 
 TEST_F(LogFileTest, ClosedLogWritesNothing) {
@@ -197,7 +197,7 @@ TEST_F(LogFileTest, ErrorOnAClosedLogGoesIntoAFileOfItsOwnAndLeavesTheLogClosed)
   fake.Advance(1000);
   log.WriteError(QStringLiteral("третий"));
   const QByteArray header = Header("2024.03.15 14:05:06 ms 0 (0)\r\n");
-  EXPECT_EQ(ReadAll(home.File("Log/2024 03/15/E2024_03_15_14_05_06.txt")),
+  EXPECT_EQ(ReadFileBytes(home.File("Log/2024 03/15/E2024_03_15_14_05_06.txt")),
             header + "2024.03.15 14:05:06 ms 0 (0)\r\nОшибка: нет ответа\r\n\r\n" +
                 Header("2024.03.15 14:05:06 ms 250 (0)\r\n") +
                 "2024.03.15 14:05:06 ms 250 (0)\r\nОшибка: второй\r\n\r\n");
@@ -210,7 +210,7 @@ TEST_F(LogFileTest, ErrorOnAnOpenLogAddsOneEntry) {
   const QString path = log.CurrentPath();
   log.WriteError(QStringLiteral("x"));
   EXPECT_TRUE(log.Active());
-  EXPECT_EQ(ReadAll(path),
+  EXPECT_EQ(ReadFileBytes(path),
             Header("2024.03.15 14:05:06 ms 0 (0)\r\n") + "2024.03.15 14:05:06 ms 0 (0)\r\nОшибка: x\r\n\r\n");
 }
 
@@ -238,8 +238,8 @@ TEST_F(LogFileTest, FirstWriteAfterMidnightStartsANewFile) {
   const QString after = log.CurrentPath();
   EXPECT_EQ(before, home.File("Log/2024 03/15/CommDrv2024_03_15_23_59_59_ch2.txt"));
   EXPECT_EQ(after, home.File("Log/2024 03/16/CommDrv2024_03_16_00_00_00_ch2.txt"));
-  EXPECT_EQ(ReadAll(before), Header("2024.03.15 23:59:59 ms 0 (0)\r\n") + "old day\r\n");
-  EXPECT_EQ(ReadAll(after), Header("2024.03.16 00:00:00 ms 1 (0)\r\n") + "new day\r\n");
+  EXPECT_EQ(ReadFileBytes(before), Header("2024.03.15 23:59:59 ms 0 (0)\r\n") + "old day\r\n");
+  EXPECT_EQ(ReadFileBytes(after), Header("2024.03.16 00:00:00 ms 1 (0)\r\n") + "new day\r\n");
   fake.Advance(60 * 60 * 1000);
   log.WriteLine(QStringLiteral("later"));
   EXPECT_EQ(log.CurrentPath(), after);
@@ -275,7 +275,7 @@ TEST_F(LogFileTest, EntriesOfTwoThreadsNeverInterleave) {
   b.join();
   log.SetActive(false);
 
-  QByteArray text = ReadAll(path);
+  QByteArray text = ReadFileBytes(path);
   const QByteArray header = Header("2024.03.15 14:05:06 ms 0 (0)\r\n");
   ASSERT_TRUE(text.startsWith(header));
   ASSERT_TRUE(text.endsWith("\r\n\r\n"));
@@ -330,7 +330,9 @@ TEST_F(LogFileTest, VariantStepsAreReplaceable) {
   log.SetActive(true);
   EXPECT_EQ(log.CurrentPath(), home.File("Log/2024 03/15/Bench/Port2024_03_15_14_05_06.txt"));
   log.WriteEntry(QStringLiteral("x"));
-  EXPECT_EQ(ReadAll(log.CurrentPath()), "\r\n15.03.2024 14:05:06.045\r\nx\r\n\r\n");
+  EXPECT_EQ(ReadFileBytes(log.CurrentPath()), "\r\n15.03.2024 14:05:06.045\r\nx\r\n\r\n");
 }
 
 }  // namespace
+
+}  // namespace logfiletest

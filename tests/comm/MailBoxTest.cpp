@@ -8,8 +8,9 @@
 #include "comm/MailBox.h"
 #include "platform/Clock.h"
 
-namespace {
+namespace mailboxtest {
 
+namespace {
 
 // A 16-byte record, the size the serial drivers use.
 struct TRecord {
@@ -36,19 +37,19 @@ TEST(MailBoxTest, OneSlotHoldsOneRecord) {
 }
 
 TEST(MailBoxTest, NSlotsKeepOrderAcrossTheWrap) {
-  for (const int slots : {2, 3, 7}) {
-    SCOPED_TRACE(slots);
-    TMailBox box(sizeof(TRecord), slots, false);
+  for (const int slotCount : {2, 3, 7}) {
+    SCOPED_TRACE(slotCount);
+    TMailBox box(sizeof(TRecord), slotCount, false);
     std::int64_t next = 0;
     std::int64_t expected = 0;
-    for (int i = 0; i < slots; ++i) {
+    for (int i = 0; i < slotCount; ++i) {
       const TRecord r = Make(next++);
       ASSERT_TRUE(box.Put(&r));
     }
     const TRecord refused = Make(-1);
     EXPECT_FALSE(box.Put(&refused));
     // Take one, put one, many times round the ring: the mailbox stays full and in order.
-    for (int round = 0; round < 3 * (slots + 1); ++round) {
+    for (int round = 0; round < 3 * (slotCount + 1); ++round) {
       TRecord out;
       ASSERT_TRUE(box.Get(&out));
       EXPECT_EQ(out.serial, expected++);
@@ -142,3 +143,5 @@ TEST(MailBoxTest, BlockingPutWaitsForAFreeSlot) {
 }
 
 }  // namespace
+
+}  // namespace mailboxtest

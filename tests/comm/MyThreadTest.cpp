@@ -9,6 +9,8 @@
 #include "comm/MyThread.h"
 #include "platform/Sound.h"
 
+namespace mythreadtest {
+
 namespace {
 
 // Records what was played and on which thread name.
@@ -95,3 +97,5 @@ TEST_F(MyThreadTest, ManySoundsLeaveNoThreadBehind) {
 }
 
 }  // namespace
+
+}  // namespace mythreadtest

@@ -15,6 +15,8 @@
 #include "platform/Clock.h"
 #include "support/PromptDouble.h"
 
+namespace senddrvtest {
+
 namespace {
 
 using commtest::AllText;
@@ -204,3 +206,5 @@ TEST(DrvBaseTest, DestroyingAParkedSenderEndsItsThread) {
 }
 
 }  // namespace
+
+}  // namespace senddrvtest

@@ -10,6 +10,8 @@
 #include "comm/SerialTestKit.h"
 #include "support/PtyPair.h"
 
+namespace seriallinetest {
+
 namespace {
 
 termios2 SettingsOf(int fd) {
@@ -113,3 +115,5 @@ TEST(SerialLineTest, PurgingReceiveDropsWhatWasNotRead) {
 }
 
 }  // namespace
+
+}  // namespace seriallinetest

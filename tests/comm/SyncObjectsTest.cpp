@@ -6,8 +6,9 @@
 #include "comm/SyncObjects.h"
 #include "platform/Clock.h"
 
-namespace {
+namespace syncobjectstest {
 
+namespace {
 
 TEST(SemaphoreTest, CountsAreTakenOneByOne) {
   TSemaphore s(1, 3);
@@ -166,3 +167,5 @@ TEST(SmartCrtlSectionTest, NullSectionDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace syncobjectstest

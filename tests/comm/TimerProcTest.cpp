@@ -22,6 +22,8 @@
 #include "platform/DateTime.h"
 #include "support/PromptDouble.h"
 
+namespace timerproctest {
+
 namespace {
 
 using namespace timer_proc;
@@ -524,3 +526,5 @@ TEST(TimerProcLifeTest, TheProcessSchedulerIsBuiltOnFirstUseAndRebuiltAfterShutd
 }
 
 }  // namespace
+
+}  // namespace timerproctest

@@ -9,6 +9,8 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 
+namespace zvcmondrvtest {
+
 namespace {
 
 using commtest::ReadWholeFile;
@@ -141,3 +143,5 @@ TEST_F(BenchLogTest, AWorkerWhoseStartFailsWaitsForAResume) {
 }
 
 }  // namespace
+
+}  // namespace zvcmondrvtest

@@ -11,6 +11,8 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 
+namespace zvcommtest {
+
 namespace {
 
 using commtest::AllText;
@@ -198,3 +200,5 @@ TEST_F(ZvcomDriverTest, SendAnswersThisBuildsResults) {
 }
 
 }  // namespace
+
+}  // namespace zvcommtest
