@@ -13,6 +13,8 @@
 #include "driver/ExecutionCodeTable.h"
 #include "support/TestEnvironment.h"
 
+namespace devinfotest {
+
 using namespace catalogue_test;
 
 namespace {
@@ -455,3 +457,5 @@ TEST(DevInfo, ProfileCodesAreTheCodesOfRows9To17And23To31) {
 }
 
 }  // namespace
+
+}  // namespace devinfotest

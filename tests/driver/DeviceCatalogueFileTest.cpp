@@ -13,6 +13,8 @@
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 
+namespace devicecataloguefiletest {
+
 using namespace catalogue_test;
 
 namespace {
@@ -200,3 +202,5 @@ TEST(DeviceCatalogueFile, UnreadableCopyFallsBackWithAWarning) {
 }
 
 }  // namespace
+
+}  // namespace devicecataloguefiletest

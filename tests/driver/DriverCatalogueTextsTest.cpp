@@ -4,6 +4,8 @@
 
 #include "driver/DriverCatalogueTexts.h"
 
+namespace drivercataloguetextstest {
+
 namespace {
 
 TEST(DriverCatalogueTexts, ParamCaptionWithPhase) {
@@ -60,3 +62,5 @@ TEST(DriverCatalogueTexts, PowerQualityNamesUseTheLettersReadersMatch) {
 }
 
 }  // namespace
+
+}  // namespace drivercataloguetextstest

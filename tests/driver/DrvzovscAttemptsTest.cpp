@@ -7,6 +7,8 @@
 #include "protocol/MeterFrame.h"
 
 namespace drvtest {
+namespace drvzovscattemptstest {
+
 namespace {
 
 class TAttemptsTest : public TSerialLineTest {
@@ -52,4 +54,6 @@ TEST_F(TAttemptsTest, TheLineRestsBeforeTheRequestAndBeforeEachAttempt) {
 }
 
 }  // namespace
+
+}  // namespace drvzovscattemptstest
 }  // namespace drvtest

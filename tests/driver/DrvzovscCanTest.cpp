@@ -5,6 +5,8 @@
 #include "support/CanConverterEmulator.h"
 
 namespace drvtest {
+namespace drvzovsccantest {
+
 namespace {
 
 struct TCanFault {
@@ -127,4 +129,6 @@ INSTANTIATE_TEST_SUITE_P(Types, CanLimits, ::testing::Values(ECanLineType::Mp, E
                          });
 
 }  // namespace
+
+}  // namespace drvzovsccantest
 }  // namespace drvtest

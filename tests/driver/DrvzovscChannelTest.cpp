@@ -13,6 +13,8 @@
 #include "platform/Clock.h"
 
 namespace drvtest {
+namespace drvzovscchanneltest {
+
 namespace {
 
 /// The file names under the test's Log folder.
@@ -423,4 +425,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace drvzovscchanneltest
 }  // namespace drvtest

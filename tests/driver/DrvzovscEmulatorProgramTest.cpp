@@ -8,6 +8,8 @@
 #include "driver/DriverLineKit.h"
 
 namespace drvtest {
+namespace drvzovscemulatorprogramtest {
+
 namespace {
 
 TEST_F(TDriverTest, EmulatorProgramOnAPseudoTerminal) {
@@ -54,4 +56,6 @@ TEST(EmulatorProgramOptions, HelpListsTheOptionsAndAWrongOptionPointsToIt) {
 }
 
 }  // namespace
+
+}  // namespace drvzovscemulatorprogramtest
 }  // namespace drvtest

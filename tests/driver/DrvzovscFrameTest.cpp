@@ -11,6 +11,8 @@
 #include "protocol/ZovCrc16.h"
 #include "support/TestEnvironment.h"
 
+namespace drvzovscframetest {
+
 namespace {
 
 constexpr int kRs485 = 0;
@@ -253,3 +255,5 @@ TEST(Drvzovsc, AppendCrcClosesTheBuffer) {
 }
 
 }  // namespace
+
+}  // namespace drvzovscframetest

@@ -10,6 +10,8 @@
 #include "support/ModemEmulator.h"
 
 namespace drvtest {
+namespace drvzovscgprstest {
+
 namespace {
 
 using zovtest::LoopbackRefused;
@@ -244,4 +246,6 @@ TEST_F(TGprsTest, FailedWakeUpCallReleasesEverything) {
 }
 
 }  // namespace
+
+}  // namespace drvzovscgprstest
 }  // namespace drvtest

@@ -10,6 +10,8 @@
 #include "support/ModemEmulator.h"
 
 namespace drvtest {
+namespace drvzovscmodemlinktest {
+
 namespace {
 
 using TLineControl = std::pair<TModemOutput, bool>;
@@ -135,4 +137,6 @@ INSTANTIATE_TEST_SUITE_P(Moments, CarrierLoss,
                          [](const ::testing::TestParamInfo<TLossCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace drvzovscmodemlinktest
 }  // namespace drvtest

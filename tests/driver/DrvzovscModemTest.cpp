@@ -7,6 +7,8 @@
 #include "support/ModemEmulator.h"
 
 namespace drvtest {
+namespace drvzovscmodemtest {
+
 namespace {
 
 class TModemTest : public TDriverTest, public ::testing::WithParamInterface<int> {
@@ -129,4 +131,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TModemTest,
                          });
 
 }  // namespace
+
+}  // namespace drvzovscmodemtest
 }  // namespace drvtest

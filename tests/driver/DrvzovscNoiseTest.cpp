@@ -16,6 +16,8 @@
 #include "support/PtyPair.h"
 
 namespace drvtest {
+namespace drvzovscnoisetest {
+
 namespace {
 
 using TSteady = std::chrono::steady_clock;
@@ -134,4 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TNoiseCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace drvzovscnoisetest
 }  // namespace drvtest

@@ -7,6 +7,8 @@
 #include "platform/DateTime.h"
 #include "support/TestEnvironment.h"
 
+namespace drvzovscoperationtest {
+
 namespace {
 
 /// An answer frame with the code and data; CRC and length word are not looked at by these checks.
@@ -90,3 +92,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace drvzovscoperationtest

@@ -7,6 +7,8 @@
 #include "support/LogSecrets.h"
 
 namespace drvtest {
+namespace drvzovscsecrettest {
+
 namespace {
 
 // Holds both SLIP specials, so that escaped secret bytes must be hidden too.
@@ -108,4 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace drvzovscsecrettest
 }  // namespace drvtest

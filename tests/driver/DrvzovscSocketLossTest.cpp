@@ -16,6 +16,8 @@
 #include "support/LoopbackPeer.h"
 
 namespace drvtest {
+namespace drvzovscsocketlosstest {
+
 namespace {
 
 using zovtest::LoopbackConnect;
@@ -255,4 +257,6 @@ TEST_F(TGprsProbeTest, ItDropsAConnectionThatStreamsPastTheLongestFrame) {
 }
 
 }  // namespace
+
+}  // namespace drvzovscsocketlosstest
 }  // namespace drvtest

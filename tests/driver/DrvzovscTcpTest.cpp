@@ -12,6 +12,8 @@
 #include "driver/DriverLineKit.h"
 
 namespace drvtest {
+namespace drvzovsctcptest {
+
 namespace {
 
 class TEthernetTest : public TDriverTest {
@@ -155,4 +157,6 @@ TEST_F(TEthernetTest, MeterGoingAwayIsNoticed) {
 }
 
 }  // namespace
+
+}  // namespace drvzovsctcptest
 }  // namespace drvtest

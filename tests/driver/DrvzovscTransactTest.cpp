@@ -12,6 +12,8 @@
 #include "support/PtyPair.h"
 
 namespace drvtest {
+namespace drvzovsctransacttest {
+
 namespace {
 
 // Class 5 object 1 operation 1 gives the echo example of the answer check.
@@ -332,4 +334,6 @@ TEST_F(TDriverTest, SendFailureEndsEachAttemptAndGives19) {
 }
 
 }  // namespace
+
+}  // namespace drvzovsctransacttest
 }  // namespace drvtest

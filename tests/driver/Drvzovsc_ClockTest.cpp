@@ -5,6 +5,8 @@
 #include "driver/ClockAnswers.h"
 #include "platform/DateTime.h"
 
+namespace drvzovsc_clocktest {
+
 using namespace drvtest;
 using zovemu::TEmuBytes;
 
@@ -287,3 +289,5 @@ TEST(ClockRules, WholeSecondWaitAndAdjustment) {
 }
 
 }  // namespace
+
+}  // namespace drvzovsc_clocktest

@@ -9,6 +9,8 @@
 #include "DriverLineKit.h"
 #include "driver/TelecontrolRecords.h"
 
+namespace drvzovsc_configlimitstest {
+
 namespace {
 
 constexpr std::uint8_t Address = drvtest::TConfigLineTest::Address;
@@ -125,3 +127,5 @@ INSTANTIATE_TEST_SUITE_P(Lines, SegmentLines, ::testing::Values(TLineKind::Pty, 
                          drvtest::LineKindName);
 
 }  // namespace
+
+}  // namespace drvzovsc_configlimitstest

@@ -9,6 +9,8 @@
 #include "driver/FirmwareSegments.h"
 #include "driver/TelecontrolRecords.h"
 
+namespace drvzovsc_configlinestest {
+
 namespace {
 
 constexpr std::uint8_t Address = drvtest::TConfigLineTest::Address;
@@ -81,3 +83,5 @@ INSTANTIATE_TEST_SUITE_P(Lines, ConfigLines,
                          drvtest::LineKindName);
 
 }  // namespace
+
+}  // namespace drvzovsc_configlinestest

@@ -11,6 +11,8 @@
 #include "DriverLineKit.h"
 #include "driver/ConnRecords.h"
 
+namespace drvzovsc_conntest {
+
 using namespace drvtest;
 
 namespace {
@@ -637,3 +639,5 @@ INSTANTIATE_TEST_SUITE_P(Lines, DrvzovscConnLine, ::testing::Values(TLineKind::P
                          drvtest::LineKindName);
 
 }  // namespace
+
+}  // namespace drvzovsc_conntest

@@ -6,6 +6,8 @@
 #include "DriverLineKit.h"
 #include "driver/CurrentValues.h"
 
+namespace drvzovsc_currenttest {
+
 using namespace drvtest;
 using zovemu::TEmuBytes;
 
@@ -221,3 +223,5 @@ TEST(CurrentDecoders, FloatPatterns) {
 }
 
 }  // namespace
+
+}  // namespace drvzovsc_currenttest

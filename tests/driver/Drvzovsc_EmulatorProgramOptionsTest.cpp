@@ -11,6 +11,8 @@
 #include "driver/DevInfo.h"
 #include "driver/DriverLineKit.h"
 
+namespace drvzovsc_emulatorprogramoptionstest {
+
 namespace {
 
 constexpr int Com = 74;
@@ -165,3 +167,5 @@ TEST(EmulatorProgramMeterOptionErrors, HelpListsTheOptions) {
 }
 
 }  // namespace
+
+}  // namespace drvzovsc_emulatorprogramoptionstest

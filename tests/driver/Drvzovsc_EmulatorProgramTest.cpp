@@ -12,6 +12,8 @@
 #include "driver/RelayRecords.h"
 #include "driver/TelecontrolRecords.h"
 
+namespace drvzovsc_emulatorprogramtest {
+
 namespace {
 
 constexpr std::uint8_t Address = 9;
@@ -143,3 +145,5 @@ TEST_F(EmulatorProgram, AnswersAWriteAndAReadOfEachGroup) {
 }
 
 }  // namespace
+
+}  // namespace drvzovsc_emulatorprogramtest

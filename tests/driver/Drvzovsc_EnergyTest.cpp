@@ -4,6 +4,8 @@
 #include "driver/EnergyRecords.h"
 #include "platform/NumberText.h"
 
+namespace drvzovsc_energytest {
+
 using namespace drvtest;
 using zovemu::TEmuBytes;
 
@@ -238,3 +240,5 @@ TEST(EnergyRecordLayouts, FieldsSitAtTheirOffsets) {
 }
 
 }  // namespace
+
+}  // namespace drvzovsc_energytest

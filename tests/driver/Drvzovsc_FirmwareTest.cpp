@@ -4,6 +4,8 @@
 #include "DriverLineKit.h"
 #include "driver/FirmwareSegments.h"
 
+namespace drvzovsc_firmwaretest {
+
 namespace {
 
 constexpr std::uint8_t Address = drvtest::TSetupLine::Address;
@@ -140,3 +142,5 @@ TEST_F(FirmwareTest, GsmMemoryCommandsRestoreTheTimeout) {
 }
 
 }  // namespace
+
+}  // namespace drvzovsc_firmwaretest

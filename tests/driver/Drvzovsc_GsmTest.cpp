@@ -8,6 +8,8 @@
 #include "driver/Drvzovsc_Range.h"
 #include "driver/GsmSettingsCodec.h"
 
+namespace drvzovsc_gsmtest {
+
 using namespace drvtest;
 
 namespace {
@@ -417,3 +419,5 @@ INSTANTIATE_TEST_SUITE_P(Lines, DrvzovscGsmLine, ::testing::Values(TLineKind::Pt
                          drvtest::LineKindName);
 
 }  // namespace
+
+}  // namespace drvzovsc_gsmtest

@@ -7,6 +7,8 @@
 #include "DriverLineKit.h"
 #include "driver/Iec101Records.h"
 
+namespace drvzovsc_iec101test {
+
 using namespace drvtest;
 
 namespace {
@@ -252,3 +254,5 @@ INSTANTIATE_TEST_SUITE_P(Lines, DrvzovscIec101Line, ::testing::Values(TLineKind:
                          drvtest::LineKindName);
 
 }  // namespace
+
+}  // namespace drvzovsc_iec101test

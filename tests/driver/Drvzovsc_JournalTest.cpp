@@ -9,9 +9,11 @@
 #include "protocol/DeviceCatalogueTables.h"
 #include "protocol/EventRecords.h"
 
+namespace zovtest {
+namespace drvzovsc_journaltest {
+
 using namespace drvtest;
 
-namespace zovtest {
 namespace {
 
 using zovemu::TEmuBytes;
@@ -265,4 +267,6 @@ TEST(JournalRecordLayout, StateRoundTripsThroughItsFiveBytes) {
 }
 
 }  // namespace
+
+}  // namespace drvzovsc_journaltest
 }  // namespace zovtest

@@ -2,6 +2,8 @@
 
 #include "DriverLineKit.h"
 
+namespace drvzovsc_losstest {
+
 using namespace drvtest;
 using zovemu::TEmuBytes;
 
@@ -161,3 +163,5 @@ TEST_F(LossOps, ShortAnswersAreRefusedWithOutputsUntouched) {
 }
 
 }  // namespace
+
+}  // namespace drvzovsc_losstest

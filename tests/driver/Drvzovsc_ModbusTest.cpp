@@ -9,6 +9,8 @@
 #include "DriverLineKit.h"
 #include "driver/ModbusAnswers.h"
 
+namespace drvzovsc_modbustest {
+
 namespace {
 
 constexpr std::uint8_t Address = drvtest::TConfigLineTest::Address;
@@ -516,3 +518,5 @@ TEST(ModbusAnswers, DecodeSaysWhetherThePacketParsed) {
 }
 
 }  // namespace
+
+}  // namespace drvzovsc_modbustest

@@ -11,6 +11,8 @@
 #include "platform/DateTime.h"
 #include "DriverLineKit.h"
 
+namespace drvzovsc_paramstest {
+
 namespace {
 
 constexpr std::uint8_t Address = drvtest::TSetupLine::Address;
@@ -203,3 +205,5 @@ TEST(MeterParamsCodec, ExtendedDebounceDecodesWithinCapacity) {
 }
 
 }  // namespace
+
+}  // namespace drvzovsc_paramstest

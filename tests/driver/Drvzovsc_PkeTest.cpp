@@ -6,9 +6,11 @@
 #include "driver/PkeRecords.h"
 #include "platform/DateTime.h"
 
+namespace zovtest {
+namespace drvzovsc_pketest {
+
 using namespace drvtest;
 
-namespace zovtest {
 namespace {
 
 using zovemu::TEmuBytes;
@@ -203,4 +205,6 @@ TEST(PkeRecordLayout, RecordsRoundTripThroughTheirBytes) {
 }
 
 }  // namespace
+
+}  // namespace drvzovsc_pketest
 }  // namespace zovtest

@@ -8,9 +8,11 @@
 #include "driver/ProfileRecords.h"
 #include "platform/DateTime.h"
 
+namespace zovtest {
+namespace drvzovsc_profiletest {
+
 using namespace drvtest;
 
-namespace zovtest {
 namespace {
 
 using zovemu::TEmuBytes;
@@ -214,4 +216,6 @@ TEST(ProfileRecordLayout, RecordsRoundTripThroughTheirBytes) {
 }
 
 }  // namespace
+
+}  // namespace drvzovsc_profiletest
 }  // namespace zovtest

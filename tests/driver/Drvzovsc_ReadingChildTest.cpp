@@ -10,6 +10,8 @@
 #include "driver/TitRecords.h"
 #include "platform/ComPortMap.h"
 
+namespace drvzovsc_readingchildtest {
+
 namespace {
 
 constexpr int PatienceMs = 30000;
@@ -64,3 +66,5 @@ TEST_F(ReadingAgainstTheProgram, EachGroupSucceedsFromTheDefaultMeter) {
 }
 
 }  // namespace
+
+}  // namespace drvzovsc_readingchildtest

@@ -8,6 +8,8 @@
 #include "driver/Drvzovsc_Range.h"
 #include "driver/RelayRecords.h"
 
+namespace drvzovsc_relaytest {
+
 using namespace drvtest;
 
 namespace {
@@ -274,3 +276,5 @@ INSTANTIATE_TEST_SUITE_P(Lines, DrvzovscRelayLine, ::testing::Values(TLineKind::
                          drvtest::LineKindName);
 
 }  // namespace
+
+}  // namespace drvzovsc_relaytest

@@ -7,6 +7,8 @@
 #include "DriverLineKit.h"
 #include "platform/DateTime.h"
 
+namespace drvzovsc_sessiontest {
+
 using namespace drvtest;
 using zovemu::TEmuBytes;
 
@@ -223,3 +225,5 @@ TEST_F(SessionOps, SilentMeterKeepsTheNoAnswerText) {
 }
 
 }  // namespace
+
+}  // namespace drvzovsc_sessiontest

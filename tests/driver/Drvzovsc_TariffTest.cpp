@@ -6,6 +6,8 @@
 #include "DriverLineKit.h"
 #include "driver/TariffCodec.h"
 
+namespace drvzovsc_tarifftest {
+
 namespace {
 
 constexpr std::uint8_t Address = drvtest::TSetupLine::Address;
@@ -127,3 +129,5 @@ TEST(TariffCodec, HolidayDatesOfALeapYear) {
 }
 
 }  // namespace
+
+}  // namespace drvzovsc_tarifftest

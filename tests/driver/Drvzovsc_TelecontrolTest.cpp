@@ -7,6 +7,8 @@
 #include "driver/TelecontrolRecords.h"
 #include "protocol/ZovCrc16.h"
 
+namespace drvzovsc_telecontroltest {
+
 namespace {
 
 constexpr std::uint8_t Address = drvtest::TSetupLine::Address;
@@ -164,3 +166,5 @@ TEST(AdeRegisters, NamesAndFloatRegisters) {
 }
 
 }  // namespace
+
+}  // namespace drvzovsc_telecontroltest

@@ -9,9 +9,11 @@
 #include "driver/TitAnswers.h"
 #include "driver/TitRecords.h"
 
+namespace zovtest {
+namespace drvzovsc_tittest {
+
 using namespace drvtest;
 
-namespace zovtest {
 namespace {
 
 using zovemu::TEmuBytes;
@@ -118,4 +120,6 @@ TEST(TitRecordLayout, RecordsRoundTripAndTextTheirFields) {
 }
 
 }  // namespace
+
+}  // namespace drvzovsc_tittest
 }  // namespace zovtest

@@ -7,6 +7,8 @@
 
 #include "driver/GprsRouter.h"
 
+namespace gprsroutertest {
+
 namespace {
 
 using TKind = TGprsRoute::TKind;
@@ -170,3 +172,5 @@ TEST(GprsRouter, Bookkeeping) {
 }
 
 }  // namespace
+
+}  // namespace gprsroutertest

@@ -4,6 +4,8 @@
 
 #include "driver/PhoneNumber.h"
 
+namespace phonenumbertest {
+
 namespace {
 
 TEST(PhoneNumber, DialStringCharacters) {
@@ -35,3 +37,5 @@ TEST(PhoneNumber, DialStringCharacters) {
 }
 
 }  // namespace
+
+}  // namespace phonenumbertest
