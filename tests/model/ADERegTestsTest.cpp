@@ -22,6 +22,8 @@
 #include "platform/SafeFile.h"
 #include "support/TestEnvironment.h"
 
+namespace aderegteststest {
+
 namespace {
 
 /// The three global tables put back when the test ends; a fresh program folder for its files.
@@ -436,3 +438,5 @@ TEST(AdeRegTestText, EntriesWithValuesThatAreNotFiniteAreLeftOut) {
 }
 
 }  // namespace
+
+}  // namespace aderegteststest

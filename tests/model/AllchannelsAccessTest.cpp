@@ -9,6 +9,8 @@
 #include "support/LevelDialogDouble.h"
 
 namespace modeltest {
+namespace allchannelsaccesstest {
+
 namespace {
 
 using zovemu::TEmuBytes;
@@ -168,4 +170,6 @@ TEST_F(TAccessLine, MetersOfAChannelWaitingForAnAnswerAreNotDeleted) {
 }
 
 }  // namespace
+
+}  // namespace allchannelsaccesstest
 }  // namespace modeltest

@@ -9,6 +9,8 @@
 #include "support/PumpUntil.h"
 
 namespace modeltest {
+namespace allchannelsgprstest {
+
 namespace {
 
 constexpr std::uint8_t GprsMeter = 5;
@@ -40,4 +42,6 @@ TEST_F(TChannelListTest, ClosingAllReleasesAGprsChannelWhoseMeterLeft) {
 }
 
 }  // namespace
+
+}  // namespace allchannelsgprstest
 }  // namespace modeltest

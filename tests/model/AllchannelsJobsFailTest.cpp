@@ -11,6 +11,8 @@
 #include "protocol/DeviceCatalogueTables.h"
 
 namespace modeltest {
+namespace allchannelsjobsfailtest {
+
 namespace {
 
 enum class TJob {
@@ -328,4 +330,6 @@ TEST_F(TJobsFail, AnExceptionLeavingAJobStillEndsItsRun) {
 }
 
 }  // namespace
+
+}  // namespace allchannelsjobsfailtest
 }  // namespace modeltest

@@ -8,6 +8,8 @@
 #include "protocol/DeviceCatalogueTables.h"
 
 namespace modeltest {
+namespace allchannelsjobsprogrammingtest {
+
 namespace {
 
 using StrVec = std::vector<std::string>;
@@ -160,4 +162,6 @@ TEST_F(TProgrammingJob, ACancelOfTheVerificationDateStillStopsTheJob) {
 }
 
 }  // namespace
+
+}  // namespace allchannelsjobsprogrammingtest
 }  // namespace modeltest

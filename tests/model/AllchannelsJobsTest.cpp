@@ -9,6 +9,8 @@
 #include "platform/DateTime.h"
 
 namespace modeltest {
+namespace allchannelsjobstest {
+
 namespace {
 
 using StrVec = std::vector<std::string>;
@@ -370,4 +372,6 @@ TEST_F(TJobsLine, TheReportExampleReadsInOneSessionInARunOf130Steps) {
 }
 
 }  // namespace
+
+}  // namespace allchannelsjobstest
 }  // namespace modeltest

@@ -13,6 +13,8 @@
 #include "support/MeterEmulatorTransport.h"
 
 namespace modeltest {
+namespace allchannelslinetest {
+
 namespace {
 
 using namespace zovemu;
@@ -189,4 +191,6 @@ TEST_F(TIdlePoll, ChannelsWithoutAnIdleTimeoutNeverHoldThePollAndSettingOneStart
 }
 
 }  // namespace
+
+}  // namespace allchannelslinetest
 }  // namespace modeltest

@@ -10,6 +10,8 @@
 #include "model/Baseschzovsc.h"
 
 namespace modeltest {
+namespace allchannelsmeterstest {
+
 namespace {
 
 using TChannelMeters = TChannelListTest;
@@ -297,7 +299,6 @@ TEST_F(TChannelMeters, NewMetersAndTheApplyActionTakeTheProgramDefaults) {
   SetDefaultMeterAccess(password, level);
 }
 
-
 TEST_F(TChannelMeters, EveryWayOfFreeingAMeterTellsOfItFirst) {
   struct TCase {
     const char* name;
@@ -334,4 +335,6 @@ TEST_F(TChannelMeters, EveryWayOfFreeingAMeterTellsOfItFirst) {
 }
 
 }  // namespace
+
+}  // namespace allchannelsmeterstest
 }  // namespace modeltest

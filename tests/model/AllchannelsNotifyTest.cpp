@@ -12,6 +12,8 @@
 #include "support/PumpUntil.h"
 
 namespace modeltest {
+namespace allchannelsnotifytest {
+
 namespace {
 
 using zovtest::PumpUntil;
@@ -110,4 +112,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TPeerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace allchannelsnotifytest
 }  // namespace modeltest

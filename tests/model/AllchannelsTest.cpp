@@ -8,6 +8,8 @@
 #include "model/StepReporter.h"
 
 namespace modeltest {
+namespace allchannelstest {
+
 namespace {
 
 using TChannelList = TChannelListTest;
@@ -230,9 +232,13 @@ TEST_F(TChannelList, TheDriversStatusLineWritesIntoTheRunsText) {
 }
 
 }  // namespace
+
+}  // namespace allchannelstest
 }  // namespace modeltest
 
 namespace modeltest {
+namespace allchannelstest {
+
 namespace {
 
 TEST_F(TChannelList, CancelEndsTheCurrentBenchsWaitAndTheCU7009CannotBeCancelledTwice) {
@@ -256,4 +262,6 @@ TEST_F(TChannelList, CancelEndsTheCurrentBenchsWaitAndTheCU7009CannotBeCancelled
 }
 
 }  // namespace
+
+}  // namespace allchannelstest
 }  // namespace modeltest

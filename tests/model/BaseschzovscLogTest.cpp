@@ -6,6 +6,8 @@
 #include "support/LogSecrets.h"
 
 namespace basesch {
+namespace baseschzovsclogtest {
+
 namespace {
 
 using zovemu::TEmuMeterState;
@@ -54,4 +56,6 @@ TEST_F(PasswordLogs, NoPasswordReachesTheDriverOrSerialLog) {
 }
 
 }  // namespace
+
+}  // namespace baseschzovsclogtest
 }  // namespace basesch

@@ -11,6 +11,8 @@
 #include "platform/DateTime.h"
 
 namespace basesch {
+namespace baseschzovsctest {
+
 namespace {
 
 using zovemu::TEmuMatch;
@@ -376,4 +378,6 @@ TEST_F(Identification, EnsureIdentifiedWithRatiosReadsTheRatiosOnlyWhenUnread) {
 }
 
 }  // namespace
+
+}  // namespace baseschzovsctest
 }  // namespace basesch

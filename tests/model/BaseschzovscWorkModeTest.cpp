@@ -7,6 +7,8 @@
 #include "BaseschzovscKit.h"
 
 namespace basesch {
+namespace baseschzovscworkmodetest {
+
 namespace {
 
 using zovemu::TEmuMatch;
@@ -264,4 +266,6 @@ INSTANTIATE_TEST_SUITE_P(Lines, WorkModeIdentify,
                          });
 
 }  // namespace
+
+}  // namespace baseschzovscworkmodetest
 }  // namespace basesch

@@ -17,6 +17,8 @@
 #include "model/CUManage.h"
 #include "platform/Clock.h"
 
+namespace cumanagetest {
+
 namespace {
 
 using TWaitEnd = TCUManage::TWaitEnd;
@@ -401,3 +403,5 @@ TEST_F(BenchFactory, AnInstalledFactoryMakesTheDevicesUntilRemoved) {
 }
 
 }  // namespace
+
+}  // namespace cumanagetest

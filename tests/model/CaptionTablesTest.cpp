@@ -9,12 +9,13 @@
 #include "model/CaptionTables.h"
 #include "model/CatalogueDescriptors.h"
 #include "protocol/DeviceCatalogueTables.h"
+#include "support/QtTexts.h"
+
+namespace captiontablestest {
 
 namespace {
 
-std::string Str(const QString& text) {
-  return text.toStdString();
-}
+using zovtest::Str;
 
 struct TCodeCase {
   int code;
@@ -168,3 +169,5 @@ TEST(CatalogueDescriptors, LossCoefficientStandsInTheSumColumn) {
 }
 
 }  // namespace
+
+}  // namespace captiontablestest

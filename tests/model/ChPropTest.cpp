@@ -7,6 +7,8 @@
 #include "model/ChPropKit.h"
 #include "support/TestEnvironment.h"
 
+namespace chproptest {
+
 namespace {
 
 TChProp Unusual() {
@@ -105,3 +107,5 @@ TEST(ChProp, SpacesTypedIntoTheAddressNeverReachTheDriver) {
 }
 
 }  // namespace
+
+}  // namespace chproptest

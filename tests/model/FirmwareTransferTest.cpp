@@ -15,6 +15,8 @@
 #include "support/LogSecrets.h"
 #include "support/ProgressViewDouble.h"
 
+namespace firmwaretransfertest {
+
 namespace {
 
 using meterline::Match;
@@ -496,3 +498,5 @@ TEST_F(FirmwareLogTest, TheServicePasswordStaysOutOfBothLogs) {
 }
 
 }  // namespace
+
+}  // namespace firmwaretransfertest

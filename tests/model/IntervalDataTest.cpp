@@ -10,6 +10,8 @@
 #include "model/IntervalData.h"
 #include "platform/DateTime.h"
 
+namespace intervaldatatest {
+
 namespace {
 
 TIntervalZOVSCDay DayRecord(int day, int month, int yearByte, std::array<std::uint32_t, 4> values) {
@@ -94,3 +96,5 @@ TEST(IntervalData, StoredBytesAreLittleEndianAndReadBack) {
 }
 
 }  // namespace
+
+}  // namespace intervaldatatest

@@ -9,6 +9,8 @@
 #include "model/TimedRecord.h"
 #include "model/TimedValue.h"
 
+namespace paramsgsmtest {
+
 namespace {
 
 void ExpectResetValues(const TParamsGSM& gsm) {
@@ -122,3 +124,5 @@ TEST(TimedRecords, ClearingForgetsOnlyTheReadTime) {
 }
 
 }  // namespace
+
+}  // namespace paramsgsmtest

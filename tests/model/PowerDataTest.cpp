@@ -10,6 +10,8 @@
 
 #include "model/PowerData.h"
 
+namespace powerdatatest {
+
 namespace {
 
 template <std::size_t N>
@@ -117,3 +119,5 @@ TEST(PowerData, EachChannelTestsItsOwnCount) {
 }
 
 }  // namespace
+
+}  // namespace powerdatatest

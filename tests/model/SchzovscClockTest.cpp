@@ -20,6 +20,8 @@
 #include "protocol/DriverVocabulary.h"
 #include "support/NoSleepClock.h"
 
+namespace schzovscclocktest {
+
 namespace {
 
 using meterline::TRecordingSteps;
@@ -791,3 +793,5 @@ TEST(SetTimeInPoverka, RunsTheTimePanelRoutineOrWarnsWithoutOne) {
 }
 
 }  // namespace
+
+}  // namespace schzovscclocktest

@@ -5,6 +5,8 @@
 #include "SchzovscCommKit.h"
 
 namespace commtest {
+namespace schzovsccommiectest {
+
 namespace {
 
 const TEmuKey PollCentresKey = ConnReadKey;
@@ -186,4 +188,6 @@ TEST_F(IecRead, ACancelEndsTheRead) {
 }
 
 }  // namespace
+
+}  // namespace schzovsccommiectest
 }  // namespace commtest

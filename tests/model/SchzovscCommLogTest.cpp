@@ -6,6 +6,8 @@
 #include "support/LogSecrets.h"
 
 namespace commtest {
+namespace schzovsccommlogtest {
+
 namespace {
 
 const QString SessionPassword = QStringLiteral("S^q~7}|k");
@@ -36,4 +38,6 @@ TEST_F(GsmLogs, NeitherTheSessionNorTheGprsPasswordIsLogged) {
 }
 
 }  // namespace
+
+}  // namespace schzovsccommlogtest
 }  // namespace commtest

@@ -6,6 +6,8 @@
 #include "driver/Drvzovsc_Range.h"
 
 namespace commtest {
+namespace schzovsccommsmstest {
+
 namespace {
 
 SMS Entry(std::uint16_t module, std::uint8_t ts, const QByteArray& event, const QByteArray& close = "ON",
@@ -154,4 +156,6 @@ TEST_F(SmsBlock, ACancelWhileWritingIsTheUsers) {
 }
 
 }  // namespace
+
+}  // namespace schzovsccommsmstest
 }  // namespace commtest

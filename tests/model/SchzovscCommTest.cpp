@@ -9,6 +9,8 @@
 #include "platform/Clock.h"
 
 namespace commtest {
+namespace schzovsccommtest {
+
 namespace {
 
 const QString CancelText = QStringLiteral("Операция отменена пользователем!");
@@ -372,4 +374,6 @@ INSTANTIATE_TEST_SUITE_P(Answers, SmsEncoding,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace schzovsccommtest
 }  // namespace commtest

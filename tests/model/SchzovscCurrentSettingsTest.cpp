@@ -7,6 +7,8 @@
 #include "SchzovscOpsKit.h"
 
 namespace schops {
+namespace schzovsccurrentsettingstest {
+
 namespace {
 
 const TEmuKey LossCheckKey{17, 1, 2};
@@ -296,4 +298,6 @@ INSTANTIATE_TEST_SUITE_P(Requests, TSchDisplayFailure,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace schzovsccurrentsettingstest
 }  // namespace schops

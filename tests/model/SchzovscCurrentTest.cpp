@@ -10,8 +10,11 @@
 #include "driver/DriverCatalogueTexts.h"
 #include "platform/Clock.h"
 #include "platform/NumberText.h"
+#include "support/DecimalSeparatorScope.h"
 
 namespace schops {
+namespace schzovsccurrenttest {
+
 namespace {
 
 const TEmuKey AllValuesKey{1, 27, 1};
@@ -387,14 +390,7 @@ TEST_F(TSchCurrentValues, TheFlashFlagReadCanBeCancelled) {
 
 // ---- Texts of stored values ----
 
-class TSeparatorScope {
- public:
-  explicit TSeparatorScope(QChar separator) : saved_(DecimalSeparator()) { SetDecimalSeparator(separator); }
-  ~TSeparatorScope() { SetDecimalSeparator(saved_); }
-
- private:
-  QChar saved_;
-};
+using zovtest::TSeparatorScope;
 
 double MissingDouble() {
   return MissingValueMarker();
@@ -454,4 +450,6 @@ TEST(SchZovScCurrentText, NumbersOutsideTheBlocksAreNoValues) {
 }
 
 }  // namespace
+
+}  // namespace schzovsccurrenttest
 }  // namespace schops

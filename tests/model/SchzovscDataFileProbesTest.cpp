@@ -7,6 +7,8 @@
 #include "DataFileKit.h"
 #include "MeterLineKit.h"
 
+namespace schzovscdatafileprobestest {
+
 namespace {
 
 using meterline::MeterAddress;
@@ -105,3 +107,5 @@ TEST_F(TDataFileProbes, CancelEndsTheProbeUnderWayTheLaterOnesAreNotSentAndTheLo
 }
 
 }  // namespace
+
+}  // namespace schzovscdatafileprobestest

@@ -18,6 +18,8 @@
 #include "platform/Win1251.h"
 #include "support/PromptDouble.h"
 
+namespace schzovscdatafiletest {
+
 namespace {
 
 using datafiletest::FillMeter;
@@ -322,3 +324,5 @@ TEST(TDataFileCursor, CountsAndTextsThatDoNotFitAreRefusedWithoutMovingOn) {
 }
 
 }  // namespace
+
+}  // namespace schzovscdatafiletest

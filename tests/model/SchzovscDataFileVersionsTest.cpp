@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-
 #include "DataFileKit.h"
 #include "support/PromptDouble.h"
+
+namespace schzovscdatafileversionstest {
 
 namespace {
 
@@ -219,3 +220,5 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, TDataFileVersions, ::testing::Range(0, 7), []
 });
 
 }  // namespace
+
+}  // namespace schzovscdatafileversionstest

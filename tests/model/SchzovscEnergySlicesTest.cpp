@@ -7,6 +7,8 @@
 #include "SchzovscEnergyKit.h"
 
 namespace energytest {
+namespace schzovscenergyslicestest {
+
 namespace {
 
 using zovemu::TEmuHourRecord;
@@ -341,4 +343,6 @@ TEST_F(TFromSlices, AFailedParameterReadEndsWithTheClosingLine) {
 }
 
 }  // namespace
+
+}  // namespace schzovscenergyslicestest
 }  // namespace energytest

@@ -7,6 +7,8 @@
 #include "model/ValueTexts.h"
 
 namespace energytest {
+namespace schzovscenergytest {
+
 namespace {
 
 using TEnergies = TEnergyLine;
@@ -263,4 +265,6 @@ TEST_F(TEnergies, ParametersAreReadFirstWhenNeverRead) {
 }
 
 }  // namespace
+
+}  // namespace schzovscenergytest
 }  // namespace energytest

@@ -23,6 +23,8 @@
 #include "support/WorkbookReader.h"
 #include "DocumentsKit.h"
 
+namespace schzovscexcelreporttest {
+
 namespace {
 
 using zovtest::EnergyRecord;
@@ -521,3 +523,5 @@ TEST(EnergyHook, RunsTheRegisteredRoutineAndNothingWithoutOne) {
 }
 
 }  // namespace
+
+}  // namespace schzovscexcelreporttest

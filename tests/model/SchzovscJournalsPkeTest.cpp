@@ -14,6 +14,8 @@
 #include "protocol/DeviceCatalogueTables.h"
 #include "support/NoSleepClock.h"
 
+namespace schzovscjournalspketest {
+
 namespace {
 
 using meterline::TRecordingSteps;
@@ -335,3 +337,5 @@ TEST_F(TPkeRead, SettingsAreStoredOnlyWhenAllFourCame) {
 }
 
 }  // namespace
+
+}  // namespace schzovscjournalspketest

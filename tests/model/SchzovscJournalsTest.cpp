@@ -13,6 +13,8 @@
 #include "platform/DateTime.h"
 #include "protocol/DeviceCatalogueTables.h"
 
+namespace schzovscjournalstest {
+
 namespace {
 
 using meterline::TRecordingSteps;
@@ -412,3 +414,5 @@ TEST_F(TJournalRead, ACancelDuringARecordStopsAtOnceAndLeavesTheLaterJournalsAlo
 }
 
 }  // namespace
+
+}  // namespace schzovscjournalstest

@@ -11,6 +11,8 @@
 #include "platform/DateTime.h"
 #include "protocol/DeviceCatalogueTables.h"
 
+namespace schzovscjournalstittest {
+
 namespace {
 
 using meterline::TRecordingSteps;
@@ -284,3 +286,5 @@ TEST_F(TTitRead, AcknowledgementClearsTheMetersBufferAndReportsTheMetersAnswer) 
 }
 
 }  // namespace
+
+}  // namespace schzovscjournalstittest

@@ -8,6 +8,8 @@
 #include "SchzovscParamsKit.h"
 #include "platform/DateTime.h"
 
+namespace schzovscparamsgrouptest {
+
 namespace {
 
 using namespace paramstest;
@@ -242,3 +244,5 @@ TEST_F(TParamsLine, ProbesAnswerWhetherTheMeterAnswered) {
 }
 
 }  // namespace
+
+}  // namespace schzovscparamsgrouptest

@@ -11,6 +11,8 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 
+namespace schzovscparamslinetest {
+
 namespace {
 
 using namespace paramstest;
@@ -530,3 +532,5 @@ TEST_F(TParamsLine, ClockNeverReadBringsTheTimeSettings) {
 }
 
 }  // namespace
+
+}  // namespace schzovscparamslinetest

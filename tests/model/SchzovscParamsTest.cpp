@@ -8,6 +8,8 @@
 #include "platform/DateTime.h"
 #include "support/PromptDouble.h"
 
+namespace schzovscparamstest {
+
 namespace {
 
 struct TFatalCase {
@@ -132,3 +134,5 @@ TEST(SchzovscParams, MeterWithoutChannelIsNotRead) {
 }
 
 }  // namespace
+
+}  // namespace schzovscparamstest

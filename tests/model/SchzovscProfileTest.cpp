@@ -5,6 +5,8 @@
 #include "SchzovscProfileKit.h"
 
 namespace profiletest {
+namespace schzovscprofiletest {
+
 namespace {
 
 constexpr int Commercial = 0;
@@ -460,4 +462,6 @@ TEST_F(TProfileByIndex, LossSlicesCarryTheirIndexTimeAndValues) {
 }
 
 }  // namespace
+
+}  // namespace schzovscprofiletest
 }  // namespace profiletest

@@ -13,6 +13,8 @@
 #include "support/LogSecrets.h"
 
 namespace pulsemode {
+namespace schzovscpulsemodetest {
+
 namespace {
 
 using meterline::CloseKey;
@@ -512,4 +514,6 @@ TEST_F(PulseMode, TheFirstFailedRegisterReadEndsTheCheckKeepingTheReadingsSoFar)
 }
 
 }  // namespace
+
+}  // namespace schzovscpulsemodetest
 }  // namespace pulsemode

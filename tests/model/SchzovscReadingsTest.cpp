@@ -12,6 +12,8 @@
 #include "model/Schzovsc_Readings.h"
 
 namespace profiletest {
+namespace schzovscreadingstest {
+
 namespace {
 
 using ::testing::Contains;
@@ -546,4 +548,6 @@ TEST_F(TProfileFaults, IntervalsOfBothProfilesAndTheLossProfile) {
 }
 
 }  // namespace
+
+}  // namespace schzovscreadingstest
 }  // namespace profiletest

@@ -4,6 +4,8 @@
 #include "SchzovscProfileKit.h"
 
 namespace profiletest {
+namespace schzovscselecteddatatest {
+
 namespace {
 
 const TEmuKey IdentityKey{9, 2, 1};
@@ -53,4 +55,6 @@ TEST_F(TSelectedData, TheFirstFailingStepEndsTheRead) {
 }
 
 }  // namespace
+
+}  // namespace schzovscselecteddatatest
 }  // namespace profiletest

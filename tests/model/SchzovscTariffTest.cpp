@@ -9,6 +9,8 @@
 #include "platform/DateTime.h"
 
 namespace schops {
+namespace schzovsctarifftest {
+
 namespace {
 
 const TEmuKey MonthKey{9, 35, 7};
@@ -248,4 +250,6 @@ TEST_F(TSchTariffRead, TheTariffCountTextNamesHowManyTariffsTheScheduleUses) {
 }
 
 }  // namespace
+
+}  // namespace schzovsctarifftest
 }  // namespace schops

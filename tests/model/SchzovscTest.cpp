@@ -17,6 +17,8 @@
 #include "driver/Drvzovsc.h"
 #include "model/Schzovsc.h"
 
+namespace schzovsctest {
+
 namespace {
 
 // ---- Tables over the fields of one meter object ----
@@ -545,3 +547,5 @@ TEST(ADERegister, WithinToleranceIncludesBothEnds) {
 }
 
 }  // namespace
+
+}  // namespace schzovsctest

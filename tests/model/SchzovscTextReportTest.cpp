@@ -21,6 +21,8 @@
 #include "support/PromptDouble.h"
 #include "DocumentsKit.h"
 
+namespace schzovsctextreporttest {
+
 namespace {
 
 using zovtest::EnergyRecord;
@@ -328,3 +330,5 @@ TEST_F(TextReportTest, FileNames) {
 }
 
 }  // namespace
+
+}  // namespace schzovsctextreporttest

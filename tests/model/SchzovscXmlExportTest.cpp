@@ -1,5 +1,6 @@
 // The load-profile XML exports: a commercial export against a golden file, every file checked by
 // xmllint, and the edge cases of names, slice ranges, channel values and folders read back.
+#include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <QDir>
@@ -9,21 +10,19 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include <gtest/gtest.h>
-
 #include "DocumentsKit.h"
 #include "model/Schzovsc.h"
 #include "platform/DateTime.h"
 #include "platform/NumberText.h"
 #include "platform/Verproginfounit.h"
 #include "platform/Win1251.h"
+#include "support/FileBytes.h"
+
+namespace schzovscxmlexporttest {
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using zovtest::ReadFileBytes;
 
 /// xmllint's verdict on a file: empty when it is well-formed.
 QString XmllintErrors(const QString& path) {
@@ -39,7 +38,7 @@ QString XmllintErrors(const QString& path) {
 /// A written file read back: decoded from Windows-1251 and parsed.
 struct TExported {
   explicit TExported(const QString& path) {
-    QString text = DecodeWin1251(ReadAll(path));
+    QString text = DecodeWin1251(ReadFileBytes(path));
     text.replace(QStringLiteral("encoding=\"windows-1251\""), QStringLiteral("encoding=\"UTF-8\""));
     document.Parse(text.toUtf8().constData(), nullptr, TIXML_ENCODING_UTF8);
   }
@@ -112,10 +111,10 @@ TEST_F(XmlExportTest, ACommercialExportMatchesTheGoldenFile) {
   ASSERT_EQ(Files(), QStringList{name});
   ExpectAllWellFormed();
 
-  QByteArray expected = ReadAll(QStringLiteral(ZOV_TEST_DATA "/xmlexport/commercial.xml"));
+  QByteArray expected = ReadFileBytes(QStringLiteral(ZOV_TEST_DATA "/xmlexport/commercial.xml"));
   ASSERT_FALSE(expected.isEmpty());
   expected.replace("@VERSION@", TVerProgInf().VersionText.toLatin1());
-  const QByteArray written = ReadAll(out_.filePath(name));
+  const QByteArray written = ReadFileBytes(out_.filePath(name));
   if (written != expected) {
     ADD_FAILURE() << "differs from the golden file; written copy kept in " << out_.path().toStdString();
     out_.setAutoRemove(false);
@@ -278,3 +277,5 @@ TEST_F(XmlExportTest, AProfileFolderThatCannotBeMadeFailsTheSaveNamingIt) {
 }
 
 }  // namespace
+
+}  // namespace schzovscxmlexporttest

@@ -8,6 +8,8 @@
 #include "model/Smsconfig.h"
 #include "support/DriverMeterLine.h"
 
+namespace smsblocklinetest {
+
 namespace {
 
 using zovemu::TEmuBytes;
@@ -92,3 +94,5 @@ TEST(SmsBlockLine, AMeterThatKeepsNoEntriesAnswersTheEmptyBlock) {
 }
 
 }  // namespace
+
+}  // namespace smsblocklinetest

@@ -9,6 +9,8 @@
 
 #include "model/Smsconfig.h"
 
+namespace smsconfigtest {
+
 namespace {
 
 QByteArray Bytes(std::initializer_list<int> values) {
@@ -268,3 +270,5 @@ TEST(SmsList, PackBlockRefusesAListTheMeterCannotTakeBack) {
 }
 
 }  // namespace
+
+}  // namespace smsconfigtest

@@ -9,15 +9,17 @@
 
 #include "model/TarifTbl.h"
 #include "platform/DateTime.h"
+#include "support/FileBytes.h"
 #include "support/PromptDouble.h"
+#include "support/QtTexts.h"
+
+namespace tariftblfiletest {
 
 namespace {
 
 using zovtest::Prompts;
 
-std::string Str(const QString& text) {
-  return text.toStdString();
-}
+using zovtest::Str;
 
 TDateTime At(int hour, int minute) {
   return EncodeTime(hour, minute, 0, 0);
@@ -30,10 +32,7 @@ TTariffBytes Runs(int from, int to, std::uint8_t inside, std::uint8_t outside) {
   return bytes;
 }
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using zovtest::ReadFileBytes;
 
 QString Fixture(const char* name) {
   return QStringLiteral(ZOV_TEST_DATA "/tariff/") + QLatin1String(name);
@@ -98,8 +97,8 @@ TEST_F(TariffFileTest, SavesPlainWindows1251TextWithCrLfLines) {
   const QString path = dir_.filePath(QStringLiteral("saved.trf"));
   ASSERT_TRUE(table.SaveToFile(path));
 
-  const QByteArray bytes = ReadAll(path);
-  EXPECT_EQ(bytes, ReadAll(Fixture("saved_schedule.trf")));
+  const QByteArray bytes = ReadFileBytes(path);
+  EXPECT_EQ(bytes, ReadFileBytes(Fixture("saved_schedule.trf")));
   EXPECT_TRUE(bytes.contains("\r\n3_0_07:30=2\r\n"));
   EXPECT_TRUE(bytes.endsWith("\r\n"));
   EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));  // no bare line feeds
@@ -137,7 +136,7 @@ TEST_F(TariffFileTest, DatesAreWrittenDayFirstWhateverTheDisplayFormat) {
   const bool loadedOk = loaded.LoadFromFile(path);
   SetShortDateFormat(saved);
   ASSERT_TRUE(ok);
-  EXPECT_EQ(ReadAll(path), ReadAll(Fixture("saved_schedule.trf")));
+  EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(Fixture("saved_schedule.trf")));
   EXPECT_TRUE(loadedOk);
   EXPECT_EQ(loaded.EditedHolidays, table.EditedHolidays);
 }
@@ -287,3 +286,5 @@ TEST_F(TariffFileTest, BrokenFilesNameTheirFaultAndKeepWhatWasStoredBefore) {
 }
 
 }  // namespace
+
+}  // namespace tariftblfiletest

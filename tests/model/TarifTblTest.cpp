@@ -7,14 +7,15 @@
 #include "model/TarifTbl.h"
 #include "platform/DateTime.h"
 #include "support/PromptDouble.h"
+#include "support/QtTexts.h"
+
+namespace tariftbltest {
 
 namespace {
 
 using zovtest::Prompts;
 
-std::string Str(const QString& text) {
-  return text.toStdString();
-}
+using zovtest::Str;
 
 TDateTime At(int hour, int minute, int second = 0) {
   return EncodeTime(hour, minute, second, 0);
@@ -294,3 +295,5 @@ TEST(AddOneDay, AdvancesInPlaceAndReturnsThePreviousDate) {
 }
 
 }  // namespace
+
+}  // namespace tariftbltest

@@ -15,14 +15,15 @@
 #include "model/ValueTexts.h"
 #include "platform/DateTime.h"
 #include "support/PromptDouble.h"
+#include "support/QtTexts.h"
+
+namespace valuetextstest {
 
 namespace {
 
 using zovtest::Prompts;
 
-std::string Str(const QString& text) {
-  return text.toStdString();
-}
+using zovtest::Str;
 
 TEST(PhaseMaskTexts, VoltageAndCurrentBitsPhaseAFirst) {
   struct TCase {
@@ -254,3 +255,5 @@ TEST_F(CheckSaveFolderTest, RefusesAFolderWithoutWriteRights) {
 }
 
 }  // namespace
+
+}  // namespace valuetextstest
