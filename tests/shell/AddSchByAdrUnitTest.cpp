@@ -14,6 +14,8 @@
 #include "support/DialogTest.h"
 #include "support/FormControl.h"
 
+namespace addschbyadrunittest {
+
 namespace {
 
 using zovtest::Control;
@@ -125,3 +127,5 @@ TEST_F(AddSchByAdrUnitTest, EachShowingStartsFromTheCallersAdrNotTheLastEntry) {
 }
 
 }  // namespace
+
+}  // namespace addschbyadrunittest

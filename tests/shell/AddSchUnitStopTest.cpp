@@ -9,6 +9,8 @@
 #include "support/ModemEmulator.h"
 
 namespace addschtest {
+namespace addschunitstoptest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -267,4 +269,6 @@ TEST_F(TAddSchTest, AModemLineDropAfterTheSessionOpenedEndsTheSearch) {
 }
 
 }  // namespace
+
+}  // namespace addschunitstoptest
 }  // namespace addschtest

@@ -7,6 +7,8 @@
 #include "AddSchKit.h"
 
 namespace addschtest {
+namespace addschunittest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -267,4 +269,6 @@ TEST_F(TAddSchTest, AddsTheListedMetersWithTheirIdentity) {
 }
 
 }  // namespace
+
+}  // namespace addschunittest
 }  // namespace addschtest

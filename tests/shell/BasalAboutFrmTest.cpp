@@ -34,6 +34,8 @@
 #include "support/FormControl.h"
 #include "support/TestEnvironment.h"
 
+namespace basalaboutfrmtest {
+
 namespace {
 
 using TStrings = std::vector<std::pair<QString, QString>>;
@@ -328,3 +330,5 @@ TEST_F(BasalAboutFrmTest, EachPressOfSupportOpensAFreshWindowThatReadsTheFileAga
 }
 
 }  // namespace
+
+}  // namespace basalaboutfrmtest

@@ -5,6 +5,8 @@
 #include "platform/CmEngine.h"
 
 namespace settingstest {
+namespace cmenginesettingstest {
+
 namespace {
 
 class CmEngineSettings : public TSettingsWindowTest {
@@ -44,4 +46,6 @@ TEST_F(CmEngineSettings, TheLibraryPathIsReadAtTheStartAndWrittenBackOnlyWhenHel
 }
 
 }  // namespace
+
+}  // namespace cmenginesettingstest
 }  // namespace settingstest

@@ -23,6 +23,8 @@
 #include "support/ModalDriver.h"
 #include "support/PromptDouble.h"
 
+namespace connectionparformtest {
+
 namespace {
 
 using zovtest::Control;
@@ -602,3 +604,5 @@ TEST_F(ConnectionParFormTest, FailedConversionOnOkShowsTheErrorAndKeepsTheDialog
 }
 
 }  // namespace
+
+}  // namespace connectionparformtest

@@ -11,6 +11,8 @@
 #include "platform/Win1251.h"
 #include "support/PromptDouble.h"
 
+namespace dllviewqrptest {
+
 namespace {
 
 /// What the simulated libraries saw, shared by every library the loader hands out.
@@ -121,3 +123,5 @@ TEST_F(DllViewQRPTest, TheLibrarysFailureTextIsShownAndNeverReadPastTheBuffer) {
 }
 
 }  // namespace
+
+}  // namespace dllviewqrptest

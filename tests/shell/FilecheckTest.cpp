@@ -12,6 +12,8 @@
 #include "shell/Filecheck.h"
 #include "support/TestEnvironment.h"
 
+namespace filechecktest {
+
 namespace {
 
 using zovtest::TTimeZoneScope;
@@ -80,3 +82,5 @@ TEST(Filecheck, BiasIsUtcMinusLocalTimeNow) {
 }
 
 }  // namespace
+
+}  // namespace filechecktest

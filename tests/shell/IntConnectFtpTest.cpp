@@ -11,6 +11,8 @@
 
 #include "shell/IntConnectKit.h"
 
+namespace intconnectftptest {
+
 namespace {
 
 using namespace intconnecttest;
@@ -275,3 +277,5 @@ TEST_F(StandInClient, CurlGetsTheServerProxyAndCredentialsInAQuotedConfigOnItsIn
 }
 
 }  // namespace
+
+}  // namespace intconnectftptest

@@ -8,6 +8,8 @@
 #include "platform/ProgramFolder.h"
 #include "shell/IntConnectKit.h"
 
+namespace intconnecttest {
+
 namespace {
 
 using namespace intconnecttest;
@@ -520,3 +522,5 @@ TEST_F(ConnectServerTest, TheControlsCarryTheirNamesAndTexts) {
 }
 
 }  // namespace
+
+}  // namespace intconnecttest

@@ -11,6 +11,8 @@
 #include "support/LogSecrets.h"
 
 namespace shelltest {
+namespace mainwformaccessleveltest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -209,4 +211,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TNoChangeCase>& info) { return info.param.name; });
 
 }  // namespace
+
+}  // namespace mainwformaccessleveltest
 }  // namespace shelltest

@@ -7,6 +7,8 @@
 #include "ChannelActionsKit.h"
 
 namespace shelltest {
+namespace mainwformchannelactionstest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -311,4 +313,6 @@ TEST_F(TChannelActionsTest, AChannelWithoutMetersRefusesTheMeterActionsQuietly) 
 }
 
 }  // namespace
+
+}  // namespace mainwformchannelactionstest
 }  // namespace shelltest

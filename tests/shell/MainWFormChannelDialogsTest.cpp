@@ -12,6 +12,8 @@
 #include "ChannelActionsKit.h"
 
 namespace shelltest {
+namespace mainwformchanneldialogstest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -199,4 +201,6 @@ TEST_F(TChannelActionsTest, TheChannelOfAMeterIsFoundThroughTheTree) {
 }
 
 }  // namespace
+
+}  // namespace mainwformchanneldialogstest
 }  // namespace shelltest

@@ -17,6 +17,8 @@
 #include "support/NoSleepClock.h"
 
 namespace shelltest {
+namespace mainwformdatafiletest {
+
 namespace {
 
 using settingstest::ReadBytes;
@@ -221,4 +223,6 @@ TEST_F(TDataFileActions, AMissingAddressAddsTheMeterAndADamagedFileLeavesTheOldD
 }
 
 }  // namespace
+
+}  // namespace mainwformdatafiletest
 }  // namespace shelltest

@@ -17,6 +17,8 @@
 #include "support/NoPauseClock.h"
 #include "support/WorkbookReader.h"
 
+namespace mainwformdaylightsavingtest {
+
 namespace {
 
 using zovemu::TEmuMatch;
@@ -198,3 +200,5 @@ TEST_F(TDaylightSaving, TheSessionsKeepThePasswordOutOfBothLogs) {
 }
 
 }  // namespace
+
+}  // namespace mainwformdaylightsavingtest

@@ -9,6 +9,8 @@
 #include "MainWFormLineKit.h"
 
 namespace shelltest {
+namespace mainwformexchangetest {
+
 namespace {
 
 constexpr int SlowAnswerMs = 60000;
@@ -108,4 +110,6 @@ TEST_F(TExchange, ClosingTheWindowClosesTheOpenChannel) {
 }
 
 }  // namespace
+
+}  // namespace mainwformexchangetest
 }  // namespace shelltest

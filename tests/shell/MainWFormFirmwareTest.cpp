@@ -20,6 +20,8 @@
 #include "support/NoSleepClock.h"
 
 namespace shelltest {
+namespace mainwformfirmwaretest {
+
 namespace {
 
 using zovemu::TEmuKey;
@@ -463,4 +465,6 @@ TEST_F(FirmwareSaveDeathTest, AFailedSaveWarnsLeavesTheOldFileAndShowsNoSuccess)
 }
 
 }  // namespace
+
+}  // namespace mainwformfirmwaretest
 }  // namespace shelltest

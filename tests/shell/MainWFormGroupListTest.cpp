@@ -5,6 +5,8 @@
 #include "MainWFormModesKit.h"
 
 namespace shelltest {
+namespace mainwformgrouplisttest {
+
 namespace {
 
 /// Channel COM 3 with meters 7 and 2, COM 1 with meter 5, COM 2 without meters.
@@ -160,4 +162,6 @@ TEST_F(TModesTest, InTheReprogrammingModeTwoSelectedMetersShowTheGroupPanelListi
 }
 
 }  // namespace
+
+}  // namespace mainwformgrouplisttest
 }  // namespace shelltest

@@ -12,6 +12,8 @@
 #include "platform/ConvertError.h"
 
 namespace shelltest {
+namespace mainwformimplementationtest {
+
 namespace {
 
 struct TRow {
@@ -249,4 +251,6 @@ INSTANTIATE_TEST_SUITE_P(Flags, TBadFlags,
                          ::testing::Values("1a", " 1", "1 ", "$1", "0x1", "1.0", "-", "99999999999"));
 
 }  // namespace
+
+}  // namespace mainwformimplementationtest
 }  // namespace shelltest

@@ -11,6 +11,8 @@
 #include "MainWFormKit.h"
 #include "shell/MemoryCardDialog.h"
 
+namespace mainwformmemorycardtest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -154,3 +156,5 @@ TEST_F(TMemoryCard, AVolumeWithoutASerialIsReportedAndNothingIsWritten) {
 }
 
 }  // namespace
+
+}  // namespace mainwformmemorycardtest

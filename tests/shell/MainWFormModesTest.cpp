@@ -15,6 +15,8 @@
 #include "MainWFormModesKit.h"
 
 namespace shelltest {
+namespace mainwformmodestest {
+
 namespace {
 
 enum class TMode { Technological, Reprogramming };
@@ -212,4 +214,6 @@ TEST(ServiceModeKeys, LinesSplitAtEveryBreakAndAFinalBreakAddsNoLine) {
 }
 
 }  // namespace
+
+}  // namespace mainwformmodestest
 }  // namespace shelltest

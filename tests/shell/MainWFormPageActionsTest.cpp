@@ -17,6 +17,8 @@
 #include "shell/BasalAboutFrm.h"
 
 namespace shelltest {
+namespace mainwformpageactionstest {
+
 namespace {
 
 /// Channel COM 3 with meters 7 and 2, COM 1 with meter 5, COM 2 without meters.
@@ -360,4 +362,6 @@ INSTANTIATE_TEST_SUITE_P(Ways, TExitWays,
                          ::testing::Values(TExit::AltX, TExit::MenuItem, TExit::Twin, TExit::CloseBox));
 
 }  // namespace
+
+}  // namespace mainwformpageactionstest
 }  // namespace shelltest

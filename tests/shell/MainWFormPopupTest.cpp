@@ -6,6 +6,8 @@
 #include "MainWFormLineKit.h"
 
 namespace shelltest {
+namespace mainwformpopuptest {
+
 namespace {
 
 struct TPopupCase {
@@ -137,4 +139,6 @@ TEST_F(TLinePopups, ChannelMenuCaptionFollowsTheChannelsState) {
 }
 
 }  // namespace
+
+}  // namespace mainwformpopuptest
 }  // namespace shelltest

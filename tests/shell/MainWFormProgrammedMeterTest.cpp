@@ -6,6 +6,8 @@
 #include "MainWFormKit.h"
 
 namespace shelltest {
+namespace mainwformprogrammedmetertest {
+
 namespace {
 
 struct TDeleteCase {
@@ -89,4 +91,6 @@ TEST_F(TProgrammedMeter, EachProcedureForgetsOnlyItsOwnMeter) {
 }
 
 }  // namespace
+
+}  // namespace mainwformprogrammedmetertest
 }  // namespace shelltest

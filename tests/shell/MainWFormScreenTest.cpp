@@ -16,6 +16,8 @@
 #include "support/TestEnvironment.h"
 #include "support/XcbEnvironment.h"
 
+namespace mainwformscreentest {
+
 namespace {
 
 /// The program under test: the build names it; otherwise it is where the build puts it beside the tests.
@@ -80,3 +82,5 @@ TEST(MainWFormScreen, ProgramUnderXvfbShowsTreePanelAndStatusBar) {
 }
 
 }  // namespace
+
+}  // namespace mainwformscreentest

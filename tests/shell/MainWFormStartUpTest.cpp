@@ -18,6 +18,8 @@
 #include "platform/ProgramFolder.h"
 
 namespace shelltest {
+namespace mainwformstartuptest {
+
 namespace {
 
 TEST_F(TMainFormTest, ConstructedWindowShowsNoDesignedStatusTexts) {
@@ -168,4 +170,6 @@ TEST_F(TMainFormTest, AnExceptionLeavingARunOpenEndsTheRunWhicheverGuardCaughtIt
 }
 
 }  // namespace
+
+}  // namespace mainwformstartuptest
 }  // namespace shelltest

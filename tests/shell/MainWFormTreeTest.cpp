@@ -6,6 +6,8 @@
 #include "MainWFormKit.h"
 
 namespace shelltest {
+namespace mainwformtreetest {
+
 namespace {
 
 const char* const MeterActions[] = {"actReadSoftwareCounter", "actCompareSoftwareCounter",
@@ -273,4 +275,6 @@ TEST_F(TMainFormTest, ChannelRootWithoutChannelsLeavesNoSelection) {
 }
 
 }  // namespace
+
+}  // namespace mainwformtreetest
 }  // namespace shelltest

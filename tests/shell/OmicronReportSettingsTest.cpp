@@ -6,6 +6,8 @@
 #include "shell/OmicronReportSettings.h"
 
 namespace settingstest {
+namespace omicronreportsettingstest {
+
 namespace {
 
 class OmicronReportSettings : public TSettingsWindowTest {
@@ -90,4 +92,6 @@ TEST_F(OmicronReportSettings, ValuesChangedWhileRunningAreWhatIsWrittenBack) {
 }
 
 }  // namespace
+
+}  // namespace omicronreportsettingstest
 }  // namespace settingstest

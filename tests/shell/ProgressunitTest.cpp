@@ -16,6 +16,8 @@
 #include "shell/Progressunit.h"
 #include "support/FormControl.h"
 
+namespace progressunittest {
+
 namespace {
 
 class TProgressFormTest : public ::testing::Test {
@@ -330,3 +332,5 @@ TEST_F(TProgressFormTest, TheEndOfARunActivatesTheOwnerFormButNeverShowsAHiddenO
 }
 
 }  // namespace
+
+}  // namespace progressunittest

@@ -10,6 +10,8 @@
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
 
+namespace propchunitlinetest {
+
 namespace {
 
 using propchtest::PumpUntil;
@@ -141,3 +143,5 @@ TEST_F(TPropChEthernetTest, AHiddenPanelStillFollowsButAClosedOneNoLonger) {
 }
 
 }  // namespace
+
+}  // namespace propchunitlinetest

@@ -19,6 +19,8 @@
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
 
+namespace propchunitquerytest {
+
 namespace {
 
 using propchtest::TPanelTest;
@@ -276,3 +278,5 @@ TEST_F(TQueryExcelTest, AFactoryNumberThatClimbsOutOfTheFolderStaysInIt) {
 }
 
 }  // namespace
+
+}  // namespace propchunitquerytest

@@ -11,6 +11,8 @@
 #include "shell/ConnectionParForm.h"
 #include "support/ModalDriver.h"
 
+namespace propchunittest {
+
 namespace {
 
 using propchtest::TPanelTest;
@@ -290,3 +292,5 @@ TEST_F(TChangePropertiesTest, ARefusedPortLeavesChannelAndPanelAsTheyWere) {
 }
 
 }  // namespace
+
+}  // namespace propchunittest

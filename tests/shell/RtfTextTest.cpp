@@ -10,6 +10,8 @@
 
 #include "shell/RtfText.h"
 
+namespace rtftexttest {
+
 namespace {
 
 struct TRtfCase {
@@ -102,3 +104,5 @@ TEST(RtfText, DeepNestingNeedsNoRecursion) {
 }
 
 }  // namespace
+
+}  // namespace rtftexttest

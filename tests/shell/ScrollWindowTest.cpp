@@ -15,6 +15,8 @@
 #include "shell/ScrollWindow.h"
 #include "support/ModalDriver.h"
 
+namespace scrollwindowtest {
+
 namespace {
 
 /// A panel designed at 600 by 400 with a button in its bottom right corner.
@@ -162,3 +164,5 @@ TEST(ScrollWindow, ShowModalReturnsHowTheFormWasLeftAndAsksBeforeClosingWithOk) 
 }
 
 }  // namespace
+
+}  // namespace scrollwindowtest

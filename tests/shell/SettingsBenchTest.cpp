@@ -15,6 +15,8 @@
 #include "shell/SettingsBench.h"
 #include "support/TestEnvironment.h"
 
+namespace settingsbenchtest {
+
 namespace {
 
 using settingstest::FileWith;
@@ -74,12 +76,17 @@ TCUManage* DeviceOfType(const TAllChannelsZovSc& channels, int type) {
 
 }  // namespace
 
+}  // namespace settingsbenchtest
+
+// At global scope beside the settings record, where gtest looks for its printer.
 static void PrintTo(const TBenchFormSettings& s, std::ostream* os) {
   *os << "{ports " << s.ComSpinEdit << "/" << s.ComCU7008 << ", speeds " << s.FSpeedCh_CU7006 << "/"
       << s.FSpeedCh_CU7008 << ", new " << s.FNewCU7006 << ", log " << s.CUDebugCheckBox << ", number '"
       << s.CUNumber.toStdString() << "', cert '" << s.CertNumber.toStdString() << "' " << s.BeginCertDate
       << ".." << s.EndCertDate << ", mode " << s.WorkMode << ", mask '" << s.TestMaskText.toStdString() << "'}";
 }
+
+namespace settingsbenchtest {
 
 TEST(SettingsBench, NoFileGivesBenchType0AndTheDefaultsAndTheCloseWritesThem) {
   TAllChannelsZovSc channels;
@@ -235,3 +242,5 @@ TEST(SettingsBench, WithoutATestListTheLoadedMaskIsWrittenBack) {
   EXPECT_EQ(bench.Settings.WorkMode, 0);
   EXPECT_EQ(SaveAll(bench).ReadString("CUManage", "StrMaskOp", {}), "101");
 }
+
+}  // namespace settingsbenchtest

@@ -11,6 +11,8 @@
 #include "support/LogSecrets.h"
 
 namespace settingstest {
+namespace settingschanneltreetest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -264,4 +266,6 @@ TEST_F(SettingsChannelLog, AChannelLoggingAtTheDefaultLevelKeepsTheSessionPasswo
 }
 
 }  // namespace
+
+}  // namespace settingschanneltreetest
 }  // namespace settingstest

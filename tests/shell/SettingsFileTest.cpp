@@ -18,6 +18,8 @@
 #include "shell/SettingsFile.h"
 
 namespace settingstest {
+namespace settingsfiletest {
+
 namespace {
 
 const QString Sec = QStringLiteral("Sec");
@@ -299,4 +301,6 @@ TEST_F(SettingsStore, AFailedWriteKeepsTheOldFileAndSaysWhy) {
 }
 
 }  // namespace
+
+}  // namespace settingsfiletest
 }  // namespace settingstest

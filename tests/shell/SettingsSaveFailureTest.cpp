@@ -13,6 +13,8 @@
 #include "support/PrintingPrompt.h"
 
 namespace settingstest {
+namespace settingssavefailuretest {
+
 namespace {
 
 using zovtest::Literal;
@@ -67,4 +69,6 @@ TEST_F(SettingsSaveFailureDeathTest, TheOldFileStaysAndTheWarningIsShown) {
 }
 
 }  // namespace
+
+}  // namespace settingssavefailuretest
 }  // namespace settingstest

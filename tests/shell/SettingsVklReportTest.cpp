@@ -13,6 +13,8 @@
 #include "shell/SettingsVklReport.h"
 #include "support/TestEnvironment.h"
 
+namespace settingsvklreporttest {
+
 namespace {
 
 using settingstest::FileWith;
@@ -88,10 +90,15 @@ TRepVklEditData Defaults() {
 
 }  // namespace
 
-// A failing comparison shows the record as the section it would write.
+}  // namespace settingsvklreporttest
+
+// A failing comparison shows the record as the section it would write. At global scope beside the
+// record, where gtest looks for its printer.
 static void PrintTo(const TRepVklEditData& record, std::ostream* os) {
-  *os << "\n" << DecodeWin1251(Saved(record).Bytes()).toStdString();
+  *os << "\n" << DecodeWin1251(settingsvklreporttest::Saved(record).Bytes()).toStdString();
 }
+
+namespace settingsvklreporttest {
 
 TEST(SettingsVklReport, NoSectionGivesTheDefaultsAndTheFirstCloseWritesAll81Keys) {
   const TRepVklEditData loaded = LoadedFrom(TSettingsFile::Fresh(QStringLiteral("missing.ini")));
@@ -351,3 +358,5 @@ TEST(SettingsVklReport, ThePartActsOnlyAtItsOwnSteps) {
   part.WriteSettings(TSettingsWriteStep::VklReport, written);
   EXPECT_EQ(written.SectionKeys(Section).size(), SectionKeyNames().size());
 }
+
+}  // namespace settingsvklreporttest

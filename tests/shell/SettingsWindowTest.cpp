@@ -11,6 +11,8 @@
 #include "platform/DateTime.h"
 
 namespace settingstest {
+namespace settingswindowtest {
+
 namespace {
 
 QString Fixture(const QString& name) {
@@ -425,4 +427,6 @@ TEST_F(SettingsWindow, AFileThatCannotBeReadStopsTheStartAndIsNeverReplaced) {
 }
 
 }  // namespace
+
+}  // namespace settingswindowtest
 }  // namespace settingstest

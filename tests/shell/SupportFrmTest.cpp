@@ -15,6 +15,8 @@
 #include "shell/SupportFrm.h"
 #include "support/TestEnvironment.h"
 
+namespace supportfrmtest {
+
 namespace {
 
 QByteArray Fixture(const char* name) {
@@ -118,3 +120,5 @@ TEST(SupportFrm, FolderOfFileDropsTheNameAndTheTrailingSeparator) {
 }
 
 }  // namespace
+
+}  // namespace supportfrmtest

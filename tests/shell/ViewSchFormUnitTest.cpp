@@ -11,14 +11,13 @@
 
 #include "shell/DialogsKit.h"
 #include "shell/ViewSchFormUnit.h"
+#include "support/FormControl.h"
+
+namespace viewschformunittest {
 
 namespace {
 
-QStringList Items(const QComboBox& box) {
-  QStringList items;
-  for (int i = 0; i < box.count(); ++i) items << box.itemText(i);
-  return items;
-}
+using zovtest::ComboItems;
 
 TEST(ViewSchFormUnit, OffersTheSevenSizesWith512Chosen) {
   TViewSchForm form;
@@ -26,7 +25,7 @@ TEST(ViewSchFormUnit, OffersTheSevenSizesWith512Chosen) {
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Выбор размера блока для передачи"));
   auto* box = form.findChild<QComboBox*>(QStringLiteral("SendBlockComboBox"));
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(Items(*box), QStringList({"16", "32", "64", "128", "256", "512", "1024"}));
+  EXPECT_EQ(ComboItems(*box), QStringList({"16", "32", "64", "128", "256", "512", "1024"}));
   EXPECT_EQ(box->currentIndex(), 5);
   EXPECT_EQ(form.SelectedBlockSize(), 512);
   // No free text: the size read is always one of the list.
@@ -103,3 +102,5 @@ TEST(ViewSchFormUnit, ShowBlockSizeDecidesWhetherLabelAndListShow) {
 }
 
 }  // namespace
+
+}  // namespace viewschformunittest

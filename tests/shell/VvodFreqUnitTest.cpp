@@ -15,6 +15,8 @@
 #include "shell/VvodFreqUnit.h"
 #include "support/PromptDouble.h"
 
+namespace vvodfrequnittest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -134,3 +136,5 @@ TEST_F(VvodFreqUnitTest, EveryOtherCloseIsImmediateAndKeepsTheValue) {
 }
 
 }  // namespace
+
+}  // namespace vvodfrequnittest
