@@ -18,14 +18,17 @@
 #include "panels/EventArhUnitKit.h"
 #include "panels/PanelKit.h"
 #include "shell/Progressunit.h"
+#include "support/EmuRequestKeys.h"
+
+namespace analizlinetest {
 
 namespace {
 
 using zovemu::TEmuKey;
 using zovemu::TEmuReply;
 
-const TEmuKey OpenKey{7, 1, 6};
-const TEmuKey CloseKey{7, 1, 7};
+using zovemu::CloseSessionKey;
+using zovemu::OpenSessionKey;
 const TEmuKey ValuesKey{1, 27, 1};
 
 class AnalizLine : public paneltest::TPanelLine {
@@ -79,7 +82,7 @@ std::vector<QPointF> Line(int cycles, double first, double step) {
 
 TEST_F(AnalizLine, ACountOfZeroOpensTheSessionAndReadsNothing) {
   Run(0, 100);
-  EXPECT_EQ(Keys(), std::vector<TEmuKey>{OpenKey});
+  EXPECT_EQ(Keys(), std::vector<TEmuKey>{OpenSessionKey});
   EXPECT_TRUE(prompt_.Records().empty());
   EXPECT_TRUE(RunEnded());
   EXPECT_TRUE(Points().empty());
@@ -88,8 +91,8 @@ TEST_F(AnalizLine, ACountOfZeroOpensTheSessionAndReadsNothing) {
 TEST_F(AnalizLine, CyclesWithAPauseDrawTheChosenQuantityAsTheMeterGaveIt) {
   Run(5, 100);
   EXPECT_EQ(CountOf(ValuesKey), 5);
-  EXPECT_EQ(Keys().front(), OpenKey);
-  EXPECT_EQ(CountOf(CloseKey), 0);
+  EXPECT_EQ(Keys().front(), OpenSessionKey);
+  EXPECT_EQ(CountOf(CloseSessionKey), 0);
   EXPECT_TRUE(prompt_.Records().empty());
   EXPECT_TRUE(RunEnded());
   EXPECT_EQ(progress_.Caption(), QStringLiteral("Идёт опрос счетчика"));
@@ -134,7 +137,7 @@ TEST_F(AnalizLine, AFailureInTheLastCycleIsShownAndACancelNot) {
   EXPECT_FALSE(TakeWarning().isEmpty());
   EXPECT_EQ(CountOf(ValuesKey), 3);
   EXPECT_EQ(Points(), Line(2, 221, 1));
-  EXPECT_EQ(CountOf(CloseKey), 0);
+  EXPECT_EQ(CountOf(CloseSessionKey), 0);
   EXPECT_TRUE(RunEnded());
   emu_.ClearRules();
   emu_.ClearRequests();
@@ -158,7 +161,7 @@ TEST_F(AnalizLine, ACancelInThePauseEndsTheRunAtOnceWithNoBox) {
   EXPECT_TRUE(pressed);
   EXPECT_TRUE(prompt_.Records().empty());
   EXPECT_EQ(CountOf(ValuesKey), 1);
-  EXPECT_EQ(CountOf(CloseKey), 0);
+  EXPECT_EQ(CountOf(CloseSessionKey), 0);
   EXPECT_TRUE(RunEnded());
   EXPECT_EQ(Points(), Line(1, 221, 1));
 }
@@ -211,3 +214,5 @@ TEST_F(AnalizLine, DuringARunTheDialogIsLockedAndTheProgressWindowSitsAtTheMainW
 }
 
 }  // namespace
+
+}  // namespace analizlinetest

@@ -19,15 +19,14 @@
 #include "platform/NumberText.h"
 #include "platform/Prepstrfloatunit.h"
 #include "support/DialogTest.h"
+#include "support/FormControl.h"
 #include "support/PromptDouble.h"
+
+namespace commanddialogstest {
 
 namespace {
 
-QStringList Items(const QComboBox& box) {
-  QStringList items;
-  for (int i = 0; i < box.count(); ++i) items << box.itemText(i);
-  return items;
-}
+using zovtest::ComboItems;
 
 class PasswordDialog : public zovtest::TDialogTest<TPasswordsChangeForm> {};
 
@@ -128,8 +127,8 @@ TEST_F(TuDialog, TheListsFollowTheModeAndTheObjectAndTheTimesCarryOver) {
     int firstIndex = -1, commandIndex = -1;
     bool timesShown = false;
     Show(c.object, c.objectName, [&] {
-      first = Items(*form_.NomTUComboBox);
-      commands = Items(*form_.TypeCmdComboBox);
+      first = ComboItems(*form_.NomTUComboBox);
+      commands = ComboItems(*form_.TypeCmdComboBox);
       firstIndex = form_.NomTUComboBox->currentIndex();
       commandIndex = form_.TypeCmdComboBox->currentIndex();
       timesShown = form_.TimeTUCSE->isVisible() && form_.TimeAfterTUCheckBox->isVisible();
@@ -280,3 +279,5 @@ TEST(AdeRegisters, TypedNumbersBecomeTheirBitsOrAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace commanddialogstest

@@ -11,8 +11,11 @@
 #include "panels/EnergyUnitKit.h"
 #include "panels/PanelKit.h"
 #include "protocol/DeviceCatalogueTables.h"
+#include "support/EmuRequestKeys.h"
 #include "support/LevelDialogDouble.h"
 #include "support/MeterEmulatorEnergyModel.h"
+
+namespace energyunitlinetest {
 
 namespace {
 
@@ -31,8 +34,8 @@ const TEmuKey LossMonthKey{14, 1, 7};
 const TEmuKey LossClearKey{14, 1, 8};
 const TEmuKey LossPowerKey{14, 1, 11};
 const TEmuKey LossDaysKey{14, 1, 12};
-const TEmuKey OpenKey{7, 1, 6};
-const TEmuKey CloseKey{7, 1, 7};
+using zovemu::CloseSessionKey;
+using zovemu::OpenSessionKey;
 
 /// The register the emulated meter keeps for period `period` (0..36) of the sum of tariffs.
 std::array<std::uint32_t, 4> Register(int period) {
@@ -93,7 +96,7 @@ TEST_F(EnergyUnitLine, AQueryFillsThePeriodsAsTheMeterKeepsThemAndTheOptionsAskN
   EXPECT_TRUE(RunEnded());
   EXPECT_EQ(progress_.Caption(), QStringLiteral("Запрос энергии за интервалы"));
   EXPECT_TRUE(ui_.lastTime->text().startsWith(QStringLiteral("Опрос данных произведен : ")));
-  EXPECT_EQ(Keys().back(), CloseKey);
+  EXPECT_EQ(Keys().back(), CloseSessionKey);
   const std::size_t sent = emu_.RequestCount();
   // Shown in pulses, every row equals the meter's register.
   ui_.pulses->setChecked(true);
@@ -143,7 +146,7 @@ TEST_F(EnergyUnitLine, AFailedQueryIsShownUnderItsCaptionAndACancelledOneNotAtAl
       EXPECT_EQ(ui_.lastTime->text(), QStringLiteral("Данные не опрашивались"));
     }
     // A failed read leaves the session to the meter's time-out.
-    EXPECT_NE(Keys().back(), CloseKey);
+    EXPECT_NE(Keys().back(), CloseSessionKey);
     emu_.SetObserver({});
     emu_.ClearRules();
   }
@@ -288,7 +291,7 @@ TEST_F(EnergyUnitLine, TheResetsAskRaiseTheLevelAndSayHowTheMeterAnswered) {
       EXPECT_EQ(last.caption + QLatin1Char('|') + last.text, c.shown);
     else
       EXPECT_FALSE(last.text.contains(QStringLiteral("удалены")));
-    EXPECT_EQ(Keys().back(), CloseKey);
+    EXPECT_EQ(Keys().back(), CloseSessionKey);
   }
   EXPECT_EQ(Meter(0).AccessLevel, 1);
   EXPECT_EQ(levelDialog_.Shows(), 1);
@@ -377,7 +380,7 @@ TEST_F(EnergyUnitDays, AMeterWithoutDayRecordsGoesOnFromTheLoadProfile) {
   ui_.Click("QEnergDaysButton");
   EXPECT_TRUE(prompt_.Records().empty());
   ExpectDayStarts();
-  EXPECT_EQ(Keys().back(), CloseKey);
+  EXPECT_EQ(Keys().back(), CloseSessionKey);
 }
 
 TEST_F(EnergyUnitDays, ACancelDuringTheStoredDaysStartsNoFallback) {
@@ -435,7 +438,7 @@ TEST_F(EnergyUnitLine, TheExcelReportsRereadUnticksQueryAllAndAsksThePeriodsOnly
   EXPECT_FALSE(ui_.all->isChecked());
   EXPECT_TRUE(prompt_.Records().empty());
   for (const TEmuKey& key : Keys())
-    EXPECT_TRUE(key == PeriodKey || key == MonthKey || key == OpenKey || key == CloseKey);
+    EXPECT_TRUE(key == PeriodKey || key == MonthKey || key == OpenSessionKey || key == CloseSessionKey);
   EXPECT_NE(Meter(0).EnergyReadTime[8], 0);
   emu_.ClearRequests();
   RegisterEnergyReread({});
@@ -444,3 +447,5 @@ TEST_F(EnergyUnitLine, TheExcelReportsRereadUnticksQueryAllAndAsksThePeriodsOnly
 }
 
 }  // namespace
+
+}  // namespace energyunitlinetest

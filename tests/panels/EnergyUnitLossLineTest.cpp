@@ -16,6 +16,8 @@
 #include "platform/NumberText.h"
 #include "support/MeterEmulatorSetupState.h"
 
+namespace energyunitlosslinetest {
+
 namespace {
 
 using namespace energypanel;
@@ -302,3 +304,5 @@ TEST_F(EnergyUnitLoss, TheCalculatorsResultGoesIntoTheTabAndOnlyRecordedWritesRe
 }
 
 }  // namespace
+
+}  // namespace energyunitlosslinetest

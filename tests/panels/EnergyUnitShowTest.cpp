@@ -15,6 +15,8 @@
 #include "platform/DateTime.h"
 #include "platform/NumberText.h"
 
+namespace energyunitshowtest {
+
 namespace {
 
 using namespace energypanel;
@@ -383,3 +385,5 @@ TEST_F(EnergyUnitShow, TheExcelButtonRefusesBeforeTheParametersWereRead) {
 }
 
 }  // namespace
+
+}  // namespace energyunitshowtest

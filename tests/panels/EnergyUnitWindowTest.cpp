@@ -16,6 +16,8 @@
 #include "platform/DateTime.h"
 #include "support/XvfbChild.h"
 
+namespace energyunitwindowtest {
+
 namespace {
 
 using namespace energypanel;
@@ -79,3 +81,5 @@ TEST(EnergyUnitWindow, ThePanelWithAFilledGridIsDrawnInARealWindow) {
 }
 
 }  // namespace
+
+}  // namespace energyunitwindowtest

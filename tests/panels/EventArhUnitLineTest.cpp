@@ -10,6 +10,9 @@
 #include "panels/PanelKit.h"
 #include "platform/ApplicationTitle.h"
 #include "protocol/DeviceCatalogueTables.h"
+#include "support/EmuRequestKeys.h"
+
+namespace eventarhunitlinetest {
 
 namespace {
 
@@ -18,8 +21,8 @@ using paneltest::Match;
 using zovemu::TEmuKey;
 using zovemu::TEmuReply;
 
-const TEmuKey OpenKey{7, 1, 6};
-const TEmuKey CloseKey{7, 1, 7};
+using zovemu::CloseSessionKey;
+using zovemu::OpenSessionKey;
 constexpr std::uint8_t ClassEvents = 3;
 constexpr std::uint8_t ByIndexOp = 10;
 const QString QueryCaption = QStringLiteral("Запрос журнала событий");
@@ -85,7 +88,7 @@ class EventArhUnitLine : public paneltest::TPanelLine {
 
 TEST_F(EventArhUnitLine, NothingTickedOpensAndClosesTheSessionAndReadsNoJournal) {
   ui_.Click("QEventButton");
-  EXPECT_EQ(Keys(), (std::vector<TEmuKey>{OpenKey, CloseKey}));
+  EXPECT_EQ(Keys(), (std::vector<TEmuKey>{OpenSessionKey, CloseSessionKey}));
   EXPECT_TRUE(prompt_.Records().empty());
   EXPECT_TRUE(RunEnded());
   EXPECT_EQ(progress_.Caption(), QStringLiteral("Обмен со счетчиком"));
@@ -99,7 +102,7 @@ TEST_F(EventArhUnitLine, ATickedJournalIsReadAndTheHighlightedUntickedOneKeepsIt
   ui_.Tick(TwoStampRow);
   ui_.Click("QEventButton");
   EXPECT_TRUE(prompt_.Records().empty());
-  EXPECT_EQ(Keys().back(), CloseKey);
+  EXPECT_EQ(Keys().back(), CloseSessionKey);
   EXPECT_EQ(Meter(0).Journals[TuCommandRow], kept);
   EXPECT_EQ(JournalRequests(TuCommandRow), 0);
   EXPECT_EQ(Meter(0).Journals[TwoStampRow].size(), 4u);
@@ -132,7 +135,7 @@ TEST_F(EventArhUnitLine, AJournalTheFamilyLacksStaysInTheListAndIsReportedInTheB
   EXPECT_EQ(ui_.count->text(), QStringLiteral("0"));
   EXPECT_EQ(Meter(0).Journals[TwoStampRow].size(), 2u);
   // No close after a failed read.
-  EXPECT_NE(Keys().back(), CloseKey);
+  EXPECT_NE(Keys().back(), CloseSessionKey);
   EXPECT_TRUE(RunEnded());
 }
 
@@ -159,7 +162,7 @@ TEST_F(EventArhUnitLine, VolumeAndStateAreThoseOfTheHighlightedJournal) {
   ExpectBox();
   ui_.Click("Button1");
   EXPECT_EQ(TakeBoxes(), QStringList{Plain(QStringLiteral("Объем архива 777\r\nЧисло записей 7"))});
-  EXPECT_EQ(Keys().back(), CloseKey);
+  EXPECT_EQ(Keys().back(), CloseSessionKey);
   EXPECT_EQ(progress_.Text(), QStringLiteral("Запрос объема архива : ") + EventJournalDescs[6].Name);
   ExpectBox();
   ui_.Click("Button2");
@@ -183,7 +186,7 @@ TEST_F(EventArhUnitLine, AFailedServiceQueryIsShownAsInformationAlsoAfterACancel
     EXPECT_EQ(boxes[0].icon, TPromptIcon::Information);
     EXPECT_EQ(boxes[0].caption, QueryCaption);
     EXPECT_EQ(boxes[0].text.contains(OperationCancelledText), cancel);
-    EXPECT_NE(Keys().back(), CloseKey);
+    EXPECT_NE(Keys().back(), CloseSessionKey);
     EXPECT_TRUE(RunEnded());
     emu_.SetObserver({});
     emu_.ClearRules();
@@ -216,7 +219,7 @@ TEST_F(EventArhUnitLine, TheStatesOfAllJournalsTakeASecondBoxAfterTheTwentyFifth
     if (boxCount == 2) {
       EXPECT_EQ(boxes[1].count(QStringLiteral("  Индекс текущей записи : ")), c.secondBoxEntries);
     }
-    EXPECT_EQ(Keys().back(), CloseKey);
+    EXPECT_EQ(Keys().back(), CloseSessionKey);
     emu_.ClearRules();
   }
 }
@@ -254,7 +257,7 @@ TEST_F(EventArhUnitLine, ByIndexReadsTheEnteredRecordsFromTheOfferedStart) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].frame.data, c.sent);
     EXPECT_EQ(Meter(0).Journals[TwoStampRow].size(), static_cast<std::size_t>(c.sent[2]));
-    EXPECT_EQ(Keys().back(), CloseKey);
+    EXPECT_EQ(Keys().back(), CloseSessionKey);
     EXPECT_EQ(ui_.count->text(), QString::number(c.sent[2]));
     EXPECT_TRUE(RunEnded());
   }
@@ -299,7 +302,7 @@ TEST_F(EventArhUnitLine, ByIndexEntriesThatDoNotFitTheirFieldOrAreCancelledSendN
                 QueryCaption + QStringLiteral("|Недопустимое значение: ") + c.refused);
     }
     EXPECT_TRUE(ByIndexRequests().empty());
-    EXPECT_EQ(Keys().back(), CloseKey);
+    EXPECT_EQ(Keys().back(), CloseSessionKey);
     EXPECT_EQ(Meter(0).Journals[TwoStampRow], kept);
     EXPECT_TRUE(RunEnded());
   }
@@ -324,8 +327,10 @@ TEST_F(EventArhUnitLine, ByIndexOnAnEmptyJournalShowsTheStateAndNoEntryBox) {
     EXPECT_EQ(TakeBoxes(), expected);
     EXPECT_EQ(Meter(0).Journals[TwoStampRow], c.stored);
     EXPECT_TRUE(ByIndexRequests().empty());
-    EXPECT_EQ(Keys().back(), CloseKey);
+    EXPECT_EQ(Keys().back(), CloseSessionKey);
   }
 }
 
 }  // namespace
+
+}  // namespace eventarhunitlinetest

@@ -8,6 +8,8 @@
 #include "panels/PanelKit.h"
 #include "protocol/DeviceCatalogueTables.h"
 
+namespace eventarhunitshowtest {
+
 namespace {
 
 using namespace eventpanel;
@@ -137,3 +139,5 @@ TEST_F(EventArhUnitShow, TheExcelProtocolOfAMeterNeverReadSaysSoAndWritesNothing
 }
 
 }  // namespace
+
+}  // namespace eventarhunitshowtest

@@ -22,6 +22,8 @@
 #include "panels/PanelKit.h"
 #include "support/XvfbChild.h"
 
+namespace eventarhunitwindowtest {
+
 namespace {
 
 using namespace eventpanel;
@@ -129,3 +131,5 @@ TEST(EventArhUnitWindow, TheJournalAndTheMonitoringChartAreDrawnInRealWindows) {
 }
 
 }  // namespace
+
+}  // namespace eventarhunitwindowtest

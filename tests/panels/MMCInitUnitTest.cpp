@@ -10,6 +10,8 @@
 #include "panels/MMCInitUnit.h"
 #include "support/PromptDouble.h"
 
+namespace mmcinitunittest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -53,3 +55,5 @@ TEST(MMCInitForm, EntriesAreCheckedAndKeptInOrderWithPasswordsMasked) {
 }
 
 }  // namespace
+
+}  // namespace mmcinitunittest

@@ -11,6 +11,8 @@
 #include "panels/MaskForm.h"
 #include "support/ModalHand.h"
 
+namespace maskformtest {
+
 namespace {
 
 const QString AllOnes = QStringLiteral("1111 1111  1111 1111  1111 1111  1111 1111  1111 1111");
@@ -107,3 +109,5 @@ TEST(MaskForm, TheFirstShowingIsAllOnesAndACancelKeepsTheTextsForTheNext) {
 }
 
 }  // namespace
+
+}  // namespace maskformtest

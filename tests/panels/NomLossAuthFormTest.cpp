@@ -21,6 +21,8 @@
 #include "platform/Win1251.h"
 #include "support/TestEnvironment.h"
 
+namespace nomlossauthformtest {
+
 namespace {
 
 class NomLossForm : public modeltest::TChannelLine {
@@ -235,3 +237,5 @@ TEST_F(NomLossForm, TheShippedSampleFillsTheList) {
 }
 
 }  // namespace
+
+}  // namespace nomlossauthformtest

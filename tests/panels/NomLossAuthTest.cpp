@@ -11,6 +11,8 @@
 #include "platform/NumberText.h"
 #include "platform/Win1251.h"
 
+namespace nomlossauthtest {
+
 namespace {
 
 TNomLossColumn Example() {
@@ -186,3 +188,5 @@ TEST(TransformerBase, TheShippedSampleIsWindows1251AndEveryRowIsValid) {
 }
 
 }  // namespace
+
+}  // namespace nomlossauthtest

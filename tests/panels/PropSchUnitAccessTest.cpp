@@ -13,6 +13,8 @@
 #include "protocol/DeviceCatalogueTables.h"
 #include "support/LogSecrets.h"
 
+namespace propschunitaccesstest {
+
 namespace {
 
 using paneltest::CloseKey;
@@ -148,3 +150,5 @@ TEST_F(PropSchAccessLogged, NeitherPasswordReachesTheLogs) {
 }
 
 }  // namespace
+
+}  // namespace propschunitaccesstest

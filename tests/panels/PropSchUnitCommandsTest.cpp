@@ -10,6 +10,8 @@
 #include "panels/MeterParameterDialog.h"
 #include "panels/PropSchCommandKit.h"
 
+namespace propschunitcommandstest {
+
 namespace {
 
 using namespace propschtest;
@@ -196,3 +198,5 @@ TEST_F(PropSchCommands, TheServiceButtonHandsTheDialogTheChannelList) {
 }
 
 }  // namespace
+
+}  // namespace propschunitcommandstest

@@ -13,6 +13,8 @@
 
 #include "panels/PropSchCommandKit.h"
 
+namespace propschunitdisplaytest {
+
 namespace {
 
 using namespace propschtest;
@@ -192,3 +194,5 @@ TEST_F(PropSchDisplay, AFailedWriteStopsTheRoadWithTheSessionOpen) {
 }
 
 }  // namespace
+
+}  // namespace propschunitdisplaytest

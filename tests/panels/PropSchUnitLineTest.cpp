@@ -14,6 +14,9 @@
 #include "panels/PanelKit.h"
 #include "panels/PropSchUnit.h"
 #include "protocol/DeviceCatalogueTables.h"
+#include "support/EmuRequestKeys.h"
+
+namespace propschunitlinetest {
 
 namespace {
 
@@ -22,8 +25,8 @@ using zovemu::TEmuMatch;
 using zovemu::TEmuReply;
 using paneltest::Match;
 
-const TEmuKey OpenKey{7, 1, 6};
-const TEmuKey CloseKey{7, 1, 7};
+using zovemu::CloseSessionKey;
+using zovemu::OpenSessionKey;
 const TEmuKey TrapApiKey{6, 2, 1};
 const TEmuKey TrapInfoKey{6, 2, 2};
 
@@ -72,9 +75,9 @@ TEST_F(PropSchLine, AQueryFillsThePanelInOneSession) {
   EXPECT_EQ(progress_.Caption(), QStringLiteral("Подождите идёт опрос счетчика"));
   const auto keys = Keys();
   ASSERT_FALSE(keys.empty());
-  EXPECT_EQ(keys.front(), OpenKey);
-  EXPECT_EQ(keys.back(), CloseKey);
-  EXPECT_EQ(CountOf(OpenKey), 1);
+  EXPECT_EQ(keys.front(), OpenSessionKey);
+  EXPECT_EQ(keys.back(), CloseSessionKey);
+  EXPECT_EQ(CountOf(OpenSessionKey), 1);
   EXPECT_EQ(CountOf(TrapApiKey), 0);
   EXPECT_EQ(Text("SerNumEdit"), QStringLiteral("0123456789"));
   EXPECT_NE(Text("VerPoLabel"), QStringLiteral("Неизвестно"));
@@ -92,16 +95,10 @@ TEST_F(PropSchLine, FailuresShowTheirBoxesAndACancelNone) {
     bool refreshed;
   };
   const TCase cases[] = {
-      {"session refused",
-       [this] { emu_.AddRule(Match(OpenKey), {TEmuReply::Answer(3)}); },
-       1,
-       QStringLiteral("Открытие сеанса обмена"),
-       false},
-      {"fatal read code",
-       [this] { emu_.AddRule(ParameterRead(), {TEmuReply::Answer(2)}); },
-       2,
-       QStringLiteral("Запрос параметров счетчика"),
-       true},
+      {"session refused", [this] { emu_.AddRule(Match(OpenSessionKey), {TEmuReply::Answer(3)}); }, 1,
+       QStringLiteral("Открытие сеанса обмена"), false},
+      {"fatal read code", [this] { emu_.AddRule(ParameterRead(), {TEmuReply::Answer(2)}); }, 2,
+       QStringLiteral("Запрос параметров счетчика"), true},
       // The read names its cancelled request in a box of its own; the panel adds none.
       {"cancel", [this] { CancelAt(ParameterRead()); }, 1, QString(), true},
   };
@@ -125,7 +122,7 @@ TEST_F(PropSchLine, FailuresShowTheirBoxesAndACancelNone) {
       EXPECT_EQ(boxes.back().icon, TPromptIcon::Warning);
     }
     // A failed read leaves the session to the meter's time-out.
-    EXPECT_EQ(CountOf(CloseKey), 0);
+    EXPECT_EQ(CountOf(CloseSessionKey), 0);
     EXPECT_EQ(Text("NameTochEdit"), c.refreshed ? QStringLiteral("Неизвестно") : QStringLiteral("drawn before"));
     EXPECT_FALSE(panel_.SetPrmButton->isEnabled());
     emu_.SetObserver({});
@@ -152,7 +149,7 @@ TEST_F(PropSchLine, AFamily7QueryInTheReprogrammingModeReadsTheTrapJournalInform
     EXPECT_TRUE(RunEnded());
     EXPECT_EQ(CountOf(TrapApiKey), 1);
     EXPECT_EQ(CountOf(TrapInfoKey), 1);
-    EXPECT_EQ(Keys().back(), CloseKey);
+    EXPECT_EQ(Keys().back(), CloseSessionKey);
     EXPECT_EQ(Meter()->trapJournalInfo[1], c.records);
     EXPECT_EQ(Meter()->trapJournalInfo[6], c.records > 0 ? 40 : 0);
     EXPECT_TRUE(panel_.trapBtn->isVisible());
@@ -206,7 +203,7 @@ TEST_F(PropSchLine, ATrapJournalTheProgramCannotReadIsSaidAndTheStoredBlockKept)
     }
     EXPECT_EQ(CountOf(TrapInfoKey), c.infoRequests);
     // The session still closes, and the block is the one read before.
-    EXPECT_EQ(Keys().back(), CloseKey);
+    EXPECT_EQ(Keys().back(), CloseSessionKey);
     EXPECT_TRUE(RunEnded());
     for (const std::uint8_t byte : Meter()->trapJournalInfo) EXPECT_EQ(byte, 7);
     emu_.ClearRules();
@@ -215,3 +212,5 @@ TEST_F(PropSchLine, ATrapJournalTheProgramCannotReadIsSaidAndTheStoredBlockKept)
 }
 
 }  // namespace
+
+}  // namespace propschunitlinetest

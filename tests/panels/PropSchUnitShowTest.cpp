@@ -22,6 +22,8 @@
 #include "shell/NotBuiltYet.h"
 #include "protocol/DeviceCatalogueTables.h"
 
+namespace propschunitshowtest {
+
 namespace {
 
 constexpr TDateTime ReadTime = 45000.5;
@@ -370,3 +372,5 @@ TEST(StreamTuActionText, WritesTheWordOfTheOperationOrNothing) {
 }
 
 }  // namespace
+
+}  // namespace propschunitshowtest

@@ -14,6 +14,8 @@
 #include "driver/TelecontrolRecords.h"
 #include "panels/PropSchCommandKit.h"
 
+namespace propschunittelecontroltest {
+
 namespace {
 
 using namespace propschtest;
@@ -247,3 +249,5 @@ TEST_F(PropSchTelecontrol, EachAnswerGetsItsBoxAndTheTsStateOnlyWhenTheMeterCarr
 }
 
 }  // namespace
+
+}  // namespace propschunittelecontroltest

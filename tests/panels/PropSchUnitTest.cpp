@@ -15,6 +15,8 @@
 #include "protocol/DeviceCatalogueTables.h"
 #include "shell/AddSchByAdrUnit.h"
 
+namespace propschunittest {
+
 namespace {
 
 class PropSchUnitTest : public modeltest::TChannelListTest {
@@ -124,3 +126,5 @@ TEST_F(PropSchUnitTest, TheAccessLevelTextAndTheServiceButtonFollowTheMeterAndTh
 }
 
 }  // namespace
+
+}  // namespace propschunittest

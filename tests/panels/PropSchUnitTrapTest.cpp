@@ -10,6 +10,8 @@
 
 #include "panels/PropSchCommandKit.h"
 
+namespace propschunittraptest {
+
 namespace {
 
 using namespace propschtest;
@@ -171,3 +173,5 @@ TEST_F(PropSchTrap, TheViewsClearEmptiesTheJournalAndAFailedClearSaysSo) {
 }
 
 }  // namespace
+
+}  // namespace propschunittraptest

@@ -20,6 +20,8 @@
 #include "panels/PropSchUnit.h"
 #include "support/XvfbChild.h"
 
+namespace propschunitwindowtest {
+
 namespace {
 
 /// The folder the child writes its pictures to; set by the parent only.
@@ -153,3 +155,5 @@ TEST(PropSchUnitWindow, TheTsGridShowsTheReadMetersInputsInARealWindow) {
 }
 
 }  // namespace
+
+}  // namespace propschunitwindowtest

@@ -20,6 +20,8 @@
 #include "platform/Win1251.h"
 #include "support/ModalHand.h"
 
+namespace smsconfiglinetest {
+
 namespace {
 
 using zovemu::TEmuCommBytes;
@@ -474,3 +476,5 @@ TEST_F(SMSConfigLine, ThePropertiesPanelOpensTheEditorForEachUse) {
 }
 
 }  // namespace
+
+}  // namespace smsconfiglinetest

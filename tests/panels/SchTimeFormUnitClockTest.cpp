@@ -31,6 +31,8 @@
 #include "support/LevelDialogDouble.h"
 #include "support/ModalHand.h"
 
+namespace schtimeformunitclocktest {
+
 namespace {
 
 using zovemu::TEmuMatch;
@@ -483,3 +485,5 @@ TEST_F(SchTimeClock, AFamily7MeterWaitsAfterTheClockWhileEventsRun) {
 }
 
 }  // namespace
+
+}  // namespace schtimeformunitclocktest

@@ -18,6 +18,8 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 
+namespace schtimeformunittest {
+
 namespace {
 
 const QString Unknown = QStringLiteral("Неизвестно");
@@ -267,3 +269,5 @@ TEST_F(SchTimeLine, FailedQueriesSayWhyExceptACancel) {
 }
 
 }  // namespace
+
+}  // namespace schtimeformunittest

@@ -11,6 +11,8 @@
 
 #include "panels/PropSchCommandKit.h"
 
+namespace serviceunittest {
+
 namespace {
 
 using paneltest::CloseKey;
@@ -112,3 +114,5 @@ TEST_F(ServiceLine, TheLogIsKeptFromOneOpeningToTheNext) {
 }
 
 }  // namespace
+
+}  // namespace serviceunittest

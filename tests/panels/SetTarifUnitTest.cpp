@@ -15,6 +15,8 @@
 #include "support/DialogTest.h"
 #include "support/FormControl.h"
 
+namespace settarifunittest {
+
 namespace {
 
 using zovtest::Control;
@@ -151,3 +153,5 @@ TEST_F(SetTarifUnitTest, CancelClosesWithoutAnyCheck) {
 }
 
 }  // namespace
+
+}  // namespace settarifunittest

@@ -25,6 +25,8 @@
 #include "platform/DateTime.h"
 #include "support/ModalHand.h"
 
+namespace settimeunittest {
+
 namespace {
 
 const QString Spring = QStringLiteral(
@@ -354,3 +356,5 @@ TEST_F(SetTimePresets, AZoneBetweenHoursTakesTheHourTowardUtcAndOneBeyondTheTabl
 }
 
 }  // namespace
+
+}  // namespace settimeunittest

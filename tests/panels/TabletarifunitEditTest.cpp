@@ -23,6 +23,8 @@
 #include "platform/DateTime.h"
 #include "support/ModalHand.h"
 
+namespace tabletarifunitedittest {
+
 namespace {
 
 using namespace tarifftest;
@@ -275,3 +277,5 @@ TEST_F(TariffFileLine, AMalformedFileLeavesTheTableAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace tabletarifunitedittest

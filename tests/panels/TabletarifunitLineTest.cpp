@@ -17,6 +17,8 @@
 
 #include "TabletarifunitKit.h"
 
+namespace tabletarifunitlinetest {
+
 namespace {
 
 using namespace tarifftest;
@@ -239,3 +241,5 @@ TEST_F(TariffPanelLine, ADayTheMeterCopyLacksIsSentAllTheSame) {
 }
 
 }  // namespace
+
+}  // namespace tabletarifunitlinetest

@@ -22,6 +22,8 @@
 #include "panels/Tabletarifunit.h"
 #include "support/XvfbChild.h"
 
+namespace tabletarifunitwindowtest {
+
 namespace {
 
 const char* const GrabVariable = "ZOV_TARIFF_CHART_GRAB";
@@ -112,3 +114,5 @@ TEST(TabletarifunitWindow, TheChartShowsEachBlockAndTheLegendInTheTariffColours)
 }
 
 }  // namespace
+
+}  // namespace tabletarifunitwindowtest

@@ -11,18 +11,21 @@
 #include <QPushButton>
 
 #include "model/AllchannelsLineKit.h"
+#include "model/ValueTexts.h"
 #include "panels/Analiz.h"
 #include "panels/EventArhUnitKit.h"
 #include "panels/MaskForm.h"
 #include "panels/PanelKit.h"
-#include "model/ValueTexts.h"
 #include "panels/TekDataUnit.h"
+#include "support/EmuRequestKeys.h"
 #include "support/ModalHand.h"
+
+namespace tekdataunitlinetest {
 
 namespace {
 
 const zovemu::TEmuKey ByMaskKey{1, 1, 7};
-const zovemu::TEmuKey CloseKey{7, 1, 7};
+using zovemu::CloseSessionKey;
 
 class TekDataUnitLine : public paneltest::TPanelLine {
  protected:
@@ -77,7 +80,7 @@ TEST_F(TekDataUnitLine, TheMaskIsSentAfterOkAndNothingAfterCancel) {
   ASSERT_EQ(sent.size(), 1u);
   // The texts typed before the Cancel are still the mask.
   EXPECT_EQ(sent[0].frame.data, (zovemu::TEmuBytes{0x0F, 0xFF, 0x0A, 0xFF, 0xFF}));
-  EXPECT_EQ(Keys().back(), CloseKey);
+  EXPECT_EQ(Keys().back(), CloseSessionKey);
   EXPECT_TRUE(prompt_.Records().empty());
   EXPECT_EQ(progress_.Caption(), QStringLiteral("Идёт опрос счетчика"));
 }
@@ -88,7 +91,7 @@ TEST_F(TekDataUnitLine, AFailedMaskReadIsShownUnderTheParameterCaption) {
   ExpectBox();
   panel_.QByMaskButton->click();
   EXPECT_TRUE(TakeWarning().startsWith(QStringLiteral("Запрос параметров счетчика|")));
-  EXPECT_NE(Keys().back(), CloseKey);
+  EXPECT_NE(Keys().back(), CloseSessionKey);
 }
 
 TEST_F(TekDataUnitLine, TheMaskButtonShowsForEveryFamilyButSeven) {
@@ -98,7 +101,6 @@ TEST_F(TekDataUnitLine, TheMaskButtonShowsForEveryFamilyButSeven) {
     EXPECT_EQ(!panel_.QByMaskButton->isHidden(), shown) << family;
   }
 }
-
 
 // ---- The vector diagrams and the per-phase angle texts. ----
 
@@ -149,3 +151,5 @@ TEST_F(TekDataUnitLine, ChartsDrawIntoPicturesOfTheAskedSizeAndKeepTheirTitleSiz
 }
 
 }  // namespace
+
+}  // namespace tekdataunitlinetest

@@ -15,15 +15,13 @@
 #include "support/DialogTest.h"
 #include "support/FormControl.h"
 
+namespace userchangeformtest {
+
 namespace {
 
 using zovtest::Control;
 
-QStringList Items(const QComboBox& box) {
-  QStringList items;
-  for (int i = 0; i < box.count(); ++i) items << box.itemText(i);
-  return items;
-}
+using zovtest::ComboItems;
 
 class UserchangeformTest : public zovtest::TDialogTest<TUsersChangeForm> {
  protected:
@@ -40,7 +38,7 @@ TEST_F(UserchangeformTest, ShowsTheThreeSessionLevelsWithTheFirstSelected) {
   EXPECT_EQ(change_->text(), QStringLiteral("Изменить"));
   EXPECT_EQ(cancel_->text(), QStringLiteral("Отмена"));
   EXPECT_TRUE(change_->isDefault());
-  EXPECT_EQ(Items(*levels_),
+  EXPECT_EQ(ComboItems(*levels_),
             (QStringList{QStringLiteral("Потребитель (Пользователь)"),
                          QStringLiteral("Продавец (Администратор)"), QStringLiteral("Системный уровень")}));
   EXPECT_EQ(levels_->currentIndex(), 0);
@@ -127,3 +125,5 @@ TEST_F(UserchangeformTest, EveryShowingStartsWithAnEmptyPasswordAndKeepsTheCalle
 }
 
 }  // namespace
+
+}  // namespace userchangeformtest
