@@ -9,6 +9,8 @@
 
 #include "FrmParamsCategoryKit.h"
 
+namespace frmparamscategoriestest {
+
 namespace {
 
 using editortest::ParamWrite;
@@ -625,3 +627,5 @@ TEST_F(TCategories, RoundTripLeavesNoDifference) {
 }
 
 }  // namespace
+
+}  // namespace frmparamscategoriestest

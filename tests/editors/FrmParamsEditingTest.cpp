@@ -13,6 +13,8 @@
 #include "FrmParamsKit.h"
 #include "platform/Win1251.h"
 
+namespace frmparamseditingtest {
+
 namespace {
 
 using editortest::TEditorAlone;
@@ -239,3 +241,5 @@ TEST_F(TEditorAlone, VoltageQualityJournalsFollowTheMetersVersion) {
 }
 
 }  // namespace
+
+}  // namespace frmparamseditingtest

@@ -11,6 +11,10 @@
 #include "FrmParamsKit.h"
 #include "model/Allchannels.h"
 #include "shell/TreeViewMain.h"
+#include "support/EmuRequestKeys.h"
+#include "support/WireFloat.h"
+
+namespace frmparamsexchangetest {
 
 namespace {
 
@@ -19,15 +23,11 @@ using editortest::TEditorLine;
 using zovemu::TEmuMatch;
 using zovemu::TEmuReply;
 
-const zovemu::TEmuKey OpenKey{7, 1, 6};
-const zovemu::TEmuKey CloseKey{7, 1, 7};
-const zovemu::TEmuKey ConnWrite{8, 1, 2};
+using zovemu::CloseSessionKey;
+using zovemu::ConnWriteKey;
+using zovemu::OpenSessionKey;
 
-float FloatOf(const std::vector<std::uint8_t>& bytes) {
-  float value = 0;
-  std::memcpy(&value, bytes.data(), 4);
-  return value;
-}
+using zovtest::FloatOf;
 
 class TExchange : public TEditorLine {
  protected:
@@ -50,8 +50,8 @@ class TExchange : public TEditorLine {
 
 TEST_F(TExchange, ReadFillsMainParametersAndThresholds) {
   ASSERT_TRUE(Read());
-  EXPECT_TRUE(Sent(OpenKey));
-  EXPECT_TRUE(Sent(CloseKey));
+  EXPECT_TRUE(Sent(OpenSessionKey));
+  EXPECT_TRUE(Sent(CloseSessionKey));
   EXPECT_EQ(form_.GetRowValue(QStringLiteral("FAddress")).toInt(), 1);
   EXPECT_DOUBLE_EQ(form_.GetRowValue(QStringLiteral("FKoeffI")).toDouble(), 40.0);
   EXPECT_EQ(form_.GetRowValue(QStringLiteral("FCommercialInterval")).toInt(), 30);
@@ -74,13 +74,13 @@ TEST_F(TExchange, ReadWithSessionOpenOpensNothingButCloses) {
   const auto display = std::find(keys.begin(), keys.end(), zovemu::TEmuKey{9, 34, 1});
   ASSERT_NE(display, keys.end());
   ASSERT_FALSE(keys.empty());
-  EXPECT_NE(keys.front(), OpenKey);
-  EXPECT_EQ(std::count(keys.begin(), display, OpenKey), 1);
-  EXPECT_TRUE(Sent(CloseKey));
+  EXPECT_NE(keys.front(), OpenSessionKey);
+  EXPECT_EQ(std::count(keys.begin(), display, OpenSessionKey), 1);
+  EXPECT_TRUE(Sent(CloseSessionKey));
 }
 
 TEST_F(TExchange, RefusedSessionOffersTheLevelDialog) {
-  emu_.AddRule(paneltest::Match(OpenKey), {TEmuReply::Answer(2)});
+  emu_.AddRule(paneltest::Match(OpenSessionKey), {TEmuReply::Answer(2)});
   level_.QueueCancel();
   prompt_.QueueAnswer(TPromptAnswer::Ok);  // the session's own box
   EXPECT_FALSE(Read());
@@ -90,7 +90,7 @@ TEST_F(TExchange, RefusedSessionOffersTheLevelDialog) {
 }
 
 TEST_F(TExchange, FailedCloseShowsTwoBoxesAndFillsNothing) {
-  emu_.AddRule(paneltest::Match(CloseKey), {TEmuReply::Answer(5)});
+  emu_.AddRule(paneltest::Match(CloseSessionKey), {TEmuReply::Answer(5)});
   prompt_.QueueAnswer(TPromptAnswer::Ok);
   prompt_.QueueAnswer(TPromptAnswer::Ok);
   EXPECT_FALSE(Read());
@@ -159,7 +159,7 @@ TEST_F(TExchange, AddressThenEqualGroupAddressStops) {
   ASSERT_TRUE(emu_.Meter(5).has_value()) << "the address was written";
   EXPECT_EQ(meter_->Address, 5);
   EXPECT_EQ(form_.windowTitle(), QStringLiteral("Параметры счетчика Канал 71 - Счетчик 5"));
-  EXPECT_EQ(CountOf(ConnWrite), 1) << "no group address written";
+  EXPECT_EQ(CountOf(ConnWriteKey), 1) << "no group address written";
   // The re-read after the stop went to the new address.
   EXPECT_EQ(form_.GetRowValue(QStringLiteral("FAddress")).toInt(), 5);
 }
@@ -198,7 +198,7 @@ TEST_F(TExchange, RefusedValuesSendNothing) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption + QLatin1Char('|') + boxes[0].text, c.box);
     EXPECT_EQ(Writes(), 0);
-    EXPECT_EQ(CountOf(ConnWrite), 0);
+    EXPECT_EQ(CountOf(ConnWriteKey), 0);
   }
 }
 
@@ -245,7 +245,7 @@ TEST_F(TExchange, KeepAddressNeverWritesTheAddress) {
   ASSERT_FALSE(boxes.empty());
   // The address is neither compared nor written, yet the group rule still holds against it.
   EXPECT_EQ(boxes.back().text, QStringLiteral("Групповой адрес счетчика совпадает с индивидуальным!"));
-  EXPECT_EQ(CountOf(ConnWrite), 0);
+  EXPECT_EQ(CountOf(ConnWriteKey), 0);
   EXPECT_TRUE(emu_.Meter(1).has_value());
 }
 
@@ -366,8 +366,8 @@ TEST_F(TExchange, AddressChangeClosesTheSessionWhereTheFamilyNeedsIt) {
     ASSERT_TRUE(Write()) << (prompt_.Boxes().empty() ? QString() : prompt_.Boxes()[0].text).toStdString();
     EXPECT_TRUE(prompt_.Boxes().empty());
     meterAddress_ = static_cast<std::uint8_t>(to);
-    EXPECT_EQ(AddressesOf(emu_, ConnWrite), std::vector<int>{from});
-    const std::vector<int> closes = AddressesOf(emu_, CloseKey);
+    EXPECT_EQ(AddressesOf(emu_, ConnWriteKey), std::vector<int>{from});
+    const std::vector<int> closes = AddressesOf(emu_, CloseSessionKey);
     ASSERT_FALSE(closes.empty());
     EXPECT_EQ(closes.front(), c.closesAtOld ? from : to);
     EXPECT_TRUE(emu_.Meter(static_cast<std::uint8_t>(to)).has_value());
@@ -391,9 +391,9 @@ TEST_F(TExchange, WriteWithSessionOpenOpensNoSession) {
   prompt_.Clear();
   // Up to the write's close: both blocks went through the caller's session, none opened.
   const auto keys = Keys();
-  const auto close = std::find(keys.begin(), keys.end(), CloseKey);
+  const auto close = std::find(keys.begin(), keys.end(), CloseSessionKey);
   ASSERT_NE(close, keys.end());
-  EXPECT_EQ(std::count(keys.begin(), close, OpenKey), 0);
+  EXPECT_EQ(std::count(keys.begin(), close, OpenSessionKey), 0);
   EXPECT_EQ(std::count(keys.begin(), close, ParamWrite(25)), 1);
   EXPECT_EQ(std::count(keys.begin(), close, ParamWrite(22)), 1);
   EXPECT_FLOAT_EQ(FloatOf(Param(25)), 2.5f);
@@ -424,3 +424,5 @@ TEST(TSelectedMeters, OnlyMeterNodesInTreeOrder) {
 }
 
 }  // namespace
+
+}  // namespace frmparamsexchangetest

@@ -11,13 +11,16 @@
 
 #include "FrmParamsKit.h"
 #include "editors/FrmCounterParams_Exchange.h"
-#include "model/ChProp.h"
 #include "model/Allchannels.h"
+#include "model/ChProp.h"
 #include "platform/Clock.h"
 #include "support/DuringWait.h"
+#include "support/EmuRequestKeys.h"
 #include "support/LogSecrets.h"
 #include "support/NoPauseClock.h"
 #include "support/NoSleepClock.h"
+
+namespace frmparamsgsmtest {
 
 namespace {
 
@@ -26,8 +29,8 @@ using zovemu::TEmuBytes;
 using zovemu::TEmuKey;
 
 constexpr int TopComm = 3;
-const TEmuKey ConnWrite{8, 1, 2};
-const TEmuKey ConnRead{8, 1, 1};
+using zovemu::ConnReadKey;
+using zovemu::ConnWriteKey;
 constexpr std::uint8_t GsmParams = 6, GsmChannel = 13;
 const TEmuKey ChannelTypeWrite{37, 1, 0};
 const TEmuKey DialModeWrite{37, 1, 3};
@@ -98,8 +101,8 @@ class TGsmEditor : public TEditorLine {
   int ConnReads(std::uint8_t parameter) const {
     int n = 0;
     for (const auto& r : emu_.Requests())
-      n += TEmuKey{r.frame.classId, r.frame.object, r.frame.operation} == ConnRead && !r.frame.data.empty() &&
-                   r.frame.data[0] == parameter
+      n += TEmuKey{r.frame.classId, r.frame.object, r.frame.operation} == ConnReadKey &&
+                   !r.frame.data.empty() && r.frame.data[0] == parameter
                ? 1
                : 0;
     return n;
@@ -307,7 +310,7 @@ TEST_F(TGsmCancel, CancelEndsTheCountdownWithNoBoxAndTheMeterIsReadAgain) {
     if (const auto again = weak.lock()) zovtest::DuringWait(*again);
   };
   emu_.SetObserver([poll](const zovemu::TEmuRecord& record) {
-    if (TEmuKey{record.frame.classId, record.frame.object, record.frame.operation} == ConnWrite)
+    if (TEmuKey{record.frame.classId, record.frame.object, record.frame.operation} == ConnWriteKey)
       zovtest::DuringWait(*poll);
   });
   EXPECT_FALSE(Write());
@@ -354,3 +357,5 @@ TEST_F(TGsmLogged, TheGprsPasswordReachesNoLog) {
 }
 
 }  // namespace
+
+}  // namespace frmparamsgsmtest

@@ -6,6 +6,9 @@
 
 #include "FrmParamsKit.h"
 #include "platform/Clock.h"
+#include "support/EmuRequestKeys.h"
+
+namespace frmparamsiecrelaytest {
 
 namespace {
 
@@ -15,7 +18,7 @@ using zovemu::TEmuBytes;
 using zovemu::TEmuKey;
 
 constexpr int TopComm = 3, TopRetrans = 4;
-const TEmuKey ConnWrite{8, 1, 2};
+using zovemu::ConnWriteKey;
 constexpr std::uint8_t PollCentres = 16, RelayRs485 = 9, RelayZigBee = 10, RelayRs485Ex = 14, RelayZigBeeEx = 15,
                        RelayPlc = 18;
 constexpr std::uint8_t MaskObject0 = 56, MaskObject1 = 61, ShortPulse = 74, LongPulse = 75, Cyclic0 = 76;
@@ -324,7 +327,7 @@ TEST_F(TIecRelay, BasicLayoutRefusesATimeOutBeyondSixteenBits) {
   prompt_.QueueAnswer(TPromptAnswer::Ok);
   EXPECT_FALSE(Write());
   EXPECT_EQ(Box(), QStringLiteral("Проверка данных|Недопустимое значение: Тайм-аут ожидания ответа (мс)"));
-  EXPECT_EQ(CountOf(ConnWrite), 0);
+  EXPECT_EQ(CountOf(ConnWriteKey), 0);
 }
 
 TEST_F(TIecRelay, PlcRelayIsOfferedOnlyWhenItsRecordWasRead) {
@@ -351,3 +354,5 @@ TEST_F(TIecRelay, PlcRelayIsOfferedOnlyWhenItsRecordWasRead) {
 }
 
 }  // namespace
+
+}  // namespace frmparamsiecrelaytest

@@ -11,6 +11,8 @@
 #include "platform/ProgramFolder.h"
 #include "support/LogSecrets.h"
 
+namespace frmparamsinterfacestest {
+
 namespace {
 
 using editortest::Identity;
@@ -318,3 +320,5 @@ TEST_F(TInterfaces, NetworkKeysNeverReachALog) {
 }
 
 }  // namespace
+
+}  // namespace frmparamsinterfacestest

@@ -16,6 +16,8 @@
 #include "platform/SafeFile.h"
 #include "platform/Win1251.h"
 
+namespace frmparamsprofiletest {
+
 namespace {
 
 using editortest::TEditorAlone;
@@ -263,3 +265,5 @@ TEST(TVGIniFilesTest, ReadSectionsByPrefix) {
 }
 
 }  // namespace
+
+}  // namespace frmparamsprofiletest

@@ -9,6 +9,8 @@
 
 #include "FrmParamsKit.h"
 
+namespace frmparamsrowstest {
+
 namespace {
 
 using editortest::TEditorAlone;
@@ -396,3 +398,5 @@ TEST_F(TEditorAlone, SixteenBitFieldsAreLimitedToAWord) {
 }
 
 }  // namespace
+
+}  // namespace frmparamsrowstest

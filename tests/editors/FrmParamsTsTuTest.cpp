@@ -6,6 +6,8 @@
 
 #include "FrmParamsCategoryKit.h"
 
+namespace frmparamststutest {
+
 namespace {
 
 using editortest::Float;
@@ -234,3 +236,5 @@ TEST_F(TTsTuCategory, SwitchObjectRuleStopsBeforeTheDebounceIsSent) {
 }
 
 }  // namespace
+
+}  // namespace frmparamststutest

@@ -14,6 +14,8 @@
 #include "FrmParamsKit.h"
 #include "support/XvfbChild.h"
 
+namespace frmparamswindowtest {
+
 namespace {
 
 /// The folder the child writes its picture to; set by the parent only.
@@ -104,3 +106,5 @@ TEST(FrmParamsWindow, TheEditorDrawsBothGridsInARealWindow) {
 }
 
 }  // namespace
+
+}  // namespace frmparamswindowtest

@@ -8,6 +8,8 @@
 #include "editors/ProcessFormHelper.h"
 #include "model/AllchannelsKit.h"
 
+namespace processformhelpertest {
+
 namespace {
 
 using TProcessFormHelperTest = modeltest::TChannelListTest;
@@ -44,3 +46,5 @@ TEST(TProcessFormHelperAlone, WithoutAChannelListNothingHappens) {
 }
 
 }  // namespace
+
+}  // namespace processformhelpertest

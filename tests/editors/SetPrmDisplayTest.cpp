@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "SetPrmKit.h"
+#include "support/EmuRequestKeys.h"
+
+namespace setprmdisplaytest {
 
 namespace {
 
 using setprmtest::ParamWrite;
 
 constexpr std::uint8_t DisplayParam = 82;
-const zovemu::TEmuKey OpenKey{7, 1, 6};
-const zovemu::TEmuKey CloseKey{7, 1, 7};
+using zovemu::CloseSessionKey;
+using zovemu::OpenSessionKey;
 
 class TSetPrmDisplay : public setprmtest::TDialogLine {
  protected:
@@ -43,8 +46,8 @@ TEST_F(TSetPrmDisplay, OtherFamilyOpensAndClosesTheSessionWithoutWriting) {
   C<QCheckBox>("CheckBoxLCDITransfCoeff")->setChecked(true);
   Press("SaveLCDParams");
   EXPECT_FALSE(Sent(ParamWrite(DisplayParam)));
-  EXPECT_EQ(CountOf(OpenKey), 2) << "the write's session and the query's";
-  EXPECT_EQ(CountOf(CloseKey), 2);
+  EXPECT_EQ(CountOf(OpenSessionKey), 2) << "the write's session and the query's";
+  EXPECT_EQ(CountOf(CloseSessionKey), 2);
 }
 
 TEST_F(TSetPrmDisplay, PendingParameterReadStopsTheWrite) {
@@ -63,7 +66,7 @@ TEST_F(TSetPrmDisplay, RefusedWriteShowsTheDriverTextAndQueriesNothing) {
   ASSERT_EQ(boxes.size(), 1);
   EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Обмен данными|")));
   EXPECT_EQ(CountOf({9, DisplayParam, 1}), 0);
-  EXPECT_EQ(CountOf(CloseKey), 0) << "the session is left as it is";
+  EXPECT_EQ(CountOf(CloseSessionKey), 0) << "the session is left as it is";
 }
 
 TEST_F(TSetPrmDisplay, QueryFillsTheBox) {
@@ -74,3 +77,5 @@ TEST_F(TSetPrmDisplay, QueryFillsTheBox) {
 }
 
 }  // namespace
+
+}  // namespace setprmdisplaytest

@@ -9,6 +9,8 @@
 #include "SetPrmKit.h"
 #include "model/ValueTexts.h"
 
+namespace setprmethernettest {
+
 namespace {
 
 using zovemu::TEmuBytes;
@@ -174,3 +176,5 @@ TEST_F(TSetPrmEthernet, FamilySevenIsNeverAskedNorWritten) {
 }
 
 }  // namespace
+
+}  // namespace setprmethernettest

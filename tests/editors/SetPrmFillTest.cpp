@@ -10,6 +10,8 @@
 #include "editors/ModbusModuleGrid.h"
 #include "platform/FloatSpinEdit.h"
 
+namespace setprmfilltest {
+
 namespace {
 
 using TSetPrmFillTest = setprmtest::TDialogAlone;
@@ -71,3 +73,5 @@ TEST_F(TSetPrmFillTest, ModbusTablesMirrorTheMeterObject) {
 }
 
 }  // namespace
+
+}  // namespace setprmfilltest

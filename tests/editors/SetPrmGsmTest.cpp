@@ -12,8 +12,11 @@
 
 #include "SetPrmKit.h"
 #include "platform/ProgramFolder.h"
+#include "support/EmuRequestKeys.h"
 #include "support/LogSecrets.h"
 #include "support/NoPauseClock.h"
+
+namespace setprmgsmtest {
 
 namespace {
 
@@ -22,8 +25,7 @@ using zovemu::TEmuBytes;
 using zovemu::TEmuReply;
 
 constexpr std::uint8_t GsmChannelParam = 13, TcpServerParam = 26;
-const zovemu::TEmuKey ConnRead{8, 1, 1};
-const zovemu::TEmuKey ConnWrite{8, 1, 2};
+using zovemu::ConnWriteKey;
 const zovemu::TEmuKey GprsTimeoutWrite{37, 13, 0};
 const zovemu::TEmuKey AntiSpamWrite{37, 15, 0};
 const zovemu::TEmuKey ModemReset{37, 6, 0};
@@ -101,7 +103,7 @@ TEST_F(TSetPrmGsm, SwitchingOnWritesSpeedTenCountsDownAndWritesNoModuleSetting) 
   EXPECT_EQ(countdown.front(), QStringLiteral("Инициализация модема GSM осталось 30 сек"));
   EXPECT_EQ(countdown.back(), QStringLiteral("Инициализация модема GSM осталось 1 сек"));
   EXPECT_EQ(ModuleWrites(), 0);
-  EXPECT_EQ(CountOf(ConnWrite), 1);
+  EXPECT_EQ(CountOf(ConnWriteKey), 1);
   EXPECT_TRUE(C<QCheckBox>("EnableGSMCheckBox")->isChecked()) << "queried after the wait";
 }
 
@@ -123,7 +125,7 @@ TEST_F(TSetPrmGsm, UnchangedWriteStillSendsTheSmsFlagsTcpServerAndGprsTimeout) {
   EXPECT_EQ(CountOf(ParamWrite(80)), 1) << "SMS coding";
   EXPECT_EQ(CountOf(ParamWrite(81)), 1) << "service information";
   EXPECT_EQ(CountOf(AntiSpamWrite), 1);
-  EXPECT_EQ(CountOf(ConnWrite), 1) << "the TCP/IP server only";
+  EXPECT_EQ(CountOf(ConnWriteKey), 1) << "the TCP/IP server only";
   EXPECT_EQ(CountOf(GprsTimeoutWrite), 1);
   EXPECT_EQ(Stored(TcpServerParam), (TEmuBytes{0x88, 0x13, 2, 1})) << "port 5000, transparent, on";
 }
@@ -325,3 +327,5 @@ TEST_F(TSetPrmGsmFill, ModuleSettingTheModuleLacksIsDisabled) {
 }
 
 }  // namespace
+
+}  // namespace setprmgsmtest

@@ -9,6 +9,8 @@
 #include "SetPrmKit.h"
 #include "platform/CheckComboBox.h"
 
+namespace setprmiectest {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -157,3 +159,5 @@ TEST_F(TIecFill, StoredSettingsAndTheMaskLists) {
 }
 
 }  // namespace
+
+}  // namespace setprmiectest

@@ -7,6 +7,9 @@
 #include <QListWidget>
 
 #include "SetPrmKit.h"
+#include "support/EmuRequestKeys.h"
+
+namespace setprminitiativetest {
 
 namespace {
 
@@ -15,7 +18,7 @@ using zovemu::TEmuBytes;
 using zovemu::TEmuReply;
 
 constexpr std::uint8_t EthernetInitiativeParam = 21, JournalsParam = 23, GsmChannelParam = 13;
-const zovemu::TEmuKey ConnRead{8, 1, 1};
+using zovemu::ConnReadKey;
 const zovemu::TEmuKey SmsTimeoutWrite{37, 14, 0};
 
 // ---- Without a line: the input check and the journal list. ----
@@ -204,7 +207,7 @@ TEST_F(TSetPrmInitiative, SmsPauseAndPeriodGoBackOnlyWhenTheyWereRead) {
 TEST_F(TSetPrmInitiative, TabQueryStopsAtARefusedJournalRead) {
   OpenOn(2, 77);
   meter_->HasEthernetInitiative = 1;
-  zovemu::TEmuMatch journals = paneltest::Match(ConnRead);
+  zovemu::TEmuMatch journals = paneltest::Match(ConnReadKey);
   journals.dataPrefix = {JournalsParam};
   emu_.AddRule(journals, {TEmuReply::Answer(5)});
   prompt_.QueueAnswer(TPromptAnswer::Ok);
@@ -213,7 +216,7 @@ TEST_F(TSetPrmInitiative, TabQueryStopsAtARefusedJournalRead) {
   ASSERT_EQ(boxes.size(), 1);
   EXPECT_TRUE(boxes[0].startsWith(
       QStringLiteral("Обмен данными|Не удалось считать параметры инициативной настройки журналов: ")));
-  EXPECT_EQ(CountOf(ConnRead), 1) << "no Ethernet query after it";
+  EXPECT_EQ(CountOf(ConnReadKey), 1) << "no Ethernet query after it";
 }
 
 TEST_F(TSetPrmInitiative, TabWriteWithNoGroupReadSendsNothing) {
@@ -224,3 +227,5 @@ TEST_F(TSetPrmInitiative, TabWriteWithNoGroupReadSendsNothing) {
 }
 
 }  // namespace
+
+}  // namespace setprminitiativetest

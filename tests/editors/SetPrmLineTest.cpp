@@ -12,20 +12,20 @@
 #include "model/Allchannels.h"
 #include "model/Channelzovsc.h"
 #include "platform/NumberText.h"
+#include "support/EmuRequestKeys.h"
+#include "support/WireFloat.h"
+
+namespace setprmlinetest {
 
 namespace {
 
 using setprmtest::ParamWrite;
 using zovemu::TEmuReply;
 
-const zovemu::TEmuKey OpenKey{7, 1, 6};
-const zovemu::TEmuKey CloseKey{7, 1, 7};
+using zovemu::CloseSessionKey;
+using zovemu::OpenSessionKey;
 
-float FloatOf(const std::vector<std::uint8_t>& bytes) {
-  float value = 0;
-  std::memcpy(&value, bytes.data(), 4);
-  return value;
-}
+using zovtest::FloatOf;
 
 class TSetPrmLine : public setprmtest::TDialogLine {
  protected:
@@ -49,8 +49,8 @@ TEST_F(TSetPrmLine, UnchangedMainWriteSendsNothingYetOpensClosesAndQueriesAgain)
   EXPECT_TRUE(Boxes().isEmpty()) << "not even the channel's address warning";
   EXPECT_EQ(Writes(), 0);
   EXPECT_EQ(ConnWrites(), 0);
-  EXPECT_EQ(CountOf(OpenKey), 2) << "the write's session and the re-query's";
-  EXPECT_EQ(CountOf(CloseKey), 2);
+  EXPECT_EQ(CountOf(OpenSessionKey), 2) << "the write's session and the re-query's";
+  EXPECT_EQ(CountOf(CloseSessionKey), 2);
 }
 
 TEST_F(TSetPrmLine, ChangedNameAndRatioReachTheMeterAndShowAfterTheQuery) {
@@ -188,8 +188,8 @@ TEST_F(TSetPrmLine, RefusedWriteShowsTheExchangeErrorAndQueriesNothing) {
   const QStringList boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1);
   EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Обмен данными|"))) << boxes[0].toStdString();
-  EXPECT_EQ(CountOf(CloseKey), 0) << "the session stays for the meter's time-out";
-  EXPECT_EQ(CountOf(OpenKey), 1) << "no re-query";
+  EXPECT_EQ(CountOf(CloseSessionKey), 0) << "the session stays for the meter's time-out";
+  EXPECT_EQ(CountOf(OpenSessionKey), 1) << "no re-query";
   EXPECT_EQ(progress_.Position(), 0);
 }
 
@@ -324,3 +324,5 @@ TEST_F(TSetPrmLine, SwitchModeDebounceMustStayBelowSwitchingTimes) {
 }
 
 }  // namespace
+
+}  // namespace setprmlinetest

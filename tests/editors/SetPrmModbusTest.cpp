@@ -14,6 +14,9 @@
 #include "editors/ModbusModuleGrid.h"
 #include "editors/ModbusModules.h"
 #include "model/Allchannels.h"
+#include "support/EmuRequestKeys.h"
+
+namespace setprmmodbustest {
 
 namespace {
 
@@ -23,7 +26,7 @@ using zovemu::TEmuTuOutput;
 const zovemu::TEmuKey TsTuConfigWrite{8, 1, 2};
 const zovemu::TEmuKey TsStateRead{20, 1, 1};
 const zovemu::TEmuKey TuOn{20, 1, 3};
-const zovemu::TEmuKey OpenKey{7, 1, 6};
+using zovemu::OpenSessionKey;
 constexpr std::uint8_t TsConfigParameter = 24, TuConfigParameter = 25;
 
 class TSetPrmModbus : public setprmtest::TDialogLine {
@@ -196,7 +199,7 @@ TEST_F(TSetPrmModbus, RowsBreakingARuleAreRefusedWithTheirTextAndNothingIsSent) 
     const QStringList boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].endsWith(QLatin1Char('|') + QString::fromUtf8(c.text)));
-    EXPECT_EQ(CountOf(OpenKey), 0) << "refused before the session";
+    EXPECT_EQ(CountOf(OpenSessionKey), 0) << "refused before the session";
     EXPECT_EQ(view->currentIndex().row(), before) << "the cursor stays on the refused row";
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Escape);
@@ -335,3 +338,5 @@ TEST(TModbusModuleModelTest, StateTextsAreCutAtTwentyCharacters) {
   model.SetRows({row});
   EXPECT_EQ(model.data(model.index(0, 4), Qt::DisplayRole).toString(), QStringLiteral("ТС5 ТС6 ТС7 ТС8 ТС9 "));
 }
+
+}  // namespace setprmmodbustest

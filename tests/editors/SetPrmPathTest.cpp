@@ -12,14 +12,13 @@
 
 #include "editors/SetPrmUnit.h"
 #include "panels/PropSchCommandKit.h"
+#include "support/WireFloat.h"
+
+namespace setprmpathtest {
 
 namespace {
 
-float FloatOf(const std::vector<std::uint8_t>& bytes) {
-  float value = 0;
-  std::memcpy(&value, bytes.data(), 4);
-  return value;
-}
+using zovtest::FloatOf;
 
 class TSetPrmPath : public paneltest::TPropSchCommands {
  protected:
@@ -69,3 +68,5 @@ TEST_F(TSetPrmPath, PropertiesButtonOpensTheDialogAndItsWritesReachTheMeter) {
 }
 
 }  // namespace
+
+}  // namespace setprmpathtest

@@ -10,6 +10,8 @@
 #include "platform/ProgramFolder.h"
 #include "support/LogSecrets.h"
 
+namespace setprmplctest {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -186,3 +188,5 @@ TEST_F(TPlcLine, NetworkKeysWrittenByTheDialogNeverReachALog) {
 }
 
 }  // namespace
+
+}  // namespace setprmplctest

@@ -9,6 +9,8 @@
 #include "SetPrmKit.h"
 #include "driver/RelayRecords.h"
 
+namespace setprmrelaytest {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -235,3 +237,5 @@ TEST_F(TRelayFill, RecordsShowByTheMetersLayout) {
 }
 
 }  // namespace
+
+}  // namespace setprmrelaytest

@@ -10,6 +10,8 @@
 #include "SetPrmKit.h"
 #include "support/ModalHand.h"
 
+namespace setprmroutingtest {
+
 namespace {
 
 class TSetPrmRouting : public setprmtest::TDialogAlone {
@@ -55,3 +57,5 @@ TEST_F(TSetPrmRouting, EnterPressesTheShownTabsQueryButton) {
 }
 
 }  // namespace
+
+}  // namespace setprmroutingtest

@@ -11,6 +11,8 @@
 #include "driver/TelecontrolRecords.h"
 #include "platform/FloatSpinEdit.h"
 
+namespace setprmunittest {
+
 namespace {
 
 using setprmtest::TDialogAlone;
@@ -349,3 +351,5 @@ TEST_F(TSetPrmFormLayout, EveryNamedControlLiesInsideItsTabAtTheFixedSize) {
 }
 
 }  // namespace
+
+}  // namespace setprmunittest

@@ -16,6 +16,8 @@
 #include "SetPrmKit.h"
 #include "support/XvfbChild.h"
 
+namespace setprmwindowtest {
+
 namespace {
 
 /// The folder the child writes its pictures to; set by the parent only.
@@ -86,3 +88,5 @@ TEST(SetPrmWindow, EveryTabIsDrawnInARealWindow) {
 }
 
 }  // namespace
+
+}  // namespace setprmwindowtest

@@ -11,6 +11,8 @@
 #include "editors/KeyText.h"
 #include "shell/ServiceAccess.h"
 
+namespace setprmzigbeetest {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -347,3 +349,5 @@ TEST_F(TZigBeeLine, RefusedReadAndWriteShowTheExchangeError) {
 }
 
 }  // namespace
+
+}  // namespace setprmzigbeetest
