@@ -14,7 +14,10 @@
 #include "driver/FirmwareSegments.h"
 #include "groupops/GSMPropForm.h"
 #include "shell/ViewSchFormUnit.h"
+#include "support/EmuRequestKeys.h"
 #include "support/ModalHand.h"
+
+namespace gsmpropformtest {
 
 namespace {
 
@@ -24,7 +27,8 @@ using zovemu::TEmuMatch;
 using zovemu::TEmuReply;
 using zovtest::Prompts;
 
-const TEmuKey OpenSession{7, 1, 6}, GsmLoad{37, 7, 0}, GsmSegment{37, 10, 10};
+using zovemu::OpenSessionKey;
+const TEmuKey GsmLoad{37, 7, 0}, GsmSegment{37, 10, 10};
 
 class GsmDialog : public TGroupRun {
  protected:
@@ -97,7 +101,7 @@ TEST_F(GsmDialog, TheFiguresShowARefusedOneByItsNoteAndNoSessionWhenUnticked) {
   EXPECT_EQ(dialog_.ValueLabels[0]->text(), QStringLiteral("Ошибка 20"));
   EXPECT_EQ(dialog_.ValueLabels[1]->text(), QStringLiteral("0"));
   EXPECT_EQ(dialog_.ValueLabels[6]->text(), QStringLiteral("12345"));
-  EXPECT_EQ(Count(OpenSession), 0);
+  EXPECT_EQ(Count(OpenSessionKey), 0);
   EXPECT_TRUE(Prompts().Boxes().empty());
   // A new showing empties the figures; the tick stays.
   dialog_.CbOpenChannel->setChecked(true);
@@ -105,7 +109,7 @@ TEST_F(GsmDialog, TheFiguresShowARefusedOneByItsNoteAndNoSessionWhenUnticked) {
   EXPECT_TRUE(dialog_.ValueLabels[6]->text().isEmpty());
   EXPECT_TRUE(dialog_.CbOpenChannel->isChecked());
   dialog_.QueryButton->click();
-  EXPECT_EQ(Count(OpenSession), 1);
+  EXPECT_EQ(Count(OpenSessionKey), 1);
 }
 
 TEST_F(GsmDialog, FormattingIsSentAtOnceWithoutAQuestion) {
@@ -157,3 +161,5 @@ TEST_F(GsmDialog, AReplacementBrokenAtBlock7ResumesInTheSameShowingOnly) {
 }
 
 }  // namespace
+
+}  // namespace gsmpropformtest

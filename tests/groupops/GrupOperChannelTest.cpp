@@ -14,6 +14,8 @@
 #include "support/ModalHand.h"
 #include "support/ProgressViewDouble.h"
 
+namespace grupoperchanneltest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -163,3 +165,5 @@ TEST_F(TGroupChannel, TheFirmwareChoiceWithADialogCancelledRunsAndWritesNothingO
 }
 
 }  // namespace
+
+}  // namespace grupoperchanneltest

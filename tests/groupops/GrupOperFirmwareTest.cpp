@@ -15,6 +15,8 @@
 #include "support/ModalHand.h"
 #include "support/ModemEmulator.h"
 
+namespace grupoperfirmwaretest {
+
 namespace {
 
 using grouprun::TGroupRun;
@@ -315,3 +317,5 @@ TEST_F(GroupFirmware, FilesOfTheWrongSizeAreRefusedBeforeTheServiceSession) {
 }
 
 }  // namespace
+
+}  // namespace grupoperfirmwaretest

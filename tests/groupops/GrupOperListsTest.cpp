@@ -14,6 +14,8 @@
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 
+namespace grupoperliststest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -169,3 +171,5 @@ TEST_F(TGroupLists, AListOver300EntriesIsNotSaved) {
 }
 
 }  // namespace
+
+}  // namespace grupoperliststest

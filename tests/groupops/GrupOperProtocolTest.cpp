@@ -20,6 +20,8 @@
 #include "support/TestEnvironment.h"
 #include "support/WorkbookReader.h"
 
+namespace grupoperprotocoltest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -161,3 +163,5 @@ TEST_F(TProtocolFiles, EveryFailureToWriteIsSaid) {
 }
 
 }  // namespace
+
+}  // namespace grupoperprotocoltest

@@ -14,6 +14,8 @@
 #include "support/DuringWait.h"
 #include "support/LogSecrets.h"
 
+namespace grupoperruntest {
+
 namespace {
 
 using grouprun::TGroupRun;
@@ -272,3 +274,5 @@ TEST_F(TGroupRun, SessionsOfTheQueriesAndTheTimeOutKeepThePasswordOutOfBothLogs)
 }
 
 }  // namespace
+
+}  // namespace grupoperruntest

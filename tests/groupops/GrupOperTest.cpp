@@ -14,6 +14,8 @@
 #include "groupops/GrupOper.h"
 #include "shell/MainWFormModesKit.h"
 
+namespace grupopertest {
+
 namespace {
 
 using shelltest::TestReprogrammingCode;
@@ -154,3 +156,5 @@ TEST_F(TGrupOperTest, AllMetersTickedSelectsEveryMeterNodeAndUntickingListsTheSe
 }
 
 }  // namespace
+
+}  // namespace grupopertest
