@@ -28,6 +28,8 @@
 #include "support/ModalDriver.h"
 #include "support/WorkbookReader.h"
 
+namespace addresslessexceltest {
+
 namespace {
 
 constexpr int LineCom = 72;
@@ -139,3 +141,5 @@ TEST_F(AddressLessExcelTest, AFactoryNumberThatClimbsOutStaysInTheChosenFolder) 
 }
 
 }  // namespace
+
+}  // namespace addresslessexceltest

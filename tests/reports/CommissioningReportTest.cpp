@@ -11,6 +11,8 @@
 #include "support/MeterEmulatorSetupState.h"
 
 namespace commissioningtest {
+namespace commissioningreporttest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -307,4 +309,6 @@ TEST_F(TCommissioningReport, TheBuiltInLayoutIsTheShippedOne) {
 }
 
 }  // namespace
+
+}  // namespace commissioningreporttest
 }  // namespace commissioningtest

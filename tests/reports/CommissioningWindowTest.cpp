@@ -17,6 +17,8 @@
 #include "platform/ReportPreview.h"
 #include "support/XvfbChild.h"
 
+namespace commissioningwindowtest {
+
 namespace {
 
 using commissioningtest::TCommissioningTest;
@@ -128,3 +130,5 @@ TEST(CommissioningWindow, ThePreviewAndTheGridsTabDrawInRealWindows) {
 }
 
 }  // namespace
+
+}  // namespace commissioningwindowtest

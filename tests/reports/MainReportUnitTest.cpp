@@ -18,6 +18,8 @@
 #include "support/ModalDriver.h"
 #include "support/PromptDouble.h"
 
+namespace mainreportunittest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -303,3 +305,5 @@ TEST_F(MainReportUnitTest, RememberedMasksSurviveARunWithoutTheDialogAndFollowTh
 }
 
 }  // namespace
+
+}  // namespace mainreportunittest

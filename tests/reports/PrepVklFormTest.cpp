@@ -15,6 +15,8 @@
 #include "shell/SettingsVklReport.h"
 
 namespace commissioningtest {
+namespace prepvklformtest {
+
 namespace {
 
 using zovtest::DuringWait;
@@ -256,4 +258,6 @@ TEST_F(TPrepVklFormTest, CancelKeepsTheRecordAndMakesNoReportOkTakesItAndBuilds)
 }
 
 }  // namespace
+
+}  // namespace prepvklformtest
 }  // namespace commissioningtest

@@ -25,6 +25,8 @@
 #include "support/ModalHand.h"
 #include "support/WorkbookReader.h"
 
+namespace protocolactionstest {
+
 namespace {
 
 using zovemu::TEmuMeterState;
@@ -519,3 +521,5 @@ TEST_F(TModuleClicks, TheTariffTablesPrintTheirListsByRecord) {
 }
 
 }  // namespace
+
+}  // namespace protocolactionstest

@@ -14,6 +14,8 @@
 #include "support/WorkbookReader.h"
 
 namespace commissioningtest {
+namespace reportedittest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -204,4 +206,6 @@ TEST_F(TReportEdit, ExportsCarryTheEditAndANewBuildShowsTheProgramsValue) {
 }
 
 }  // namespace
+
+}  // namespace reportedittest
 }  // namespace commissioningtest

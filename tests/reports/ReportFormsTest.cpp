@@ -6,6 +6,8 @@
 
 #include "platform/ReportLayout.h"
 
+namespace reportformstest {
+
 namespace {
 
 std::unique_ptr<TReport> Form(const char* file) {
@@ -155,3 +157,5 @@ TEST(ReportFormsTest, EveryFormPreparesInsideItsPages) {
 }
 
 }  // namespace
+
+}  // namespace reportformstest
