@@ -19,6 +19,8 @@
 #include "shell/MainWForm.h"
 #include "shell/Progressunit.h"
 
+namespace cu6804mendtoendtest {
+
 namespace {
 
 constexpr int Com = 43;
@@ -115,3 +117,5 @@ TEST_F(CU6804MEndToEnd, TheProgressWindowsCancelEndsTheActiveBenchsWait) {
 }
 
 }  // namespace
+
+}  // namespace cu6804mendtoendtest

@@ -9,6 +9,8 @@
 #include "bench/CU7009.h"
 #include "shell/MainWForm.h"
 
+namespace cu7009endtoendtest {
+
 namespace {
 
 constexpr int SourceCom = 44;
@@ -72,3 +74,5 @@ TEST_F(CU7009EndToEnd, TheProgramsObjectRunsAVerificationPathAgainstTheEmulator)
 }
 
 }  // namespace
+
+}  // namespace cu7009endtoendtest

@@ -2,6 +2,8 @@
 // resets, against the emulated installation.
 #include "CU7009Kit.h"
 
+namespace cu7009objecttest {
+
 namespace {
 
 using CU7009Object = cu7009test::TCU7009Test;
@@ -163,3 +165,5 @@ TEST_F(CU7009Object, TheSoftResetResetsTheWattmeterThenStopsTheSource) {
 }
 
 }  // namespace
+
+}  // namespace cu7009objecttest

@@ -11,6 +11,8 @@
 #include "CU7009Kit.h"
 #include "platform/NumberText.h"
 
+namespace cu7009sourcetest {
+
 namespace {
 
 using cu7009test::TCU7009Test;
@@ -275,3 +277,5 @@ TEST(CU7009FormatTest, NumbersUseThePointWhateverTheSeparator) {
 }
 
 }  // namespace
+
+}  // namespace cu7009sourcetest

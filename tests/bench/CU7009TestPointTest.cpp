@@ -2,6 +2,8 @@
 // waits between them, the power threshold, and the wait for the wattmeter's power.
 #include "CU7009Kit.h"
 
+namespace cu7009testpointtest {
+
 namespace {
 
 using CU7009TestPoint = cu7009test::TCU7009Test;
@@ -170,3 +172,5 @@ TEST_F(CU7009TestPointRun, AFailedReadingEndsThePowerWait) {
 }
 
 }  // namespace
+
+}  // namespace cu7009testpointtest

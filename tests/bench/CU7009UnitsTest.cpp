@@ -2,6 +2,8 @@
 // error or a verdict, replies that come late, never complete or are cancelled.
 #include "CU7009Kit.h"
 
+namespace cu7009unitstest {
+
 namespace {
 
 using cu7009test::TCU7009Test;
@@ -154,3 +156,5 @@ TEST_F(TCU7009Test, ACancelDuringTheReadIsTheOnlyFalseOfReadUnitError) {
 }
 
 }  // namespace
+
+}  // namespace cu7009unitstest

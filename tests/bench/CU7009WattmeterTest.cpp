@@ -6,6 +6,8 @@
 
 #include "CU7009Kit.h"
 
+namespace cu7009wattmetertest {
+
 namespace {
 
 using CU7009Wattmeter = cu7009test::TCU7009Test;
@@ -251,3 +253,5 @@ TEST_F(CU7009Wattmeter, TheRawSoftResetWritesTwiceEvenWhenCancelled) {
 }
 
 }  // namespace
+
+}  // namespace cu7009wattmetertest

@@ -16,6 +16,8 @@
 #include "support/CuBenchEmulator.h"
 #include "support/TestEnvironment.h"
 
+namespace custatelinktest {
+
 namespace {
 
 using zovemu::TCu6804Emulator;
@@ -292,3 +294,5 @@ TEST(BenchFactoryOfTheProgram, EachKindIsItsOwnDriver) {
 }
 
 }  // namespace
+
+}  // namespace custatelinktest

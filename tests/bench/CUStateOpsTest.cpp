@@ -15,6 +15,8 @@
 #include "support/CuBenchEmulator.h"
 #include "support/TestEnvironment.h"
 
+namespace custateopstest {
+
 namespace {
 
 using zovemu::TCu6804Emulator;
@@ -392,3 +394,5 @@ TEST_F(CUStateOps, ASilentBenchTimesTheScreenWaitOut) {
 }
 
 }  // namespace
+
+}  // namespace custateopstest

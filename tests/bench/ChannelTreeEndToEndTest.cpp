@@ -21,6 +21,8 @@
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 
+namespace channeltreeendtoendtest {
+
 namespace {
 
 using zovtest::Child;
@@ -120,3 +122,5 @@ TEST_F(ChannelTreeEndToEnd, ChannelAndFoundMetersAreAddedAndStillThereAfterARest
 }
 
 }  // namespace
+
+}  // namespace channeltreeendtoendtest

@@ -16,6 +16,8 @@
 #include "support/PromptDouble.h"
 #include "support/SoundDouble.h"
 
+namespace cnttestnsetupfrmauxtest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -174,3 +176,5 @@ TEST(CntTestNSetupFrmSound, MouseActivityOverTheFormStopsTheSound) {
 }
 
 }  // namespace
+
+}  // namespace cnttestnsetupfrmauxtest

@@ -16,6 +16,8 @@
 #include "model/Channelzovsc.h"
 #include "support/PromptDouble.h"
 
+namespace cnttestnsetupfrmbindingtest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -182,3 +184,5 @@ TEST_F(CntTestNSetupFrmBinding, HidingUnbindsAndShowingStartsAfresh) {
 }
 
 }  // namespace
+
+}  // namespace cnttestnsetupfrmbindingtest

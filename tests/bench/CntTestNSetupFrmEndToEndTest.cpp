@@ -14,6 +14,8 @@
 #include "platform/ProgramFolder.h"
 #include "shell/ServiceAccess.h"
 
+namespace cnttestnsetupfrmendtoendtest {
+
 namespace {
 
 constexpr int Com = 47;
@@ -92,3 +94,5 @@ TEST_F(CntTestNSetupFrmEndToEnd, TheBenchFormBindsUpToTheBenchsLimitAndGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace cnttestnsetupfrmendtoendtest

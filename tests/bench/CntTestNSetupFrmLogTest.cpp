@@ -19,6 +19,8 @@
 #include "support/SoundDouble.h"
 #include "support/TestEnvironment.h"
 
+namespace cnttestnsetupfrmlogtest {
+
 namespace {
 
 class CntTestNSetupFrmLog : public ::testing::Test {
@@ -146,3 +148,5 @@ TEST_F(CntTestNSetupFrmLog, StopSoundStopsWhatPlays) {
 }
 
 }  // namespace
+
+}  // namespace cnttestnsetupfrmlogtest

@@ -35,6 +35,8 @@
 #include "support/NoPauseClock.h"
 #include "support/PtyPair.h"
 
+namespace cnttestnsetupfrmmodestest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -408,3 +410,5 @@ TEST_F(CntTestNSetupFrmModes, TheTimeDialogIsPresetOnceAndThenKeepsTheOperatorsV
 }
 
 }  // namespace
+
+}  // namespace cnttestnsetupfrmmodestest

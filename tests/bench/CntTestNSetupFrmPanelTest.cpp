@@ -9,6 +9,8 @@
 #include "bench/BenchLamp.h"
 #include "platform/NumberText.h"
 
+namespace cnttestnsetupfrmpaneltest {
+
 namespace {
 
 using benchformtest::TBenchFormOnCU;
@@ -121,3 +123,5 @@ TEST_F(CntTestNSetupFrmPanel, AKeyOnAClosedPortShowsTheDriversText) {
 }
 
 }  // namespace
+
+}  // namespace cnttestnsetupfrmpaneltest

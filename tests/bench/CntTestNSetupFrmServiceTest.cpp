@@ -15,6 +15,8 @@
 #include "platform/NumberText.h"
 #include "support/DuringWait.h"
 
+namespace cnttestnsetupfrmservicetest {
+
 namespace {
 
 using benchformtest::TBenchFormOnCU;
@@ -295,3 +297,5 @@ TEST_F(CntTestNSetupFrmService, OutsideTheTechnologicalModeNoHandlerSendsAnythin
 }
 
 }  // namespace
+
+}  // namespace cnttestnsetupfrmservicetest

@@ -25,6 +25,8 @@
 #include "platform/NumberText.h"
 #include "platform/TimePeriod.h"
 
+namespace cnttestnsetupfrmstarttest {
+
 namespace {
 
 using benchformtest::TBenchFormOnCU;
@@ -305,3 +307,5 @@ TEST_F(CntTestNSetupFrmStart, TheOtherBenchesTakeTheirSettingsFromTheForm) {
 }
 
 }  // namespace
+
+}  // namespace cnttestnsetupfrmstarttest

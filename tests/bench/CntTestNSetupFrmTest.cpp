@@ -31,6 +31,8 @@
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 
+namespace cnttestnsetupfrmtest {
+
 namespace {
 
 using zovtest::Control;
@@ -366,3 +368,5 @@ TEST(CntTestNSetupFrmZone, TheComputersStandardOffsetInWholeHoursPlusTwelveWithi
 }
 
 }  // namespace
+
+}  // namespace cnttestnsetupfrmtest

@@ -17,6 +17,8 @@
 #include "support/DuringWait.h"
 #include "support/PromptDouble.h"
 
+namespace cnttestnsetupfrmwaitstest {
+
 namespace {
 
 using zovtest::DuringWait;
@@ -170,3 +172,5 @@ TEST_F(CntTestNSetupFrmParams, ASilentMeterIsBoxedUnderTheReadsCaption) {
 }
 
 }  // namespace
+
+}  // namespace cnttestnsetupfrmwaitstest

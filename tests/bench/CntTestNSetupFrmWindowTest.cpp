@@ -19,6 +19,8 @@
 #include "bench/BenchLamp.h"
 #include "support/XvfbChild.h"
 
+namespace cnttestnsetupfrmwindowtest {
+
 namespace {
 
 const char* const GrabVariable = "ZOV_BENCH_FORM_GRAB";
@@ -97,3 +99,5 @@ TEST(CntTestNSetupFrmWindow, TheLitLampsAndTheFourLineColoursAreDrawn) {
 }
 
 }  // namespace
+
+}  // namespace cnttestnsetupfrmwindowtest

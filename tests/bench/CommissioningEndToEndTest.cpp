@@ -30,6 +30,8 @@
 #include "support/TestEnvironment.h"
 #include "support/WorkbookReader.h"
 
+namespace commissioningendtoendtest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -135,3 +137,5 @@ TEST(CommissioningEndToEnd, FormPreviewEditAndExportsAgainstTheEmulatedMeter) {
 }
 
 }  // namespace
+
+}  // namespace commissioningendtoendtest

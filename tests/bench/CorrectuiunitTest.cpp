@@ -12,6 +12,8 @@
 #include "support/ModalHand.h"
 #include "support/PromptDouble.h"
 
+namespace correctuiunittest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -160,3 +162,5 @@ INSTANTIATE_TEST_SUITE_P(Separators, CorrectUIForm, ::testing::Values(',', '.'),
                          [](const auto& info) { return std::string(info.param == ',' ? "Comma" : "Point"); });
 
 }  // namespace
+
+}  // namespace correctuiunittest

@@ -28,6 +28,8 @@
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 
+namespace energypanelendtoendtest {
+
 namespace {
 
 using zovtest::Child;
@@ -144,3 +146,5 @@ TEST_F(EnergyPanelEndToEnd, TheLossModelIsReadWrittenAndReadBack) {
 }
 
 }  // namespace
+
+}  // namespace energypanelendtoendtest

@@ -20,6 +20,8 @@
 #include "shell/TreeViewMain.h"
 #include "support/PromptDouble.h"
 
+namespace eventjournalendtoendtest {
+
 namespace {
 
 using zovtest::Child;
@@ -64,3 +66,5 @@ TEST_F(EventJournalEndToEnd, SelectAllAndQueryReadEveryJournalAndATwoStampJourna
 }
 
 }  // namespace
+
+}  // namespace eventjournalendtoendtest

@@ -16,6 +16,8 @@
 #include "driver/FirmwareSegments.h"
 #include "model/Schzovsc.h"
 
+namespace firmwareendtoendtest {
+
 namespace {
 
 using zovtest::Child;
@@ -127,3 +129,5 @@ TEST_F(FirmwareEndToEnd, AChangeWritesTheFramedFileIntoTheMeterWhichFlashesOnce)
 }
 
 }  // namespace
+
+}  // namespace firmwareendtoendtest

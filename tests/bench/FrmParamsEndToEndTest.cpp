@@ -23,6 +23,8 @@
 #include "shell/TreeViewMain.h"
 #include "support/PromptDouble.h"
 
+namespace frmparamsendtoendtest {
+
 namespace {
 
 using zovtest::Child;
@@ -146,7 +148,6 @@ TEST_F(FrmParamsEndToEnd, ReadCopyChangeSaveWriteAndLoadBack) {
   QFile::remove(profile);
 }
 
-
 // The family-2 meter with its GSM, Ethernet and ZigBee modules, losses, power quality and telemetry:
 // the read fills each category the meter has and hides the rest; a profile with one value changed in each shown category is written, and the write's re-read
 // leaves no difference in any shown row but the modem's own GSM settings, which a write never takes
@@ -247,3 +248,5 @@ TEST_F(FrmParamsEveryCategory, ReadFillsWhatTheMeterHasAndOneChangePerCategoryIs
 }
 
 }  // namespace
+
+}  // namespace frmparamsendtoendtest

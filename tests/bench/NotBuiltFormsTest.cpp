@@ -18,6 +18,8 @@
 #include "panels/ViewSostSchUnit.h"
 #include "shell/ScrollWindow.h"
 
+namespace notbuiltformstest {
+
 namespace {
 
 /// What a form is built on: the base panel, a dialog, or a plain form hosted by the main window.
@@ -98,3 +100,5 @@ TEST(NotBuiltForms, ADialogShownModallyShowsTheTextAndComesBackWithCancel) {
 }
 
 }  // namespace
+
+}  // namespace notbuiltformstest

@@ -12,6 +12,8 @@
 #include "OmikronKit.h"
 
 namespace omikrontest {
+namespace omikronsimulatortest {
+
 namespace {
 
 class OmikronSimulator : public OmikronFixture {
@@ -189,4 +191,6 @@ TEST(OmikronScenario, AScenarioFileNamedInTheEnvironmentIsReadWhenTheLibraryLoad
 }
 
 }  // namespace
+
+}  // namespace omikronsimulatortest
 }  // namespace omikrontest

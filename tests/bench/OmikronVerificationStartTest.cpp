@@ -13,6 +13,8 @@
 #include "bench/Omikron.h"
 #include "model/Channelzovsc.h"
 
+namespace omikronverificationstarttest {
+
 namespace {
 
 class OmikronVerificationStart : public benchformtest::TBenchFormOnCU {
@@ -88,3 +90,5 @@ TEST_F(OmikronVerificationStart, TheOutputsGoOffJustBeforeTheTestSetIsLetGo) {
 }
 
 }  // namespace
+
+}  // namespace omikronverificationstarttest

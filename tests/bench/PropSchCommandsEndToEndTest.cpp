@@ -25,6 +25,8 @@
 #include "shell/ServiceModeKeys.h"
 #include "shell/TreeViewMain.h"
 
+namespace propschcommandsendtoendtest {
+
 namespace {
 
 using zovtest::Child;
@@ -127,3 +129,5 @@ TEST_F(PropSchCommandsEndToEnd, TheTrapJournalIsListedAndCleared) {
 }
 
 }  // namespace
+
+}  // namespace propschcommandsendtoendtest

@@ -27,6 +27,8 @@
 #include "support/TestEnvironment.h"
 #include "support/WorkbookReader.h"
 
+namespace protocolsendtoendtest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -144,3 +146,5 @@ TEST(ProtocolsEndToEnd, ProtocolsSavedReportAndQueryReportsAgainstTheEmulatedMet
 }
 
 }  // namespace
+
+}  // namespace protocolsendtoendtest

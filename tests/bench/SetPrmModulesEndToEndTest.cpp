@@ -17,6 +17,8 @@
 #include "panels/PropSchUnit.h"
 #include "support/PromptDouble.h"
 
+namespace setprmmodulesendtoendtest {
+
 namespace {
 
 constexpr int Com = 57;
@@ -71,3 +73,5 @@ TEST_F(SetPrmModulesEndToEnd, TheModulesTabsShowAndTheTuOutputIsSwitchedFromItsR
 }
 
 }  // namespace
+
+}  // namespace setprmmodulesendtoendtest

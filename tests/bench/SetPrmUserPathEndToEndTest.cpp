@@ -33,6 +33,8 @@
 #include "support/NoPauseClock.h"
 #include "support/PromptDouble.h"
 
+namespace setprmuserpathendtoendtest {
+
 namespace {
 
 constexpr int Com = 58;
@@ -427,3 +429,5 @@ TEST_F(SetPrmUserPathEndToEnd, EachTabsWriteReachesTheMeterAndIsReadBack) {
 }
 
 }  // namespace
+
+}  // namespace setprmuserpathendtoendtest

@@ -20,6 +20,8 @@
 #include "panels/Tabletarifunit.h"
 #include "shell/TreeViewMain.h"
 
+namespace tariffsmsendtoendtest {
+
 namespace {
 
 using zovtest::Child;
@@ -132,3 +134,5 @@ TEST_F(TariffSmsEndToEnd, AWriteOnAMeterNeverQueriedIsRefusedWithoutARequest) {
 }
 
 }  // namespace
+
+}  // namespace tariffsmsendtoendtest

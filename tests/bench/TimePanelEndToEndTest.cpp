@@ -22,6 +22,8 @@
 #include "shell/TreeViewMain.h"
 #include "support/PromptDouble.h"
 
+namespace timepanelendtoendtest {
+
 namespace {
 
 using zovtest::Child;
@@ -89,3 +91,5 @@ TEST_F(TimePanelEndToEnd, TheMeterClockIsReadSetAndSetAgainForVerification) {
 }
 
 }  // namespace
+
+}  // namespace timepanelendtoendtest

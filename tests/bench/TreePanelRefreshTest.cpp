@@ -27,6 +27,8 @@
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 
+namespace treepanelrefreshtest {
+
 namespace {
 
 using settingstest::IconvLines;
@@ -173,3 +175,5 @@ TEST_F(TreePanelRefresh, TheMeterPanelShowsTheLevelOfTheClickedMeter) {
 }
 
 }  // namespace
+
+}  // namespace treepanelrefreshtest

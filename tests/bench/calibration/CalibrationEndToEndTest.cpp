@@ -16,6 +16,8 @@
 #include "model/Schzovsc.h"
 #include "shell/ViewSchFormUnit.h"
 
+namespace calibrationendtoendtest {
+
 namespace {
 
 using namespace calibrationtest;
@@ -107,3 +109,5 @@ TEST_F(CalibrationEndToEnd, AllEightItemsOnThreeChipMetersLeaveTheirErrorsWithin
 }
 
 }  // namespace
+
+}  // namespace calibrationendtoendtest

@@ -10,6 +10,8 @@
 #include "GainPhaseKit.h"
 #include "bench/calibration/CntTestNSetupFrm_Calibration.h"
 
+namespace calibrationframeworktest {
+
 namespace {
 
 using namespace calibration;
@@ -182,3 +184,5 @@ TEST_F(WriteAdeRegistersOnCU, ASessionRefusedAtTheSecondMeterLeavesTheThirdUntou
 }
 
 }  // namespace
+
+}  // namespace calibrationframeworktest

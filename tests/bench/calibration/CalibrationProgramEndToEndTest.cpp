@@ -16,6 +16,8 @@
 #include "model/Schzovsc.h"
 #include "platform/NumberText.h"
 
+namespace calibrationprogramendtoendtest {
+
 namespace {
 
 using namespace calibrationtest;
@@ -102,3 +104,5 @@ TEST_F(CalibrationProgramEndToEnd, StartCalibratesThreeChipMetersThenTheServiceT
 }
 
 }  // namespace
+
+}  // namespace calibrationprogramendtoendtest

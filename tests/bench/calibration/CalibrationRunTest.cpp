@@ -25,6 +25,8 @@
 #include "shell/MainWForm.h"
 #include "support/WorkbookReader.h"
 
+namespace calibrationruntest {
+
 namespace {
 
 using calibration::TCalibrationRun;
@@ -388,3 +390,5 @@ TEST_F(CalibrationRun, StartWithNothingTickedInCalibrationModeRunsNothing) {
 }
 
 }  // namespace
+
+}  // namespace calibrationruntest

@@ -35,6 +35,8 @@
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 
+namespace checkfirmwarechangetest {
+
 namespace {
 
 using zovemu::TEmuKey;
@@ -429,3 +431,5 @@ TEST_F(CheckFirmwareChangeTest, NeitherPasswordReachesALog) {
 }
 
 }  // namespace
+
+}  // namespace checkfirmwarechangetest

@@ -34,6 +34,8 @@
 #include "support/TestEnvironment.h"
 #include "support/WorkbookReader.h"
 
+namespace cnttestnsetupfrmprotocoltest {
+
 namespace {
 
 /// A Q48 identity whose nominal voltage lies above 200 V or not.
@@ -417,3 +419,5 @@ TEST_F(CalibrationProtocol, AFailureIsLoggedTheCounterMovesAndTheRunGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace cnttestnsetupfrmprotocoltest

@@ -7,6 +7,8 @@
 #include "bench/calibration/CntTestNSetupFrm_SetupClock.h"
 #include "platform/Prepstrfloatunit.h"
 
+namespace setupclockcodestest {
+
 namespace {
 
 TEST(ClockCodeForFrequency, TypedFrequenciesFallInTheirBands) {
@@ -41,3 +43,5 @@ TEST(ClockCodeForFrequency, EveryRowIsItsBandEdgeToFourDecimals) {
 }
 
 }  // namespace
+
+}  // namespace setupclockcodestest

@@ -7,6 +7,8 @@
 #include "ValueStepKit.h"
 #include "bench/calibration/CntTestNSetupFrm_Calibration.h"
 
+namespace setupclocktest {
+
 namespace {
 
 using calibration::PoverClock;
@@ -138,3 +140,5 @@ TEST_F(SetupClockStep, AFailureInClockSettingModeTriesOnceToSwitchTheMeterBack) 
 }
 
 }  // namespace
+
+}  // namespace setupclocktest

@@ -10,6 +10,8 @@
 #include "bench/calibration/CntTestNSetupFrm_Calibration.h"
 #include "bench/calibration/CntTestNSetupFrm_SetupEnergy.h"
 
+namespace setupenergymathtest {
+
 namespace {
 
 using calibration::TCalibrationError;
@@ -86,3 +88,5 @@ TEST(EnergyGain, WhatWouldTrapThrowsTheCalibrationError) {
 }
 
 }  // namespace
+
+}  // namespace setupenergymathtest

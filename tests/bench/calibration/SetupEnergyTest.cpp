@@ -15,6 +15,8 @@
 #include "platform/NumberText.h"
 #include "support/DuringWait.h"
 
+namespace setupenergytest {
+
 namespace {
 
 using gainphasetest::TMetersOnCU;
@@ -303,3 +305,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TFamilyCase>& info) { return "Family" + std::to_string(info.param.family); });
 
 }  // namespace
+
+}  // namespace setupenergytest

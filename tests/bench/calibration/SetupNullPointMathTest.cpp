@@ -9,6 +9,8 @@
 #include "bench/calibration/CntTestNSetupFrm_Calibration.h"
 #include "bench/calibration/CntTestNSetupFrm_SetupNullPoint.h"
 
+namespace setupnullpointmathtest {
+
 namespace {
 
 using calibration::TCalibrationError;
@@ -81,3 +83,5 @@ TEST(NullPointOffset, AnOffsetBeyondTheChipsRegisterIsStillGiven) {
 }
 
 }  // namespace
+
+}  // namespace setupnullpointmathtest

@@ -14,6 +14,8 @@
 #include "bench/calibration/CntTestNSetupFrm_SetupNullPoint.h"
 #include "platform/NumberText.h"
 
+namespace setupnullpointtest {
+
 namespace {
 
 using gainphasetest::TFixedPower;
@@ -231,3 +233,5 @@ TEST_F(SetupNullPointStep, AFourthMeterIsRefusedBeforeAnyExchange) {
 }
 
 }  // namespace
+
+}  // namespace setupnullpointtest

@@ -9,6 +9,8 @@
 #include "bench/calibration/CntTestNSetupFrm_Calibration.h"
 #include "bench/calibration/CntTestNSetupFrm_SetupPhaseOffset.h"
 
+namespace setupphaseoffsetmathtest {
+
 namespace {
 
 using calibration::TCalibrationError;
@@ -74,3 +76,5 @@ TEST(PhaseValue, WhatHasNoValueThrowsTheCalibrationError) {
 }
 
 }  // namespace
+
+}  // namespace setupphaseoffsetmathtest

@@ -10,6 +10,8 @@
 #include "GainPhaseKit.h"
 #include "bench/calibration/CntTestNSetupFrm_Calibration.h"
 
+namespace setupphaseoffsettest {
+
 namespace {
 
 using gainphasetest::TMetersOnCU;
@@ -144,3 +146,5 @@ TEST_F(SetupPhaseOffsetStep, Q56TakesTheEnergyRatioAndStopsAtAZeroCount) {
 }
 
 }  // namespace
+
+}  // namespace setupphaseoffsettest

@@ -9,6 +9,8 @@
 #include "bench/calibration/CntTestNSetupFrm_Calibration.h"
 #include "bench/calibration/CntTestNSetupFrm_SetupPowerCoefficients.h"
 
+namespace setuppowercoefficientsmathtest {
+
 namespace {
 
 using calibration::TCalibrationError;
@@ -41,3 +43,5 @@ TEST(PowerCoefficient, FactorsThatWouldBreakTheMeterThrow) {
 }
 
 }  // namespace
+
+}  // namespace setuppowercoefficientsmathtest

@@ -12,6 +12,8 @@
 #include "bench/calibration/CntTestNSetupFrm_SetupPowerCoefficients.h"
 #include "platform/NumberText.h"
 
+namespace setuppowercoefficientstest {
+
 namespace {
 
 using gainphasetest::TFixedPower;
@@ -218,3 +220,5 @@ TEST_F(SetupPowerCoefficientsStep, ASessionRefusedAtMeter2OfTheWritingLoopLeaves
 }
 
 }  // namespace
+
+}  // namespace setuppowercoefficientstest

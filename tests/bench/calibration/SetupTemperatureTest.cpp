@@ -7,6 +7,8 @@
 #include "bench/calibration/CntTestNSetupFrm_Calibration.h"
 #include "bench/calibration/CntTestNSetupFrm_SetupTemperature.h"
 
+namespace setuptemperaturetest {
+
 namespace {
 
 using calibration::SAVECFG;
@@ -207,3 +209,5 @@ TEST_F(TSetupTemperatureStep, OtherSeriesGetOneLineAndNoExchange) {
 }
 
 }  // namespace
+
+}  // namespace setuptemperaturetest

@@ -20,6 +20,8 @@
 #include "platform/NumberText.h"
 #include "support/ModalHand.h"
 
+namespace setupuitest {
+
 namespace {
 
 using namespace calibration;
@@ -357,3 +359,5 @@ TEST_F(SetupUIOnCU, TheDialogsOfferTheLastEntriesAtTheSamePointAndTheSetValueAtA
 }
 
 }  // namespace
+
+}  // namespace setupuitest

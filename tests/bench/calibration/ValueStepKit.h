@@ -12,6 +12,7 @@
 #include "GainPhaseKit.h"
 #include "platform/NumberText.h"
 #include "shell/VvodFreqUnit.h"
+#include "support/DecimalSeparatorScope.h"
 #include "support/ModalHand.h"
 
 namespace valuesteptest {
@@ -87,14 +88,6 @@ class TValueStepOnCU : public gainphasetest::TMetersOnCU {
   }
 };
 
-/// The program-wide decimal separator for one test.
-class TSeparatorScope {
- public:
-  explicit TSeparatorScope(QChar separator) : old_(DecimalSeparator()) { SetDecimalSeparator(separator); }
-  ~TSeparatorScope() { SetDecimalSeparator(old_); }
-
- private:
-  QChar old_;
-};
+using zovtest::TSeparatorScope;
 
 }  // namespace valuesteptest

@@ -11,6 +11,8 @@
 #include "support/SoundDouble.h"
 #include "support/TestEnvironment.h"
 
+namespace frequencycounterconfigtest {
+
 namespace {
 
 class FrequencyCounterConfig : public ::testing::Test {
@@ -71,3 +73,5 @@ TEST_F(FrequencyCounterConfig, ArgumentsFromScriptAndTableLines) {
 }
 
 }  // namespace
+
+}  // namespace frequencycounterconfigtest

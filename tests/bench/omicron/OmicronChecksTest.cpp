@@ -16,6 +16,8 @@
 #include "model/Channelzovsc.h"
 #include "support/TestEnvironment.h"
 
+namespace omicroncheckstest {
+
 namespace {
 
 const QString NoReading = QStringLiteral("Тест не пройден: счетчик не передал значение при последнем опросе.");
@@ -678,3 +680,5 @@ TEST_F(OmicronChecks, BeforeAnyReadingEveryItemFails) {
 }
 
 }  // namespace
+
+}  // namespace omicroncheckstest

@@ -7,6 +7,8 @@
 
 #include "OmicronScriptKit.h"
 
+namespace omicroncommandstest {
+
 namespace {
 
 using omicronscripttest::TOmicronScriptForm;
@@ -195,3 +197,5 @@ TEST_F(OmicronCommands, DataCommandsTakeTheLineWithoutItsTrailingBlanks) {
 }
 
 }  // namespace
+
+}  // namespace omicroncommandstest

@@ -5,6 +5,8 @@
 
 #include "OmicronScriptKit.h"
 
+namespace omicronconfigtest {
+
 namespace {
 
 using omicronscripttest::TOmicronScriptForm;
@@ -124,3 +126,5 @@ TEST_F(OmicronConfig, AnUnreadableConfigurationIsReportedAndTheRunGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace omicronconfigtest

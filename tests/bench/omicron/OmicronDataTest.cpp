@@ -6,6 +6,8 @@
 
 #include "OmicronPulseKit.h"
 
+namespace omicrondatatest {
+
 namespace {
 
 class OmicronData : public omicronpulsetest::TOmicronForm {};
@@ -145,3 +147,5 @@ TEST_F(OmicronData, TheQ92RelayLineSetsTheBoardAndAlwaysThePreset) {
 }
 
 }  // namespace
+
+}  // namespace omicrondatatest

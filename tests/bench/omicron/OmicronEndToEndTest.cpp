@@ -15,6 +15,8 @@
 #include "support/CmcMeterCoupling.h"
 #include "support/JumpClock.h"
 
+namespace omicronendtoendtest {
+
 namespace {
 
 class OmicronEndToEnd : public verificationtest::TVerificationMeters {
@@ -145,3 +147,5 @@ TEST_F(OmicronEndToEnd, AStartedRunWalksTheScriptAndJudgesEachMeter) {
 }
 
 }  // namespace
+
+}  // namespace omicronendtoendtest

@@ -9,6 +9,8 @@
 #include "bench/omicron/OmicronResults.h"
 #include "platform/NumberText.h"
 
+namespace omicronformulastest {
+
 namespace {
 
 using Form = TCntTestNSetupForm;
@@ -170,3 +172,5 @@ TEST(OmicronOutputLabel, VoltageCurrentAndPhasesOfARecordForSeveralPhases) {
 }
 
 }  // namespace
+
+}  // namespace omicronformulastest

@@ -6,6 +6,8 @@
 
 #include "OmicronPulseKit.h"
 
+namespace omicronlimitstest {
+
 namespace {
 
 constexpr float Untouched = 7.25f;
@@ -159,3 +161,5 @@ TEST_F(OmicronLimits, TheRunsStartForgetsTheLastRunsValues) {
 }
 
 }  // namespace
+
+}  // namespace omicronlimitstest

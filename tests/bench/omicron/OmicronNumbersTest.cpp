@@ -11,6 +11,8 @@
 
 #include "bench/omicron/OmicronNumbers.h"
 
+namespace omicronnumberstest {
+
 namespace {
 
 TEST(AsciiToLong, ReadsLikeTheCLibraryAndWrapsIn32Bits) {
@@ -87,3 +89,5 @@ TEST(TrimLeadingBlanks, RemovesOnlyTheBlanksAtTheStart) {
 }
 
 }  // namespace
+
+}  // namespace omicronnumberstest

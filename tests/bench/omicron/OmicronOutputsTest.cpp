@@ -8,6 +8,8 @@
 #include "OmicronPulseKit.h"
 #include "platform/NumberText.h"
 
+namespace omicronoutputstest {
+
 namespace {
 
 using Phases = std::array<double, 3>;
@@ -377,3 +379,5 @@ TEST_F(OmicronOutputs, AMalformedLineIsRefusedBeforeAnythingIsSent) {
 }
 
 }  // namespace
+
+}  // namespace omicronoutputstest

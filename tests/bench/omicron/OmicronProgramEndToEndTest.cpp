@@ -27,6 +27,8 @@
 #include "support/JumpClock.h"
 #include "support/WorkbookReader.h"
 
+namespace omicronprogramendtoendtest {
+
 namespace {
 
 constexpr int ScriptSections = 6;
@@ -206,3 +208,5 @@ TEST_F(OmicronProgramEndToEnd, TheReportsOfARunOpenInOtherProgramsAndAgreeWithTh
 }
 
 }  // namespace
+
+}  // namespace omicronprogramendtoendtest

@@ -9,6 +9,8 @@
 #include "OmicronProtocolKit.h"
 
 namespace omicronprotocoltest {
+namespace omicronprotocoltablestest {
+
 namespace {
 
 TestOmikronVoltageAndAmperage VA(double u, double i, double accuracy, std::array<double, 3> errors,
@@ -411,4 +413,6 @@ TEST_F(TOmicronProtocolTables, FailedRowsAreNotColoured) {
 }
 
 }  // namespace
+
+}  // namespace omicronprotocoltablestest
 }  // namespace omicronprotocoltest

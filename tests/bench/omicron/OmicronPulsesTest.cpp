@@ -8,6 +8,8 @@
 #include "bench/omicron/OmicronResults.h"
 #include "support/DuringWait.h"
 
+namespace omicronpulsestest {
+
 namespace {
 
 using omicronpulsetest::TOmicronForm;
@@ -341,3 +343,5 @@ TEST_F(OmicronPulses, AnOverloadTheOperatorCancelsStopsTheTest) {
 }
 
 }  // namespace
+
+}  // namespace omicronpulsestest

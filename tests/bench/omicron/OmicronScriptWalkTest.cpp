@@ -5,6 +5,8 @@
 
 #include "OmicronScriptKit.h"
 
+namespace omicronscriptwalktest {
+
 namespace {
 
 using omicronscripttest::TOmicronScriptForm;
@@ -203,3 +205,5 @@ TEST_F(OmicronScriptWalk, TheShippedSamplesRunToTheirEnd) {
 }
 
 }  // namespace
+
+}  // namespace omicronscriptwalktest

@@ -30,6 +30,8 @@
 #include "support/CmcMeterCoupling.h"
 #include "support/JumpClock.h"
 
+namespace omicronstartendtoendtest {
+
 namespace {
 
 using namespace verificationtest;
@@ -424,3 +426,5 @@ TEST_F(OmicronStartEndToEnd, ReportsGoToTheProtocolFolderAndTheDatabaseWithEachM
 }
 
 }  // namespace
+
+}  // namespace omicronstartendtoendtest

@@ -11,6 +11,8 @@
 #include "OmicronScriptKit.h"
 #include "bench/BenchLamp.h"
 
+namespace omicronstatustest {
+
 namespace {
 
 using omicronscripttest::TOmicronScriptForm;
@@ -159,3 +161,5 @@ TEST_F(OmicronStatus, ThePanelShowsItsLampsInTheirColours) {
 }
 
 }  // namespace
+
+}  // namespace omicronstatustest

@@ -11,6 +11,8 @@
 #include "model/CUManage.h"
 #include "model/Schzovsc_ClockHook.h"
 
+namespace omicronverificationlooptest {
+
 namespace {
 
 const QString ModeStep = QStringLiteral("Установка режима поверки счетчиков...");
@@ -114,3 +116,5 @@ TEST_F(OmicronVerificationLoop, OnTheOmicronTheClockAndTheDefaultsFollowTheTestS
 }
 
 }  // namespace
+
+}  // namespace omicronverificationlooptest

@@ -4,6 +4,8 @@
 #include "verification/VerificationMetersKit.h"
 #include "platform/NumberText.h"
 
+namespace readmeterfrequencytest {
+
 namespace {
 
 using namespace verificationtest;
@@ -133,3 +135,5 @@ TEST_F(ReadMeterFrequency, ACancelDuringTheReadingGivesMinusTwo) {
 }
 
 }  // namespace
+
+}  // namespace readmeterfrequencytest

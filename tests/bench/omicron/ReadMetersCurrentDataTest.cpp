@@ -7,6 +7,8 @@
 #include "support/CmcMeterCoupling.h"
 #include "verification/VerificationMetersKit.h"
 
+namespace readmeterscurrentdatatest {
+
 namespace {
 
 using namespace verificationtest;
@@ -232,3 +234,5 @@ TEST_F(ReadMetersCurrentData, MetersOnTheTestSetReadItsOutputsWithTheirErrors) {
 }
 
 }  // namespace
+
+}  // namespace readmeterscurrentdatatest

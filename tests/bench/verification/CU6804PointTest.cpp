@@ -9,6 +9,8 @@
 #include "model/Schzovsc.h"
 #include "platform/NumberText.h"
 
+namespace cu6804pointtest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -261,3 +263,5 @@ TEST_F(CU6804Point, NoBoundMeterFailsTheConstantStep) {
 }
 
 }  // namespace
+
+}  // namespace cu6804pointtest

@@ -28,6 +28,8 @@
 #include "ProtocolBands.h"
 #include "support/WorkbookReader.h"
 
+namespace cu6804programendtoendtest {
+
 namespace {
 
 constexpr int Family = 2;
@@ -308,3 +310,5 @@ TEST_F(CU6804ProgramEndToEnd, EveryBenchTestOfThreeChipMetersReachesTheProtocol)
 }
 
 }  // namespace
+
+}  // namespace cu6804programendtoendtest

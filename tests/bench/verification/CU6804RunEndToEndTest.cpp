@@ -20,6 +20,8 @@
 #include "ProtocolBands.h"
 #include "support/WorkbookReader.h"
 
+namespace cu6804runendtoendtest {
+
 namespace {
 
 /// The places' errors as the bench shows them.
@@ -150,3 +152,5 @@ TEST_F(CU6804RunEndToEnd, AMissingTemplateCostsTheProtocolNotTheRun) {
 }
 
 }  // namespace
+
+}  // namespace cu6804runendtoendtest

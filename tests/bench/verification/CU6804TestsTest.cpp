@@ -22,6 +22,8 @@
 #include "support/CuBenchEmulatorRigMeters.h"
 #include "support/ModalHand.h"
 
+namespace cu6804teststest {
+
 namespace {
 
 using zovtest::Prompts;
@@ -410,3 +412,5 @@ TEST_F(CU6804Tests, EnergyErrorsOfChipModelMeters) {
 }
 
 }  // namespace
+
+}  // namespace cu6804teststest

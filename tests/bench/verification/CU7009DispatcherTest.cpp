@@ -9,6 +9,8 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Win1251.h"
 
+namespace cu7009dispatchertest {
+
 namespace {
 
 using namespace cu7009meterstest;
@@ -91,3 +93,5 @@ INSTANTIATE_TEST_SUITE_P(Sources, CU7009DispatcherReset, ::testing::Values(false
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Newer" : "Older"; });
 
 }  // namespace
+
+}  // namespace cu7009dispatchertest

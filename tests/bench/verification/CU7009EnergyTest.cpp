@@ -7,6 +7,8 @@
 #include "model/Schzovsc.h"
 #include "platform/NumberText.h"
 
+namespace cu7009energytest {
+
 namespace {
 
 using namespace cu7009meterstest;
@@ -192,3 +194,5 @@ TEST(TpovRecordText, FieldsInOrderWithTheProgramsSeparator) {
 }
 
 }  // namespace
+
+}  // namespace cu7009energytest

@@ -11,6 +11,8 @@
 #include "model/Schzovsc.h"
 #include "support/DuringWait.h"
 
+namespace cu7009measuretest {
+
 namespace {
 
 using namespace cu7009meterstest;
@@ -260,3 +262,5 @@ TEST_F(CU7009Measure, ACounterThatDoesNotAnswerEndsTheVoltageTest) {
 }
 
 }  // namespace
+
+}  // namespace cu7009measuretest

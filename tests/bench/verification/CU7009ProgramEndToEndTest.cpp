@@ -40,6 +40,8 @@
 #include "ProtocolBands.h"
 #include "support/WorkbookReader.h"
 
+namespace cu7009programendtoendtest {
+
 namespace {
 
 constexpr int SourceCom = 71;
@@ -376,3 +378,5 @@ TEST_F(CU7009ProgramEndToEnd, AllBenchTestsOfThreeMetersReachTheProtocolInTheirR
 }
 
 }  // namespace
+
+}  // namespace cu7009programendtoendtest

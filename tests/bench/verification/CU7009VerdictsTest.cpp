@@ -5,6 +5,8 @@
 #include "bench/verification/PovRecord.h"
 #include "model/Schzovsc.h"
 
+namespace cu7009verdictstest {
+
 namespace {
 
 using namespace cu7009meterstest;
@@ -125,3 +127,5 @@ TEST_F(CU7009Verdicts, TheUnitsTakeTheModeCharacterOfProcedureEnergyAndSource) {
 }
 
 }  // namespace
+
+}  // namespace cu7009verdictstest

@@ -12,6 +12,8 @@
 #include "shell/DialogsKit.h"
 #include "support/SoundDouble.h"
 
+namespace clocksetuptest {
+
 namespace {
 
 using namespace clockmodetest;
@@ -285,3 +287,5 @@ TEST_F(ClockSetup, AMeterRefusingItsSessionEndsTheSetUp) {
 }
 
 }  // namespace
+
+}  // namespace clocksetuptest

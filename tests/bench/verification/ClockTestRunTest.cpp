@@ -8,6 +8,8 @@
 #include "ClockTestKit.h"
 #include "platform/NumberText.h"
 
+namespace clocktestruntest {
+
 namespace {
 
 using namespace clocktesttest;
@@ -46,3 +48,5 @@ TEST_F(ClockTestRun, AVerificationRunWithTheClockTestStoresEachMetersError) {
 }
 
 }  // namespace
+
+}  // namespace clocktestruntest

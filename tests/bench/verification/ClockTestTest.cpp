@@ -6,7 +6,10 @@
 
 #include "ClockTestKit.h"
 #include "platform/NumberText.h"
+#include "support/DecimalSeparatorScope.h"
 #include "support/SoundDouble.h"
+
+namespace clocktesttest {
 
 namespace {
 
@@ -19,14 +22,7 @@ const QString Failed = QStringLiteral("Счетчик провалил пове�
 constexpr std::uint8_t JournalClass = 3, JournalRecordOp = 6;
 
 /// The program-wide decimal separator for one test.
-class TSeparatorScope {
- public:
-  explicit TSeparatorScope(QChar separator) : old_(DecimalSeparator()) { SetDecimalSeparator(separator); }
-  ~TSeparatorScope() { SetDecimalSeparator(old_); }
-
- private:
-  QChar old_;
-};
+using zovtest::TSeparatorScope;
 
 /// The auto-advancing clock with its wall time standing still at a whole second: the computer's time
 /// then equals a journal stamp exactly.
@@ -445,3 +441,5 @@ TEST_F(ClockTest, WhatEndsTheTest) {
 }
 
 }  // namespace
+
+}  // namespace clocktesttest

@@ -14,6 +14,8 @@
 #include "support/DuringWait.h"
 #include "verification/FreqCounterKit.h"
 
+namespace cnttestnsetupfrmfreqcountertest {
+
 namespace {
 
 using freqcountertest::TFormWithCounter;
@@ -410,3 +412,5 @@ TEST_F(CounterProgram, TheCounterOfZovBenchEmulatorIsSetUpOnTheComNumberTheSetti
 }
 
 }  // namespace
+
+}  // namespace cnttestnsetupfrmfreqcountertest

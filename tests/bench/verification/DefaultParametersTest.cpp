@@ -8,6 +8,8 @@
 #include "editors/FrmCounterParams.h"
 #include "model/Allchannels.h"
 
+namespace defaultparameterstest {
+
 namespace {
 
 using namespace clockmodetest;
@@ -143,3 +145,5 @@ TEST_F(DefaultParameters, NoBoundMeterOnlyEndsTheProgress) {
 }
 
 }  // namespace
+
+}  // namespace defaultparameterstest

@@ -5,6 +5,8 @@
 #include "bench/CntTestNSetupFrm.h"
 #include "platform/DateTime.h"
 
+namespace durationtexttest {
+
 namespace {
 
 class DurationText : public ::testing::Test {
@@ -44,3 +46,5 @@ TEST_F(DurationText, DaysHoursMinutesAndSecondsWithTheTimeSeparator) {
 }
 
 }  // namespace
+
+}  // namespace durationtexttest

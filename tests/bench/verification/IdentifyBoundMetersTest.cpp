@@ -5,6 +5,8 @@
 #include "bench/verification/CntTestNSetupFrm_Identify.h"
 #include "model/ValueTexts.h"
 
+namespace identifyboundmeterstest {
+
 namespace {
 
 using namespace verificationtest;
@@ -317,3 +319,5 @@ TEST_F(IdentifyBoundMeters, ACancelDuringTheSecondMetersSessionOpeningStopsTheRu
 }
 
 }  // namespace
+
+}  // namespace identifyboundmeterstest

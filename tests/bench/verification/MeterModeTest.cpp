@@ -5,6 +5,8 @@
 #include "model/Schzovsc.h"
 #include "support/SoundDouble.h"
 
+namespace metermodetest {
+
 namespace {
 
 using namespace clockmodetest;
@@ -146,3 +148,5 @@ TEST(StoreTestVerdict, KeepsTheFlagAndTheTimeItWasStored) {
 }
 
 }  // namespace
+
+}  // namespace metermodetest

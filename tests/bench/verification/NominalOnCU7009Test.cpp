@@ -11,6 +11,8 @@
 #include "bench/CU7009Kit.h"
 #include "support/CuBenchEmulator7009.h"
 
+namespace nominaloncu7009test {
+
 namespace {
 
 using cu7009test::SourceCom;
@@ -76,3 +78,5 @@ TEST_F(NominalOnCU7009, TheSourceTakesBothValuesThenTheBenchSettlesFifteenSecond
 }
 
 }  // namespace
+
+}  // namespace nominaloncu7009test

@@ -8,20 +8,14 @@
 #include "bench/CntTestNSetupFrm.h"
 #include "bench/omicron/OmicronNumbers.h"
 #include "platform/NumberText.h"
+#include "support/DecimalSeparatorScope.h"
+
+namespace numbertextstest {
 
 namespace {
 
 /// Restores the program's decimal separator.
-class TSeparatorScope {
- public:
-  explicit TSeparatorScope(QChar separator) : previous_(DecimalSeparator()) {
-    SetDecimalSeparator(separator);
-  }
-  ~TSeparatorScope() { SetDecimalSeparator(previous_); }
-
- private:
-  QChar previous_;
-};
+using zovtest::TSeparatorScope;
 
 TEST(FormatNumber, TheGeneralFormWithTheSeparatorAskedForWhateverTheProgramUses) {
   struct TCase {
@@ -161,3 +155,5 @@ TEST(DigitValue, OnlyTheAsciiDigitsOneToNineCount) {
 }
 
 }  // namespace
+
+}  // namespace numbertextstest

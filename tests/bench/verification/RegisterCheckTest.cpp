@@ -5,6 +5,8 @@
 #include "driver/AdeRegisters.h"
 #include "model/ADERegTests.h"
 
+namespace registerchecktest {
+
 namespace {
 
 using namespace verificationtest;
@@ -264,3 +266,5 @@ TEST_F(RegisterCheck, TheSecondReadGoesOnPastFailuresButNotPastACancel) {
 }
 
 }  // namespace
+
+}  // namespace registerchecktest

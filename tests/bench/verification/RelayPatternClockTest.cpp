@@ -6,6 +6,8 @@
 #include "ClockTestKit.h"
 #include "RelayBoardKit.h"
 
+namespace relaypatternclocktest {
+
 namespace {
 
 using namespace clocktesttest;
@@ -62,3 +64,5 @@ TEST_F(RelayPatternClock, TheCoilsFollowThePresetAndTheSeventhMeterIsTypedIn) {
 }
 
 }  // namespace
+
+}  // namespace relaypatternclocktest

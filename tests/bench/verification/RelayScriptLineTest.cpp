@@ -12,6 +12,8 @@
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 
+namespace relayscriptlinetest {
+
 namespace {
 
 class RelayScriptLine : public ::testing::Test {
@@ -82,3 +84,5 @@ TEST_F(RelayScriptLine, TheLineSetsTheBoardAndSwitchesWithWhatTheFieldsHold) {
 }
 
 }  // namespace
+
+}  // namespace relayscriptlinetest

@@ -28,6 +28,8 @@
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 
+namespace relayswitchtest {
+
 namespace {
 
 using relayboardtest::TRelayBoard;
@@ -447,3 +449,5 @@ TEST(RelayPreset, OnlyTheSevenOutputsOfThePresetAreOn) {
 }
 
 }  // namespace
+
+}  // namespace relayswitchtest

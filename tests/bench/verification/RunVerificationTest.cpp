@@ -20,6 +20,8 @@
 #include "model/Schzovsc_ClockHook.h"
 #include "platform/ProgramFolder.h"
 
+namespace runverificationtest {
+
 namespace {
 
 using verificationtest::Family1;
@@ -501,3 +503,5 @@ TEST_F(VerificationRun, TheOmicronEndReportsOnlyConfirmedWholeNumbersAndSavedPro
 }
 
 }  // namespace
+
+}  // namespace runverificationtest

@@ -10,6 +10,8 @@
 
 #include "bench/verification/PovRecord.h"
 
+namespace testtablelinetest {
+
 namespace {
 
 const QString Columns = QStringLiteral("Ошибка в формате Файла! (число столбцов)");
@@ -173,3 +175,5 @@ TEST(TestTableLine, AFailedLineResetsTheRowFirst) {
 }
 
 }  // namespace
+
+}  // namespace testtablelinetest

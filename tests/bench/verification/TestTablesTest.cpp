@@ -21,6 +21,8 @@
 #include "support/SoundDouble.h"
 #include "support/TestEnvironment.h"
 
+namespace testtablestest {
+
 namespace {
 
 // Identities of the catalogue: Q48 type 0 is 220 V class 0.2, type 5 220 V class 0.5, type 12
@@ -349,3 +351,5 @@ TEST_F(TestTables, EveryCatalogueMeterFindsLoadableSampleTablesBesideTheProgram)
 }
 
 }  // namespace
+
+}  // namespace testtablestest

@@ -9,6 +9,8 @@
 #include "bench/verification/VerificationDb.h"
 
 namespace verificationdbtest {
+namespace verificationdbodbctest {
+
 namespace {
 
 using TAttributes = std::vector<std::pair<QString, QString>>;
@@ -218,4 +220,6 @@ TEST_F(VerificationDbOdbc, TheCallFailsOnADatabaseWithoutTheProceduresAndNothing
 }
 
 }  // namespace
+
+}  // namespace verificationdbodbctest
 }  // namespace verificationdbtest

@@ -16,6 +16,8 @@
 #include "bench/verification/VerificationDb.h"
 
 namespace verificationdbtest {
+namespace verificationdbsqlitetest {
+
 namespace {
 
 /// Milliseconds from the date-time text `later` back to `earlier` ("yyyy-MM-dd HH:mm:ss.zzz").
@@ -339,4 +341,6 @@ TEST_F(VerificationDbSqlite, AnUnknownDriverIsReportedWithTheBox) {
 }
 
 }  // namespace
+
+}  // namespace verificationdbsqlitetest
 }  // namespace verificationdbtest

@@ -22,6 +22,8 @@
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
 
+namespace verificationprogramendtoendtest {
+
 namespace {
 
 constexpr std::uint8_t ClassAde = 10;
@@ -153,3 +155,5 @@ TEST_F(VerificationProgramEndToEnd, ADefaultsRunAtTheSystemLevelInOmsk) {
 }
 
 }  // namespace
+
+}  // namespace verificationprogramendtoendtest

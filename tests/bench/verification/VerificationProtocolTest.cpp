@@ -34,6 +34,8 @@
 #include "support/TestEnvironment.h"
 #include "support/WorkbookReader.h"
 
+namespace verificationprotocoltest {
+
 namespace {
 
 constexpr double Missing = -99999;
@@ -339,3 +341,5 @@ TEST_F(VerificationProtocol, LibreOfficeConvertsTheProtocol) {
 }
 
 }  // namespace
+
+}  // namespace verificationprotocoltest
