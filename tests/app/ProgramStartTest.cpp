@@ -71,6 +71,8 @@
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 
+namespace programstarttest {
+
 namespace {
 
 using zovtest::Literal;
@@ -374,3 +376,5 @@ TEST(ProgramStartDeathTest, AFailedStartInItsOwnProcessShowsOneBoxNoWindowAndExi
 }
 
 }  // namespace
+
+}  // namespace programstarttest

@@ -18,6 +18,8 @@
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 
+namespace servicemodestarttest {
+
 namespace {
 
 // The test's own code; the built-in one never appears in a test.
@@ -54,3 +56,5 @@ TEST(ServiceModeStartDeathTest, AFlagThatIsNoDecimalIntegerStopsTheStartWithOneB
 }
 
 }  // namespace
+
+}  // namespace servicemodestarttest

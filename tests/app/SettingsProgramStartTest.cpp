@@ -25,6 +25,8 @@
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 
+namespace settingsprogramstarttest {
+
 namespace {
 
 using settingstest::IconvLines;
@@ -148,3 +150,5 @@ TEST(SettingsProgramStart, AHandEditedFileComesBackAsItWasMeantWithoutAChannelOr
 }
 
 }  // namespace
+
+}  // namespace settingsprogramstarttest

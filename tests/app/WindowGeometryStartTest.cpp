@@ -16,6 +16,8 @@
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 
+namespace windowgeometrystarttest {
+
 namespace {
 
 struct TGeometryCase {
@@ -66,3 +68,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TGeometryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace windowgeometrystarttest
