@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/ChipRigKit.h"
 
@@ -13,8 +14,6 @@ namespace {
 
 using namespace zovemu;
 using zovtest::TChipRigKit;
-
-constexpr double Pi = 3.14159265358979323846;
 
 TEST(MeterEmulatorChip, RegistersReadBackThe32BitsWritten) {
   TChipRigKit kit(0);
@@ -81,7 +80,7 @@ TEST(MeterEmulatorChip, PhaseCalibrationShiftsTheCurrentBySignAndFamily) {
     kit.Source(57.7, 5, 0.5);
     ASSERT_TRUE(kit.Write(ade::LINCYC, 36000));
     ASSERT_TRUE(kit.Write(ade::APHCAL, std::uint32_t(c.value)));
-    const double angle = std::atan2(kit.Read(ade::AVARHR), kit.Read(ade::AWATTHR)) * 180 / Pi;
+    const double angle = std::atan2(kit.Read(ade::AVARHR), kit.Read(ade::AWATTHR)) * 180 / std::numbers::pi;
     EXPECT_NEAR(angle, 60 - c.shiftDeg, 0.01) << "family " << c.family << " value " << c.value;
   }
 }
