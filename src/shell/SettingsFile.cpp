@@ -24,7 +24,7 @@ QString WithoutLineBreaks(const QString& text) {
   return result;
 }
 
-QStringList SplitLines(const QString& text) {
+QStringList SplitTextLines(const QString& text) {
   QString unified = text;
   unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   unified.replace(u'\r', u'\n');
@@ -162,7 +162,7 @@ void TSettingsFile::WriteDate(const QString& section, const QString& key, TDateT
 }
 
 void TSettingsFile::WriteMultiLineText(const QString& section, const QString& key, const QString& value) {
-  const QStringList lines = SplitLines(value);
+  const QStringList lines = SplitTextLines(value);
   Ini.WriteString(section, key, lines.front());
   for (int line = 2; line <= lines.size(); ++line)
     Ini.WriteString(section, LineKey(key, line), lines[line - 1]);
