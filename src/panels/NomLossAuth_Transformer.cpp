@@ -21,7 +21,7 @@ namespace {
 constexpr int TransformerColumnCount = 10;
 
 /// The file's lines: CR LF, a lone LF and a lone CR each end one; no empty line after a final break.
-QStringList SplitLines(const QString& text) {
+QStringList SplitTextLines(const QString& text) {
   QStringList lines;
   QString line;
   bool open = false;  // characters since the last break
@@ -119,7 +119,7 @@ QString TransformerBasePath() {
 
 bool ParseTransformerBase(const QByteArray& bytes, const QString& path,
                           std::vector<TLossEngPrmCalcBase>& rows, QString& message) {
-  const QStringList lines = SplitLines(DecodeWin1251(bytes));
+  const QStringList lines = SplitTextLines(DecodeWin1251(bytes));
   if (lines.isEmpty()) {
     message = QStringLiteral("Файл пуст! : ") + path;
     return false;
