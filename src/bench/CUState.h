@@ -40,6 +40,8 @@ class TCUSybmCon {
 
 class TCUState final : public TCUManage {
  public:
+  /// The pause after each key: the bench takes a key at a time.
+  static constexpr int KeyPauseMs = 500;
   /// The bench's keys as the bytes sent.
   enum TKey : std::uint8_t {
     KeyU = 64,

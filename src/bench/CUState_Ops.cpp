@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int KeyPauseMs = 500;
 constexpr int ScreenWaitMs = 2000;
 
 }  // namespace

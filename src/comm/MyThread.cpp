@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/Clock.h"
 #include "platform/Sound.h"
 
 namespace {
@@ -58,6 +59,7 @@ void TMyThread::Resume(std::unique_ptr<TMyThread> thread) {
   }
   try {
     std::thread([self = thread.get()] {
+      Clock().ThreadStarted();
       std::unique_ptr<TMyThread> owned(self);
       owned->Execute();
       owned.reset();

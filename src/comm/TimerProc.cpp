@@ -55,7 +55,11 @@ TProc::~TProc() {
 }
 
 void TProc::Resume() {
-  if (!thread_.joinable()) thread_ = std::thread([this] { Execute(); });
+  if (!thread_.joinable())
+    thread_ = std::thread([this] {
+      Clock().ThreadStarted();
+      Execute();
+    });
 }
 
 void TProc::WaitFor() {

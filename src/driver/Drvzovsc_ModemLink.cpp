@@ -28,6 +28,7 @@ void PumpingSleep(int ms) {
   std::atomic<bool> slept{false};
   TPumpingWait wait([&slept] { return slept.load(); });
   std::thread sleeper([&] {
+    Clock().ThreadStarted();
     Clock().Sleep(ms);
     slept = true;
     wait.Wake();

@@ -34,6 +34,9 @@ public:
   /// between operations, not the pacing of requests): the time asked on every real clock; a test
   /// clock may shorten it so that counted waits pass at once while answer time-outs stay real.
   virtual std::int64_t PauseMs(std::int64_t ms) { return ms; }
+  /// Told on each of the program's own threads as it begins its work: a test clock that moves by
+  /// itself must know every thread that can still act before it moves. Nothing on a real clock.
+  virtual void ThreadStarted() {}
 };
 
 /// The clock in force; the system clock unless a test installed another.

@@ -132,6 +132,7 @@ void TPumpingWait::StartDeadline(std::uint64_t run, std::int64_t timeoutMs) {
   deadlineStop_ = false;
   const std::int64_t deadline = deadlineNs_;
   deadlineThread_ = std::thread([this, run, timeoutMs, deadline] {
+    Clock().ThreadStarted();
     std::unique_lock lock(deadlineMutex_);
     std::int64_t remaining = timeoutMs;
     // The clock is asked again after each timed sleep: a fake clock may wake its waiters on an

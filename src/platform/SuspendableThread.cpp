@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/Clock.h"
+
 TSuspendableThread::TSuspendableThread() : thread_([this] { Run(); }) {}
 
 TSuspendableThread::~TSuspendableThread() {
@@ -13,6 +15,7 @@ TSuspendableThread::~TSuspendableThread() {
 }
 
 void TSuspendableThread::Run() {
+  Clock().ThreadStarted();
   SuspendSelf();  // the gate of a thread created suspended
   if (!Terminated()) Execute();
   std::lock_guard lock(guard_);

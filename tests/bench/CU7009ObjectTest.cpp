@@ -24,8 +24,7 @@ TEST_F(CU7009Object, ActivateSettlesThirteenOrThreeSeconds) {
     QString error;
     const std::int64_t start = Now();
     ASSERT_TRUE(bench_.Activate(error)) << error.toStdString();
-    EXPECT_GE(Now() - start, c.settleMs);
-    EXPECT_LT(Now() - start, c.settleMs + 100);
+    EXPECT_EQ(Now() - start, c.settleMs);
     EXPECT_TRUE(bench_.Com.Active());
     EXPECT_TRUE(bench_.Wattmeter.Active());
     EXPECT_FALSE(bench_.ResetPending);

@@ -73,8 +73,7 @@ TEST_F(TCU7009Test, AReplyCompleteAfter600msIsTakenAtTheSecondLook) {
   EXPECT_NEAR(error, 0.25, 1e-9);
   // Counted from the last field's write: not at the first look (500 ms), at the second (1000 ms).
   const std::int64_t waited = Now() - bench_.Sender.LastWriteTime();
-  EXPECT_GE(waited, 1000);
-  EXPECT_LT(waited, 1500);
+  EXPECT_EQ(waited, 1000);
 }
 
 TEST_F(TCU7009Test, ReadsThatGetNoResultGiveTheNoReadingError) {

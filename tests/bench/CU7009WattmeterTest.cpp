@@ -131,7 +131,7 @@ TEST_F(CU7009Wattmeter, EchoesThatAreSplitWrongOrTooLong) {
     TMeterFaults faults;
     bool accepted;
     const char* error;
-    std::int64_t atLeastMs;
+    std::int64_t tookMs;  // on the test clock, which moves only to the exchange's own deadlines
   };
   const auto with = [](auto change) {
     TMeterFaults f;
@@ -151,8 +151,7 @@ TEST_F(CU7009Wattmeter, EchoesThatAreSplitWrongOrTooLong) {
     const std::int64_t start = Now();
     EXPECT_EQ(bench_.ExchangeWattmeter("057;", error), c.accepted) << c.what;
     EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.what;
-    EXPECT_GE(Now() - start, c.atLeastMs) << c.what;
-    EXPECT_LT(Now() - start, c.atLeastMs + 150) << c.what;
+    EXPECT_EQ(Now() - start, c.tookMs) << c.what;
   }
   EXPECT_TRUE(LogText(QStringLiteral("CU7009")).contains(QStringLiteral("Принято от ЦУ7008 : 057?")));
 }
@@ -223,8 +222,7 @@ TEST_F(CU7009Wattmeter, ValueReadsDecodeLittleEndianAndTimeOut) {
   std::int64_t start = Now();
   EXPECT_EQ(bench_.ReadWattmeterValues(values.data(), 6, 30, error), 2);
   EXPECT_EQ(error, QString::fromUtf8(TimeOut));
-  EXPECT_GE(Now() - start, 30000);
-  EXPECT_LT(Now() - start, 30500);
+  EXPECT_EQ(Now() - start, 30000);
   // The first byte never counts: 00 10 27 00 00 is 10000 × 0.0001.
   TMeterFaults silent;
   silent.silent = true;

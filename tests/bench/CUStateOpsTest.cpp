@@ -368,7 +368,9 @@ TEST_F(CUStateOps, CancelDuringResetsFirstPauseOnlyShortensIt) {
   QString error;
   const std::int64_t start = Now();
   EXPECT_TRUE(bench_.Reset(error));
-  EXPECT_LT(Now() - start, 500 + 3000 + 500 + 1000);
+  // The pause ends at the cancel, 1000 ms after the job was armed; then the Enter key and the last
+  // second in full.
+  EXPECT_EQ(Now() - start, 1000 + TCUState::KeyPauseMs + 1000);
   EXPECT_EQ(Keys(), Bytes(">="));
 }
 

@@ -288,11 +288,11 @@ TEST_F(CntTestNSetupFrmService, OutsideTheTechnologicalModeNoHandlerSendsAnythin
   };
   const std::int64_t start = Clock.SteadyMs();
   for (auto handler : handlers) (Form.*handler)();
+  EXPECT_EQ(Clock.SteadyMs(), start) << "a handler waited on the bench";
   EXPECT_TRUE(Keys().empty());
   EXPECT_TRUE(TakeBoxes().isEmpty());
   EXPECT_EQ(Progress.Shows(), 0);
   EXPECT_TRUE(Form.Edit1->text().isEmpty());
-  EXPECT_LT(Clock.SteadyMs() - start, 1000) << "a handler waited on the bench";
   Bench().BoundMeters.clear();
 }
 

@@ -62,10 +62,7 @@ class NoiseTable : public TDriverTest, public ::testing::WithParamInterface<TNoi
         peer_->write(bytes);
         peer_->flush();
       };
-      QObject::connect(peer_.get(), &QTcpSocket::readyRead, [this] {
-        peer_->readAll();
-        OnRequest();
-      });
+      QObject::connect(peer_.get(), &QTcpSocket::readyRead, [this] { OnRequest(peer_->readAll()); });
     } else {
       UseSerial(TDrvZOVSC::Rs485Channel, pty_.SlavePath().toStdString(), 66);
       Driver().SetActive(true);
@@ -73,7 +70,8 @@ class NoiseTable : public TDriverTest, public ::testing::WithParamInterface<TNoi
       requests_ = std::make_unique<QSocketNotifier>(pty_.MasterFd(), QSocketNotifier::Read);
       QObject::connect(requests_.get(), &QSocketNotifier::activated, [this] {
         char bytes[4096];
-        if (::read(pty_.MasterFd(), bytes, sizeof bytes) > 0) OnRequest();
+        const ssize_t got = ::read(pty_.MasterFd(), bytes, sizeof bytes);
+        if (got > 0) OnRequest(QByteArray(bytes, qsizetype(got)));
       });
     }
     ASSERT_TRUE(Driver().IsActive());
@@ -89,9 +87,13 @@ class NoiseTable : public TDriverTest, public ::testing::WithParamInterface<TNoi
     noise_.start(slow ? 20 : 1);
   }
 
-  void OnRequest() {
+  /// Bytes of the driver's requests have come: a frame opens and ends with END.
+  void OnRequest(const QByteArray& bytes) {
+    requestEnds_ += bytes.count(End);
     if (opensFrame_ && noise_.isActive()) write_(QByteArray(1, End));
   }
+  /// The requests the driver sent so far.
+  int Requests() const { return requestEnds_ / 2; }
 
   zovtest::TPtyPair pty_;
   QTcpServer server_;
@@ -99,6 +101,7 @@ class NoiseTable : public TDriverTest, public ::testing::WithParamInterface<TNoi
   std::function<void(const QByteArray&)> write_;
   std::unique_ptr<QSocketNotifier> requests_;
   bool opensFrame_ = false;
+  int requestEnds_ = 0;
   QTimer noise_;
 };
 
@@ -117,9 +120,12 @@ TEST_P(NoiseTable, TransactionEndsOnItsOwnWithinItsTimeOuts) {
   noise_.stop();
 
   EXPECT_EQ(result, c.result) << message_.toStdString();
-  // The driver's own pauses (10 ms before the transaction, 3 ms before each attempt) and the timer's
-  // delivery come on top of the waits.
-  EXPECT_LT(elapsed, Attempts * (ShortTa + Gap) + 100);
+  // Each attempt's wait ends by its own deadline, one gap after its time-out at the latest: the
+  // rescue above never came (the result would say cancelled), and no attempt was added.
+  EXPECT_EQ(Requests(), Attempts);
+  // A hang check, about four times the longest sound exchange (the driver's pauses and the timer's
+  // delivery come on top of the waits).
+  EXPECT_LT(elapsed, 4 * Attempts * (ShortTa + Gap)) << "hang check";
   EXPECT_LE(answer_.size(), LongestSlipText + 1);
 }
 

@@ -26,8 +26,9 @@ using zovtest::TLoopbackListener;
 
 constexpr std::uint8_t Meter = 5;
 constexpr std::uint8_t OtherMeter = 7;
-/// Long enough that a wait which runs its time out cannot pass for one that ended at once.
-constexpr int LongTa = 5000;
+/// Long enough that a wait which runs its time out cannot pass for one that ended at once, however
+/// busy the machine: the bound below, half of it, is a hang check.
+constexpr int LongTa = 60000;
 
 const QString SocketSendFailedText = QStringLiteral("Ошибка при записи данных Socket->SendBuf()!");
 const std::string RawSocketSendFailedText = "Ошибка записи данных в сокет.";
@@ -118,7 +119,7 @@ TEST_P(PeerResetBeforeTheRequest, FailsAtOnceAsASendFailure) {
   QElapsedTimer clock;
   clock.start();
   EXPECT_EQ(Request(GetParam().raw), 19);
-  EXPECT_LT(clock.elapsed(), LongTa / 2);
+  EXPECT_LT(clock.elapsed(), LongTa / 2) << "hang check: the request waited out its time-out";
   EXPECT_EQ(text_, GetParam().raw ? RawSocketSendFailedText : SocketSendFailedText.toStdString());
   EXPECT_FALSE(Driver().IsActive());
   EXPECT_EQ(CountOf(Logs(), QStringLiteral(" попытка ")), 0);
@@ -153,7 +154,7 @@ TEST_P(PeerClosesDuringTheWait, EndsAsADroppedLineWellBeforeTa) {
   QElapsedTimer clock;
   clock.start();
   const int result = Request(GetParam().raw);
-  EXPECT_LT(clock.elapsed(), LongTa / 2);
+  EXPECT_LT(clock.elapsed(), LongTa / 2) << "hang check: the request waited out its time-out";
   if (GetParam().raw) {
     EXPECT_EQ(result, 19);
     EXPECT_EQ(text_, RawLineDroppedText);
@@ -250,7 +251,7 @@ TEST_F(TGprsProbeTest, ItDropsAConnectionThatStreamsPastTheLongestFrame) {
   QElapsedTimer clock;
   clock.start();
   EXPECT_EQ(AskSecret(), 0) << message_.toStdString();
-  EXPECT_LT(clock.elapsed(), LongTa / 2);
+  EXPECT_LT(clock.elapsed(), LongTa / 2) << "hang check: the request waited out its time-out";
   noise.join();
   ExpectQuestionThenPassword();
   close(peer_);

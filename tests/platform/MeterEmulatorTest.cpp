@@ -482,13 +482,13 @@ TEST(MeterEmulatorPacing, PiecesAddUpToTheLineTime) {
     SCOPED_TRACE(testing::Message() << c.baud << " baud, " << c.requestBytes << " + " << c.answerBytes);
     const std::vector<TEmuAction> paced =
         EmuPaceActions({{c.planDelayMs, TEmuBytes(c.answerBytes, 0x55), false}}, c.requestBytes, c.baud);
-    double elapsedMs = 0, lastByteDueMs = 0;
+    double plannedMs = 0, lastByteDueMs = 0;
     std::size_t sent = 0;
     for (const TEmuAction& step : paced) {
-      elapsedMs += step.delayMs;
+      plannedMs += step.delayMs;
       sent += step.bytes.size();
       lastByteDueMs = double(c.requestBytes + sent) * 10e3 / c.baud + c.planDelayMs;
-      EXPECT_LE(std::abs(elapsedMs - lastByteDueMs), 0.5) << "a piece drifts from the line's pace";
+      EXPECT_LE(std::abs(plannedMs - lastByteDueMs), 0.5) << "a piece drifts from the line's pace";
     }
     EXPECT_EQ(sent, c.answerBytes);
   }

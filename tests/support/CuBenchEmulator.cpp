@@ -1,5 +1,6 @@
 #include "support/CuBenchEmulator.h"
 #include "support/EmuRawPty.h"
+#include "support/EmuThreads.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -80,8 +81,14 @@ std::string TCu6804Emulator::DisplayCodes(const std::string& text) {
 TCu6804Emulator::TCu6804Emulator(TCuEmuClock& clock) : clock_(clock) {
   OpenRawPty(master_, slave_, path_);
   if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
-  reader_ = std::thread([this] { ReadLoop(); });
-  worker_ = std::thread([this] { WorkLoop(); });
+  reader_ = std::thread([this] {
+    TEmuThreadScope counted;
+    ReadLoop();
+  });
+  worker_ = std::thread([this] {
+    TEmuThreadScope counted;
+    WorkLoop();
+  });
 }
 
 TCu6804Emulator::~TCu6804Emulator() {

@@ -1,4 +1,6 @@
 #include "support/CuBenchEmulator7009.h"
+#include "support/EmuRawPty.h"
+#include "support/EmuThreads.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -64,8 +66,14 @@ int TEmuPtyEnd::PendingToDriver() const { return PtyBytesWaiting(slave_); }
 
 TCu7009Emulator::TCu7009Emulator(TCuEmuClock& clock) : clock_(clock) {
   if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
-  reader_ = std::thread([this] { ReadLoop(); });
-  worker_ = std::thread([this] { WorkLoop(); });
+  reader_ = std::thread([this] {
+    TEmuThreadScope counted;
+    ReadLoop();
+  });
+  worker_ = std::thread([this] {
+    TEmuThreadScope counted;
+    WorkLoop();
+  });
 }
 
 TCu7009Emulator::~TCu7009Emulator() {

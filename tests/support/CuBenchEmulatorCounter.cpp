@@ -1,4 +1,5 @@
 #include "support/CuBenchEmulatorCounter.h"
+#include "support/EmuThreads.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -133,7 +134,10 @@ bool keywordIs(const std::string& argument, const char* longForm) {
 
 TFreqCounterEmulator::TFreqCounterEmulator() {
   if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
-  thread_ = std::thread([this] { Loop(); });
+  thread_ = std::thread([this] {
+    TEmuThreadScope counted;
+    Loop();
+  });
 }
 
 TFreqCounterEmulator::~TFreqCounterEmulator() {

@@ -24,13 +24,9 @@ TEmuPtyLine::~TEmuPtyLine() {
 }
 
 bool TEmuPtyLine::Quiet() const {
-  // Bytes written to one side of a pseudo-terminal reach the other side's count through a kernel
-  // worker, which a loaded machine may hold back a while: the line counts as quiet only some time
-  // after the meters last did anything.
-  constexpr std::int64_t HandOverNs = 50'000'000;
-  const std::int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
-  return asleep_.load() && now - sleptNs_.load() >= HandOverNs && PtyBytesWaiting(master_) == 0 &&
-         PtyBytesWaiting(slave_) == 0;
+  // The counts look past the kernel's hand-over between the two ends (PtyBytesWaiting); a request
+  // the thread has taken and not yet handled keeps it awake, which the test clock sees for itself.
+  return asleep_.load() && PtyBytesWaiting(master_) == 0 && PtyBytesWaiting(slave_) == 0;
 }
 
 void TEmuPtyLine::Run() {
@@ -48,7 +44,6 @@ void TEmuPtyLine::Run() {
     }
     // Set before the sleep and cleared before anything read is handled: a request that arrives
     // is unread in the line until then.
-    sleptNs_ = std::chrono::steady_clock::now().time_since_epoch().count();
     asleep_ = !timeout && !(entries[1].events & POLLOUT);
     const int ready = ::ppoll(entries, 2, timeout ? &wait : nullptr, nullptr);
     asleep_ = false;

@@ -1,4 +1,5 @@
 #include "support/MeterEmulatorTransport.h"
+#include "support/EmuThreads.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -162,7 +163,10 @@ bool TEmuSlipStream::WritePending() {
 }
 
 void TEmuThread::StartThread() {
-  thread_ = std::thread([this] { Run(); });
+  thread_ = std::thread([this] {
+    TEmuThreadScope counted;
+    Run();
+  });
 }
 
 void TEmuThread::StopThread() {

@@ -146,7 +146,6 @@ class TEmuPtyLine : public TEmuThread {
   // The line thread sleeps with nothing to write and no paced step due.
   std::atomic<bool> asleep_{false};
   // When it last went to sleep (steady clock, real time), in nanoseconds since its epoch.
-  std::atomic<std::int64_t> sleptNs_{0};
 };
 
 /// The meters behind a TCP port that the configurator connects to (Ethernet channel). Each accepted

@@ -23,10 +23,15 @@ class TModalHand {
   using TFormStep = std::function<void(QWidget&)>;
 
   TModalHand() {
+    // A window that is shown is looked at from the next turn of the event loop, so that a test
+    // clock cannot move on while a dialog waits for its answer; the timer is the fallback for a
+    // window that becomes modal some other way.
+    QApplication::instance()->installEventFilter(&shown_);
     timer_.setInterval(10);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
     timer_.start();
   }
+  ~TModalHand() { QApplication::instance()->removeEventFilter(&shown_); }
   TModalHand(const TModalHand&) = delete;
   TModalHand& operator=(const TModalHand&) = delete;
 
@@ -76,7 +81,22 @@ class TModalHand {
     busy_ = false;
   }
 
+  /// Queues a look for every window shown.
+  class TShown final : public QObject {
+   public:
+    explicit TShown(TModalHand& hand) : hand_(hand) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+        QMetaObject::invokeMethod(this, [this] { hand_.Poll(); }, Qt::QueuedConnection);
+      return false;
+    }
+
+   private:
+    TModalHand& hand_;
+  };
+
   QTimer timer_;
+  TShown shown_{*this};
   std::deque<TFormStep> steps_;
   TFormStep always_;
   QStringList seen_;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "bench/verification/VerificationDbBackend.h"
+#include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/FileNameParts.h"
 #include "platform/PumpingWait.h"
@@ -227,6 +228,7 @@ QString SendReportPumping(const TDataForSQL& record, const TOmicronReportSetting
   QString error;
   TPumpingWait wait([&done] { return done.load(); });
   std::thread worker([&] {
+    Clock().ThreadStarted();
     error = SendReport(record, settings, now);
     done.store(true);
     wait.Wake();

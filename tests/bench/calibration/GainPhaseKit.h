@@ -81,21 +81,13 @@ class TMetersOnCU : public benchformtest::TBenchFormOnCU {
     TDrvZOVSC* driver = &channel->Driver;
     Channels.Channels.push_back(std::move(channel));
     // An answer on its way must arrive before the clock may move past the driver's time-out. On a
-    // line whose emulator end the kit has, the clock knows when nothing is on its way, so a meter
-    // that stays silent lets the wait run out; any other line holds the clock for the whole wait.
+    // line whose emulator end the kit has, the clock knows when nothing is on its way (the driver
+    // may also take an answer without a wait of its own), so a meter that stays silent lets the
+    // wait run out; any other line holds the clock for the whole wait.
     if (path == Pty.SlavePath()) line = &Pty;
     if (line != nullptr) {
-      // The request, written just before the wait began, reaches the meters' side through a
-      // kernel worker: the wait must have run a while (real time) before the line counts.
-      using TReal = std::chrono::steady_clock;
-      Clock.AddQuietProbe([this, driver, line, since = std::optional<TReal::time_point>()]() mutable {
-        if (!TDrvZOVSCTestAccess::AwaitsLine(*driver)) {
-          since.reset();
-          return true;
-        }
-        if (!since) since = TReal::now();
-        return TReal::now() - *since >= std::chrono::milliseconds(50) && line->Quiet() &&
-               benchformtest::PortSettled(driver->ComDriver(), Clock);
+      Clock.AddQuietProbe([this, driver, line] {
+        return line->Quiet() && benchformtest::PortSettled(driver->ComDriver(), Clock);
       });
     } else {
       Clock.AddQuietProbe([driver] { return !TDrvZOVSCTestAccess::AwaitsLine(*driver); });

@@ -15,6 +15,9 @@ using omicronscripttest::TOmicronScriptForm;
 
 class OmicronCommands : public TOmicronScriptForm {};
 
+/// The pause that ends each pass of the script's wait.
+constexpr std::int64_t PassMs = 2;
+
 TEST_F(OmicronCommands, MalformedLinesAreRefusedAndSendNothing) {
   const QString longLine = QStringLiteral("amp:") + QString(997, u'x');
   struct TCase {
@@ -98,10 +101,9 @@ TEST_F(OmicronCommands, SleepWaitsItsTimePollingTheStatus) {
     Sim("record-clear");
     const std::int64_t start = Clock.SteadyMs();
     EXPECT_EQ(Form.ExecuteScriptLine(c.line), 0);
-    const std::int64_t waited = Clock.SteadyMs() - start;
-    // Each pass ends with a pause of 2 ms; the timer's own ticks may move the test clock a little more.
-    EXPECT_GT(waited, c.ms);
-    EXPECT_LE(waited, c.ms + 100);
+    // Passes of one pause each until the time is over: the clock moves only to the pauses' ends, so
+    // the wait ends with the first pass past the time asked.
+    EXPECT_EQ(Clock.SteadyMs() - start, c.ms + PassMs);
     EXPECT_EQ(LogLines(), QStringList{QStringLiteral("Ждем %1 мc.").arg(c.ms)});
     // The budget of N - 2 shrinks by 2 per poll: a poll on most passes, never more than (N - 1) / 2.
     const qsizetype polls = Commands().filter(QStringLiteral("sys:status?(2)")).size();
@@ -124,9 +126,9 @@ TEST_F(OmicronCommands, CancelOrALastingOverloadEndsASleepAtOnce) {
   zovtest::Prompts().QueueAnswer(TPromptAnswer::Cancel);
   const std::int64_t second = Clock.SteadyMs();
   EXPECT_EQ(Form.ExecuteScriptLine(QStringLiteral("sleep(60000)")), -5);
-  const std::int64_t waited = Clock.SteadyMs() - second;
-  EXPECT_GT(waited, 3000);
-  EXPECT_LE(waited, 3100);
+  // The overload is first seen at the first pass; the box comes at the first status check more than
+  // 3 s after it, one pass after the 3 s.
+  EXPECT_EQ(Clock.SteadyMs() - second, 3000 + PassMs);
   EXPECT_FALSE(Form.RunCancelled);
 }
 

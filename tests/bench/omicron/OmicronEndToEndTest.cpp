@@ -13,7 +13,7 @@
 #include "bench/verification/VerificationMetersKit.h"
 #include "model/Schzovsc_ClockHook.h"
 #include "support/CmcMeterCoupling.h"
-#include "support/JumpClock.h"
+#include "support/AutoAdvanceClock.h"
 
 namespace omicronendtoendtest {
 

@@ -24,7 +24,7 @@
 #include "shell/OmicronReportSettings.h"
 #include "shell/SettingsFile.h"
 #include "support/DocumentTools.h"
-#include "support/JumpClock.h"
+#include "support/AutoAdvanceClock.h"
 #include "support/WorkbookReader.h"
 
 namespace omicronprogramendtoendtest {

@@ -23,7 +23,8 @@
 #include "model/Channelzovsc.h"
 #include "model/Schzovsc.h"
 #include "support/CmcMeterCoupling.h"
-#include "support/JumpClock.h"
+#include "support/DuringWait.h"
+#include "support/AutoAdvanceClock.h"
 #include "support/MeterEmulator.h"
 #include "support/ProgressViewDouble.h"
 #include "support/PromptDouble.h"
@@ -101,12 +102,38 @@ class TOmicronForm : public ::testing::Test {
   QStringList Commands() { return omikrontest::SentCommands(Sim); }
   QStringList LogLines() const { return benchformtest::LogLines(Form); }
   QStringList RedLines() const { return benchformtest::LogLines(Form, true); }
+  /// Runs `action` on the user-interface thread after each move of the clock (inside the pauses of a
+  /// polling loop), before time moves again, until it returns true or another action (or none, an
+  /// empty one) takes its place.
+  void AfterEachMove(std::function<bool()> action) {
+    std::lock_guard hold(afterMoveMutex_);
+    afterMove_ = action ? std::make_shared<std::function<bool()>>(std::move(action)) : nullptr;
+  }
 
   omikrontest::TSimulatorControl Sim{omikrontest::SimulatorPath};
   zovtest::TFreshHome Home;
   zovtest::TJumpClock Clock;
   const bool clockFollowed_ = [this] {
-    Clock.OnMove = [this](std::int64_t ns) { Sim("advance " + std::to_string(double(ns) / 1e9)); };
+    Clock.OnMove = [this](std::int64_t ns) {
+      Sim("advance " + std::to_string(double(ns) / 1e9));
+      std::shared_ptr<std::function<bool()>> action;
+      {
+        std::lock_guard hold(afterMoveMutex_);
+        action = afterMove_;
+      }
+      // Posted before the waits that the move ends are woken: it runs before they go on, and the
+      // clock cannot move again until it has run.
+      if (action)
+        zovtest::DuringWait([this, action] {
+          {
+            std::lock_guard hold(afterMoveMutex_);
+            if (afterMove_ != action) return;
+          }
+          if (!(*action)()) return;
+          std::lock_guard hold(afterMoveMutex_);
+          if (afterMove_ == action) afterMove_.reset();
+        });
+    };
     return true;
   }();
   TClockScope ClockScope{Clock};
@@ -121,6 +148,8 @@ class TOmicronForm : public ::testing::Test {
 
  private:
   QString previousLibrary_;
+  std::mutex afterMoveMutex_;
+  std::shared_ptr<std::function<bool()>> afterMove_;
 };
 
 }  // namespace omicronpulsetest

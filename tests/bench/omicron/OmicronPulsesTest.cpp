@@ -16,26 +16,12 @@ using omicronpulsetest::TOmicronForm;
 
 class OmicronPulses : public TOmicronForm {
  protected:
-  /// Runs `action` inside the pauses of the polling, one call per turn of the event loop, until it
-  /// returns true.
-  void DuringPauses(std::function<bool()> action) {
-    pauseAction_ = std::make_shared<std::function<bool()>>(std::move(action));
-    Requeue(pauseAction_);
-  }
   int BufferQueries() { return int(Commands().count(QStringLiteral("inp:buf:get?"))); }
   std::size_t Records(const TOmicronResultLists<TestOmikronEnergy>& lists) const {
     std::size_t n = 0;
     for (const auto& list : lists) n += list.size();
     return n;
   }
-
- private:
-  static void Requeue(std::weak_ptr<std::function<bool()>> action) {
-    zovtest::DuringWait([action] {
-      if (auto held = action.lock(); held && !(*held)()) Requeue(action);
-    });
-  }
-  std::shared_ptr<std::function<bool()>> pauseAction_;
 };
 
 // The expected pulse period from the output state: the worked example (230 V, 5 A, constant 1000),
@@ -157,7 +143,7 @@ TEST_F(OmicronPulses, StartCurrentAndNoCreepVerdicts) {
     double amps;
     std::int32_t timeMs;
     std::array<bool, 3> passed;  // true meter, dead output, creeping meter
-    std::int64_t waitedAtLeastMs;
+    std::int64_t waitedMs;
   };
   const TCase cases[] = {
       {"start current", SectionStartAmparage, 0.05, 10000, {true, false, true}, 10000},
@@ -181,9 +167,8 @@ TEST_F(OmicronPulses, StartCurrentAndNoCreepVerdicts) {
 
     EXPECT_TRUE(Form.CheckStartOrCreep());
 
-    EXPECT_GE(Clock.SteadyMs() - t0, c.waitedAtLeastMs) << "the dead meter is waited for to the end";
-    // Other threads' timed waits move this clock too: the bound only tells one waiting time from another.
-    EXPECT_LT(Clock.SteadyMs() - t0, c.waitedAtLeastMs + 2000);
+    // Passes of one pause each until the deadline; the clock moves only to the pauses' ends.
+    EXPECT_EQ(Clock.SteadyMs() - t0, c.waitedMs) << "the dead meter is waited for to the end, and no longer";
     EXPECT_EQ(LogLines().contains(QStringLiteral("Не указано время для ожидания импульсов. Будет установлено 60000!!!!!")),
               c.timeMs == 0);
     EXPECT_TRUE(Commands().contains(QStringLiteral("inp:count:set(bcount(3), 16777214, +)")));
@@ -295,7 +280,7 @@ TEST_F(OmicronPulses, ABufferFailureOrACancelEndsThePollingAtOnce) {
     Channels.BeginProgress(QStringLiteral("Процесс поверки"), QStringLiteral("Идет процесс поверки"), 100);
     Sim("record-clear");
     int queriesAtAct = -1;
-    DuringPauses([&] {
+    AfterEachMove([&] {
       const int queries = BufferQueries();
       if (queries < AtQuery) return false;
       queriesAtAct = queries;
@@ -315,6 +300,7 @@ TEST_F(OmicronPulses, ABufferFailureOrACancelEndsThePollingAtOnce) {
     EXPECT_EQ(Form.RunCancelled, c.cancel);
     EXPECT_EQ(Records(Form.StartAmparageResults) + Records(Form.ActivePowerResults), 0u);
     EXPECT_FALSE(LogLines().contains(QStringLiteral("Подведение итогов")));
+    AfterEachMove({});
     Channels.EndProgress();
   }
 }

@@ -28,7 +28,7 @@
 #include "shell/CmEngineSettings.h"
 #include "shell/SettingsFile.h"
 #include "support/CmcMeterCoupling.h"
-#include "support/JumpClock.h"
+#include "support/AutoAdvanceClock.h"
 
 namespace omicronstartendtoendtest {
 

@@ -238,8 +238,8 @@ TEST_F(CU6804Tests, PlaceWaitsAreTheTestsOwn) {
     EXPECT_FALSE(Form.RunTestCU6804(c.kind));
     ASSERT_GE(start, 0);
     const std::int64_t waited = Clock.SteadyMs() - start;
-    EXPECT_GE(waited, wait + 10000);
-    EXPECT_LT(waited, wait + 12000);
+    // The key that starts the test, then the test's own time and the 10 s the bench is given on top.
+    EXPECT_EQ(waited, TCUState::KeyPauseMs + wait + 10000);
     EXPECT_EQ(RedLines(), QStringList{QString::fromUtf8(c.failure)});
     EXPECT_TRUE(Meter(0).TestVerdicts(c.kind).IsEmpty());
     Emu.SetFaults({});

@@ -295,7 +295,7 @@ TEST_F(FreqCounter, CancelDoesNotEndTheWaitForTheReply) {
   QString reply;
   ASSERT_TRUE(Form.QueryFrequencyCounter(QStringLiteral(":FETC?\n"), reply, true));
   EXPECT_EQ(reply, QStringLiteral("+1.00000200E+000\n"));
-  EXPECT_LT(Clock.SteadyMs() - start, 150 * 100);
+  EXPECT_EQ(Clock.SteadyMs() - start, 100);
 }
 
 TEST_F(FreqCounter, ARequestWithoutWaitReturnsAtOnceAndAClosedPortAsksNothing) {

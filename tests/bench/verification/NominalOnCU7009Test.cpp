@@ -68,8 +68,7 @@ TEST_F(NominalOnCU7009, TheSourceTakesBothValuesThenTheBenchSettlesFifteenSecond
     EXPECT_TRUE(Form.SetNominalOnAllPhases(high));
 
     const std::int64_t took = Clock.SteadyMs() - started;
-    EXPECT_GE(took, c.ms);
-    EXPECT_LT(took, c.ms + 1000) << "the settling pause is 15 s, the set-up a moment";
+    EXPECT_EQ(took, c.ms) << "the settling pause is 15 s, the set-up a moment";
     EXPECT_FALSE(Cu7009.SourceCommands().empty()) << "the source was not set";
     EXPECT_TRUE(Form.LogsMemo->toPlainText().contains(QStringLiteral("Установка напряжения = %1 В, тока = 1 А, на все фазы")
                                                           .arg(high ? 200 : 100)));

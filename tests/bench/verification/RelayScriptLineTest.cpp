@@ -8,7 +8,7 @@
 #include "RelayBoardKit.h"
 #include "bench/CntTestNSetupFrm.h"
 #include "model/Allchannels.h"
-#include "support/JumpClock.h"
+#include "support/AutoAdvanceClock.h"
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 

@@ -307,10 +307,11 @@ TEST_F(RelaySwitch, BoardFaultsOfTheModbusServer) {
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(c.Last.contains(lines.back().Text)) << lines.back().Text.toStdString();
     EXPECT_EQ(lines.back().Colour, c.Switched ? TCntTestNSetupForm::clWindowText : TCntTestNSetupForm::clRed);
-    // The silent board is given its second for the answer, and no more than a few.
+    // The silent board is given its second for the answer (the upper bound is a hang check, ten times
+    // that second).
     if (c.Switched) {
       EXPECT_GE(elapsed.elapsed(), 1000);
-      EXPECT_LT(elapsed.elapsed(), 10000);
+      EXPECT_LT(elapsed.elapsed(), 10000) << "hang check";
     }
   }
 }
@@ -429,7 +430,8 @@ TEST_F(RelaySwitch, AConnectThatGetsNoAnswerEndsWithinItsBound) {
   elapsed.start();
   Form.SwitchRelay(QStringLiteral("127.0.0.1"), listener.Port(), 1, true);
   EXPECT_GE(elapsed.elapsed(), 2900);
-  EXPECT_LT(elapsed.elapsed(), 15000) << "the system's connect time-out, not ours";
+  // A hang check, five times the 3 s bound: the system's own connect time-out would take far longer.
+  EXPECT_LT(elapsed.elapsed(), 15000) << "hang check: the system's connect time-out, not ours";
   EXPECT_FALSE(Form.RelaySwitched);
   EXPECT_TRUE(Texts().contains(QStringLiteral("Не удается связаться с реле")));
 }

@@ -1,0 +1,260 @@
+// The group query of current parameters (operation 3) as the group panel runs it: every meter node
+// of the main window's tree selected, each meter's channel opened, its session and reduced
+// parameter read, the channel closed, a record per meter and the protocol workbook at the end.
+// Every channel is an RS485 line on its own emulator program with its answers paced at 115200
+// baud; the 2 s wait after each close passes at once (the clock's counted pauses), while the
+// driver's 10 + 3 ms around each request and the answer time-outs stay real.
+//
+// Counters: the meters, the requests and bytes both ways, their line time (10 bits a byte), the
+// request pauses (13 ms a request), the wall time of the run, the time per meter beyond line time
+// and pauses (target below 25 ms), and the time to write the run's protocol again (below 1 s).
+// The figure beyond line time also holds what the emulator and the kernel take for each exchange:
+// the emulator program's wake-up, its own work and its hand-over back. On a virtual machine those
+// wake-ups alone cost some tenths of a millisecond. So the same emulator is first asked by a plain
+// blocking client with the program's rhythm (fixture_ms_per_request), and own_ms_per_meter is the
+// figure with that share taken out: the program's own time.
+//
+// The default run is short, for a smoke run (2 channels of 3 meters). ZOV_BENCHMARK_LONG=1 adds the
+// run the figures are taken from: 100 channels of 10 meters (some minutes).
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "../LongRuns.h"
+#include "../../tests/support/NoPauseClock.h"
+#include "../panels/PacedQueryKit.h"
+#include "groupops/GrupOper.h"
+#include "platform/ProgramFolder.h"
+#include "protocol/MeterFrame.h"
+#include "protocol/SLIPConvertor.h"
+#include "shell/TreeViewMain.h"
+
+namespace {
+
+constexpr int Baud = 115200;
+constexpr int FirstCom = 101;
+constexpr double PauseMsPerRequest = 10 + 3;
+constexpr int RunOperationCode = 3;
+
+/// The main window with the real group panel, `channels` RS485 channels each on its own paced
+/// emulator with meters 1..`meters`, every meter node selected, protocols into the home folder.
+class TGroupOpsRig {
+ public:
+  TGroupOpsRig(int channels, int meters) {
+    BenchmarkWidgetApplication();
+    qputenv("ZOVCONF_HOME", home_.path().toLocal8Bit());
+    const QString name = QStringLiteral("TemplateGroupOperations.xlsx");
+    if (!QFile::copy(QStringLiteral(ZOV_TEMPLATES "/") + name, ProgramPath(name))) {
+      error_ = "the protocol template could not be copied";
+      return;
+    }
+    QStringList addresses;
+    for (int m = 1; m <= meters; ++m) addresses << QStringLiteral("--address") << QString::number(m);
+    for (int c = 0; c < channels; ++c) {
+      emulators_.push_back(std::make_unique<TPacedEmulator>());
+      emulators_.back()->Start(Baud, addresses);
+      if ((error_ = emulators_.back()->Error()) != nullptr) return;
+      SetComPortDevicePath(FirstCom + c, emulators_.back()->DevicePath());
+    }
+    panel_ = std::make_unique<TFrmGrupOper>();
+    window_ = std::make_unique<TMeasuredWindow>(QString(), [this](THostedPanels& hosted) {
+      hosted.FrmGrupOper = panel_.get();
+      hosted.GroupPanel = panel_.get();
+    });
+    MainForm = window_->form.get();
+    SetPrompt(&prompt_);
+    prompt_.expected = QStringLiteral("Все операций");
+    TAllChannelsZovSc& list = List();
+    panel_->SetChannels(&list);
+    for (int c = 0; c < channels; ++c) {
+      TChProp properties;
+      properties.ComPort = FirstCom + c;
+      properties.ChannelType = TDrvZOVSC::Rs485Channel;
+      properties.AnswerTimeout = 3000;
+      properties.RetryCount = 1;
+      list.AddChannel(properties);
+      for (int m = 1; m <= meters; ++m) list.AddMeter(static_cast<std::uint8_t>(m));
+      TDrvZOVSC& driver = list.CurrentChannel->Driver;
+      driver.ComDriver().OnReceive = [this, &driver](TComDriver*, const std::uint8_t* bytes, std::int32_t count) {
+        received_ += static_cast<std::uint64_t>(count);
+        driver.OnBytesReceived(bytes, count);
+      };
+    }
+    for (QTreeWidgetItemIterator it(window_->form->TreeViewMain); *it != nullptr; ++it)
+      (*it)->setSelected(TTreeViewMain::Level(*it) == 2);
+    window_->form->GroupOper.DefaultFileLog = home_.path() + QStringLiteral("/protocols");
+    QDir().mkpath(window_->form->GroupOper.DefaultFileLog);
+  }
+  ~TGroupOpsRig() {
+    if (window_) List().CloseAllChannels();
+    SetPrompt(nullptr);
+    if (MainForm == (window_ ? window_->form.get() : nullptr)) MainForm = nullptr;
+    // The window (and its channel list) goes first: the panel lets go of the list before.
+    if (panel_) panel_->SetChannels(nullptr);
+    window_.reset();
+    panel_.reset();
+    for (std::size_t c = 0; c < emulators_.size(); ++c) SetComPortDevicePath(FirstCom + static_cast<int>(c), QString());
+  }
+  TGroupOpsRig(const TGroupOpsRig&) = delete;
+  TGroupOpsRig& operator=(const TGroupOpsRig&) = delete;
+
+  const char* Error() const { return error_; }
+  const QString& FirstDevice() const { return emulators_.front()->DevicePath(); }
+  TAllChannelsZovSc& List() { return window_->form->ChannelList; }
+  TFrmGrupOper& Panel() { return *panel_; }
+  TBoxCountingPrompt& Prompt() { return prompt_; }
+  std::uint64_t Received() const { return received_; }
+
+  /// The requests and request bytes of every emulator so far.
+  bool Count(std::uint64_t& requests, std::uint64_t& bytes) {
+    requests = bytes = 0;
+    for (auto& emulator : emulators_) {
+      std::uint64_t r = 0, b = 0;
+      if (!emulator->Count(r, b)) return false;
+      requests += r;
+      bytes += b;
+    }
+    return true;
+  }
+  /// The meters whose record of the run says it went well.
+  int Succeeded() {
+    int ok = 0;
+    for (const auto& channel : List().Channels)
+      for (const auto& meter : channel->Meters)
+        ok += meter->OngoingActions.size() == 1 &&
+                      meter->OngoingActions.front().Result == QStringLiteral("Выполнено успешно")
+                  ? 1
+                  : 0;
+    return ok;
+  }
+
+ private:
+  zovtest::TNoPauseClock clock_;
+  TClockScope clockScope_{clock_};
+  QTemporaryDir home_;
+  std::vector<std::unique_ptr<TPacedEmulator>> emulators_;
+  // The window goes before the panel it hosts.
+  std::unique_ptr<TFrmGrupOper> panel_;
+  std::unique_ptr<TMeasuredWindow> window_;
+  TBoxCountingPrompt prompt_;
+  std::uint64_t received_ = 0;
+  const char* error_ = nullptr;
+};
+
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+/// The mean time an exchange with the emulator on `device` takes beyond the line time of its bytes,
+/// in milliseconds, asked by a plain blocking client that rests the program's 13 ms before each
+/// request; a negative value when the emulator did not answer within a second.
+double FixtureMsPerRequest(const QString& device, int exchanges) {
+  const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  termios raw{};
+  ::tcgetattr(fd, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(fd, TCSANOW, &raw);
+  // A request the meter has no answer for: it still answers, with its error code, at the line's pace.
+  const QByteArray wire = TSLIPConvertor().Encode(MakeRequestFrame(1, false, AREQUEST, 9, 250, 1, nullptr, 0));
+  double beyond = 0;
+  int done = 0;
+  for (; done < exchanges; ++done) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(PauseMsPerRequest)));
+    const auto sent = std::chrono::steady_clock::now();
+    if (::write(fd, wire.constData(), static_cast<std::size_t>(wire.size())) != wire.size()) break;
+    // The answer is read up to the END that closes it (the one after its first data byte).
+    qsizetype got = 0;
+    bool inFrame = false, closed = false;
+    while (!closed) {
+      pollfd ready{fd, POLLIN, 0};
+      if (::poll(&ready, 1, 1000) <= 0) break;
+      char bytes[512];
+      const ssize_t n = ::read(fd, bytes, sizeof bytes);
+      if (n <= 0) break;
+      for (ssize_t i = 0; i < n && !closed; ++i) {
+        ++got;
+        if (bytes[i] != static_cast<char>(0xC0))
+          inFrame = true;
+        else if (inFrame)
+          closed = true;
+      }
+    }
+    if (!closed) break;
+    const double line = static_cast<double>(wire.size() + got) * 10 / Baud;
+    beyond += Seconds(std::chrono::steady_clock::now() - sent) - line;
+  }
+  ::close(fd);
+  return done == exchanges ? beyond * 1000 / exchanges : -1;
+}
+
+void BM_GroupParameterQuery(benchmark::State& state) {
+  const int channels = static_cast<int>(state.range(0));
+  const int meters = channels * static_cast<int>(state.range(1));
+  TGroupOpsRig rig(channels, static_cast<int>(state.range(1)));
+  if (rig.Error() != nullptr) return state.SkipWithError(rig.Error());
+  const double fixture = FixtureMsPerRequest(rig.FirstDevice(), 200);
+  if (fixture < 0) return state.SkipWithError("the emulator did not answer the plain client");
+  double wall = 0, protocol = 0, line = 0, pauses = 0;
+  std::uint64_t requests = 0, bytes = 0;
+  for (auto _ : state) {
+    std::uint64_t r0 = 0, b0 = 0, r1 = 0, b1 = 0;
+    if (!rig.Count(r0, b0)) return state.SkipWithError("an emulator gave no request count");
+    const std::uint64_t received0 = rig.Received();
+    const auto began = std::chrono::steady_clock::now();
+    rig.Panel().RunOperation(RunOperationCode);
+    const auto ran = std::chrono::steady_clock::now();
+    // The run wrote its protocol last; the same records written once more time that step alone.
+    if (!rig.Panel().WriteProtocol(RunOperationCode)) return state.SkipWithError("the protocol was not written");
+    const auto written = std::chrono::steady_clock::now();
+    if (!rig.Count(r1, b1)) return state.SkipWithError("an emulator gave no request count");
+    requests = r1 - r0;
+    bytes = b1 - b0 + rig.Received() - received0;
+    protocol = Seconds(written - ran);
+    wall = Seconds(ran - began);
+    state.SetIterationTime(wall);
+    line = static_cast<double>(bytes) * 10 / Baud;
+    pauses = PauseMsPerRequest / 1000 * static_cast<double>(requests);
+  }
+  if (rig.Prompt().boxes != 0)
+    return state.SkipWithError(("the run showed a box: " + rig.Prompt().lastText).c_str());
+  if (rig.Prompt().expectedBoxes == 0) return state.SkipWithError("the run did not end with its completion box");
+  if (rig.Succeeded() != meters) return state.SkipWithError("a meter's query failed");
+  state.counters["meters"] = meters;
+  state.counters["requests"] = static_cast<double>(requests);
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["line_time_s"] = line;
+  state.counters["pauses_s"] = pauses;
+  state.counters["wall_s"] = wall;
+  // The run's wall time holds one protocol write too: it is not the meters' time.
+  state.counters["beyond_ms_per_meter"] = (wall - protocol - line - pauses) * 1000 / meters;
+  state.counters["protocol_s"] = protocol;
+  state.counters["fixture_ms_per_request"] = fixture;
+  state.counters["own_ms_per_meter"] =
+      (wall - protocol - line - pauses) * 1000 / meters - fixture * static_cast<double>(requests) / meters;
+}
+BENCHMARK(BM_GroupParameterQuery)->Args({2, 3})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+const bool longRunRegistered = [] {
+  if (!LongRunsWanted()) return false;
+  benchmark::RegisterBenchmark("BM_GroupParameterQuery", BM_GroupParameterQuery)
+      ->Args({100, 10})
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The settings file at the size of a large installation: 100 channels of 10 meters each, every
+// channel with its modem commands. Measured: reading the file and building the tree through the
+// channel list (the start-up's settings step), writing it at close, and the whole start of the
+// real program, from before its application object to its main window shown offscreen.
+
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <memory>
+
+#include "MainWindowBenchmarkKit.h"
+#include "platform/Win1251.h"
+#include "shell/SettingsFile.h"
+
+namespace {
+
+constexpr int SettingsChannels = 100;
+constexpr int SettingsMetersPerChannel = 10;
+
+/// The settings file of 100 channels of every kind with 10 meters each.
+QByteArray LargeSettingsFile() {
+  QString text =
+      QStringLiteral("[MainPar]\r\nWindowState=2\r\nTop=0\r\nLeft=0\r\nHeight=768\r\nWidth=1024\r\n");
+  for (int i = 0; i < SettingsChannels; ++i) {
+    const QString c = QString::number(i);
+    auto line = [&](const QString& key, const QString& value) {
+      text += c + key + u'=' + value + QStringLiteral("\r\n");
+    };
+    line("ChComPort", QString::number(i + 1));
+    line("ChDebug", "0");
+    line("ChType", QString::number(i % 7));
+    line("ChTimeout", "1000");
+    line("ChIPAdr", QStringLiteral("10.0.%1.%2").arg(i / 200).arg(i % 200));
+    line("ChPhoneNumber", QStringLiteral("+7 900 000-%1").arg(i, 4, 10, QLatin1Char('0')));
+    line("ChModemCmdCount", "2");
+    line("ChModemCmd0", "ATZ");
+    line("ChModemCmd1", "AT&F E0 V1");
+    for (int m = 0; m < SettingsMetersPerChannel; ++m)
+      line("SchAdr" + QString::number(m), QString::number(m + 1));
+  }
+  return EncodeWin1251(text);
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+}
+
+void BM_SettingsReadAndTree(benchmark::State& state) {
+  BenchmarkWidgetApplication();
+  QTemporaryDir home;
+  const QString path = home.filePath("zovconf.ini");
+  WriteFile(path, LargeSettingsFile());
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto window = std::make_unique<TMeasuredWindow>(path);
+    state.ResumeTiming();
+    window->form->LoadSettings();
+    benchmark::DoNotOptimize(window->form->ChannelList.GetChannelCount());
+    state.PauseTiming();
+    if (window->form->ChannelList.GetChannelCount() != SettingsChannels)
+      state.SkipWithError("the channels were not read");
+    window.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SettingsReadAndTree)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_SettingsWrite(benchmark::State& state) {
+  BenchmarkWidgetApplication();
+  QTemporaryDir home;
+  const QString path = home.filePath("zovconf.ini");
+  WriteFile(path, LargeSettingsFile());
+  TMeasuredWindow window(path);
+  window.form->LoadSettings();
+  for (auto _ : state) {
+    QString error;
+    if (!window.form->SaveSettings(error)) state.SkipWithError(error.toStdString().c_str());
+  }
+  state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_SettingsWrite)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+/// The program beside this benchmark in the build tree, or the one named by ZOVCONF_PROGRAM.
+QString ProgramPath() {
+  const QString named = qEnvironmentVariable("ZOVCONF_PROGRAM");
+  if (!named.isEmpty()) return named;
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/../src/zovconf");
+}
+
+double ModifiedSeconds(const QString& path) {
+  struct stat info;
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return -1;
+  return double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) / 1e9;
+}
+
+// The program draws its shown window into ZOVCONF_GRAB and closes; the picture's modification time
+// is when the window was shown (within the 50 ms poll of the picture step), measured from just
+// before the process was started.
+void BM_ProgramStartToShownWindow(benchmark::State& state) {
+  BenchmarkWidgetApplication();
+  const QString program = ProgramPath();
+  if (!QFileInfo(program).isExecutable()) {
+    state.SkipWithError("the program zovconf was not found beside the benchmark (set ZOVCONF_PROGRAM)");
+    return;
+  }
+  QTemporaryDir home;
+  const QString picture = home.filePath("shown.png");
+  for (auto _ : state) {
+    WriteFile(home.filePath("zovconf.ini"), LargeSettingsFile());
+    QFile::remove(picture);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ZOVCONF_HOME", home.path());
+    environment.insert("ZOVCONF_GRAB", picture);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const double started = double(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count()) /
+                           1e9;
+    child.start(program, {});
+    if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+      state.SkipWithError("the program did not start and close");
+      return;
+    }
+    const double shown = ModifiedSeconds(picture);
+    if (shown < 0) {
+      state.SkipWithError("the program drew no picture");
+      return;
+    }
+    state.SetIterationTime(shown - started);
+  }
+}
+BENCHMARK(BM_ProgramStartToShownWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
