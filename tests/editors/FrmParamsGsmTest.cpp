@@ -135,7 +135,7 @@ class TGsmEditor : public TEditorLine {
 
   std::size_t progressStart_ = 0;
   // The 30 one-second pauses of the restart pass at once; answers keep their real time-outs.
-  zovtest::TNoPauseClock clock_;
+  zovtest::TNoPauseClock clock_{false};
   TClockScope clockScope_{clock_};
 };
 

@@ -75,7 +75,7 @@ class TSetPrmGsm : public setprmtest::TDialogLine {
   }
 
   std::size_t textsBefore_ = 0;
-  zovtest::TNoPauseClock clock_;
+  zovtest::TNoPauseClock clock_{false};
   TClockScope clockScope_{clock_};
 };
 

@@ -9,6 +9,7 @@
 #include "support/DuringWait.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
+#include "support/NoSleepClock.h"
 
 namespace modeltest {
 
@@ -20,7 +21,13 @@ using zovtest::DuringWait;
 
 class TChannelLine : public TChannelListTest {
  protected:
-  explicit TChannelLine(bool fakeClock = false) : TChannelListTest(fakeClock), line_(emu_) {
+  // The driver's pauses before each request only pace a real meter; the emulator needs none, and
+  // a panel or editor test sends hundreds of requests. Answers and time-outs stay real.
+  explicit TChannelLine(bool fakeClock = false)
+      : TChannelListTest(fakeClock),
+        noSleep_(fakeClock ? nullptr : std::make_unique<zovtest::TNoSleepClock>()),
+        noSleepScope_(noSleep_ ? std::make_unique<TClockScope>(*noSleep_) : nullptr),
+        line_(emu_) {
     emu_.AddMeter(Meter);
     SetComPortDevicePath(Com, QString::fromStdString(line_.SlavePath()));
   }
@@ -43,6 +50,8 @@ class TChannelLine : public TChannelListTest {
   }
   int Icon() const { return tree_.Image(list_.CurrentChannel->Node); }
 
+  std::unique_ptr<zovtest::TNoSleepClock> noSleep_;
+  std::unique_ptr<TClockScope> noSleepScope_;
   zovemu::TMeterEmulator emu_;
   zovemu::TEmuPtyLine line_;
   QString message_;

@@ -144,6 +144,9 @@ class SchTimeClock : public paneltest::TPanelLine {
     return boxes.empty() ? zovtest::TPromptRecord{} : boxes.back();
   }
 
+  // Setting the clock waits for the computer's next whole second, which the written time relies on.
+  TSystemClock realClock_;
+  TClockScope realClockScope_{realClock_};
   zovtest::TLevelDialogDouble levelDialog_;
   TSetTimeForm dialog_;
   TSchTimeForm panel_;

@@ -56,7 +56,8 @@ class AddressLessExcelTest : public propchtest::TPanelTest {
       std::copy(serial.begin(), serial.end(), identity.begin() + 6);
     });
     TChProp p = Props(LineCom);
-    p.AnswerTimeout = 300;
+    // Nothing here waits for a time-out to run out; a loaded machine may hold an answer past a short one.
+    p.AnswerTimeout = 3000;
     p.RetryCount = 1;
     channel_ = list_.AddChannel(p);
     list_.SelectNodeByData(channel_);

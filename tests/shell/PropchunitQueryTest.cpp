@@ -55,7 +55,8 @@ class TQueryFixture : public TPanelTest {
   /// The line channel with meter objects at these addresses; short waits for a silent line.
   TChannelZovSc* LineChannel(const std::vector<std::uint8_t>& meters) {
     TChProp p = Props(LineCom);
-    p.AnswerTimeout = 300;
+    // Nothing here waits for a time-out to run out; a loaded machine may hold an answer past a short one.
+    p.AnswerTimeout = 3000;
     p.RetryCount = 1;
     TChannelZovSc* channel = list_.AddChannel(p);
     for (std::uint8_t address : meters) list_.AddMeter(address);

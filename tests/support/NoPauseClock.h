@@ -9,10 +9,15 @@ namespace zovtest {
 
 class TNoPauseClock : public TClock {
  public:
+  /// Without `realSleeps` the driver's pacing sleeps pass at once too: an emulated meter needs no
+  /// pause before a request.
+  explicit TNoPauseClock(bool realSleeps = true) : realSleeps_(realSleeps) {}
   TDateTime Now() override { return real_.Now(); }
   std::int64_t SteadyMs() override { return real_.SteadyMs(); }
   std::int64_t SteadyNs() override { return real_.SteadyNs(); }
-  void Sleep(std::int64_t ms) override { real_.Sleep(ms); }
+  void Sleep(std::int64_t ms) override {
+    if (realSleeps_) real_.Sleep(ms);
+  }
   bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::int64_t timeoutMs,
                const std::function<bool()>& pred) override {
     return real_.WaitFor(lock, cv, timeoutMs, pred);
@@ -20,6 +25,7 @@ class TNoPauseClock : public TClock {
   std::int64_t PauseMs(std::int64_t) override { return 0; }
 
  private:
+  const bool realSleeps_;
   TSystemClock real_;
 };
 
