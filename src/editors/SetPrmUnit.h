@@ -508,6 +508,8 @@ class TSetPrmForm : public TScrollWindow, public TMeterParameterDialog {
 
   // Main write pieces.
   bool CheckMainInputs(int family, bool& groupChanged, std::uint8_t& newGroup);
+  /// The meter address the main write sends: the meter's own until the user changes the field.
+  std::uint8_t WrittenMeterAddress() const;
   bool WriteMainAddress(int family, std::uint8_t newAddress);
   bool WriteMainChannels(int family);
   bool WritePointName();

@@ -20,6 +20,7 @@
 #include "model/Schzovsc.h"
 #include "panels/CheckCaptions.h"
 #include "platform/FloatSpinEdit.h"
+#include "platform/KeptValue.h"
 #include "platform/NumberText.h"
 #include "platform/Prompt.h"
 #include "shell/Progressunit.h"
@@ -52,14 +53,18 @@ bool Ask(const QString& text, QWidget* parent) {
 
 TRs485ChannelSettings TSetPrmForm::ChannelRecord(const TChannelGroup& group) const {
   TRs485ChannelSettings r;
-  r.Delay = static_cast<std::uint16_t>(group.Delay->value());
+  r.Delay = static_cast<std::uint16_t>(TKeptValue::Written(*group.Delay, group.Delay->value()));
   r.Protocol = static_cast<std::uint8_t>(std::max(0, group.Proto->currentIndex()));
   r.Speed = static_cast<std::uint8_t>(group.Speed->currentIndex() + 1);
   r.Format = static_cast<std::uint8_t>((std::max(0, group.InfoBit->currentIndex()) & 3) |
                                        ((std::max(0, group.StopBit->currentIndex()) & 1) << 2) |
                                        ((std::max(0, group.Even->currentIndex()) & 7) << 3));
-  r.DelayAnswer = static_cast<std::uint16_t>(group.DelayAnswer->value() * 100);
+  r.DelayAnswer = static_cast<std::uint16_t>(TKeptValue::Written(*group.DelayAnswer, group.DelayAnswer->value() * 100));
   return r;
+}
+
+std::uint8_t TSetPrmForm::WrittenMeterAddress() const {
+  return static_cast<std::uint8_t>(TKeptValue::Written(*AdrSchCSpinEdit, AdrSchCSpinEdit->value()));
 }
 
 bool TSetPrmForm::CheckMainInputs(int family, bool& groupChanged, std::uint8_t& newGroup) {
@@ -88,13 +93,13 @@ bool TSetPrmForm::CheckMainInputs(int family, bool& groupChanged, std::uint8_t& 
   newGroup = ticked ? static_cast<std::uint8_t>(GroupAdrCSEdit->value()) : 0;
   groupChanged = UseGroupAdrCheckBox->isEnabled() && ticked && GroupAdrCSEdit->value() != m.GroupAddress.Value;
   // Against the individual address this write leaves the meter with, so one write cannot make both equal.
-  if (groupChanged && AdrSchCSpinEdit->value() == newGroup) {
+  const std::uint8_t address = WrittenMeterAddress();
+  if (groupChanged && address == newGroup) {
     Prompt().Warn(CheckCaption, QStringLiteral("Групповой адрес счетчика совпадает с индивидуальным!"), this);
     return false;
   }
   // A new address must be free in the channel before anything is sent: a refused rename after the
   // meter took it would leave the program on an address the meter no longer answers.
-  const auto address = static_cast<std::uint8_t>(AdrSchCSpinEdit->value());
   TChannelZovSc* channel = FChannels->CurrentChannel;
   if (address != m.MeterAddressRead && m.Address != 0 && channel != nullptr) {
     const bool free = family == 7 ? channel->CheckAddressFree(address, m.Address, true)
@@ -227,8 +232,7 @@ void TSetPrmForm::SaveMainParamButtonClick() {
   FChannels->SetProgressOwner(AsProgressOwner(this), fsNormal);
   if (TSchZovSc::RequiresAccessLevelForSettings(FMeter) && !EnsureLevel1()) return;
   if (!StartRun(QStringLiteral("Установка параметров"), MainStepText, 9)) return;
-  const auto address = static_cast<std::uint8_t>(AdrSchCSpinEdit->value());
-  if (!WriteMainAddress(family, address) || !WriteMainChannels(family) || !WritePointName() ||
+  if (!WriteMainAddress(family, WrittenMeterAddress()) || !WriteMainChannels(family) || !WritePointName() ||
       !WriteMainValues(family, groupChanged, newGroup))
     return;
   if (!CloseRun()) return;
