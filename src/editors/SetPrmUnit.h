@@ -79,6 +79,8 @@ class TSetPrmForm : public TScrollWindow, public TMeterParameterDialog {
   /// Shows the number error and returns false when the text is no number ("." and "," both taken).
   bool ParseFloatParam(const QString& name, const QString& text, float& value);
   bool ParseIntParam(const QString& name, const QString& text, std::int32_t& value);
+  /// Shows the number error for the parameter's text; returns false.
+  bool RefuseNumber(const QString& name, const QString& text);
   static bool HasCyrillic(const QString& text);
   static bool HasNonSmsCharacters(const QString& text);
   bool SmsTextsHaveCyrillic();

@@ -69,18 +69,37 @@ std::uint8_t TSetPrmForm::WrittenMeterAddress() const {
 
 bool TSetPrmForm::CheckMainInputs(int family, bool& groupChanged, std::uint8_t& newGroup) {
   const TSchZovSc& m = *FMeter;
+  const QString commercialName = QStringLiteral("Интервал интегрирования коммерческого учета");
+  const QString technicalName = QStringLiteral("Интервал интегрирования технического учета");
+  const QString sessionName = QStringLiteral("Интервал закрытия сеанса связи со счетчиком");
   bool parsed = ParseFloatParam(QStringLiteral("Коэффициент трансформации по току"), KIEdit->text(), FKi);
   parsed = ParseFloatParam(QStringLiteral("Коэффициент трансформации по напряжению"), KUEdit->text(), FKu) && parsed;
-  parsed = ParseFloatParam(QStringLiteral("Интервал интегрирования коммерческого учета"), IntCommerchEdit->text(),
-                           FCommercialInterval) && parsed;
-  parsed = ParseFloatParam(QStringLiteral("Интервал интегрирования технического учета"), IntTechEdit->text(),
-                           FTechnicalInterval) && parsed;
-  parsed = ParseFloatParam(QStringLiteral("Интервал закрытия сеанса связи со счетчиком"), IntZakrSeansEdit->text(),
-                           FSessionInterval) && parsed;
+  parsed = ParseFloatParam(commercialName, IntCommerchEdit->text(), FCommercialInterval) && parsed;
+  parsed = ParseFloatParam(technicalName, IntTechEdit->text(), FTechnicalInterval) && parsed;
+  parsed = ParseFloatParam(sessionName, IntZakrSeansEdit->text(), FSessionInterval) && parsed;
   if (!parsed) return false;
   if (!(FKi > 0 && FKi < 1e10f) || !(FKu > 0 && FKu < 1e10f)) {
     Prompt().Warn(CheckCaption, QStringLiteral("Ошибка в значении коэффициентов трансформации!"), this);
     return false;
+  }
+  // No interval is negative; a profile interval that goes to the meter takes a whole number of
+  // minutes from 1 to 255 (0 would stop the meter's own profile and every later read). Checked
+  // before the session opens, so nothing half goes out.
+  const struct {
+    const QString& name;
+    const QLineEdit* edit;
+    float value;
+    bool profileWritten;
+  } intervals[] = {
+      {commercialName, IntCommerchEdit, FCommercialInterval,
+       std::trunc(FCommercialInterval) != static_cast<double>(m.CommercialSliceInterval)},
+      {technicalName, IntTechEdit, FTechnicalInterval,
+       family != 7 && std::trunc(FTechnicalInterval) != static_cast<double>(m.TechnicalSliceInterval)},
+      {sessionName, IntZakrSeansEdit, FSessionInterval, false}};
+  for (const auto& interval : intervals) {
+    const double whole = std::trunc(interval.value);
+    if (interval.value < 0 || (interval.profileWritten && (whole < 1 || whole > 255)))
+      return RefuseNumber(interval.name, interval.edit->text());
   }
   if (static_cast<double>(FCommercialInterval) != static_cast<double>(m.CommercialSliceInterval) &&
       (family == 0 || family == 7) &&

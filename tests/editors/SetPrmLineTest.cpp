@@ -53,6 +53,42 @@ TEST_F(TSetPrmLine, UnchangedMainWriteSendsNothingYetOpensClosesAndQueriesAgain)
   EXPECT_EQ(CountOf(CloseSessionKey), 2);
 }
 
+TEST_F(TSetPrmLine, IntervalsTheMeterCannotTakeAreRefusedBeforeTheSessionOpens) {
+  const QString commercial = QStringLiteral("Интервал интегрирования коммерческого учета");
+  const QString technical = QStringLiteral("Интервал интегрирования технического учета");
+  const QString session = QStringLiteral("Интервал закрытия сеанса связи со счетчиком");
+  const struct {
+    int family;
+    const char* edit;
+    QString text;
+    QString name;  ///< empty: not refused, the write goes on
+  } cases[] = {
+      {2, "IntCommerchEdit", QStringLiteral("0"), commercial},
+      {2, "IntCommerchEdit", QStringLiteral("256"), commercial},
+      {2, "IntTechEdit", QStringLiteral("0,5"), technical},
+      {2, "IntTechEdit", QStringLiteral("-5"), technical},
+      {2, "IntZakrSeansEdit", QStringLiteral("-5"), session},
+      {7, "IntTechEdit", QStringLiteral("0"), {}},  // shown by a family-7 meter, never written
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString() + " in " + c.edit);
+    SetFamily(c.family);
+    Open();
+    Edit(c.edit)->setText(c.text);
+    if (!c.name.isEmpty()) prompt_.QueueAnswer(TPromptAnswer::Ok);
+    SaveMain();
+    if (c.name.isEmpty()) {
+      EXPECT_TRUE(Boxes().isEmpty());
+      EXPECT_EQ(Writes(), 0);
+      EXPECT_GE(CountOf(OpenSessionKey), 1);
+    } else {
+      EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Ошибка перевода формата данных|Неверно задано число для параметра (") +
+                                     c.name + QStringLiteral(") :") + c.text});
+      EXPECT_TRUE(Keys().empty()) << "no session opened";
+    }
+  }
+}
+
 TEST_F(TSetPrmLine, ChangedNameAndRatioReachTheMeterAndShowAfterTheQuery) {
   Open();
   Edit("NameTUEdit")->setText(QStringLiteral("Feeder 2"));
