@@ -184,6 +184,8 @@ void TSetPrmForm::SaveTsTuSettings() {
     return;
   }
   Step(StepText);
+  // The close is a step of its own.
+  Step(StepText);
   if (!CloseRun()) return;
   QueryMeterParameters();
 }

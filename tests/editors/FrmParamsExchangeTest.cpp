@@ -103,11 +103,37 @@ TEST_F(TExchange, FailedCloseShowsTwoBoxesAndFillsNothing) {
   EXPECT_FALSE(form_.GetRowValue(QStringLiteral("FKoeffI")).isValid());
 }
 
-TEST_F(TExchange, CancelShowsNoBox) {
-  CancelAt(TEmuMatch::Op(9, 6, 1));
-  EXPECT_FALSE(Read());
-  EXPECT_TRUE(prompt_.Boxes().empty());
-  EXPECT_EQ(progress_.Position(), 0);
+TEST_F(TExchange, CancelShowsTheBoxOfAnyFailure) {
+  const QString cancelled = QStringLiteral("Операция отменена пользователем!");
+  const struct {
+    const char* title;
+    zovemu::TEmuKey cancelledAt;
+    bool write;
+    QString caption, text;
+  } cases[] = {
+      {"in a read", {9, 6, 1}, false, QStringLiteral("Обмен данными"), cancelled},
+      {"in a write", ParamWrite(25), true, QStringLiteral("Коэффициент трансформации по напряжению"),
+       QStringLiteral("Неудачная попытка чтения/записи: \n\t") + cancelled + QStringLiteral("\nОперация прервана!")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    if (c.write) {
+      ReadAndCopy();
+      form_.SetRowValue(QStringLiteral("FKoeffU_Cfg"), 2.5);
+    }
+    const auto [cls, object, op] = c.cancelledAt;
+    CancelAt(TEmuMatch::Op(cls, object, op));
+    prompt_.QueueAnswer(TPromptAnswer::Ok);
+    EXPECT_FALSE(c.write ? Write() : Read());
+    const auto boxes = prompt_.Boxes();
+    prompt_.Clear();
+    EXPECT_EQ(boxes.size(), 1u);
+    if (boxes.empty()) continue;
+    EXPECT_EQ(boxes[0].caption, c.caption);
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_EQ(progress_.Position(), 0);
+    emu_.ClearRules();
+  }
 }
 
 TEST_F(TExchange, WriteSendsWhatDiffersAndReadsAgain) {

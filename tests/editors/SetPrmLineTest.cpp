@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -326,6 +327,21 @@ TEST_F(TSetPrmLine, PowerThresholdTextIsCheckedBeforeTheSessionOpens) {
     EXPECT_TRUE(Boxes().isEmpty()) << text;
     EXPECT_DOUBLE_EQ(meter_->MaxPowerThreshold, 2.5) << text;
   }
+}
+
+TEST_F(TSetPrmLine, TheTsTuWriteStepsSixTimesThenOnceMoreBeforeTheClose) {
+  Open();
+  AcceptableDebounce();
+  const std::size_t before = progress_.Positions().size();
+  Press("SaveTSTUButton");
+  EXPECT_TRUE(Boxes().isEmpty());
+  const std::vector<double>& positions = progress_.Positions();
+  // The run of the write: positions 1..7, the seventh before the close; the re-query runs its own.
+  const auto first = std::find(positions.begin() + std::ptrdiff_t(before), positions.end(), 1.0);
+  ASSERT_NE(first, positions.end());
+  std::vector<double> steps;
+  for (auto p = first; p != positions.end() && *p == double(steps.size() + 1); ++p) steps.push_back(*p);
+  EXPECT_EQ(steps, (std::vector<double>{1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST_F(TSetPrmLine, SwitchModeDebounceMustStayBelowSwitchingTimes) {
