@@ -104,8 +104,8 @@ void TSetPrmForm::SaveGSMButtonClick() {
 
   const bool from477 = m.IsDeviceTestVersionFrom4_77();
   if (TSchZovSc::RequiresAccessLevelForSettings(&m) && !FChannels->EnsureAccessLevel(1)) return;
-  const auto timeout =
-      static_cast<std::uint32_t>(enabled ? TKeptValue::Written(*seTimeOutDataGSM, seTimeOutDataGSM->value()) : 0);
+  const auto timeout = static_cast<std::uint32_t>(
+      enabled ? TKeptValue::Written(*seTimeOutDataGSM, seTimeOutDataGSM->value()) : 0);
   if (!StartRun(QStringLiteral("Установка параметров"), QStringLiteral("Установка параметра активности канала GSM"),
                 1))
     return;
@@ -170,7 +170,8 @@ void TSetPrmForm::SaveGSMButtonClick() {
     }
     Step(ModemStepText);
     if (cxtimeoutGPRS->isEnabled()) {
-      m.GsmGprsTimeout = static_cast<std::uint8_t>(TKeptValue::Written(*cxtimeoutGPRS, cxtimeoutGPRS->value()));
+      m.GsmGprsTimeout =
+          static_cast<std::uint8_t>(TKeptValue::Written(*cxtimeoutGPRS, cxtimeoutGPRS->value()));
       if (driver.WriteGsmModuleGprsTimeout(m.Address, m.GsmGprsTimeout, FError) != 0) {
         Fail(FError);
         return;

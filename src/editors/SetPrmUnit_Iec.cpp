@@ -159,13 +159,15 @@ void TSetPrmForm::FillIecTab() {
     const TIec101ChannelSettings& s = m.Iec101Channels[c];
     ch.Energy->setChecked(s.PeriodicEnergyEnable != 0);
     TKeptValue::Fill(*ch.UpdateTime, s.PeriodicEnergyPeriod, s.PeriodicEnergyPeriod);
-    if (from477) TKeptValue::Fill(*ch.PeriodOfTransfer, s.CyclicInterrogationInterval, s.CyclicInterrogationInterval);
+    if (from477)
+      TKeptValue::Fill(*ch.PeriodOfTransfer, s.CyclicInterrogationInterval, s.CyclicInterrogationInterval);
     for (int kind = 0; kind < MaskKinds; ++kind)
       for (int k = 0; k < iec_object::EventMaskItems; ++k)
         ch.Masks[static_cast<std::size_t>(kind)]->SetChecked(k, ((s.EventMasks[static_cast<std::size_t>(kind)] >> k) & 1) != 0);
   }
   if (from477) {
-    TKeptValue::Fill(*seShortTUImpulse, m.TuModbusShortPulse, m.TuModbusShortPulse * iec_object::TuPulseUnitMs);
+    TKeptValue::Fill(*seShortTUImpulse, m.TuModbusShortPulse,
+                     m.TuModbusShortPulse * iec_object::TuPulseUnitMs);
     TKeptValue::Fill(*seLongTUImpulse, m.TuModbusLongPulse, m.TuModbusLongPulse * iec_object::TuPulseUnitMs);
   }
 }
@@ -222,11 +224,12 @@ bool TSetPrmForm::WriteIecChannel(int channel, bool from477, int& position) {
             QStringLiteral("Установка периода опроса МЭК101 канал№") + n))
     return false;
   if (from477 &&
-      !step(driver.WriteIecCyclicInterrogationInterval(
-                m.Address, c,
-                static_cast<std::uint16_t>(TKeptValue::Written(*ch.PeriodOfTransfer, ch.PeriodOfTransfer->value())),
-                FError),
-            QStringLiteral("Установка циклического интервала передачи данных общего опроса МЭК канала №") + n))
+      !step(
+          driver.WriteIecCyclicInterrogationInterval(m.Address, c,
+                                                     static_cast<std::uint16_t>(TKeptValue::Written(
+                                                         *ch.PeriodOfTransfer, ch.PeriodOfTransfer->value())),
+                                                     FError),
+          QStringLiteral("Установка циклического интервала передачи данных общего опроса МЭК канала №") + n))
     return false;
   for (int kind = 0; kind < MaskKinds; ++kind) {
     const std::uint32_t mask = MaskOf(GetIecMaskCombo(kind, channel == 1));

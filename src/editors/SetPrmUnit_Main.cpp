@@ -59,7 +59,8 @@ TRs485ChannelSettings TSetPrmForm::ChannelRecord(const TChannelGroup& group) con
   r.Format = static_cast<std::uint8_t>((std::max(0, group.InfoBit->currentIndex()) & 3) |
                                        ((std::max(0, group.StopBit->currentIndex()) & 1) << 2) |
                                        ((std::max(0, group.Even->currentIndex()) & 7) << 3));
-  r.DelayAnswer = static_cast<std::uint16_t>(TKeptValue::Written(*group.DelayAnswer, group.DelayAnswer->value() * 100));
+  r.DelayAnswer =
+      static_cast<std::uint16_t>(TKeptValue::Written(*group.DelayAnswer, group.DelayAnswer->value() * 100));
   return r;
 }
 

@@ -116,8 +116,9 @@ void TSetPrmForm::FillPlcTab() {
   // The station count is unsigned: 32768 stations and more are counts like any other.
   TKeptValue::Fill(*EdPLCStai, p.NetworkSize, p.NetworkSize);
   const int timeoutIndex = PlcTimeoutToIndex(p.Timeout);
-  TKeptValue::Fill(*TaPLCCSpinCB, p.Timeout, timeoutIndex,
-                   PlcIndexToTimeout(timeoutIndex) == p.Timeout ? QString() : QString::number(p.Timeout / 3600.0, 'g', 6));
+  TKeptValue::Fill(
+      *TaPLCCSpinCB, p.Timeout, timeoutIndex,
+      PlcIndexToTimeout(timeoutIndex) == p.Timeout ? QString() : QString::number(p.Timeout / 3600.0, 'g', 6));
   TKeptValue::Fill(*EdPLCTU, p.OperationMode, p.OperationMode != 0 ? 1 : 0,
                    p.OperationMode > 1 ? QString::number(p.OperationMode) : QString());
   EdPLCNetKey->setText(KeyToText(p.NodeKey));

@@ -90,7 +90,8 @@ void TSetPrmForm::NameTUCheckBoxClick() {
 
 bool TSetPrmForm::RefuseNumber(const QString& name, const QString& text) {
   Prompt().Warn(NumberErrorCaption,
-                QStringLiteral("Неверно задано число для параметра (") + name + QStringLiteral(") :") + text, this);
+                QStringLiteral("Неверно задано число для параметра (") + name + QStringLiteral(") :") + text,
+                this);
   return false;
 }
 

@@ -122,7 +122,8 @@ void TSetPrmForm::EnableZigBeeControls(bool enabled) {
 }
 
 void TSetPrmForm::SetDefaultZigBeeParams() {
-  for (QWidget* control : std::initializer_list<QWidget*>{IDZigBeeNetCSEdit, TaZigBeeCSpinEdit, TypeDevZigBeeComboBox})
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{IDZigBeeNetCSEdit, TaZigBeeCSpinEdit, TypeDevZigBeeComboBox})
     TKeptValue::Release(*control);
   IDZigBeeNetCSEdit->setValue(0);
   AnyZigBeeNetCheckBox->setChecked(false);
@@ -232,11 +233,13 @@ bool TSetPrmForm::BuildZigBeeRecord(TZigBeeSettings& record) {
     return true;
   }
   record.Flags = 1;
-  record.Timeout = static_cast<std::uint16_t>(TKeptValue::Written(*TaZigBeeCSpinEdit, TaZigBeeCSpinEdit->value()));
+  record.Timeout =
+      static_cast<std::uint16_t>(TKeptValue::Written(*TaZigBeeCSpinEdit, TaZigBeeCSpinEdit->value()));
   if (UseGainCheckBox->isChecked()) record.Flags |= 4;
-  record.NetID = AnyZigBeeNetCheckBox->isChecked()
-                     ? 0xFFFF
-                     : static_cast<std::uint16_t>(TKeptValue::Written(*IDZigBeeNetCSEdit, IDZigBeeNetCSEdit->value()));
+  record.NetID =
+      AnyZigBeeNetCheckBox->isChecked()
+          ? 0xFFFF
+          : static_cast<std::uint16_t>(TKeptValue::Written(*IDZigBeeNetCSEdit, IDZigBeeNetCSEdit->value()));
   const bool crypto = UseSecKeyZigBeeCheckBox->isChecked();
   if (crypto) record.Flags |= 2;
   record.LogicalType = static_cast<std::uint8_t>(

@@ -118,8 +118,7 @@ void TPropSchForm::SetAuotMenuButtonClick() {
   };
   if (!write(period != meter->DisplayScrollPeriod,
              [&] {
-               return driver->WriteAutoScrollPeriod(address, static_cast<std::uint8_t>(period),
-                                                    message);
+               return driver->WriteAutoScrollPeriod(address, static_cast<std::uint8_t>(period), message);
              }) ||
       !write(returnTime != meter->DisplayReturnTime,
              [&] {
@@ -130,8 +129,7 @@ void TPropSchForm::SetAuotMenuButtonClick() {
              [&] { return driver->WriteDisplayedParamsMask(address, mask, message); }) ||
       !write(form.PodsvetCSEdit->isEnabled() && backlight != meter->BacklightTime,
              [&] {
-               return driver->WriteBacklightTime(address, static_cast<std::uint32_t>(backlight),
-                                                 message);
+               return driver->WriteBacklightTime(address, static_cast<std::uint32_t>(backlight), message);
              }) ||
       !write(newEnergy != oldEnergy,
              [&] { return driver->WriteEnergyModulusDisplayMask(address, newEnergy, message); }))

@@ -113,7 +113,8 @@ TEST_F(TExchange, CancelShowsTheBoxOfAnyFailure) {
   } cases[] = {
       {"in a read", {9, 6, 1}, false, QStringLiteral("Обмен данными"), cancelled},
       {"in a write", ParamWrite(25), true, QStringLiteral("Коэффициент трансформации по напряжению"),
-       QStringLiteral("Неудачная попытка чтения/записи: \n\t") + cancelled + QStringLiteral("\nОперация прервана!")},
+       QStringLiteral("Неудачная попытка чтения/записи: \n\t") + cancelled +
+           QStringLiteral("\nОперация прервана!")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -209,7 +210,8 @@ TEST_F(TExchange, RefusedValuesSendNothing) {
        QStringLiteral("Проверка данных|Недопустимое значение: Конфигурация подключения счетчика")},
       // Values the program's own read refuses, which would leave the meter unreadable.
       {"KI 0", "FKoeffI_Cfg", 0.0, QStringLiteral("Проверка данных|Недопустимое значение: KI (по току)")},
-      {"KU -1", "FKoeffU_Cfg", -1.0, QStringLiteral("Проверка данных|Недопустимое значение: KU (по напряжению)")},
+      {"KU -1", "FKoeffU_Cfg", -1.0,
+       QStringLiteral("Проверка данных|Недопустимое значение: KU (по напряжению)")},
       {"KI not a number", "FKoeffI_Cfg", std::nan(""),
        QStringLiteral("Проверка данных|Недопустимое значение: KI (по току)")},
       {"profile interval 0", "FCommercialInterval_Cfg", 0,
@@ -352,7 +354,7 @@ TEST_F(TExchange, FamilyDecidesTechnicalIntervalAndThresholds) {
     int family;
     bool technical;   ///< the technical interval is written
     bool thresholds;  ///< the meter has thresholds, and a changed one is written
-    int technicalRow; ///< what the profile asks for (a family-7 meter never gets it, so 0 is no refusal)
+    int technicalRow;  ///< what the profile asks for (a family-7 meter never gets it, so 0 is no refusal)
   };
   const TCase cases[] = {{2, true, true, 5}, {7, false, false, 0}};
   int commercial = 15;

@@ -76,7 +76,7 @@ class TKeptValues : public setprmtest::TDialogLine {
   /// The meter changed, the dialog opened and the tab queried, the request record cleared.
   void OpenTab(const std::function<void(TState&)>& meter, const TTab& tab) {
     emu_.UpdateMeter(modeltest::Meter, [&](TState& s) {
-      s.comm.prm[80] = {1};  // Cyrillic SMS: no question about Latin texts
+      s.comm.prm[80] = {1};                             // Cyrillic SMS: no question about Latin texts
       s.comm.conn[TcpServerConn] = {0x88, 0x13, 2, 1};  // port 5000, transparent, on: written every time
       s.comm.conn[PollCentresConn] = {2, 0, 3, 4};
       meter(s);
@@ -143,7 +143,10 @@ TEST_F(TKeptValues, AnUnchangedWriteLeavesWhatTheMeterHolds) {
          s.comm.conn[GsmChannelConn] = GsmChannel(2000, 0);
        },
        gsm_, "seTimeOutDataGSM", "2000"},
-      {"GSM 2000 min without a channel record", [](TState& s) { s.comm.conn[GsmConn] = {0xD0, 0x07, 0, 0, 1}; },
+      {"GSM 2000 min without a channel record",
+       [](TState& s) {
+         s.comm.conn[GsmConn] = {0xD0, 0x07, 0, 0, 1};
+       },
        gsmAlone_, "seTimeOutDataGSM", "2000"},
       {"GSM protocol 3",
        [](TState& s) {

@@ -83,8 +83,10 @@ TEST_F(TSetPrmLine, IntervalsTheMeterCannotTakeAreRefusedBeforeTheSessionOpens) 
       EXPECT_EQ(Writes(), 0);
       EXPECT_GE(CountOf(OpenSessionKey), 1);
     } else {
-      EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Ошибка перевода формата данных|Неверно задано число для параметра (") +
-                                     c.name + QStringLiteral(") :") + c.text});
+      EXPECT_EQ(
+          Boxes(),
+          QStringList{QStringLiteral("Ошибка перевода формата данных|Неверно задано число для параметра (") +
+                      c.name + QStringLiteral(") :") + c.text});
       EXPECT_TRUE(Keys().empty()) << "no session opened";
     }
   }
