@@ -13,6 +13,7 @@
 #include "editors/FrmCounterParams.h"
 #include "platform/CheckComboBox.h"
 #include "platform/HandlerGuard.h"
+#include "platform/KeptValue.h"
 
 namespace {
 
@@ -113,20 +114,24 @@ QWidget* TCfgValueDelegate::createEditor(QWidget* parent, const QStyleOptionView
 void TCfgValueDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
   const TCfgRow row{Form.Rows().PairOf(index), cfgProfile};
   const QVariant value = Form.Rows().Value(row);
+  // Rows keep values beyond their limits (the limits bound typing): an editor that cannot show the
+  // row's value shows what it can and keeps the row's, so opening a cell changes nothing.
   if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor))
-    spin->setValue(value.toDouble());
+    TKeptValue::Fill(*spin, value.toDouble());
   else if (auto* ispin = qobject_cast<QSpinBox*>(editor))
-    ispin->setValue(value.toInt());
+    TKeptValue::Fill(*ispin, value.toLongLong(), value.toDouble());
   else if (auto* checks = qobject_cast<TCheckComboBox*>(editor))
     checks->SetStatesText(value.toString());
   else if (auto* list = qobject_cast<QComboBox*>(editor))
-    list->setCurrentIndex(Form.GetRowValue(row).toInt());
+    TKeptValue::Fill(*list, Form.GetRowValue(row).toInt(), Form.GetRowValue(row).toInt());
   else if (auto* line = qobject_cast<QLineEdit*>(editor))
     line->setText(value.toString());
 }
 
 void TCfgValueDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                      const QModelIndex& index) const {
+  // A cell left as it opened commits nothing.
+  if (TKeptValue::Kept(*editor)) return;
   const TCfgPair& pair = Form.Rows().Pair(Form.Rows().PairOf(index));
   QVariant value;
   if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor))

@@ -144,7 +144,8 @@ bool TFrmParams::CheckExchangeResult(TCfgRun& run, int code, bool report, const 
     return true;
   }
   if (FChannels != nullptr) FChannels->EndProgress();
-  if (report && !IsCancelledText(run.Error))
+  // A cancelled exchange is reported as any other failure: the user learns where the run stopped.
+  if (report)
     Prompt().Warn(caption.isEmpty() ? ApplicationTitle() : caption,
                   QStringLiteral("Неудачная попытка чтения/записи: \n\t") + run.Error +
                       QStringLiteral("\nОперация прервана!"),
@@ -159,7 +160,7 @@ bool TFrmParams::CheckObjectResult(TCfgRun& run, bool ok, bool report) {
     return true;
   }
   if (FChannels != nullptr) FChannels->EndProgress();
-  if (report && !IsCancelledText(run.Error)) Prompt().Warn(QStringLiteral("Обмен данными"), run.Error, this);
+  if (report) Prompt().Warn(QStringLiteral("Обмен данными"), run.Error, this);
   return false;
 }
 

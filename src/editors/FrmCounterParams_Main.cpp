@@ -91,13 +91,15 @@ bool TFrmParams::WriteMainBlock(TCfgRun& run) {
   if (useGroup && !CheckFits(Row(QStringLiteral("FGroupAddress_Cfg")), 1, 254)) return false;
   const bool writeKi = !FloatsEqual(profile("FKoeffI").toDouble(), meter("FKoeffI").toDouble());
   const bool writeKu = !FloatsEqual(profile("FKoeffU").toDouble(), meter("FKoeffU").toDouble());
-  if (writeKi && !CheckFits(Row(QStringLiteral("FKoeffI_Cfg")), -FLT_MAX, FLT_MAX)) return false;
-  if (writeKu && !CheckFits(Row(QStringLiteral("FKoeffU_Cfg")), -FLT_MAX, FLT_MAX)) return false;
+  // A ratio that is not above 0 makes every later parameter read of the meter fail.
+  if (writeKi && !CheckFits(Row(QStringLiteral("FKoeffI_Cfg")), FLT_TRUE_MIN, FLT_MAX)) return false;
+  if (writeKu && !CheckFits(Row(QStringLiteral("FKoeffU_Cfg")), FLT_TRUE_MIN, FLT_MAX)) return false;
   const bool writeCommercial = profile("FCommercialInterval").toInt() != meter("FCommercialInterval").toInt();
   const bool writeTechnical = m.DevInfo.GetFamily() != 7 &&
                               profile("FTechnicalInterval").toInt() != meter("FTechnicalInterval").toInt();
-  if (writeCommercial && !CheckFits(Row(QStringLiteral("FCommercialInterval_Cfg")), 0, 255)) return false;
-  if (writeTechnical && !CheckFits(Row(QStringLiteral("FTechnicalInterval_Cfg")), 0, 255)) return false;
+  // A profile interval of 0 stops the meter's profile and its read.
+  if (writeCommercial && !CheckFits(Row(QStringLiteral("FCommercialInterval_Cfg")), 1, 255)) return false;
+  if (writeTechnical && !CheckFits(Row(QStringLiteral("FTechnicalInterval_Cfg")), 1, 255)) return false;
   const bool writeScheme = profile("FSchemeConnection").toInt() != meter("FSchemeConnection").toInt();
   if (writeScheme && !CheckFits(Row(QStringLiteral("FSchemeConnection_Cfg")), 0, 255)) return false;
 

@@ -79,6 +79,8 @@ class TSetPrmForm : public TScrollWindow, public TMeterParameterDialog {
   /// Shows the number error and returns false when the text is no number ("." and "," both taken).
   bool ParseFloatParam(const QString& name, const QString& text, float& value);
   bool ParseIntParam(const QString& name, const QString& text, std::int32_t& value);
+  /// Shows the number error for the parameter's text; returns false.
+  bool RefuseNumber(const QString& name, const QString& text);
   static bool HasCyrillic(const QString& text);
   static bool HasNonSmsCharacters(const QString& text);
   bool SmsTextsHaveCyrillic();
@@ -508,6 +510,8 @@ class TSetPrmForm : public TScrollWindow, public TMeterParameterDialog {
 
   // Main write pieces.
   bool CheckMainInputs(int family, bool& groupChanged, std::uint8_t& newGroup);
+  /// The meter address the main write sends: the meter's own until the user changes the field.
+  std::uint8_t WrittenMeterAddress() const;
   bool WriteMainAddress(int family, std::uint8_t newAddress);
   bool WriteMainChannels(int family);
   bool WritePointName();

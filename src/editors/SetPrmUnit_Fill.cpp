@@ -19,6 +19,7 @@
 #include "model/Allchannels.h"
 #include "model/Schzovsc.h"
 #include "platform/FloatSpinEdit.h"
+#include "platform/KeptValue.h"
 #include "platform/NumberText.h"
 #include "platform/Prepstrfloatunit.h"
 
@@ -87,6 +88,7 @@ void TSetPrmForm::FillThresholdRanges() {
 
 void TSetPrmForm::FillMainUnread() {
   const TSchZovSc& m = *FMeter;
+  TKeptValue::Release(*AdrSchCSpinEdit);
   AdrSchCSpinEdit->setValue(1);
   GroupUchPoterOsn->setVisible(false);
   if (m.LossUnsupported != 1 && m.DevInfo.GetFamily() != 7) CheckBoxKoeefPoter->setChecked(false);
@@ -165,7 +167,7 @@ void TSetPrmForm::FillMainRead(int family) {
   shown[pgModbusRtu] = m.HasModbusTs != 0 || m.HasModbusTu != 0;
   shown[pgLcd] = m.HasDisplayWithRatios != 0;
   ShowPages(shown);
-  AdrSchCSpinEdit->setValue(m.MeterAddressRead);
+  TKeptValue::Fill(*AdrSchCSpinEdit, m.MeterAddressRead, m.MeterAddressRead);
   GroupUchPoterOsn->setVisible(false);
   // The meter object keeps no asymmetry-loss flag, so the (hidden) box stays cleared.
   if (m.LossUnsupported != 1 && family != 7) CheckBoxKoeefPoter->setChecked(false);
@@ -221,6 +223,7 @@ void TSetPrmForm::FillChannel(TChannelGroup& group, const TRs485ChannelSettings&
   group.DelayAnswer->setVisible(extended);
   group.DelayAnswerLabel->setVisible(extended);
   if (!extended) {
+    for (QSpinBox* spin : {group.Delay, group.DelayAnswer}) TKeptValue::Release(*spin);
     Select(group.Proto, 0);
     ApplyChannelProtocol(group);
     return;
@@ -228,10 +231,10 @@ void TSetPrmForm::FillChannel(TChannelGroup& group, const TRs485ChannelSettings&
   Select(group.Proto, settings.Protocol);
   ApplyChannelProtocol(group);
   Select(group.Even, (settings.Format >> 3) & 7);
-  group.Delay->setValue(settings.Delay);
+  TKeptValue::Fill(*group.Delay, settings.Delay, settings.Delay);
   Select(group.InfoBit, settings.Format & 3);
   Select(group.StopBit, (settings.Format >> 2) & 1);
-  group.DelayAnswer->setValue(settings.DelayAnswer / 100);
+  TKeptValue::Fill(*group.DelayAnswer, settings.DelayAnswer, settings.DelayAnswer / 100.0);
   ApplyStopBitRule(group);
 }
 
@@ -289,8 +292,8 @@ void TSetPrmForm::FillSwitchObjects() {
     N1TSVklCSE->setText(QString::number(d.InputOn + 1));
     N1TSOtklCSE->setText(QString::number(d.InputOff + 1));
     N1TSAvarCSE->setText(QString::number(d.InputProtection + 1));
-    N1TimeSwitchCSE->setValue(d.SwitchTime * 10);
-    N1DelayAnswCSE->setValue(d.AnswerDelay * 10);
+    TKeptValue::Fill(*N1TimeSwitchCSE, d.SwitchTime, d.SwitchTime * 10);
+    TKeptValue::Fill(*N1DelayAnswCSE, d.AnswerDelay, d.AnswerDelay * 10);
   } else {
     N1ObCSE->setText(QStringLiteral("1"));
     N1TUVklCSE->setText(QStringLiteral("1"));
@@ -299,6 +302,7 @@ void TSetPrmForm::FillSwitchObjects() {
     N1TSVklCSE->setText(QStringLiteral("2"));
     N1TSOtklCSE->setText(QStringLiteral("3"));
     N1TSAvarCSE->setText(QStringLiteral("4"));
+    for (QSpinBox* spin : {N1TimeSwitchCSE, N1DelayAnswCSE}) TKeptValue::Release(*spin);
     N1TimeSwitchCSE->setValue(200);
   }
   const auto trimmed = [](double v) { return FloatToTrimmedText(3, v); };

@@ -21,6 +21,7 @@
 #include "editors/SetPrmUnit_TabWidgets.h"
 #include "model/Schzovsc.h"
 #include "platform/HandlerGuard.h"
+#include "platform/KeptValue.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Prompt.h"
 #include "platform/SecretEdit.h"
@@ -290,6 +291,9 @@ void TSetPrmForm::EnableGsmModuleControls(bool on) {
 }
 
 void TSetPrmForm::SetGsmModuleDefaults() {
+  for (QWidget* control : std::initializer_list<QWidget*>{seTimeOutDataGSM, SecCSEdit, MinCSEdit, HourCSEdit,
+                                                          DayCSEdit, cxtimeoutGPRS})
+    TKeptValue::Release(*control);
   seTimeOutDataGSM->setValue(20);
   Select(TpChanComboBox, DataChannelType);
   Select(RegConComboBox, 2);
@@ -355,11 +359,11 @@ void TSetPrmForm::FillGsmVersionItems(bool from477) {
   for (QWidget* w : std::initializer_list<QWidget*>{gbEthernetServer, lbtimeoutGPRS, cxtimeoutGPRS}) w->setVisible(from477);
   if (!from477) return;
   cbTCPServerEnable->setChecked(m.TcpServerSettings.Value.Enabled == 1);
-  tcpServerPort->setValue(m.TcpServerSettings.Value.Port);
-  Select(cbTCPServerProt, m.TcpServerSettings.Value.Protocol);
+  TKeptValue::Fill(*tcpServerPort, m.TcpServerSettings.Value.Port, m.TcpServerSettings.Value.Port);
+  TKeptValue::Fill(*cbTCPServerProt, m.TcpServerSettings.Value.Protocol, m.TcpServerSettings.Value.Protocol);
   tcpServerIP->setText(DottedLowFirst(m.ServerIpSettings.Value));
   cxtimeoutGPRS->setEnabled(m.HasGprsTimeout != 0);
-  if (m.HasGprsTimeout != 0) cxtimeoutGPRS->setValue(m.GsmGprsTimeout);
+  if (m.HasGprsTimeout != 0) TKeptValue::Fill(*cxtimeoutGPRS, m.GsmGprsTimeout, m.GsmGprsTimeout);
 }
 
 void TSetPrmForm::FillGsmTab() {
@@ -390,7 +394,7 @@ void TSetPrmForm::FillGsmTab() {
   smsBox(cbSMSAddServiceInf, ServiceInfoSetting, gsm.ServiceInfo);
   smsBox(cbSMSAddSpamFilterProtect, AntiSpamSetting, gsm.AntiSpam);
   seTimeOutDataGSM->setEnabled(true);
-  seTimeOutDataGSM->setValue(static_cast<int>(std::min<std::uint32_t>(gsm.GsmSettings.Timeout, 1440)));
+  TKeptValue::Fill(*seTimeOutDataGSM, gsm.GsmSettings.Timeout, gsm.GsmSettings.Timeout);
 
   gbConfigGSM->setVisible(m.HasChannelParams != 0);
   if (m.HasChannelParams != 0) {
@@ -400,11 +404,12 @@ void TSetPrmForm::FillGsmTab() {
     if (empty) {
       Select(cbSpeedGSM, -1);
       Select(cbProtoGSM, 0);
+      TKeptValue::Release(*cbProtoGSM);
       cbProtoGSMChange();
     } else {
       Select(cbSpeedGSM, c.Speed - 1);
-      seTimeOutDataGSM->setValue(static_cast<int>(std::min<std::uint32_t>(c.Timeout, 1440)));
-      Select(cbProtoGSM, c.Protocol);
+      TKeptValue::Fill(*seTimeOutDataGSM, c.Timeout, c.Timeout);
+      TKeptValue::Fill(*cbProtoGSM, c.Protocol, c.Protocol);
       cbProtoGSMChange();
       Select(cbEvenGSM, (c.Format >> 3) & 7);
       seDelayGSM->setValue(c.Delay);
@@ -464,10 +469,10 @@ void TSetPrmForm::FillGsmModule() {
   fillOrDisable(PasswordSetting, {PasswordEdit}, [&] { PasswordEdit->setText(gsm.InternetPassword); });
   fillOrDisable(ApnSetting, {APNEdit}, [&] { APNEdit->setText(gsm.Apn); });
   fillOrDisable(ResetTimeoutSetting, {SecCSEdit, MinCSEdit, HourCSEdit, DayCSEdit}, [&] {
-    SecCSEdit->setValue(gsm.ResetTimeout.Seconds);
-    MinCSEdit->setValue(gsm.ResetTimeout.Minutes);
-    HourCSEdit->setValue(gsm.ResetTimeout.Hours);
-    DayCSEdit->setValue(gsm.ResetTimeout.Days);
+    TKeptValue::Fill(*SecCSEdit, gsm.ResetTimeout.Seconds, gsm.ResetTimeout.Seconds);
+    TKeptValue::Fill(*MinCSEdit, gsm.ResetTimeout.Minutes, gsm.ResetTimeout.Minutes);
+    TKeptValue::Fill(*HourCSEdit, gsm.ResetTimeout.Hours, gsm.ResetTimeout.Hours);
+    TKeptValue::Fill(*DayCSEdit, gsm.ResetTimeout.Days, gsm.ResetTimeout.Days);
   });
   if (has(PhoneBookSetting)) {
     for (std::size_t i = 0; i < PhoneEdits.size(); ++i) PhoneEdits[i]->setText(gsm.PhoneBook.Phones[i]);

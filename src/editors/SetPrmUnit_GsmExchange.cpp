@@ -15,6 +15,7 @@
 #include "model/Schzovsc.h"
 #include "model/StepReporter.h"
 #include "panels/PanelExchange.h"
+#include "platform/KeptValue.h"
 #include "platform/NumberText.h"
 #include "platform/Prompt.h"
 #include "protocol/MeterFrame.h"
@@ -103,7 +104,8 @@ void TSetPrmForm::SaveGSMButtonClick() {
 
   const bool from477 = m.IsDeviceTestVersionFrom4_77();
   if (TSchZovSc::RequiresAccessLevelForSettings(&m) && !FChannels->EnsureAccessLevel(1)) return;
-  const auto timeout = static_cast<std::uint32_t>(enabled ? seTimeOutDataGSM->value() : 0);
+  const auto timeout = static_cast<std::uint32_t>(
+      enabled ? TKeptValue::Written(*seTimeOutDataGSM, seTimeOutDataGSM->value()) : 0);
   if (!StartRun(QStringLiteral("Установка параметров"), QStringLiteral("Установка параметра активности канала GSM"),
                 1))
     return;
@@ -113,7 +115,8 @@ void TSetPrmForm::SaveGSMButtonClick() {
     TGsmChannelSettings record;
     record.Timeout = timeout;
     record.Delay = static_cast<std::uint16_t>(seDelayGSM->value());
-    record.Protocol = static_cast<std::uint8_t>(std::max(0, cbProtoGSM->currentIndex()));
+    record.Protocol =
+        static_cast<std::uint8_t>(TKeptValue::Written(*cbProtoGSM, std::max(0, cbProtoGSM->currentIndex())));
     record.Speed = switchingOn ? SwitchOnSpeed
                    : switchingOff ? 0
                                   : static_cast<std::uint8_t>(cbSpeedGSM->currentIndex() + 1);
@@ -157,8 +160,9 @@ void TSetPrmForm::SaveGSMButtonClick() {
   if (gsm.ReadTime != 0 && !WriteGsmModuleSettings(port)) return;
   if (from477) {
     TTcpServerSettings server;
-    server.Port = static_cast<std::uint16_t>(tcpServerPort->value());
-    server.Protocol = static_cast<std::uint8_t>(std::max(0, cbTCPServerProt->currentIndex()));
+    server.Port = static_cast<std::uint16_t>(TKeptValue::Written(*tcpServerPort, tcpServerPort->value()));
+    server.Protocol = static_cast<std::uint8_t>(
+        TKeptValue::Written(*cbTCPServerProt, std::max(0, cbTCPServerProt->currentIndex())));
     server.Enabled = cbTCPServerEnable->isChecked() ? 1 : 0;
     if (driver.WriteTcpServerParams(m.Address, server, FError) != 0) {
       Fail(FError);
@@ -166,7 +170,8 @@ void TSetPrmForm::SaveGSMButtonClick() {
     }
     Step(ModemStepText);
     if (cxtimeoutGPRS->isEnabled()) {
-      m.GsmGprsTimeout = static_cast<std::uint8_t>(cxtimeoutGPRS->value());
+      m.GsmGprsTimeout =
+          static_cast<std::uint8_t>(TKeptValue::Written(*cxtimeoutGPRS, cxtimeoutGPRS->value()));
       if (driver.WriteGsmModuleGprsTimeout(m.Address, m.GsmGprsTimeout, FError) != 0) {
         Fail(FError);
         return;
@@ -272,8 +277,11 @@ bool TSetPrmForm::WriteGsmModuleSettings(std::uint32_t port) {
   }
   Step(ModemStepText);
   if (DayCSEdit->isEnabled() && HourCSEdit->isEnabled() && MinCSEdit->isEnabled() && SecCSEdit->isEnabled()) {
-    const auto packed = static_cast<std::uint32_t>(DayCSEdit->value() << 24 | HourCSEdit->value() << 16 |
-                                                   MinCSEdit->value() << 8 | SecCSEdit->value());
+    const auto part = [](const QSpinBox* spin) {
+      return static_cast<std::uint32_t>(TKeptValue::Written(*spin, spin->value()) & 0xFF);
+    };
+    const std::uint32_t packed =
+        part(DayCSEdit) << 24 | part(HourCSEdit) << 16 | part(MinCSEdit) << 8 | part(SecCSEdit);
     if (packed != gsm.ResetTimeout.Packed() && !sent(driver.WriteGsmModuleResetTimeout(a, FError, packed)))
       return false;
   }

@@ -24,6 +24,7 @@
 #include "panels/PanelExchange.h"
 #include "platform/CheckComboBox.h"
 #include "platform/HandlerGuard.h"
+#include "platform/KeptValue.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Prompt.h"
 #include "shell/Progressunit.h"
@@ -142,21 +143,32 @@ void TSetPrmForm::FillIecTab() {
   gbTUmodbus->setVisible(from477);
   for (TIecChannelControls& ch : IecChannels) ch.Iec104Panel->setVisible(from477);
   if (m.Iec101ReadTime == 0) return;
-  IecChannels[0].AdrPu->setValue(m.Iec101PollCentres.Address1 != 0 ? m.Iec101PollCentres.Address1 : 1);
-  IecChannels[1].AdrPu->setValue(m.Iec101PollCentres.Address2 != 0 ? m.Iec101PollCentres.Address2 : 2);
+  // A poll centre of 0 is shown, and written, as the channel's own default.
+  const std::uint8_t centres[] = {m.Iec101PollCentres.Address1, m.Iec101PollCentres.Address2};
+  for (std::size_t c = 0; c < IecChannels.size(); ++c) {
+    QSpinBox& centre = *IecChannels[c].AdrPu;
+    if (centres[c] != 0) {
+      TKeptValue::Fill(centre, centres[c], centres[c]);
+    } else {
+      TKeptValue::Release(centre);
+      centre.setValue(static_cast<int>(c) + 1);
+    }
+  }
   for (std::size_t c = 0; c < IecChannels.size(); ++c) {
     TIecChannelControls& ch = IecChannels[c];
     const TIec101ChannelSettings& s = m.Iec101Channels[c];
     ch.Energy->setChecked(s.PeriodicEnergyEnable != 0);
-    ch.UpdateTime->setValue(s.PeriodicEnergyPeriod);
-    if (from477) ch.PeriodOfTransfer->setValue(s.CyclicInterrogationInterval);
+    TKeptValue::Fill(*ch.UpdateTime, s.PeriodicEnergyPeriod, s.PeriodicEnergyPeriod);
+    if (from477)
+      TKeptValue::Fill(*ch.PeriodOfTransfer, s.CyclicInterrogationInterval, s.CyclicInterrogationInterval);
     for (int kind = 0; kind < MaskKinds; ++kind)
       for (int k = 0; k < iec_object::EventMaskItems; ++k)
         ch.Masks[static_cast<std::size_t>(kind)]->SetChecked(k, ((s.EventMasks[static_cast<std::size_t>(kind)] >> k) & 1) != 0);
   }
   if (from477) {
-    seShortTUImpulse->setValue(m.TuModbusShortPulse * iec_object::TuPulseUnitMs);
-    seLongTUImpulse->setValue(m.TuModbusLongPulse * iec_object::TuPulseUnitMs);
+    TKeptValue::Fill(*seShortTUImpulse, m.TuModbusShortPulse,
+                     m.TuModbusShortPulse * iec_object::TuPulseUnitMs);
+    TKeptValue::Fill(*seLongTUImpulse, m.TuModbusLongPulse, m.TuModbusLongPulse * iec_object::TuPulseUnitMs);
   }
 }
 
@@ -206,15 +218,18 @@ bool TSetPrmForm::WriteIecChannel(int channel, bool from477, int& position) {
       !step(driver.WriteIecPeriodicEnergyEnable(m.Address, c, enable, FError),
             QStringLiteral("Установка разрешения опроса МЭК101 канал№") + n))
     return false;
-  const auto period = static_cast<std::uint8_t>(ch.UpdateTime->value());
+  const auto period = static_cast<std::uint8_t>(TKeptValue::Written(*ch.UpdateTime, ch.UpdateTime->value()));
   if (period != stored.PeriodicEnergyPeriod &&
       !step(driver.WriteIecPeriodicEnergyPeriod(m.Address, c, period, FError),
             QStringLiteral("Установка периода опроса МЭК101 канал№") + n))
     return false;
   if (from477 &&
-      !step(driver.WriteIecCyclicInterrogationInterval(m.Address, c,
-                                                       static_cast<std::uint16_t>(ch.PeriodOfTransfer->value()), FError),
-            QStringLiteral("Установка циклического интервала передачи данных общего опроса МЭК канала №") + n))
+      !step(
+          driver.WriteIecCyclicInterrogationInterval(m.Address, c,
+                                                     static_cast<std::uint16_t>(TKeptValue::Written(
+                                                         *ch.PeriodOfTransfer, ch.PeriodOfTransfer->value())),
+                                                     FError),
+          QStringLiteral("Установка циклического интервала передачи данных общего опроса МЭК канала №") + n))
     return false;
   for (int kind = 0; kind < MaskKinds; ++kind) {
     const std::uint32_t mask = MaskOf(GetIecMaskCombo(kind, channel == 1));
@@ -245,8 +260,11 @@ void TSetPrmForm::btSetMEK101ParamClick() {
     FChannels->SetProgress(text, ++position);
     return true;
   };
-  const auto first = static_cast<std::uint8_t>(IecChannels[0].AdrPu->value());
-  const auto second = static_cast<std::uint8_t>(IecChannels[1].AdrPu->value());
+  const auto centre = [this](std::size_t c) {
+    const QSpinBox& spin = *IecChannels[c].AdrPu;
+    return static_cast<std::uint8_t>(TKeptValue::Written(spin, spin.value()));
+  };
+  const std::uint8_t first = centre(0), second = centre(1);
   if (first == second) {
     Prompt().Warn(QStringLiteral("Проверка данных"), QStringLiteral("Не допускается равное значение адресов центров опроса!"),
                   this);
@@ -260,13 +278,13 @@ void TSetPrmForm::btSetMEK101ParamClick() {
     if (!step(driver.WriteIec101PollCentreAddresses(m.Address, centres, FError), centresText)) return;
   }
   if (from477) {
-    if (!step(driver.WriteTuModbusShortPulse(
-                  m.Address, static_cast<std::uint8_t>(seShortTUImpulse->value() / iec_object::TuPulseUnitMs),
-                  FError),
+    // In the meter's units of 20 ms; a pulse the range cannot show goes back as the meter holds it.
+    const auto pulse = [](const QSpinBox& spin) {
+      return static_cast<std::uint8_t>(TKeptValue::Written(spin, spin.value() / iec_object::TuPulseUnitMs));
+    };
+    if (!step(driver.WriteTuModbusShortPulse(m.Address, pulse(*seShortTUImpulse), FError),
               QStringLiteral("Установка длительности короткого импульса управления TU_MODBUS через МЭК")) ||
-        !step(driver.WriteTuModbusLongPulse(
-                  m.Address, static_cast<std::uint8_t>(seLongTUImpulse->value() / iec_object::TuPulseUnitMs),
-                  FError),
+        !step(driver.WriteTuModbusLongPulse(m.Address, pulse(*seLongTUImpulse), FError),
               QStringLiteral("Установка длительности длинного импульса управления TU_MODBUS через МЭК")))
       return;
   }

@@ -20,6 +20,7 @@
 #include "model/Schzovsc.h"
 #include "panels/CheckCaptions.h"
 #include "platform/FloatSpinEdit.h"
+#include "platform/KeptValue.h"
 #include "platform/NumberText.h"
 #include "platform/Prompt.h"
 #include "shell/Progressunit.h"
@@ -52,30 +53,54 @@ bool Ask(const QString& text, QWidget* parent) {
 
 TRs485ChannelSettings TSetPrmForm::ChannelRecord(const TChannelGroup& group) const {
   TRs485ChannelSettings r;
-  r.Delay = static_cast<std::uint16_t>(group.Delay->value());
+  r.Delay = static_cast<std::uint16_t>(TKeptValue::Written(*group.Delay, group.Delay->value()));
   r.Protocol = static_cast<std::uint8_t>(std::max(0, group.Proto->currentIndex()));
   r.Speed = static_cast<std::uint8_t>(group.Speed->currentIndex() + 1);
   r.Format = static_cast<std::uint8_t>((std::max(0, group.InfoBit->currentIndex()) & 3) |
                                        ((std::max(0, group.StopBit->currentIndex()) & 1) << 2) |
                                        ((std::max(0, group.Even->currentIndex()) & 7) << 3));
-  r.DelayAnswer = static_cast<std::uint16_t>(group.DelayAnswer->value() * 100);
+  r.DelayAnswer =
+      static_cast<std::uint16_t>(TKeptValue::Written(*group.DelayAnswer, group.DelayAnswer->value() * 100));
   return r;
+}
+
+std::uint8_t TSetPrmForm::WrittenMeterAddress() const {
+  return static_cast<std::uint8_t>(TKeptValue::Written(*AdrSchCSpinEdit, AdrSchCSpinEdit->value()));
 }
 
 bool TSetPrmForm::CheckMainInputs(int family, bool& groupChanged, std::uint8_t& newGroup) {
   const TSchZovSc& m = *FMeter;
+  const QString commercialName = QStringLiteral("Интервал интегрирования коммерческого учета");
+  const QString technicalName = QStringLiteral("Интервал интегрирования технического учета");
+  const QString sessionName = QStringLiteral("Интервал закрытия сеанса связи со счетчиком");
   bool parsed = ParseFloatParam(QStringLiteral("Коэффициент трансформации по току"), KIEdit->text(), FKi);
   parsed = ParseFloatParam(QStringLiteral("Коэффициент трансформации по напряжению"), KUEdit->text(), FKu) && parsed;
-  parsed = ParseFloatParam(QStringLiteral("Интервал интегрирования коммерческого учета"), IntCommerchEdit->text(),
-                           FCommercialInterval) && parsed;
-  parsed = ParseFloatParam(QStringLiteral("Интервал интегрирования технического учета"), IntTechEdit->text(),
-                           FTechnicalInterval) && parsed;
-  parsed = ParseFloatParam(QStringLiteral("Интервал закрытия сеанса связи со счетчиком"), IntZakrSeansEdit->text(),
-                           FSessionInterval) && parsed;
+  parsed = ParseFloatParam(commercialName, IntCommerchEdit->text(), FCommercialInterval) && parsed;
+  parsed = ParseFloatParam(technicalName, IntTechEdit->text(), FTechnicalInterval) && parsed;
+  parsed = ParseFloatParam(sessionName, IntZakrSeansEdit->text(), FSessionInterval) && parsed;
   if (!parsed) return false;
   if (!(FKi > 0 && FKi < 1e10f) || !(FKu > 0 && FKu < 1e10f)) {
     Prompt().Warn(CheckCaption, QStringLiteral("Ошибка в значении коэффициентов трансформации!"), this);
     return false;
+  }
+  // No interval is negative; a profile interval that goes to the meter takes a whole number of
+  // minutes from 1 to 255 (0 would stop the meter's own profile and every later read). Checked
+  // before the session opens, so nothing half goes out.
+  const struct {
+    const QString& name;
+    const QLineEdit* edit;
+    float value;
+    bool profileWritten;
+  } intervals[] = {
+      {commercialName, IntCommerchEdit, FCommercialInterval,
+       std::trunc(FCommercialInterval) != static_cast<double>(m.CommercialSliceInterval)},
+      {technicalName, IntTechEdit, FTechnicalInterval,
+       family != 7 && std::trunc(FTechnicalInterval) != static_cast<double>(m.TechnicalSliceInterval)},
+      {sessionName, IntZakrSeansEdit, FSessionInterval, false}};
+  for (const auto& interval : intervals) {
+    const double whole = std::trunc(interval.value);
+    if (interval.value < 0 || (interval.profileWritten && (whole < 1 || whole > 255)))
+      return RefuseNumber(interval.name, interval.edit->text());
   }
   if (static_cast<double>(FCommercialInterval) != static_cast<double>(m.CommercialSliceInterval) &&
       (family == 0 || family == 7) &&
@@ -88,13 +113,13 @@ bool TSetPrmForm::CheckMainInputs(int family, bool& groupChanged, std::uint8_t& 
   newGroup = ticked ? static_cast<std::uint8_t>(GroupAdrCSEdit->value()) : 0;
   groupChanged = UseGroupAdrCheckBox->isEnabled() && ticked && GroupAdrCSEdit->value() != m.GroupAddress.Value;
   // Against the individual address this write leaves the meter with, so one write cannot make both equal.
-  if (groupChanged && AdrSchCSpinEdit->value() == newGroup) {
+  const std::uint8_t address = WrittenMeterAddress();
+  if (groupChanged && address == newGroup) {
     Prompt().Warn(CheckCaption, QStringLiteral("Групповой адрес счетчика совпадает с индивидуальным!"), this);
     return false;
   }
   // A new address must be free in the channel before anything is sent: a refused rename after the
   // meter took it would leave the program on an address the meter no longer answers.
-  const auto address = static_cast<std::uint8_t>(AdrSchCSpinEdit->value());
   TChannelZovSc* channel = FChannels->CurrentChannel;
   if (address != m.MeterAddressRead && m.Address != 0 && channel != nullptr) {
     const bool free = family == 7 ? channel->CheckAddressFree(address, m.Address, true)
@@ -227,8 +252,7 @@ void TSetPrmForm::SaveMainParamButtonClick() {
   FChannels->SetProgressOwner(AsProgressOwner(this), fsNormal);
   if (TSchZovSc::RequiresAccessLevelForSettings(FMeter) && !EnsureLevel1()) return;
   if (!StartRun(QStringLiteral("Установка параметров"), MainStepText, 9)) return;
-  const auto address = static_cast<std::uint8_t>(AdrSchCSpinEdit->value());
-  if (!WriteMainAddress(family, address) || !WriteMainChannels(family) || !WritePointName() ||
+  if (!WriteMainAddress(family, WrittenMeterAddress()) || !WriteMainChannels(family) || !WritePointName() ||
       !WriteMainValues(family, groupChanged, newGroup))
     return;
   if (!CloseRun()) return;

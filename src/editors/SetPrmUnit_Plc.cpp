@@ -25,6 +25,7 @@
 #include "model/Schzovsc.h"
 #include "platform/Clock.h"
 #include "platform/HandlerGuard.h"
+#include "platform/KeptValue.h"
 #include "platform/NamedWidgets.h"
 #include "platform/SecretEdit.h"
 
@@ -87,6 +88,8 @@ int TSetPrmForm::PlcTimeoutToIndex(std::uint32_t seconds) {
 }
 
 void TSetPrmForm::SetDefaultPlcParams() {
+  for (QWidget* control : std::initializer_list<QWidget*>{EdPLCStai, EdPLCTU, TaPLCCSpinCB})
+    TKeptValue::Release(*control);
   EdPLCStai->setValue(10);
   setprm_tabs::Select(EdPLCTU, 0);
   EdPLCNetKey->setText(KeyToText(std::array<std::uint8_t, TPlcSettings::KeySize>{}));
@@ -110,9 +113,14 @@ void TSetPrmForm::FillPlcTab() {
     return;
   }
   const TPlcSettings& p = stored.Value;
-  EdPLCStai->setValue(static_cast<std::int16_t>(p.NetworkSize));
-  setprm_tabs::Select(TaPLCCSpinCB, PlcTimeoutToIndex(p.Timeout));
-  setprm_tabs::Select(EdPLCTU, p.OperationMode != 0 ? 1 : 0);
+  // The station count is unsigned: 32768 stations and more are counts like any other.
+  TKeptValue::Fill(*EdPLCStai, p.NetworkSize, p.NetworkSize);
+  const int timeoutIndex = PlcTimeoutToIndex(p.Timeout);
+  TKeptValue::Fill(
+      *TaPLCCSpinCB, p.Timeout, timeoutIndex,
+      PlcIndexToTimeout(timeoutIndex) == p.Timeout ? QString() : QString::number(p.Timeout / 3600.0, 'g', 6));
+  TKeptValue::Fill(*EdPLCTU, p.OperationMode, p.OperationMode != 0 ? 1 : 0,
+                   p.OperationMode > 1 ? QString::number(p.OperationMode) : QString());
   EdPLCNetKey->setText(KeyToText(p.NodeKey));
   CbPLCEne->setChecked(p.On());
 }
@@ -143,9 +151,11 @@ void TSetPrmForm::WritePlcSettings() {
   TPlcSettings record;
   const bool on = CbPLCEne->isChecked();
   record.Flags = on ? 1 : 0;
-  record.NetworkSize = static_cast<std::uint16_t>(EdPLCStai->value());
-  record.OperationMode = static_cast<std::uint8_t>(std::max(0, EdPLCTU->currentIndex()));
-  record.Timeout = PlcIndexToTimeout(TaPLCCSpinCB->currentIndex());
+  record.NetworkSize = static_cast<std::uint16_t>(TKeptValue::Written(*EdPLCStai, EdPLCStai->value()));
+  record.OperationMode =
+      static_cast<std::uint8_t>(TKeptValue::Written(*EdPLCTU, std::max(0, EdPLCTU->currentIndex())));
+  record.Timeout = static_cast<std::uint16_t>(
+      TKeptValue::Written(*TaPLCCSpinCB, PlcIndexToTimeout(TaPLCCSpinCB->currentIndex())));
   // A modem switched off gets a zero key whatever the edit shows.
   if (on && !ParseKeyText(EdPLCNetKey->text(), record.NodeKey)) return;
   // Ends the run on every way out, a thrown error included.

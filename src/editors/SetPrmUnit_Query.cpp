@@ -19,11 +19,6 @@ namespace {
 
 const QString NumberErrorCaption = QStringLiteral("Ошибка перевода формата данных");
 
-void ShowNumberError(const QString& name, const QString& text, QWidget* parent) {
-  Prompt().Warn(NumberErrorCaption,
-                QStringLiteral("Неверно задано число для параметра (") + name + QStringLiteral(") :") + text, parent);
-}
-
 /// The single-byte code of a character, or -1 when Windows-1251 has none for it.
 int Code1251(QChar c) {
   QByteArray bytes;
@@ -93,11 +88,17 @@ void TSetPrmForm::NameTUCheckBoxClick() {
   FillFromMeter();
 }
 
+bool TSetPrmForm::RefuseNumber(const QString& name, const QString& text) {
+  Prompt().Warn(NumberErrorCaption,
+                QStringLiteral("Неверно задано число для параметра (") + name + QStringLiteral(") :") + text,
+                this);
+  return false;
+}
+
 bool TSetPrmForm::ParseFloatParam(const QString& name, const QString& text, float& value) {
   double parsed = 0;
   if (!TryStrToFloatAnySeparator(text, &parsed)) {
-    ShowNumberError(name, text, this);
-    return false;
+    return RefuseNumber(name, text);
   }
   value = static_cast<float>(parsed);
   return true;
@@ -106,8 +107,7 @@ bool TSetPrmForm::ParseFloatParam(const QString& name, const QString& text, floa
 bool TSetPrmForm::ParseIntParam(const QString& name, const QString& text, std::int32_t& value) {
   int parsed = 0;
   if (!TryStrToInt(text, parsed)) {
-    ShowNumberError(name, text, this);
-    return false;
+    return RefuseNumber(name, text);
   }
   value = parsed;
   return true;

@@ -16,6 +16,7 @@
 #include "model/Schzovsc.h"
 #include "panels/CheckCaptions.h"
 #include "platform/FloatSpinEdit.h"
+#include "platform/KeptValue.h"
 #include "platform/Prepstrfloatunit.h"
 #include "platform/Prompt.h"
 
@@ -153,8 +154,12 @@ void TSetPrmForm::SaveTsTuSettings() {
     d.InputOn = static_cast<std::uint8_t>(N1TSVklCSE->text().toInt() - 1);
     d.InputOff = static_cast<std::uint8_t>(N1TSOtklCSE->text().toInt() - 1);
     d.InputProtection = static_cast<std::uint8_t>(N1TSAvarCSE->text().toInt() - 1);
-    d.SwitchTime = static_cast<std::uint8_t>(N1TimeSwitchCSE->value() / 10);
-    d.AnswerDelay = static_cast<std::uint8_t>(N1DelayAnswCSE->value() / 10);
+    // In the meter's units of 10 ms.
+    const auto tens = [](const QSpinBox* spin) {
+      return static_cast<std::uint8_t>(TKeptValue::Written(*spin, spin->value() / 10));
+    };
+    d.SwitchTime = tens(N1TimeSwitchCSE);
+    d.AnswerDelay = tens(N1DelayAnswCSE);
     if ((m.TuDescriptors1.empty() || !(m.TuDescriptors1.front() == d)) &&
         driver.WriteTuDescriptorType1(m.Address, FError, d) != 0) {
       Fail(FError);
@@ -178,6 +183,8 @@ void TSetPrmForm::SaveTsTuSettings() {
     Fail(FError);
     return;
   }
+  Step(StepText);
+  // The close is a step of its own.
   Step(StepText);
   if (!CloseRun()) return;
   QueryMeterParameters();

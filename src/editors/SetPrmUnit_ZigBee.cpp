@@ -27,6 +27,7 @@
 #include "platform/CheckListBox.h"
 #include "platform/Clock.h"
 #include "platform/HandlerGuard.h"
+#include "platform/KeptValue.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Prompt.h"
 #include "platform/SecretEdit.h"
@@ -121,6 +122,9 @@ void TSetPrmForm::EnableZigBeeControls(bool enabled) {
 }
 
 void TSetPrmForm::SetDefaultZigBeeParams() {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{IDZigBeeNetCSEdit, TaZigBeeCSpinEdit, TypeDevZigBeeComboBox})
+    TKeptValue::Release(*control);
   IDZigBeeNetCSEdit->setValue(0);
   AnyZigBeeNetCheckBox->setChecked(false);
   UseSecKeyZigBeeCheckBox->setChecked(false);
@@ -175,16 +179,18 @@ void TSetPrmForm::FillZigBeeTab() {
   EnabledZigBeeCheckBox->setChecked(z.Enabled());
   SaveZigBeeButton->setEnabled(true);
   const bool anyNetwork = static_cast<std::int16_t>(z.NetID) == -1;
-  IDZigBeeNetCSEdit->setValue(anyNetwork ? 0 : z.NetID);
+  if (anyNetwork) {
+    TKeptValue::Release(*IDZigBeeNetCSEdit);
+    IDZigBeeNetCSEdit->setValue(0);
+  } else {
+    TKeptValue::Fill(*IDZigBeeNetCSEdit, z.NetID, z.NetID);
+  }
   AnyZigBeeNetCheckBox->setChecked(anyNetwork);
   UseSecKeyZigBeeCheckBox->setChecked(z.UseCrypto());
   ZigBeeKeySecMaskEdit->setText(z.UseCrypto() ? KeyToText(z.SecKey) : ZigBeeSampleKey());
-  TaZigBeeCSpinEdit->setValue(z.Timeout);
+  TKeptValue::Fill(*TaZigBeeCSpinEdit, z.Timeout, z.Timeout);
   UseGainCheckBox->setChecked(z.UseGain());
-  {
-    const QSignalBlocker quiet(TypeDevZigBeeComboBox);
-    TypeDevZigBeeComboBox->setCurrentIndex(z.LogicalType < TypeDevZigBeeComboBox->count() ? z.LogicalType : -1);
-  }
+  TKeptValue::Fill(*TypeDevZigBeeComboBox, z.LogicalType, z.LogicalType);
   for (int k = 0; k < RadioChannels; ++k)
     SetItemChecked(MapChZigBeeCheckListBox, k, ((z.MaskMapChannels >> (FirstRadioChannel + k)) & 1u) != 0);
   EnableZigBeeControls(z.Enabled());
@@ -227,12 +233,17 @@ bool TSetPrmForm::BuildZigBeeRecord(TZigBeeSettings& record) {
     return true;
   }
   record.Flags = 1;
-  record.Timeout = static_cast<std::uint16_t>(TaZigBeeCSpinEdit->value());
+  record.Timeout =
+      static_cast<std::uint16_t>(TKeptValue::Written(*TaZigBeeCSpinEdit, TaZigBeeCSpinEdit->value()));
   if (UseGainCheckBox->isChecked()) record.Flags |= 4;
-  record.NetID = AnyZigBeeNetCheckBox->isChecked() ? 0xFFFF : static_cast<std::uint16_t>(IDZigBeeNetCSEdit->value());
+  record.NetID =
+      AnyZigBeeNetCheckBox->isChecked()
+          ? 0xFFFF
+          : static_cast<std::uint16_t>(TKeptValue::Written(*IDZigBeeNetCSEdit, IDZigBeeNetCSEdit->value()));
   const bool crypto = UseSecKeyZigBeeCheckBox->isChecked();
   if (crypto) record.Flags |= 2;
-  record.LogicalType = static_cast<std::uint8_t>(std::max(0, TypeDevZigBeeComboBox->currentIndex()));
+  record.LogicalType = static_cast<std::uint8_t>(
+      TKeptValue::Written(*TypeDevZigBeeComboBox, std::max(0, TypeDevZigBeeComboBox->currentIndex())));
   for (int k = 0; k < RadioChannels; ++k)
     if (ItemChecked(MapChZigBeeCheckListBox, k)) record.MaskMapChannels |= 1u << (FirstRadioChannel + k);
   if (record.MaskMapChannels == 0) {

@@ -160,6 +160,10 @@ void TEnergyForm::BuildLossTab() {
     mode->setCurrentIndex(1);
     mode->hide();
   }
+  // The loss modes are not offered: their captions stand hidden beside the hidden lists.
+  for (const auto& [name, text] : {std::pair{"Label4", "Режим учета потерь активной мощности:"},
+                                   std::pair{"Label5", "Режим учета потерь реактивной мощности:"}})
+    Named(new QLabel(QString::fromUtf8(text), tab), name)->hide();
   auto* values = new QGridLayout;
   values->addWidget(CheckBoxLosses, 0, 0);
   values->addWidget(CbInterRegulProfPoter, 0, 1);

@@ -177,6 +177,8 @@ void TFNomLossAuto::BuildForm() {
     connection->setCurrentIndex(0);
     connection->hide();
   }
+  // No calculation reads the connection: its caption stands hidden with the hidden lists.
+  (new QLabel(QStringLiteral("Соединение:"), transformerGroup))->hide();
 
   int lineRow = 0;
   int transformerRow = 1;

@@ -14,26 +14,8 @@
 #include "panels/AuotMenuUnit.h"
 #include "panels/PanelExchange.h"
 #include "panels/PropSchUnit.h"
+#include "platform/KeptValue.h"
 #include "platform/Prompt.h"
-
-namespace {
-
-/// A spin field and what the dialog was preset with: a stored value outside the field's range is
-/// shown clamped, and a field left at that clamped value is no choice of the user's.
-struct TSpinChoice {
-  long long value = 0;
-  long long shown = 0;
-  bool clamped = false;
-
-  bool Differs(long long stored) const { return value != stored && !(clamped && value == shown); }
-};
-
-void Preset(QSpinBox& spin, long long stored, bool fromRead, TSpinChoice& choice) {
-  choice.shown = spin.value();
-  choice.clamped = fromRead && choice.shown != stored;
-}
-
-}  // namespace
 
 bool TPropSchForm::QueryDisplaySettings() {
   TAllChannelsZovSc* channels = GetChannels();
@@ -61,6 +43,10 @@ void TPropSchForm::SetAuotMenuButtonClick() {
   ShowMeterProperties();
   if (channels->CurrentMeter != meter) return;
 
+  // Nothing is kept from an earlier opening; a field filled from the read below keeps the meter's
+  // value until the user changes it.
+  for (QSpinBox* spin : {form.PeriodAuotMenuCSpinEdit, form.TimeoutAuotMenuCSpinEdit, form.PodsvetCSEdit})
+    TKeptValue::Release(*spin);
   form.PodsvetLabel->setEnabled(false);
   form.PodsvetCSEdit->setEnabled(false);
   form.PodsvetCSEdit->setValue(0);
@@ -70,15 +56,13 @@ void TPropSchForm::SetAuotMenuButtonClick() {
   form.EnergyBySumCheckBox->setChecked(false);
   form.EnergyBySumCheckBox->setEnabled(false);
   const bool fromRead = meter->DisplayReadTime > 0.01;
-  TSpinChoice period, returnTime, backlight;
   if (fromRead) {
-    form.PeriodAuotMenuCSpinEdit->setValue(meter->DisplayScrollPeriod);
-    form.TimeoutAuotMenuCSpinEdit->setValue(
-        static_cast<int>(std::min<std::uint32_t>(meter->DisplayReturnTime, 99999)));
+    TKeptValue::Fill(*form.PeriodAuotMenuCSpinEdit, meter->DisplayScrollPeriod, meter->DisplayScrollPeriod);
+    TKeptValue::Fill(*form.TimeoutAuotMenuCSpinEdit, meter->DisplayReturnTime, meter->DisplayReturnTime);
     if (meter->BacklightTime >= 0) {
       form.PodsvetLabel->setEnabled(true);
       form.PodsvetCSEdit->setEnabled(true);
-      form.PodsvetCSEdit->setValue(meter->BacklightTime);
+      TKeptValue::Fill(*form.PodsvetCSEdit, meter->BacklightTime, meter->BacklightTime);
     }
     if (meter->EnergyModulusFlag >= 0) {
       form.EnergyBySumCheckBox->setEnabled(true);
@@ -97,17 +81,15 @@ void TPropSchForm::SetAuotMenuButtonClick() {
     form.TimeoutAuotMenuCSpinEdit->setValue(15);
     form.paramsMask.fill(0);
   }
-  Preset(*form.PeriodAuotMenuCSpinEdit, meter->DisplayScrollPeriod, fromRead, period);
-  Preset(*form.TimeoutAuotMenuCSpinEdit, meter->DisplayReturnTime, fromRead, returnTime);
-  Preset(*form.PodsvetCSEdit, meter->BacklightTime, fromRead && form.PodsvetCSEdit->isEnabled(), backlight);
   form.SetChannels(channels);
   if (form.ShowModal() != TAuotMenuForm::mrOk) return;
   if (TSchZovSc::RequiresAccessLevelForSettings(meter) && !channels->EnsureAccessLevel(1)) return;
   ShowMeterProperties();
 
-  period.value = form.PeriodAuotMenuCSpinEdit->value();
-  returnTime.value = form.TimeoutAuotMenuCSpinEdit->value();
-  backlight.value = form.PodsvetCSEdit->value();
+  const auto written = [](const QSpinBox* spin) { return TKeptValue::Written(*spin, spin->value()); };
+  const long long period = written(form.PeriodAuotMenuCSpinEdit);
+  const long long returnTime = written(form.TimeoutAuotMenuCSpinEdit);
+  const long long backlight = written(form.PodsvetCSEdit);
   const auto oldEnergy =
       static_cast<std::uint8_t>((meter->EnergyModulusFlag >= 0 ? meter->EnergyModulusFlag & 0xFF : 0) |
                                 (meter->EnergyModulusMode >= 0 ? 2 * meter->EnergyModulusMode : 0));
@@ -134,22 +116,20 @@ void TPropSchForm::SetAuotMenuButtonClick() {
     Prompt().Warn(DataExchangeStepText, message, this);
     return false;
   };
-  if (!write(period.Differs(meter->DisplayScrollPeriod),
+  if (!write(period != meter->DisplayScrollPeriod,
              [&] {
-               return driver->WriteAutoScrollPeriod(address, static_cast<std::uint8_t>(period.value),
-                                                    message);
+               return driver->WriteAutoScrollPeriod(address, static_cast<std::uint8_t>(period), message);
              }) ||
-      !write(returnTime.Differs(meter->DisplayReturnTime),
+      !write(returnTime != meter->DisplayReturnTime,
              [&] {
-               return driver->WriteAutoScrollReturnTime(address, static_cast<std::uint32_t>(returnTime.value),
+               return driver->WriteAutoScrollReturnTime(address, static_cast<std::uint32_t>(returnTime),
                                                         message);
              }) ||
       !write(mask != meter->DisplayMask,
              [&] { return driver->WriteDisplayedParamsMask(address, mask, message); }) ||
-      !write(form.PodsvetCSEdit->isEnabled() && backlight.Differs(meter->BacklightTime),
+      !write(form.PodsvetCSEdit->isEnabled() && backlight != meter->BacklightTime,
              [&] {
-               return driver->WriteBacklightTime(address, static_cast<std::uint32_t>(backlight.value),
-                                                 message);
+               return driver->WriteBacklightTime(address, static_cast<std::uint32_t>(backlight), message);
              }) ||
       !write(newEnergy != oldEnergy,
              [&] { return driver->WriteEnergyModulusDisplayMask(address, newEnergy, message); }))

@@ -183,6 +183,49 @@ TEST_F(TEditorOnScreen, EscapeDropsWhatWasTyped) {
   }
 }
 
+TEST_F(TEditorOnScreen, VisitingCellsBeyondTheirLimitsChangesNoRow) {
+  // The rows hold what a meter holds; their limits bound typing only.
+  const std::pair<const char*, QVariant> held[] = {{"FTimeOutDataGSM_Cfg", 120},
+                                                   {"FIDNetZigBee_Cfg", 20000},
+                                                   {"FKoeffI_Cfg", 0.123456},
+                                                   {"FSpeedRS485_1_Cfg", QStringLiteral("1234")}};
+  for (const char* active : {"FActiveGSM_Cfg", "FActiveZigBee_Cfg"}) {
+    form_.SetRowValue(QString::fromLatin1(active), true);
+    form_.ApplyCheckBoxToChildren(P(active));
+  }
+  const auto hold = [&] {
+    for (const auto& [row, value] : held) form_.SetRowValue(QString::fromLatin1(row), value);
+  };
+  const auto expectKept = [&] {
+    for (const auto& [row, value] : held)
+      EXPECT_EQ(form_.Rows().Value(P(row)).toString(), value.toString()) << row;
+  };
+  hold();
+  // By click: each cell's editor opens, then a click on another row closes it.
+  for (const auto& [row, value] : held) {
+    SCOPED_TRACE(row);
+    for (const char* cell : {row, "FAddress_Cfg"}) {
+      profile_->scrollTo(Cell(cell));
+      QCoreApplication::processEvents();
+      QTest::mouseClick(profile_->viewport(), Qt::LeftButton, {}, profile_->visualRect(Cell(cell)).center());
+      QCoreApplication::processEvents();
+    }
+  }
+  expectKept();
+  hold();
+  // By the arrow keys: from the row above each, down through it and on.
+  for (const auto& [row, value] : held) {
+    SCOPED_TRACE(row);
+    const QModelIndex cell = Cell(row);
+    profile_->setCurrentIndex(profile_->indexAbove(cell).siblingAtColumn(cell.column()));
+    for (int step = 0; step < 2; ++step) {
+      QTest::keyClick(profile_, Qt::Key_Down);
+      QCoreApplication::processEvents();
+    }
+  }
+  expectKept();
+}
+
 TEST_F(TEditorOnScreen, EveryMeterRowIsLevelWithItsProfileRow) {
   // The profile side has its tool bar and column header above its grid; the meter side's rows
   // still stand at the same height on the screen, also after a scroll.

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <cmath>
 #include <cstring>
 
 #include "FrmParamsKit.h"
@@ -102,11 +103,38 @@ TEST_F(TExchange, FailedCloseShowsTwoBoxesAndFillsNothing) {
   EXPECT_FALSE(form_.GetRowValue(QStringLiteral("FKoeffI")).isValid());
 }
 
-TEST_F(TExchange, CancelShowsNoBox) {
-  CancelAt(TEmuMatch::Op(9, 6, 1));
-  EXPECT_FALSE(Read());
-  EXPECT_TRUE(prompt_.Boxes().empty());
-  EXPECT_EQ(progress_.Position(), 0);
+TEST_F(TExchange, CancelShowsTheBoxOfAnyFailure) {
+  const QString cancelled = QStringLiteral("Операция отменена пользователем!");
+  const struct {
+    const char* title;
+    zovemu::TEmuKey cancelledAt;
+    bool write;
+    QString caption, text;
+  } cases[] = {
+      {"in a read", {9, 6, 1}, false, QStringLiteral("Обмен данными"), cancelled},
+      {"in a write", ParamWrite(25), true, QStringLiteral("Коэффициент трансформации по напряжению"),
+       QStringLiteral("Неудачная попытка чтения/записи: \n\t") + cancelled +
+           QStringLiteral("\nОперация прервана!")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    if (c.write) {
+      ReadAndCopy();
+      form_.SetRowValue(QStringLiteral("FKoeffU_Cfg"), 2.5);
+    }
+    const auto [cls, object, op] = c.cancelledAt;
+    CancelAt(TEmuMatch::Op(cls, object, op));
+    prompt_.QueueAnswer(TPromptAnswer::Ok);
+    EXPECT_FALSE(c.write ? Write() : Read());
+    const auto boxes = prompt_.Boxes();
+    prompt_.Clear();
+    EXPECT_EQ(boxes.size(), 1u);
+    if (boxes.empty()) continue;
+    EXPECT_EQ(boxes[0].caption, c.caption);
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_EQ(progress_.Position(), 0);
+    emu_.ClearRules();
+  }
 }
 
 TEST_F(TExchange, WriteSendsWhatDiffersAndReadsAgain) {
@@ -180,6 +208,16 @@ TEST_F(TExchange, RefusedValuesSendNothing) {
        QStringLiteral("Проверка данных|Недопустимое значение: Профиль 1 (мин.)")},
       {"scheme without item", "FSchemeConnection_Cfg", QStringLiteral("Схема 9"),
        QStringLiteral("Проверка данных|Недопустимое значение: Конфигурация подключения счетчика")},
+      // Values the program's own read refuses, which would leave the meter unreadable.
+      {"KI 0", "FKoeffI_Cfg", 0.0, QStringLiteral("Проверка данных|Недопустимое значение: KI (по току)")},
+      {"KU -1", "FKoeffU_Cfg", -1.0,
+       QStringLiteral("Проверка данных|Недопустимое значение: KU (по напряжению)")},
+      {"KI not a number", "FKoeffI_Cfg", std::nan(""),
+       QStringLiteral("Проверка данных|Недопустимое значение: KI (по току)")},
+      {"profile interval 0", "FCommercialInterval_Cfg", 0,
+       QStringLiteral("Проверка данных|Недопустимое значение: Профиль 1 (мин.)")},
+      {"technical interval 0", "FTechnicalInterval_Cfg", 0,
+       QStringLiteral("Проверка данных|Недопустимое значение: Профиль 2 (мин.)")},
   };
   list_.AddMeter(7);
   list_.SelectNodeByData(meter_);
@@ -195,8 +233,10 @@ TEST_F(TExchange, RefusedValuesSendNothing) {
     EXPECT_FALSE(Write());
     const auto boxes = prompt_.Boxes();
     prompt_.Clear();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption + QLatin1Char('|') + boxes[0].text, c.box);
+    EXPECT_EQ(boxes.size(), 1u);
+    if (!boxes.empty()) {
+      EXPECT_EQ(boxes[0].caption + QLatin1Char('|') + boxes[0].text, c.box);
+    }
     EXPECT_EQ(Writes(), 0);
     EXPECT_EQ(CountOf(ConnWriteKey), 0);
   }
@@ -314,8 +354,9 @@ TEST_F(TExchange, FamilyDecidesTechnicalIntervalAndThresholds) {
     int family;
     bool technical;   ///< the technical interval is written
     bool thresholds;  ///< the meter has thresholds, and a changed one is written
+    int technicalRow;  ///< what the profile asks for (a family-7 meter never gets it, so 0 is no refusal)
   };
-  const TCase cases[] = {{2, true, true}, {7, false, false}};
+  const TCase cases[] = {{2, true, true, 5}, {7, false, false, 0}};
   int commercial = 15;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.family);
@@ -326,7 +367,7 @@ TEST_F(TExchange, FamilyDecidesTechnicalIntervalAndThresholds) {
     EXPECT_EQ(meter_->HasThresholds != 0, c.thresholds);
     EXPECT_EQ(form_.Rows().Pair(form_.Rows().TopCategories()[1]).Mark == 2, !c.thresholds);
     form_.SetRowValue(QStringLiteral("FCommercialInterval_Cfg"), ++commercial);
-    form_.SetRowValue(QStringLiteral("FTechnicalInterval_Cfg"), 5);
+    form_.SetRowValue(QStringLiteral("FTechnicalInterval_Cfg"), c.technicalRow);
     form_.SetRowValue(QStringLiteral("FLowThreshold_Freq_Cfg"), 48.5);
     ASSERT_TRUE(Write());
     prompt_.Clear();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -51,6 +52,44 @@ TEST_F(TSetPrmLine, UnchangedMainWriteSendsNothingYetOpensClosesAndQueriesAgain)
   EXPECT_EQ(ConnWrites(), 0);
   EXPECT_EQ(CountOf(OpenSessionKey), 2) << "the write's session and the re-query's";
   EXPECT_EQ(CountOf(CloseSessionKey), 2);
+}
+
+TEST_F(TSetPrmLine, IntervalsTheMeterCannotTakeAreRefusedBeforeTheSessionOpens) {
+  const QString commercial = QStringLiteral("Интервал интегрирования коммерческого учета");
+  const QString technical = QStringLiteral("Интервал интегрирования технического учета");
+  const QString session = QStringLiteral("Интервал закрытия сеанса связи со счетчиком");
+  const struct {
+    int family;
+    const char* edit;
+    QString text;
+    QString name;  ///< empty: not refused, the write goes on
+  } cases[] = {
+      {2, "IntCommerchEdit", QStringLiteral("0"), commercial},
+      {2, "IntCommerchEdit", QStringLiteral("256"), commercial},
+      {2, "IntTechEdit", QStringLiteral("0,5"), technical},
+      {2, "IntTechEdit", QStringLiteral("-5"), technical},
+      {2, "IntZakrSeansEdit", QStringLiteral("-5"), session},
+      {7, "IntTechEdit", QStringLiteral("0"), {}},  // shown by a family-7 meter, never written
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString() + " in " + c.edit);
+    SetFamily(c.family);
+    Open();
+    Edit(c.edit)->setText(c.text);
+    if (!c.name.isEmpty()) prompt_.QueueAnswer(TPromptAnswer::Ok);
+    SaveMain();
+    if (c.name.isEmpty()) {
+      EXPECT_TRUE(Boxes().isEmpty());
+      EXPECT_EQ(Writes(), 0);
+      EXPECT_GE(CountOf(OpenSessionKey), 1);
+    } else {
+      EXPECT_EQ(
+          Boxes(),
+          QStringList{QStringLiteral("Ошибка перевода формата данных|Неверно задано число для параметра (") +
+                      c.name + QStringLiteral(") :") + c.text});
+      EXPECT_TRUE(Keys().empty()) << "no session opened";
+    }
+  }
 }
 
 TEST_F(TSetPrmLine, ChangedNameAndRatioReachTheMeterAndShowAfterTheQuery) {
@@ -290,6 +329,21 @@ TEST_F(TSetPrmLine, PowerThresholdTextIsCheckedBeforeTheSessionOpens) {
     EXPECT_TRUE(Boxes().isEmpty()) << text;
     EXPECT_DOUBLE_EQ(meter_->MaxPowerThreshold, 2.5) << text;
   }
+}
+
+TEST_F(TSetPrmLine, TheTsTuWriteStepsSixTimesThenOnceMoreBeforeTheClose) {
+  Open();
+  AcceptableDebounce();
+  const std::size_t before = progress_.Positions().size();
+  Press("SaveTSTUButton");
+  EXPECT_TRUE(Boxes().isEmpty());
+  const std::vector<double>& positions = progress_.Positions();
+  // The run of the write: positions 1..7, the seventh before the close; the re-query runs its own.
+  const auto first = std::find(positions.begin() + std::ptrdiff_t(before), positions.end(), 1.0);
+  ASSERT_NE(first, positions.end());
+  std::vector<double> steps;
+  for (auto p = first; p != positions.end() && *p == double(steps.size() + 1); ++p) steps.push_back(*p);
+  EXPECT_EQ(steps, (std::vector<double>{1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST_F(TSetPrmLine, SwitchModeDebounceMustStayBelowSwitchingTimes) {

@@ -24,7 +24,7 @@ using zovtest::Prompts;
 const QString Done = QStringLiteral("Выполнено успешно");
 const QString Failed = QStringLiteral("Не выполнено \"ошибка\"");
 const QString FinalText = QStringLiteral("Все операций над счетчиками завершены! \n");
-constexpr std::uint8_t GsmChannelConn = 13;
+constexpr std::uint8_t GsmChannelConn = 13, GsmSettingsConn = 6;
 
 QString Heading(const TOngoingActions& record) {
   return record.Heading.mid(20);  // after "yyyy.mm.dd hh.nn.ss "
@@ -131,18 +131,25 @@ TEST_F(TGroupRun, TheTimeOutIsWrittenWithSpeed10ToAMeterWhoseChannelIsOffAndNotT
   Start();
   WithGsm(1);
   WithGsm(2);
+  WithGsm(3);
   emuA_.UpdateMeter(1, [](zovemu::TEmuMeterState& s) { s.comm.conn[GsmChannelConn] = GsmChannel(30, 0); });
   emuA_.UpdateMeter(2, [](zovemu::TEmuMeterState& s) { s.comm.conn[GsmChannelConn] = GsmChannel(25, 5); });
+  // No channel records: the GSM record goes out with the enable bit set and the meter's other bits.
+  emuB_.UpdateMeter(3, [](zovemu::TEmuMeterState& s) {
+    s.comm.channelParams = false;
+    s.comm.conn[GsmSettingsConn] = {0x1E, 0, 0, 0, 0x06};
+  });
   panel_.MinCSEdit->setValue(25);
-  Select({1, 2});
+  Select({1, 2, 3});
   Prompts().QueueAnswer(TPromptAnswer::Ok);
   QTest::mouseClick(panel_.Button12, Qt::LeftButton);
 
   EXPECT_EQ(emuA_.Meter(1)->comm.conn[GsmChannelConn], GsmChannel(25, 10));
   EXPECT_EQ(emuA_.Meter(2)->comm.conn[GsmChannelConn], GsmChannel(25, 5));
+  EXPECT_EQ(emuB_.Meter(3)->comm.conn[GsmSettingsConn], (std::vector<std::uint8_t>{0x19, 0, 0, 0, 0x07}));
   const QString set = QStringLiteral("Установлен Тайм-Аут данных для GSM 25мин.");
   const QString unknown = QStringLiteral("Версия ПО модуля GSM: неизвестна");
-  for (int address : {1, 2}) {
+  for (int address : {1, 2, 3}) {
     SCOPED_TRACE(address);
     const TSchZovSc* meter = MeterObject(address);
     ASSERT_EQ(meter->OngoingActions.size(), 1u);
