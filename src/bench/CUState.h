@@ -104,6 +104,8 @@ class TCUState final : public TCUManage {
   // ---- The bench state ----
 
   QByteArray RecvBuffer;
+  /// The most bytes one message of the bench may have before its ending zero; far above the longest.
+  static constexpr qsizetype MaxMessageLength = 1024;
   double Voltage = 0;
   double VoltPrc = 0;
   double Current = 0;

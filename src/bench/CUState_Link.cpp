@@ -84,7 +84,13 @@ TCUState::~TCUState() {
 void TCUState::OnReceive(ZVCOM::TComDriver*, const std::uint8_t* bytes, std::int32_t count) {
   for (std::int32_t i = 0; i < count; ++i) {
     if (bytes[i] != 0) {
-      RecvBuffer.append(char(bytes[i]));
+      // A line that never ends a message must not fill memory: past the longest message the bytes
+      // up to the next zero are a damaged message, dropped as a send's lost bytes are.
+      if (RecvBuffer.size() >= MaxMessageLength) {
+        RecvBuffer.clear();
+        recvDamaged_ = true;
+      }
+      if (!recvDamaged_) RecvBuffer.append(char(bytes[i]));
       continue;
     }
     QByteArray message;

@@ -22,6 +22,7 @@
 #include "model/Allchannels.h"
 #include "panels/SetTimeVerification.h"
 #include "platform/DateTime.h"
+#include "platform/HandlerGuard.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Prompt.h"
@@ -231,10 +232,12 @@ void TCntTestNSetupForm::FormShow(QObject* sender) {
 void TCntTestNSetupForm::FormHide(QObject* sender) {
   TScrollWindow::FormHide(sender);
   if (QLayout* layout = Client()->layout()) layout->removeWidget(PageControl);
-  SrcList->clear();
-  DstList->clear();
   // A hidden form draws no panel; the next showing binds it again.
   if (TCUState* cu = CU6804()) cu->OnStateChange = nullptr;
+  // A run under way keeps the meters it was started with.
+  if (BenchRun != nullptr) return;
+  SrcList->clear();
+  DstList->clear();
   if (TAllChannelsZovSc* channels = GetChannels()) {
     if (channels->CUState) channels->CUState->BoundMeters.clear();
     if (channels->CU7009) channels->CU7009->BoundMeters.clear();
@@ -300,9 +303,9 @@ void TCntTestNSetupForm::ConnectSettingsControls() {
 }
 
 void TCntTestNSetupForm::ConnectHandlers() {
-  connect(IncludeBtn, &QPushButton::clicked, this, [this] { IncludeBtnClick(); });
-  connect(ExcludeBtn, &QPushButton::clicked, this, [this] { ExcludeBtnClick(); });
-  connect(StartButton, &QPushButton::clicked, this, [this] { StartButtonClick(); });
+  GuardedConnect(IncludeBtn, &QPushButton::clicked, this, &TCntTestNSetupForm::IncludeBtnClick);
+  GuardedConnect(ExcludeBtn, &QPushButton::clicked, this, &TCntTestNSetupForm::ExcludeBtnClick);
+  GuardedConnect(StartButton, &QPushButton::clicked, this, &TCntTestNSetupForm::StartButtonClick);
 }
 
 void TCntTestNSetupForm::ReadSettings(TSettingsReadStep step, const TSettingsFile& file) {

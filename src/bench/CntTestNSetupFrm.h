@@ -38,6 +38,7 @@ class QSpinBox;
 class QTabWidget;
 class QTcpSocket;
 class TBenchLamp;
+class TBenchRunGuard;
 class TCUManage;
 class TCUState;
 class TCU7009;
@@ -45,6 +46,7 @@ class TDevInfo;
 class TSchZovSc;
 struct ADERegVal;
 class TChannelZovSc;
+class TAllChannelsZovSc;
 class TSetTimeVerificationForm;
 struct TBenchResult;
 
@@ -274,6 +276,8 @@ class TCntTestNSetupForm : public TScrollWindow,
   bool RunCancelled = false;
   /// True while at least one form wait runs.
   bool WaitActive = false;
+  /// The hold of the long run under way (BenchRunGuard.h); none outside a run.
+  TBenchRunGuard* BenchRun = nullptr;
 
   // ---- Showing ------------------------------------------------------------------------------
   void FormShow(QObject* sender) override;
@@ -326,7 +330,7 @@ class TCntTestNSetupForm : public TScrollWindow,
 
   // ---- Waits and parameter read -------------------------------------------------------------
   /// Waits `ms` while events flow; always true. Nested waits each end at their own deadline.
-  bool Delay(int ms);
+  bool Delay(std::int64_t ms);
   /// Delay with the bench driver's signature; leaves `error` as it was.
   bool DelayOrCancel(int ms, QString& error);
   /// Reads the meter's parameters with the runs' reaction to cancel and failure.
@@ -455,6 +459,9 @@ class TCntTestNSetupForm : public TScrollWindow,
   /// "Старт": takes the kind of run and its mask, binds the meters, sets the bench's ports and hands
   /// the run on. Calibration only in the technological mode.
   void StartButtonClick();
+  /// The bench gets the ports (and the ЦУ7009 its speeds and source kind) the form shows; every
+  /// activation of a bench from the form comes after it, so no key goes to another line.
+  void GiveBenchFormPorts(TCUManage& bench);
   /// 200 V (else 100 V) and 1 A on all phases of the active bench, then its settling wait; false
   /// (after a black line) when a setting fails or the wait is cancelled. Other benches: true.
   bool SetNominalOnAllPhases(bool highVoltage);
@@ -463,6 +470,8 @@ class TCntTestNSetupForm : public TScrollWindow,
   /// The ПСИ or verification run of the bound meters for the items of `TestMask`. The run log is
   /// closed and detached and the progress window ended on every way out.
   void RunVerification();
+  /// The phases of RunVerification inside its log and progress frame.
+  void RunVerificationPhases(TAllChannelsZovSc& channels, TCUManage& bench);
   /// A step of the run: its text becomes current, the progress moves on (not with the OMICRON test
   /// set) and the text is logged.
   void RunStep(const QString& text, bool newLine = false);

@@ -75,6 +75,7 @@ void TCntTestNSetupForm::MoveSelected(QListWidget* source, QListWidget* target) 
 }
 
 void TCntTestNSetupForm::IncludeBtnClick() {
+  if (BenchRun != nullptr) return;
   const int limit = BenchMeterLimit();
   if (DstList->count() >= limit) {
     Prompt().Warn(QStringLiteral("Привязка счетчика к установке"),
@@ -86,6 +87,7 @@ void TCntTestNSetupForm::IncludeBtnClick() {
 }
 
 void TCntTestNSetupForm::ExcludeBtnClick() {
+  if (BenchRun != nullptr) return;
   MoveSelected(DstList, SrcList);
   ResetBindingSelection();
 }

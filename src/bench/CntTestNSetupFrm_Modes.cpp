@@ -60,6 +60,8 @@ TCUManage* TCntTestNSetupForm::ActiveBench() const {
 }
 
 void TCntTestNSetupForm::SelectUstRGClick() {
+  // The run under way keeps its bench.
+  if (BenchRun != nullptr) return;
   const int type = SelectUstRG.ItemIndex();
   PanelCU6804->setVisible(type == CU6804Type);
   CUGroupBox->setVisible(type != OmikronType);
@@ -90,6 +92,7 @@ void TCntTestNSetupForm::SelectUstRGClick() {
 }
 
 void TCntTestNSetupForm::SwitchMeterMode(int mode) {
+  if (BenchRun != nullptr) return;
   TAllChannelsZovSc* channels = GetChannels();
   if (!ActiveBench()) return;
   if (!BindMetersToBench()) return;

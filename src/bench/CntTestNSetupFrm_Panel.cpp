@@ -65,6 +65,9 @@ void TCntTestNSetupForm::ShowPanelState() {
 void TCntTestNSetupForm::SendPanelKey(std::uint8_t key) {
   TCUState* bench = CU6804();
   if (!bench) return;
+  // The chosen bench's key goes out on the port the form shows, opened by the send when closed.
+  if (TAllChannelsZovSc* channels = GetChannels(); channels != nullptr && channels->ActiveBench == bench)
+    GiveBenchFormPorts(*bench);
   QString error;
   if (!bench->SendKey(key, error))
     Prompt().Plain(QStringLiteral("Ошибка при отправке символа!"), error, this);

@@ -54,7 +54,9 @@ void TCntTestNSetupForm::RunServiceExchange(const std::function<void(TCUState&)>
   TRunControlsOff busy(*this);
   channels->BeginProgress(QStringLiteral("Обмен с установкой"), QStringLiteral("Идет обмен с установкой"), 1);
   QString error;
-  // The bench chosen on the form is the one brought on line; a failure there ends quietly.
+  // The bench chosen on the form is the one brought on line, on the port the form shows; a failure
+  // there ends quietly.
+  GiveBenchFormPorts(*channels->ActiveBench);
   if (channels->ActiveBench->Activate(error)) operation(*bench);
   channels->EndProgress();
 }

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 
 #include "bench/BenchDevices.h"
+#include "bench/BenchRunGuard.h"
 #include "bench/CU7009.h"
 #include "bench/CUState.h"
 #include "bench/CntTestNSetupFrm.h"
@@ -39,6 +40,8 @@ void TCntTestNSetupForm::CheckRegisterTestFiles() {
 }
 
 void TCntTestNSetupForm::StartButtonClick() {
+  // A run under way holds the form: a second one would run inside it.
+  if (BenchRun != nullptr) return;
   TAllChannelsZovSc* channels = GetChannels();
   const bool technological = channels != nullptr && channels->TechnologicalMode;
   // Calibration rewrites the meters' chip registers: only the technological mode may start it,
@@ -74,6 +77,9 @@ void TCntTestNSetupForm::StartButtonClick() {
   }
 
   if (!BindMetersToBench() || bench == nullptr) return;
+  // From here to the run's last line the run holds the form, the window and its meters; its end
+  // lets the test set go on every way out.
+  TBenchRunGuard run(*this, *bench, NastrRadioButton->isChecked() ? nullptr : omikron);
 
   PageControl->setCurrentIndex(std::min(PageControl->currentIndex() + 1, PageControl->count() - 1));
   LogsMemo->clear();
@@ -84,13 +90,7 @@ void TCntTestNSetupForm::StartButtonClick() {
              true);
 
   bench->Log.SetActive(CUDebugCheckBox->isChecked());
-  SetBenchPortNumber(bench->Com, ComSpinEdit->value());
-  if (TCU7009* cu7009 = BenchAs<TCU7009>(bench)) {
-    cu7009->SetWattmeterPort(ComCU7008->value());
-    cu7009->SetSourceSpeedItem(FSpeedCh_CU7006->currentIndex() == 0 ? 0 : 1);
-    cu7009->SetWattmeterSpeedItem(FSpeedCh_CU7008->currentIndex() == 0 ? 0 : 1);
-    cu7009->SetNewSource(FNewCU7006->isChecked());
-  }
+  GiveBenchFormPorts(*bench);
 
   const TTimePeriod period(1);
   if (period.Result() != 0) {
@@ -99,11 +99,15 @@ void TCntTestNSetupForm::StartButtonClick() {
   }
   if (NastrRadioButton->isChecked()) return RunCalibration();
   RunVerification();
-  if (omikron != nullptr) {
-    ErrorPanelOmikron->hide();
-    // Whatever way the run ended, the test set's outputs go off before the test set is let go.
-    SwitchOmicronOutputsOff();
-    omikron->Release();
+}
+
+void TCntTestNSetupForm::GiveBenchFormPorts(TCUManage& bench) {
+  SetBenchPortNumber(bench.Com, ComSpinEdit->value());
+  if (TCU7009* cu7009 = BenchAs<TCU7009>(&bench)) {
+    cu7009->SetWattmeterPort(ComCU7008->value());
+    cu7009->SetSourceSpeedItem(FSpeedCh_CU7006->currentIndex() == 0 ? 0 : 1);
+    cu7009->SetWattmeterSpeedItem(FSpeedCh_CU7008->currentIndex() == 0 ? 0 : 1);
+    cu7009->SetNewSource(FNewCU7006->isChecked());
   }
 }
 
@@ -112,27 +116,27 @@ bool TCntTestNSetupForm::SetNominalOnAllPhases(bool highVoltage) {
   const double amperes = 1;
   AddLog(QStringLiteral("Установка напряжения = ") + QString::number(volts) + QStringLiteral(" В, тока = ") +
              QString::number(amperes) + QStringLiteral(" А, на все фазы"),
-         true, clWindowText);
+         false, clWindowText);
   TCUManage* bench = ActiveBench();
   QString error;
   if (TCUState* cu = BenchAs<TCUState>(bench)) {
     if (!cu->SetVoltage(error, volts, 100)) {
-      AddLog(QStringLiteral("Не удалось установить напряжение!"), true, clWindowText);
+      AddLog(QStringLiteral("Не удалось установить напряжение!"), false, clWindowText);
       return false;
     }
     if (!cu->SetCurrent(error, amperes, 100)) {
-      AddLog(QStringLiteral("Не удалось установить ток!"), true, clWindowText);
+      AddLog(QStringLiteral("Не удалось установить ток!"), false, clWindowText);
       return false;
     }
     if (!cu->SetPhases(AllSixPhases)) {
-      AddLog(QStringLiteral("Ошибка при установке фаз!"), true, clWindowText);
+      AddLog(QStringLiteral("Ошибка при установке фаз!"), false, clWindowText);
       return false;
     }
     return cu->Delay(5000);
   }
   if (TCU7009* cu7009 = BenchAs<TCU7009>(bench)) {
     if (!cu7009->SetVoltageCurrent(VoltageErrorKind, AllSixPhases, volts, amperes, 0, error)) {
-      AddLog(QStringLiteral("Не удалось установить напряжение и ток!"), true, clWindowText);
+      AddLog(QStringLiteral("Не удалось установить напряжение и ток!"), false, clWindowText);
       return false;
     }
     return cu7009->Delay(15000);

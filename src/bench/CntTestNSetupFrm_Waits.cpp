@@ -6,7 +6,7 @@
 #include "platform/Prompt.h"
 #include "platform/PumpingWait.h"
 
-bool TCntTestNSetupForm::Delay(int ms) {
+bool TCntTestNSetupForm::Delay(std::int64_t ms) {
   // Nothing would end a wait without time; it is over before it starts.
   if (ms <= 0) return true;
   WaitActive = true;

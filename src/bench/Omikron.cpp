@@ -107,9 +107,19 @@ bool TOmikron::Prepare(QString&) {
 }
 
 void TOmikron::EndSession() {
+  // An engine fault while letting go must not keep the lock nor the handle on this side: each
+  // call is tried on its own and the session ends whatever they did.
   if (Connected_ && EntryPointsLoaded()) {
-    CMDevUnlock(Engine, TestSetDevice);
-    CMFreeEngineHandle(Engine);
+    try {
+      CMDevUnlock(Engine, TestSetDevice);
+    } catch (...) {
+      LogCause(QStringLiteral("снятие блокировки установки завершилось исключением"));
+    }
+    try {
+      CMFreeEngineHandle(Engine);
+    } catch (...) {
+      LogCause(QStringLiteral("освобождение библиотеки завершилось исключением"));
+    }
   }
   Connected_ = false;
   Active = false;
@@ -200,7 +210,13 @@ bool TOmikron::Execute(const QByteArray& command, int, TOmikronReply& reply) {
     reply = buffer;
     if (result != 0 && inspect && StatusReplyNamesStep(buffer.data(), buffer.size())) result = 0;
     // The engine asks for the line again by answering more than the passes made so far.
-    if (result < pass + 1) break;
+    if (result <= pass) break;
+    // An engine that keeps asking would hold the window without end.
+    if (pass >= MaxExecutePasses) {
+      LogCause(QStringLiteral("установка запросила строку \"") + QString::fromLocal8Bit(command) +
+               QStringLiteral("\" более ") + QString::number(MaxExecutePasses) + QStringLiteral(" раз"));
+      return false;
+    }
   }
   return result != 0;
 }

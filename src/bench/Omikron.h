@@ -41,8 +41,12 @@ class TOmikron final : public TCUManage {
   bool Reset(QString& error) override;
   bool SoftReset(QString& error) override;
 
+  /// How often one line is sent at most when the engine keeps asking for it again; far above what
+  /// an engine asks.
+  static constexpr std::int32_t MaxExecutePasses = 100;
   /// Runs one command line; `number` has no effect. An empty, blank, ';' or '#' line is done
   /// without the engine. Without an active connection gives false at once and leaves `reply` alone.
+  /// An engine still asking for the line after MaxExecutePasses passes: false, noted in the log.
   bool Execute(const QByteArray& command, int number, TOmikronReply& reply);
   /// Ends the connection (unlock, free the engine handle) and lets the library go.
   void Release();

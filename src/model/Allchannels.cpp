@@ -110,6 +110,7 @@ bool TAllChannelsZovSc::DeleteChannel(int index) {
     return false;
   }
   TChannelZovSc* channel = Channels[static_cast<std::size_t>(index)].get();
+  if (RefuseHeldByBenchRun(*channel, nullptr, QStringLiteral("Удаление канала"))) return false;
   if (RefuseBusy(*channel, QStringLiteral("Удаление канала"))) return false;
   // Nothing may point at the channel or its meters once they are gone; the selection below sets
   // them anew.
@@ -193,6 +194,42 @@ void TAllChannelsZovSc::TellMeterDestroying(const TSchZovSc* meter) const {
   const auto listeners = DestroyingListeners;
   for (const auto& [id, listener] : listeners)
     if (listener) listener(meter);
+}
+
+void TAllChannelsZovSc::HoldForBenchRun(const std::vector<const TSchZovSc*>& meters) {
+  ++BenchRunHolds;
+  BenchRunMeters.insert(BenchRunMeters.end(), meters.begin(), meters.end());
+}
+
+void TAllChannelsZovSc::ReleaseBenchRun(const std::vector<const TSchZovSc*>& meters) {
+  if (BenchRunHolds > 0) --BenchRunHolds;
+  for (const TSchZovSc* meter : meters) {
+    const auto found = std::find(BenchRunMeters.begin(), BenchRunMeters.end(), meter);
+    if (found != BenchRunMeters.end()) BenchRunMeters.erase(found);
+  }
+}
+
+bool TAllChannelsZovSc::HeldByBenchRun(const TSchZovSc* meter) const {
+  return meter != nullptr && std::find(BenchRunMeters.begin(), BenchRunMeters.end(), meter) != BenchRunMeters.end();
+}
+
+bool TAllChannelsZovSc::RefuseHeldByBenchRun(const TChannelZovSc& channel, const TSchZovSc* meter,
+                                             const QString& caption) const {
+  const TSchZovSc* held = nullptr;
+  if (meter != nullptr) {
+    if (HeldByBenchRun(meter)) held = meter;
+  } else {
+    for (const auto& each : channel.Meters)
+      if (HeldByBenchRun(each.get())) {
+        held = each.get();
+        break;
+      }
+  }
+  if (held == nullptr) return false;
+  Prompt().Warn(caption, QStringLiteral("Счетчик ") + QString::number(held->Address) + QStringLiteral(" (") +
+                             ChannelText(channel.Driver.GetComPort()) +
+                             QStringLiteral(") занят работой с поверочной установкой. Дождитесь ее окончания!"));
+  return true;
 }
 
 bool TAllChannelsZovSc::RefuseBusy(const TChannelZovSc& channel, const QString& caption) const {

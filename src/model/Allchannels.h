@@ -186,6 +186,15 @@ class TAllChannelsZovSc {
   /// the job enabled only while a channel with a time-out was open.
   void OnChannelPollTimer(timer_proc::TTimerJob& job);
 
+  // ---- A long bench run's hold ----
+  /// A long bench run (calibration, verification) holds its meters from "Старт" to its last line:
+  /// neither they nor their channels are deleted under it, and the program does not close. Holds
+  /// nest; each Hold is ended by one Release with the meters it named.
+  void HoldForBenchRun(const std::vector<const TSchZovSc*>& meters);
+  void ReleaseBenchRun(const std::vector<const TSchZovSc*>& meters);
+  bool BenchRunHeld() const { return BenchRunHolds > 0; }
+  bool HeldByBenchRun(const TSchZovSc* meter) const;
+
  private:
   TChannelZovSc* ChannelOf(const TDrvZOVSC* driver) const;
   TChannelZovSc* ChannelOfMeter(const TSchZovSc* meter) const;
@@ -197,9 +206,14 @@ class TAllChannelsZovSc {
   void ChannelNotified(TChannelZovSc& channel);
   /// Warns and answers true when the channel's driver is in an exchange.
   bool RefuseBusy(const TChannelZovSc& channel, const QString& caption) const;
+  /// Warns and answers true when a bench run holds the meter, or (meter null) any meter of the channel.
+  bool RefuseHeldByBenchRun(const TChannelZovSc& channel, const TSchZovSc* meter, const QString& caption) const;
   bool RunUnderWay() const;
   void TellMeterDestroying(const TSchZovSc* meter) const;
 
   std::vector<std::pair<int, std::function<void(const TSchZovSc*)>>> DestroyingListeners;
   int NextDestroyingListener = 0;
+  int BenchRunHolds = 0;
+  /// One entry per hold that names the meter.
+  std::vector<const TSchZovSc*> BenchRunMeters;
 };

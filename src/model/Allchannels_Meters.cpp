@@ -82,6 +82,7 @@ bool TAllChannelsZovSc::DeleteMeter(TChannelZovSc* channel, TSchZovSc* meter) {
   TChannelTreeNode* node = FindNodeByData(meter);
   if (TreeView != nullptr && node == nullptr) return false;
   if (ChannelOfMeter(meter) != channel) return false;
+  if (RefuseHeldByBenchRun(*channel, meter, QStringLiteral("Удаление счетчика"))) return false;
   if (RefuseBusy(*channel, QStringLiteral("Удаление счетчика"))) return false;
   // Nothing may point at the meter once it is gone; the selection below sets it anew.
   if (CurrentMeter == meter) CurrentMeter = nullptr;
@@ -94,6 +95,7 @@ bool TAllChannelsZovSc::DeleteMeter(TChannelZovSc* channel, TSchZovSc* meter) {
 
 bool TAllChannelsZovSc::DeleteChannelMeters(TChannelZovSc* channel) {
   if (channel == nullptr) return false;
+  if (RefuseHeldByBenchRun(*channel, nullptr, QStringLiteral("Удаление счетчиков"))) return false;
   if (RefuseBusy(*channel, QStringLiteral("Удаление счетчиков"))) return false;
   if (ChannelOfMeter(CurrentMeter) == channel) CurrentMeter = nullptr;
   while (!channel->Meters.empty()) {

@@ -58,7 +58,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   // A driver waiting in a nested event loop sits below this call: closing channels and freeing
   // objects now would pull them out from under it. End the wait instead; the user closes again
   // once the operation has unwound.
-  if (AnyDriverBusy()) {
+  // A long bench run holds the window from "Старт" to its last line, its form waits and reports
+  // included: the same, and its own waits that have no cancel simply run out. The window may be
+  // disabled: a close from the window manager reaches it all the same.
+  if (AnyDriverBusy() || ChannelList.BenchRunHeld()) {
     CancelBusyWaits();
     event->ignore();
     return;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include "bench/BenchDevices.h"
 #include "bench/CUState.h"
@@ -51,6 +52,8 @@ class TBenchFormOnCU : public ::testing::Test {
     Channels.Progress = &Progress;
     Channels.TechnologicalMode = true;
     Form.SetChannels(&Channels);
+    // The form shows the port the bench is on, as the operator set it.
+    Form.ComSpinEdit->setValue(Com);
   }
   ~TBenchFormOnCU() override {
     Bench().OnStateChange = {};

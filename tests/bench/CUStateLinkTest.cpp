@@ -68,6 +68,27 @@ TEST_F(CUStateLink, FramingTakesMessagesSplitAnywhereAndSkipsEmptyOnes) {
   EXPECT_EQ(bench_.Voltage, 230);
 }
 
+// A line that never sends the ending zero does not fill memory: past the longest message the bytes
+// up to the next zero are a damaged message and dropped; the next message is decoded.
+TEST_F(CUStateLink, BytesPastTheLongestMessageAreDroppedUpToTheNextZero) {
+  const qsizetype bound = TCUState::MaxMessageLength;
+  for (const qsizetype noise : {bound + 1, 4 * bound, qsizetype(1) << 22}) {
+    TCUState bench;
+    const QByteArray junk(noise, '1');
+    // In chunks, as the port delivers them.
+    for (qsizetype at = 0; at < junk.size(); at += 4096) {
+      const QByteArray chunk = junk.mid(at, 4096);
+      bench.OnReceive(&bench.Com, reinterpret_cast<const std::uint8_t*>(chunk.constData()), std::int32_t(chunk.size()));
+      ASSERT_LE(bench.RecvBuffer.size(), bound) << noise;
+    }
+    const QByteArray rest = QByteArray(1, '\0') + "1230" + '\0';
+    bench.OnReceive(&bench.Com, reinterpret_cast<const std::uint8_t*>(rest.constData()), std::int32_t(rest.size()));
+    // The damaged message ("1111...", a voltage) was not decoded; the next one was.
+    EXPECT_EQ(bench.Voltage, 230) << noise;
+    EXPECT_TRUE(bench.RecvBuffer.isEmpty());
+  }
+}
+
 // A send discarded undelivered chunks: the message they belonged to is dropped whole, never
 // decoded spliced, and the next one starts clean.
 TEST_F(CUStateLink, AMessageThatLostBytesToASendIsDroppedWhole) {

@@ -14,6 +14,7 @@
 #include "model/Schzovsc.h"
 #include "platform/NumberText.h"
 #include "support/DuringWait.h"
+#include "support/TestEnvironment.h"
 
 namespace cnttestnsetupfrmservicetest {
 
@@ -46,6 +47,43 @@ class CntTestNSetupFrmService : public TBenchFormOnCU {
   }
   static int Count(const Keys_t& keys, std::uint8_t key) { return int(std::count(keys.begin(), keys.end(), key)); }
 };
+
+// Before any run the bench driver still has the port it was made with; the service tab's buttons
+// bring it on line on the port the form shows, not on another line.
+class CntTestNSetupFrmServiceBeforeAnyRun : public TBenchFormOnCU {
+ protected:
+  static constexpr std::int32_t ShownCom = 48;
+  static constexpr std::int32_t DriverDefaultCom = 1;
+  CntTestNSetupFrmServiceBeforeAnyRun() {
+    SetComPortDevicePath(ShownCom, QString::fromStdString(Emu.Path()));
+    SetComPortDevicePath(DriverDefaultCom, Home.File(QStringLiteral("no-such-port")));
+  }
+  ~CntTestNSetupFrmServiceBeforeAnyRun() override {
+    SetComPortDevicePath(ShownCom, QString());
+    SetComPortDevicePath(DriverDefaultCom, QString());
+  }
+  zovtest::TFreshHome Home;
+};
+
+TEST_F(CntTestNSetupFrmServiceBeforeAnyRun, TheKeysGoToTheBenchOnThePortTheFormShows) {
+  ShowWith(1);
+  Bench().Com.SetActive(false);
+  Bench().Com.SetPortNumber(DriverDefaultCom);
+  Form.ComSpinEdit->setValue(ShownCom);
+  Form.UEdit->setText(QStringLiteral("230"));
+  ExpectBoxes(1);
+  Form.SetUBitBtn->click();
+  EXPECT_EQ(TakeBoxes(), QStringList{Box(TPromptIcon::Warning, QStringLiteral("Установка напряжения"),
+                                         QStringLiteral("Установлено напряжение!"))});
+  EXPECT_EQ(Bench().Com.PortNumber(), ShownCom);
+  // After the bench's own activation keys, the voltage key and the value.
+  const Keys_t keys = Keys();
+  const auto u = std::find(keys.begin(), keys.end(), TCUState::KeyU);
+  ASSERT_NE(u, keys.end());
+  EXPECT_EQ(Keys_t(u + 1, keys.end()).size() >= 4 ? Keys_t(u + 1, u + 5) : Keys_t(),
+            Keys_t({'2', '3', '0', TCUState::KeyEnter}));
+  EXPECT_DOUBLE_EQ(Bench().Voltage, 230);
+}
 
 TEST_F(CntTestNSetupFrmService, TheVoltageTakesEitherDecimalSeparator) {
   for (const char* typed : {"57,7", "57.7"}) {

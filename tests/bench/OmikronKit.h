@@ -24,6 +24,8 @@ namespace omikrontest {
 
 inline const QString SimulatorPath = QStringLiteral(ZOV_CMC_SIMULATOR);
 inline const QString NoDebugSimulatorPath = QStringLiteral(ZOV_CMC_SIMULATOR_NODEBUG);
+/// The build that misbehaves when told: raises from CMExec, answers a forced result.
+inline const QString FaultySimulatorPath = QStringLiteral(ZOV_CMC_SIMULATOR_FAULTY);
 
 /// True while the process holds the library at `path` (whoever opened it).
 inline bool IsLoaded(const QString& path) {
@@ -90,13 +92,15 @@ inline QStringList SentCommands(TSimulatorControl& sim) {
   return commands;
 }
 
-/// A fresh program folder, the simulator as the engine library, and a driver.
+/// A fresh program folder, the simulator (or another build of it) as the engine library, and a driver.
 class OmikronFixture : public ::testing::Test {
  protected:
+  explicit OmikronFixture(const QString& library = SimulatorPath) : library_(library), sim_(library) {}
+
   void SetUp() override {
-    ASSERT_TRUE(sim_.Usable()) << SimulatorPath.toStdString();
+    ASSERT_TRUE(sim_.Usable()) << library_.toStdString();
     sim_("reset");
-    cmengine::SetLibraryPath(SimulatorPath);
+    cmengine::SetLibraryPath(library_);
   }
   void TearDown() override {
     driver_.Release();
@@ -123,7 +127,8 @@ class OmikronFixture : public ::testing::Test {
   }
 
   zovtest::TFreshHome home_;
-  TSimulatorControl sim_{SimulatorPath};
+  QString library_;
+  TSimulatorControl sim_;
   TOmikron driver_;
 };
 

@@ -135,6 +135,32 @@ TEST_F(Omikron, AnEngineResultAboveThePassesMadeSendsTheLineAgain) {
   }
 }
 
+// An engine that keeps asking for a line gets it a bounded number of times, and the line fails; one
+// that stops asking within the bound keeps its result.
+class OmikronAskingEngine : public OmikronFixture {
+ protected:
+  OmikronAskingEngine() : OmikronFixture(FaultySimulatorPath) {}
+};
+
+TEST_F(OmikronAskingEngine, ALineAskedForWithoutEndIsSentAtMostTheBoundAndFails) {
+  struct TCase {
+    std::int32_t forced;
+    bool result;
+    qsizetype calls;
+  };
+  const std::int32_t bound = TOmikron::MaxExecutePasses;
+  Connect();
+  for (const TCase c : {TCase{200000, false, bound}, TCase{bound + 1, false, bound}, TCase{bound, true, bound}}) {
+    sim_("reset");
+    sim_("result-for sys:status?(1) " + std::to_string(c.forced));
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    TOmikronReply reply{};
+    EXPECT_EQ(driver_.Execute("sys:status?(1)", 0, reply), c.result) << c.forced;
+    EXPECT_EQ(sim_.Record().count(QStringLiteral("CMExec(1,0,sys:status?(1),500)")), c.calls) << c.forced;
+  }
+  EXPECT_TRUE(DriverLogText().contains(QStringLiteral("sys:status?(1)"))) << DriverLogText().toStdString();
+}
+
 TEST_F(Omikron, PrepareOpensOnlyAnAbsolutePathToARegularFile) {
   struct TCase {
     QString path;

@@ -35,7 +35,7 @@ bool TCntTestNSetupForm::CheckFrequency() {
     const bool valid = i < MeterFrequencyReadings.size() && i < MeterReadingsValid.size() && MeterReadingsValid[i].Frequency;
     if (valid) {
       record.Measured = Single(MeterFrequencyReadings[i]);
-      record.Passed = IsWithinAbsolute(record.Measured, nominal, limit);
+      record.Passed = IsWithinAbsolute(AtSingle(MeterFrequencyReadings[i]), AtSingle(nominal), AtSingle(limit));
       record.Error = Single(AbsoluteDeviation(record.Measured, nominal, limit));
       AddLog(VerdictLine(record.Passed, limit, record.Error), false, record.Passed ? clWindowText : clRed);
     } else {
@@ -142,10 +142,11 @@ static void RunPhaseCheck(TCntTestNSetupForm& form, const TPhaseCheck& check) {
       bool passed = false;
       if (check.Normalising != 0) {
         const double normalising = Single(form.NominalValues[check.Normalising + phase]);
-        passed = TCntTestNSetupForm::IsWithinReduced(measured, nominal, normalising, limit);
+        passed = TCntTestNSetupForm::IsWithinReduced(AtSingle(reading.Value), AtSingle(nominal), AtSingle(normalising),
+                                                     AtSingle(limit));
         record.Errors[phase] = Single(TCntTestNSetupForm::ReducedError(measured, nominal, normalising, limit));
       } else {
-        passed = TCntTestNSetupForm::IsWithinRelative(measured, nominal, limit);
+        passed = TCntTestNSetupForm::IsWithinRelative(AtSingle(reading.Value), AtSingle(nominal), AtSingle(limit));
         record.Errors[phase] = Single(TCntTestNSetupForm::RelativeError(measured, nominal, limit));
       }
       if (!passed) record.Passed = false;

@@ -76,23 +76,24 @@ bool TCntTestNSetupForm::CheckPhasePower(int mode) {
         QString line;
         switch (mode) {
           case -1:
-            record.Passed = std::fabs(measured) >= std::fabs(nominal);
+            record.Passed = std::fabs(AtSingle(reading.Value)) >= std::fabs(AtSingle(nominal));
             line = record.Passed ? QStringLiteral("Проверка на минимум. Тест пройден!")
                                  : QStringLiteral("Проверка на минимум. Меньше чем надо, ошибка!");
             break;
           case 1:
-            record.Passed = std::fabs(measured) <= std::fabs(nominal);
+            record.Passed = std::fabs(AtSingle(reading.Value)) <= std::fabs(AtSingle(nominal));
             line = record.Passed ? QStringLiteral("Проверка на максимум. Тест пройден!")
                                  : QStringLiteral("Проверка на максимум. Больше чем надо, ошибка!");
             break;
           case 2:
-            record.Passed = IsWithinRelative(std::fabs(measured), std::fabs(nominal), std::fabs(limit));
+            record.Passed = IsWithinRelative(std::fabs(AtSingle(reading.Value)), std::fabs(AtSingle(nominal)),
+                                             std::fabs(AtSingle(limit)));
             record.Error = Single(RelativeError(std::fabs(measured), std::fabs(nominal), std::fabs(limit)));
             line = QStringLiteral("Проверка на максимум. ") + VerdictLine(record.Passed, limit, record.Error);
             break;
           default:
             if (SignDisagrees(measured, nominal)) AddLog(QStringLiteral("Знак мощности не совпадает. "), false, clRed);
-            record.Passed = IsWithinRelative(measured, nominal, limit);
+            record.Passed = IsWithinRelative(AtSingle(reading.Value), AtSingle(nominal), AtSingle(limit));
             record.Error = Single(RelativeError(measured, nominal, limit));
             line = QStringLiteral("Проверка на точность. ") + VerdictLine(record.Passed, limit, record.Error);
             break;
@@ -130,7 +131,7 @@ bool TCntTestNSetupForm::CheckTotalPower(int /*mode*/) {
       } else {
         const double measured = Single(reading.Value);
         if (SignDisagrees(measured, nominal)) AddLog(QStringLiteral("Знак мощности не совпадает!"), false, clRed);
-        record.Passed = IsWithinRelative(measured, nominal, record.Accuracy);
+        record.Passed = IsWithinRelative(AtSingle(reading.Value), AtSingle(nominal), AtSingle(record.Accuracy));
         record.Error = Single(RelativeError(measured, nominal, record.Accuracy));
         const QString limitText = FormatNumber(record.Accuracy, true) + QStringLiteral(". Текущая ошибка =  ") +
                                   FormatNumber(record.Error, true);

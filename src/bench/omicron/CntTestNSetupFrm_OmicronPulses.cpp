@@ -210,7 +210,7 @@ bool TCntTestNSetupForm::CheckStartOrCreep() {
     if (passed)
       AddLog(QStringLiteral("Тест пройден."), false, clWindowText);
     else
-      LogError(QStringLiteral("Тест не пройден."), true);
+      AddLog(QStringLiteral("Тест не пройден."), false, clRed);
     TestOmikronEnergy record;
     record.Passed = passed;
     const unsigned index = static_cast<unsigned>(served.Offset + k);
@@ -321,7 +321,7 @@ bool TCntTestNSetupForm::CheckEnergyByPulses(int /*which*/) {
     if (passed)
       AddLog(QStringLiteral("Тест пройден."), false, clWindowText);
     else
-      LogError(QStringLiteral("Тест не пройден."), true);
+      AddLog(QStringLiteral("Тест не пройден."), false, clRed);
     if (CurrentSection == SectionActivePower)
       omicronchecks::ListOf(ActivePowerResults, unsigned(p)).push_back(record);
     else if (CurrentSection == SectionReactivePower)

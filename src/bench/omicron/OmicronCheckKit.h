@@ -11,9 +11,13 @@
 
 namespace omicronchecks {
 
-/// The single-precision value nearest `value`, as the double its shortest decimal text gives: the
-/// checks judge and record at single precision, and a limit of 0.2 then reads 0.2 in the verdict
-/// line and the protocol, not 0.200000002980232.
+/// The single-precision value nearest `value`, exactly: what the verdicts are judged with. A reading
+/// of 50.1 against 50 is then 50.0999985 and within 0.2 %; 220.44 against 220 is not.
+inline double AtSingle(double value) { return static_cast<double>(static_cast<float>(value)); }
+
+/// The single-precision value nearest `value`, as the double its shortest decimal text gives: what
+/// the checks record and show, so that a limit of 0.2 reads 0.2 in the verdict line and the
+/// protocol, not 0.200000002980232. The verdicts are not judged with it (AtSingle).
 inline double Single(double value) {
   char text[32];
   const auto written = std::to_chars(text, text + sizeof text, static_cast<float>(value));

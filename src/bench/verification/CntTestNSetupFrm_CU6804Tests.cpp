@@ -17,6 +17,7 @@
 #include "model/Allchannels.h"
 #include "model/Schzovsc.h"
 #include "platform/NumberText.h"
+#include "platform/Prompt.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ constexpr int EnergyErrorWaitMs = 60000;
 constexpr int InstantActivePower = 4;
 
 const QString CloseFailed = QStringLiteral("Не удалось закрыть сеанс обмена со счетчиком");
+const QString ZeroCurrentReference = QStringLiteral("Ошибка! Получено нулевое значение тока!");
 
 QString ReadFailureText(const QString& error) {
   return QStringLiteral("Поверка закочилась с ошибкой (") + error + QStringLiteral(")  ");
@@ -119,11 +121,12 @@ bool RunPlaceTest(TCntTestNSetupForm& form, const TpovTable& table, int kind, co
   return true;
 }
 
-/// A session failure of the measurement tests: the current test also ends the progress window (the
-/// session's own box has told the operator why).
-bool SessionFailed(TCntTestNSetupForm& form, bool endProgress, const QString& text) {
-  if (endProgress) EndProgress(form);
+/// A session failure of the measurement tests: the current test also ends the progress window and
+/// shows the session's error text once more, after the session's own box.
+bool SessionFailed(TCntTestNSetupForm& form, bool current, const QString& text, const QString& message) {
+  if (current) EndProgress(form);
   form.LogError(text, true);
+  if (current) Prompt().Warn(QStringLiteral("Предупреждение!"), message, &form);
   return false;
 }
 
@@ -135,7 +138,7 @@ bool MeasureMeter(TCntTestNSetupForm& form, TSchZovSc& meter, const TpovRecord& 
   const bool current = test.kind == CurrentTest.kind;
   QString message;
   if (meter.OpenSession(message, true) != 0)
-    return SessionFailed(form, current, TCntTestNSetupForm::SessionOpenFailure);
+    return SessionFailed(form, current, TCntTestNSetupForm::SessionOpenFailure, message);
   const double normal = NormalisingVoltage(meter);
   std::array<TLargestError, 3> largest;
   for (std::int32_t repetition = 0; repetition < row.PointsPerCycle; ++repetition) {
@@ -151,6 +154,11 @@ bool MeasureMeter(TCntTestNSetupForm& form, TSchZovSc& meter, const TpovRecord& 
       }
       form.LogText(test.readingLine + letter + QStringLiteral(" : ") + FloatToFixed(value, 4));
       const double ref = reference[std::size_t(phase)];
+      // The current error is relative to the reference: a reference of 0 stops before the division.
+      if (current && ref == 0) {
+        form.LogError(ZeroCurrentReference, true);
+        return false;
+      }
       const double relative = (value - ref) * 100 / (current ? ref : normal);
       form.LogText(QStringLiteral("Относительная погрешность фазы ") + letter + QStringLiteral(" Y = ") +
                    FloatToFixed(relative, 2) + QStringLiteral("%"));
@@ -170,7 +178,7 @@ bool MeasureMeter(TCntTestNSetupForm& form, TSchZovSc& meter, const TpovRecord& 
     const TLargestError& kept = largest[std::size_t(phase)];
     lists[std::size_t(phase)].push_back(kept.Any() ? kept.Value() : MissingProtocolValue);
   }
-  if (meter.CloseSession(message, true) != 0) return SessionFailed(form, current, CloseFailed);
+  if (meter.CloseSession(message, true) != 0) return SessionFailed(form, current, CloseFailed, message);
   return true;
 }
 
@@ -206,10 +214,6 @@ bool RunMeasureTest(TCntTestNSetupForm& form, const TpovTable& table, const TCu6
     if (!form.SetUpPointCU6804(test.kind, 2, row.U, row.dU, row.I, row.dI, row.PhaseMask, 1.0, 2, 1, 0, error))
       return false;
     const std::array<double, 3> reference = ConfirmedPhaseValues(form, voltage, voltage ? row.U : row.I);
-    if (!voltage && (reference[0] == 0 || reference[1] == 0 || reference[2] == 0)) {
-      form.LogError(QStringLiteral("Ошибка! Получено нулевое значение тока!"), true);
-      return false;
-    }
     for (TSchZovSc* meter : meters) {
       form.LogText(verification::MeterCaption(*meter));
       if (!MeasureMeter(form, *meter, row, test, reference, listsOf(*meter))) return false;
@@ -289,7 +293,7 @@ bool TCntTestNSetupForm::TestPowerErrorCU6804(const TpovTable& table, int kind) 
       LogText(verification::MeterCaption(*meter));
       QString message;
       if (meter->OpenSession(message, true) != 0)
-        return SessionFailed(*this, false, TCntTestNSetupForm::SessionOpenFailure);
+        return SessionFailed(*this, false, TCntTestNSetupForm::SessionOpenFailure, message);
       TLargestError largest;
       for (std::int32_t repetition = 0; repetition < row.PointsPerCycle; ++repetition) {
         double value = 0;
@@ -311,7 +315,7 @@ bool TCntTestNSetupForm::TestPowerErrorCU6804(const TpovTable& table, int kind) 
                 FloatToFixed(largest.Value(), 2) + QStringLiteral("%"));
       else
         LogText(QStringLiteral("Нет показаний счетчика"));
-      if (meter->CloseSession(message, true) != 0) return SessionFailed(*this, false, CloseFailed);
+      if (meter->CloseSession(message, true) != 0) return SessionFailed(*this, false, CloseFailed, message);
     }
     LogText(QStringLiteral("Завершена процедура поверки в точке ") + number);
   }

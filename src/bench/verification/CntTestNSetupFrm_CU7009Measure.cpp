@@ -227,8 +227,9 @@ bool TCu7009MeasureTest::MeasureMeter(TSchZovSc& meter, unsigned index, const Tp
 }
 
 TFrequencyCheck TCu7009MeasureTest::CheckFrequency(TSchZovSc& meter, unsigned index) {
-  const std::int32_t gateMs = form_.FreqCounterGateTime * 1000;
-  Log(QStringLiteral("Ждем ") + TCntTestNSetupForm::FormatNumber(gateMs + 1000, true));
+  // A gate of any 32-bit count of seconds is a whole number of milliseconds in 64 bits.
+  const std::int64_t gateMs = std::int64_t{form_.FreqCounterGateTime} * 1000;
+  Log(QStringLiteral("Ждем ") + TCntTestNSetupForm::FormatNumber(double(gateMs + 1000), true));
   form_.Delay(gateMs);
   QString reply;
   double counted = 0;

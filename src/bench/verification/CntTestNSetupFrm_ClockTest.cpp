@@ -250,9 +250,10 @@ class TClockTest {
                                               : QStringLiteral("Порт неактивен!"));
     form_.FrequencyCounterDriver.SetActive(true);
     form_.CounterReplyLength = FetchReplyLength;
-    const double gateMs = double(form_.FreqCounterGateTime) * 1000.0;
-    log(QStringLiteral("Ждем ") + TCntTestNSetupForm::FormatNumber(gateMs, true));
-    form_.Delay(int(gateMs));
+    // A gate of any 32-bit count of seconds is a whole number of milliseconds in 64 bits.
+    const std::int64_t gateMs = std::int64_t{form_.FreqCounterGateTime} * 1000;
+    log(QStringLiteral("Ждем ") + TCntTestNSetupForm::FormatNumber(double(gateMs), true));
+    form_.Delay(gateMs);
     QString reply;
     if (!form_.QueryFrequencyCounter(QStringLiteral(":FETC?\n"), reply, true)) return false;
     // A reply without a number must not pass for a frequency of 0 Hz.

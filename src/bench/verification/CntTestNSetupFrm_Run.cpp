@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "bench/BenchDevices.h"
+#include "bench/BenchRunGuard.h"
 #include "bench/CU7009.h"
 #include "bench/CntTestNSetupFrm.h"
 #include "bench/Omikron.h"
@@ -17,6 +18,7 @@
 #include "model/CUManage.h"
 #include "model/Schzovsc.h"
 #include "model/Schzovsc_ClockHook.h"
+#include "platform/HandlerGuard.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
 
@@ -115,6 +117,8 @@ void TCntTestNSetupForm::BeginVerificationProgress(const QString& caption) {
 
 void TCntTestNSetupForm::RunStop(const QString& message, bool box) {
   if (TAllChannelsZovSc* channels = GetChannels()) channels->EndProgress();
+  // A stopped run leaves no voltage on the meters while its box waits.
+  if (RunOmicron && BenchRun != nullptr) BenchRun->EndTestSetUse();
   LogError(message, true);
   if (box) Prompt().Warn(QStringLiteral("Предупреждение!"), message, this);
 }
@@ -125,7 +129,20 @@ void TCntTestNSetupForm::RunVerification() {
   if (channels == nullptr || bench == nullptr) return;
   TRunFrame frame(*this, *channels);
   if (!frame.OpenLog()) return;
+  try {
+    RunVerificationPhases(*channels, *bench);
+  } catch (...) {
+    // The test set goes off before anything else, then the fault is in the run's log while it is
+    // still open; the handler's box shows it once.
+    if (BenchRun != nullptr) BenchRun->EndTestSetUse();
+    LogError(QStringLiteral("Поверка прервана ошибкой: ") + ExceptionMessage(std::current_exception()), false);
+    throw;
+  }
+}
 
+void TCntTestNSetupForm::RunVerificationPhases(TAllChannelsZovSc& channelList, TCUManage& benchDevice) {
+  TAllChannelsZovSc* channels = &channelList;
+  TCUManage* bench = &benchDevice;
   CancelRequested = false;
   RelaySwitched = false;
   FirstMeterHalf = true;

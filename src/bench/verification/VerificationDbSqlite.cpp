@@ -5,6 +5,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "bench/verification/VerificationDbBackend.h"
 
@@ -72,11 +75,18 @@ QVariant ColumnValue(const TParam& param) {
   }
 }
 
+/// The seconds a busy base is waited for, in the milliseconds SQLite takes (an int): any count of
+/// seconds the settings hold, multiplied without overflow and kept within that range.
+int SqliteBusyTimeoutMs(int busySeconds) {
+  const std::int64_t ms = std::int64_t{busySeconds} * 1000;
+  return static_cast<int>(std::clamp<std::int64_t>(ms, 0, std::numeric_limits<int>::max()));
+}
+
 class TSqliteBackend final : public TQtSqlBackend {
  public:
   TSqliteBackend(const QString& path, int busySeconds) : TQtSqlBackend(QStringLiteral("QSQLITE")) {
     Db.setDatabaseName(path);
-    Db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(busySeconds * 1000));
+    Db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(SqliteBusyTimeoutMs(busySeconds)));
   }
 
   QString Begin() override {

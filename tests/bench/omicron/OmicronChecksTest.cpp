@@ -144,7 +144,7 @@ TEST_F(OmicronChecks, FrequencyAgainstTheAbsoluteLimit) {
   const TCase cases[] = {
       {50.5, false, 0.5, Red(Verdict(false, "0.5", "0.5"))},
       {49.75, true, -0.25, Plain(Verdict(true, "0.5", "-0.25"))},
-      {50.1, true, 0.1, Plain(Verdict(true, "0.5", "0.1"))},  // at single precision: 50.1f - 50 is 0.1
+      {50.1, true, 0.1, Plain(Verdict(true, "0.5", "0.1"))},  // the error shown from the decimals
       {missing, false, 0, Red(NoReading)},
   };
   for (int i = 0; i < 4; ++i) ReadFrequency(i, cases[i].reading);
@@ -322,6 +322,40 @@ TEST_F(OmicronChecks, CurrentOneRecordPerMeter) {
     EXPECT_EQ(r.U, 230);
     EXPECT_EQ(r.I, 5);
   }
+}
+
+// Readings at the limit itself are judged with the single-precision values the meter and the script
+// give: 220.44 against 220 is past 0.2 %, 50.1 against 50 is within 0.2 % and 0.2005 against 0.2
+// within 0.25 %. The verdict lines still show the limits as written.
+TEST_F(OmicronChecks, ReadingsAtTheLimitAreJudgedAtSinglePrecision) {
+  struct TCase {
+    double reading;
+    float nominal;
+    float limit;
+    bool passed;
+    const char* limitText;
+  };
+  const TCase cases[] = {{220.44, 220, 0.2f, false, "0.2"}, {50.1, 50, 0.2f, true, "0.2"}, {0.2005, 0.2f, 0.25f, true, "0.25"}};
+  Bind(1);
+  Outputs({230, 230, 230}, {5, 5, 5});
+  Nominal(NomI, {cases[0].nominal, cases[1].nominal, cases[2].nominal});
+  Limit(AccI, {cases[0].limit, cases[1].limit, cases[2].limit});
+  Read(&TVerificationRunState::MeterCurrentReadings, &TVerificationRunState::TMeterReadingsValid::Current, 0,
+       {cases[0].reading, cases[1].reading, cases[2].reading});
+
+  Form.CheckCurrent();
+
+  const std::vector<TLine> log = TakeLog();
+  ASSERT_EQ(log.size(), 5u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(cases[k].reading);
+    const TLine& line = log[k + 2];
+    EXPECT_TRUE(line.text.startsWith(Verdict(cases[k].passed, cases[k].limitText, ""))) << line.text.toStdString();
+    EXPECT_EQ(line.red, !cases[k].passed);
+  }
+  ASSERT_EQ(Form.AmperageResults[0].size(), 1u);
+  EXPECT_FALSE(Form.AmperageResults[0][0].Passed);
+  EXPECT_EQ(Form.AmperageResults[0][0].Accuracy, 0.25);
 }
 
 // Voltage with harmonics: each checked phase logs the caption with every verdict so far on one line;

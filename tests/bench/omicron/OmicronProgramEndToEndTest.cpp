@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
 
 #include "OmicronSamplesKit.h"
 #include "bench/BenchProgramKit.h"
@@ -68,10 +71,10 @@ class OmicronProgramEndToEnd : public benchtest::TBenchProgramTest {
       if (box.kind != zovtest::TPromptKind::Box) return std::nullopt;
       Boxes << box.caption + QLatin1Char('|') + box.text;
       if (box.buttons == TPromptButtons::Ok) return TPromptAnswer::Ok;
-      return Bench->WriteReportToDataBaseCheckBox->isChecked() &&
-                     box.text.startsWith(QStringLiteral("ПРОВЕРЬТЕ ДАННЫЕ ДЛЯ ОТПРАВКИ"))
-                 ? TPromptAnswer::Yes
-                 : TPromptAnswer::No;
+      const bool report = box.text.startsWith(QStringLiteral("ПРОВЕРЬТЕ ДАННЫЕ ДЛЯ ОТПРАВКИ"));
+      if (report && OnReportConfirmed) OnReportConfirmed();
+      if (box.caption.startsWith(QStringLiteral("Удаление"))) return TPromptAnswer::Yes;
+      return Bench->WriteReportToDataBaseCheckBox->isChecked() && report ? TPromptAnswer::Yes : TPromptAnswer::No;
     });
     zovtest::Prompts().QueueFile(ProgramPath(QStringLiteral("Omicron/BenchConfigSample.csv")));
     Bench->ButtonConf->click();
@@ -98,6 +101,8 @@ class OmicronProgramEndToEnd : public benchtest::TBenchProgramTest {
 
   omikrontest::TSimulatorControl Sim{omikrontest::SimulatorPath};
   TCntTestNSetupForm* Bench = nullptr;
+  /// Told when the operator confirms the report's data, before the reports go.
+  std::function<void()> OnReportConfirmed;
   QStringList Boxes;
   /// The run's day as the protocols' folder names it.
   QString RunDay;
@@ -204,6 +209,118 @@ TEST_F(OmicronProgramEndToEnd, TheReportsOfARunOpenInOtherProgramsAndAgreeWithTh
     EXPECT_EQ(v["file_id"].toInt(), f["id"].toInt());
     EXPECT_EQ(f["name"].toString(), numbers[q] + QStringLiteral(".xlsx"));
     EXPECT_EQ(f["file"].toString(), QString::fromLatin1(verificationdbtest::FileBytes(protocol).toHex().toUpper()));
+  }
+}
+
+// While the database report of a run waits for a base that another writer holds, the main window is
+// enabled again. Whatever the user does there, the run holds its meters, its window and its form: a
+// deletion of meter 2 or of its channel and a second "Старт" are refused and a close is not
+// accepted; the run then ends with three records, one per meter, and the program closes.
+TEST_F(OmicronProgramEndToEnd, ARunWaitingForItsReportRefusesWhatTheUserDoesInTheWindow) {
+  struct TAct {
+    const char* name;
+    std::function<void(TMainForm&, TChannelZovSc&)> act;
+    const char* refusal;  // the warning, "caption|text"; none for an act that is simply not taken
+  };
+  const TAct acts[] = {
+      {"delete meter 2",
+       [](TMainForm& form, TChannelZovSc& channel) {
+         form.ChannelList.CurrentChannel = &channel;
+         form.ChannelList.CurrentMeter = channel.Meters[1].get();
+         form.DelSchMItemClick(nullptr);
+       },
+       "Удаление счетчика|Счетчик 2 (Канал 46) занят работой с поверочной установкой"},
+      {"delete its channel",
+       [](TMainForm& form, TChannelZovSc& channel) {
+         form.ChannelList.CurrentChannel = &channel;
+         form.DelChannelMItemClick(nullptr);
+       },
+       "Удаление канала|Счетчик 1 (Канал 46) занят работой с поверочной установкой"},
+      {"Старт", [this](TMainForm&, TChannelZovSc&) { Bench->StartButton->click(); }, nullptr},
+      {"close", [](TMainForm& form, TChannelZovSc&) { EXPECT_FALSE(form.close()); }, nullptr},
+  };
+  ASSERT_TRUE(zovtest::InstallProtocolTemplates(ProgramFolder()));
+  const QString databases = ProgramPath(QStringLiteral("Отчеты/База"));
+  {
+    QFile settings(TSettingsFile::DefaultPath());
+    ASSERT_TRUE(settings.open(QIODevice::Append));
+    settings.write(EncodeWin1251(QStringLiteral("\r\n[OmicronReports]\r\nProtocolFolder=") +
+                                 ProgramPath(QStringLiteral("Отчеты/Протоколы")) +
+                                 QStringLiteral("\r\nDbDriver=QSQLITE\r\nDbFolder=") + databases +
+                                 QStringLiteral("\r\n")));
+  }
+  ASSERT_TRUE(QDir().mkpath(databases));
+  const QString database = databases + QStringLiteral("/verification.sqlite");
+  // Each act starts the program from these settings: no channel of an earlier run.
+  QByteArray settingsBytes;
+  {
+    QFile settings(TSettingsFile::DefaultPath());
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    settingsBytes = settings.readAll();
+  }
+  for (const TAct& act : acts) {
+    SCOPED_TRACE(act.name);
+    QFile::remove(database);
+    {
+      QFile settings(TSettingsFile::DefaultPath());
+      ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      settings.write(settingsBytes);
+    }
+    Boxes.clear();
+    bool acted = false;
+    QString logAtAct;
+    const int code = RunAtTheBench([&](TMainForm& form) {
+      {
+        // Another writer holds the base from the confirmation on, until the user has acted.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("second writer"));
+        other.setDatabaseName(database);
+        ASSERT_TRUE(other.open());
+        QTimer poll;
+        OnReportConfirmed = [&] {
+          ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+          QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!Bench->LogsMemo->toPlainText().endsWith(QStringLiteral("Отправляем отчет."))) return;
+            poll.stop();
+            logAtAct = Bench->LogsMemo->toPlainText().right(200);
+            act.act(form, *form.ChannelList.Channels.back());
+            acted = true;
+            QSqlQuery(other).exec(QStringLiteral("COMMIT"));
+          });
+          poll.start(1);
+        };
+        ASSERT_NO_FATAL_FAILURE(RunVerification(form, true));
+        OnReportConfirmed = nullptr;
+        other.close();
+      }
+      QSqlDatabase::removeDatabase(QStringLiteral("second writer"));
+      EXPECT_TRUE(acted) << Bench->LogsMemo->toPlainText().right(3000).toStdString();
+      EXPECT_TRUE(form.isVisible());
+      EXPECT_EQ(form.ChannelList.Channels.back()->Meters.size(), 3u);
+      EXPECT_EQ(Bench->DstList->count(), 3);
+      EXPECT_FALSE(form.ChannelList.BenchRunHeld());
+      EXPECT_TRUE(form.TreeViewMain->isEnabled());
+      EXPECT_TRUE(Bench->StartButton->isEnabled());
+      const QString log = Bench->LogsMemo->toPlainText();
+      EXPECT_EQ(log.count(QStringLiteral("Конец поверки")), 1) << log.right(3000).toStdString();
+    });
+    EXPECT_EQ(code, 0);
+    if (act.refusal != nullptr) {
+      EXPECT_EQ(Boxes.filter(QString::fromUtf8(act.refusal)).size(), 1) << Boxes.join(QStringLiteral(" / ")).toStdString();
+    }
+    // One run's records: one per meter, at its place, with its factory number.
+    {
+      QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("records"));
+      base.setDatabaseName(database);
+      ASSERT_TRUE(base.open());
+      QSqlQuery query(base);
+      ASSERT_TRUE(query.exec(QStringLiteral("SELECT sn, mesto FROM verify_result ORDER BY id")));
+      QStringList rows;
+      while (query.next()) rows << query.value(0).toString() + u'@' + query.value(1).toString();
+      EXPECT_EQ(rows, (QStringList{"5600000001@1", "5600000002@2", "5600000003@3"}))
+          << "at the act: " << logAtAct.toStdString();
+      base.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("records"));
   }
 }
 

@@ -7,6 +7,7 @@
 #include "OmicronPulseKit.h"
 #include "bench/omicron/OmicronResults.h"
 #include "support/DuringWait.h"
+#include "support/SoundDouble.h"
 
 namespace omicronpulsestest {
 
@@ -100,6 +101,7 @@ TEST_F(OmicronPulses, EnergyTestJudgesEachMeterByTheTimeOfItsPulses) {
     PulseTest(10, 1, 0);
     Form.LogsMemo->clear();
     Sim("record-clear");
+    zovtest::Sounds().Clear();
 
     EXPECT_TRUE(Form.CheckEnergyByPulses(0));
 
@@ -129,6 +131,14 @@ TEST_F(OmicronPulses, EnergyTestJudgesEachMeterByTheTimeOfItsPulses) {
     }
     if (s.list != nullptr) {
       EXPECT_EQ(RedLines().count(QStringLiteral("Тест не пройден.")), 2);
+      // A failed verdict is a red line like any other: no empty line before it, no sound.
+      const QStringList lines = Form.LogsMemo->toPlainText().split(u'\n');
+      for (qsizetype n = 1; n < lines.size(); ++n) {
+        if (lines[n].endsWith(QStringLiteral("] Тест не пройден."))) {
+          EXPECT_FALSE(lines[n - 1].isEmpty()) << n;
+        }
+      }
+      EXPECT_TRUE(zovtest::Sounds().Played().isEmpty()) << zovtest::Sounds().Played().join(u' ').toStdString();
     }
   }
 }

@@ -101,7 +101,8 @@ QStringList OutputCommands(const QStringList& sent) {
 
 class OmicronStartEndToEnd : public TVerificationMeters {
  protected:
-  OmicronStartEndToEnd() : previousLibrary_(cmengine::LibraryPath()) {}
+  explicit OmicronStartEndToEnd(const QString& library = omikrontest::SimulatorPath)
+      : Library(library), Sim(library), previousLibrary_(cmengine::LibraryPath()) {}
   ~OmicronStartEndToEnd() override {
     if (TCUManage* bench = Form.ActiveBench()) bench->BoundMeters.clear();
     cmengine::SetLibraryPath(previousLibrary_);
@@ -114,25 +115,14 @@ class OmicronStartEndToEnd : public TVerificationMeters {
     // The engine library as the program takes it at its start: from the settings file.
     QFile ini(TSettingsFile::DefaultPath());
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ini.write(EncodeWin1251(QStringLiteral("[CMEngine]\r\nLibrary=") + omikrontest::SimulatorPath + QStringLiteral("\r\n")));
+    ini.write(EncodeWin1251(QStringLiteral("[CMEngine]\r\nLibrary=") + Library + QStringLiteral("\r\n")));
     ini.close();
     cmengine::SetLibraryPath(QString());
     CmEngineSettingsSection().Read(TSettingsFile::Load(TSettingsFile::DefaultPath()));
-    ASSERT_EQ(cmengine::LibraryPath(), omikrontest::SimulatorPath);
+    ASSERT_EQ(cmengine::LibraryPath(), Library);
     ASSERT_TRUE(omicrontest::InstallOmicronSamples(ProgramFolder()));
     // The operator acknowledges every message and declines every question; what was asked is kept.
-    zovtest::Prompts().SetOperator([this](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
-      if (box.kind != zovtest::TPromptKind::Box) return std::nullopt;
-      // The script asks for the meters' reactive pulse outputs before the reactive energy test.
-      if (box.text.contains(QStringLiteral("реактивные импульсные выходы"))) {
-        for (std::size_t i = 0; i < errors_.size(); ++i)
-          Coupling->Place(std::uint8_t(i + 1), int(i + 1), MeterConstant, errors_[i], true);
-        return TPromptAnswer::Ok;
-      }
-      if (box.buttons == TPromptButtons::Ok) return TPromptAnswer::Ok;
-      Questions << box.text;
-      return QuestionAnswer;
-    });
+    zovtest::Prompts().SetOperator([this](const zovtest::TPromptRecord& box) { return Operate(box); });
     RegisterSetTimeInPoverka([] {});
     // The runs' time passes by being waited for, while no meter answer is on its way; the simulated
     // test set's clock follows it.
@@ -143,6 +133,20 @@ class OmicronStartEndToEnd : public TVerificationMeters {
     RegisterSetTimeInPoverka({});
     zovtest::Prompts().Clear();
     TVerificationMeters::TearDown();
+  }
+
+  /// How the operator answers a box.
+  std::optional<TPromptAnswer> Operate(const zovtest::TPromptRecord& box) {
+    if (box.kind != zovtest::TPromptKind::Box) return std::nullopt;
+    // The script asks for the meters' reactive pulse outputs before the reactive energy test.
+    if (box.text.contains(QStringLiteral("реактивные импульсные выходы"))) {
+      for (std::size_t i = 0; i < errors_.size(); ++i)
+        Coupling->Place(std::uint8_t(i + 1), int(i + 1), MeterConstant, errors_[i], true);
+      return TPromptAnswer::Ok;
+    }
+    if (box.buttons == TPromptButtons::Ok) return TPromptAnswer::Ok;
+    Questions << box.text;
+    return QuestionAnswer;
   }
 
   /// Three meters of these identities on the meter line, placed on the test set's outputs with these
@@ -200,7 +204,8 @@ class OmicronStartEndToEnd : public TVerificationMeters {
   QStringList ScriptLines(const QString& name) { return FileLines(Shipped + QStringLiteral("/Scripts/") + name); }
 
   const QString Shipped = omicrontest::ShippedFolder();
-  omikrontest::TSimulatorControl Sim{omikrontest::SimulatorPath};
+  const QString Library;
+  omikrontest::TSimulatorControl Sim;
   std::unique_ptr<zovemu::TCmcMeterCoupling> Coupling;
   /// The texts of the questions of the last run.
   QStringList Questions;
@@ -423,6 +428,68 @@ TEST_F(OmicronStartEndToEnd, ReportsGoToTheProtocolFolderAndTheDatabaseWithEachM
     EXPECT_EQ(v["file_id"].toInt(), file["id"].toInt());
   }
   EXPECT_EQ(verificationdbtest::PythonTables(database)["foreign_key_faults"].toInt(), 0);
+}
+
+// The misbehaving engine raises from CMExec on the call after a command the table names. Whatever the
+// line, the run ends with the outputs off and the test set let go, before the box of the fault is
+// shown; the fault is in red in the run's log, the progress window is closed, and the next "Старт"
+// runs to its end.
+class OmicronStartWithFaultingEngine : public OmicronStartEndToEnd {
+ protected:
+  OmicronStartWithFaultingEngine() : OmicronStartEndToEnd(omikrontest::FaultySimulatorPath) {}
+};
+
+TEST_F(OmicronStartWithFaultingEngine, EveryWayOutLeavesTheOutputsOffAndTheTestSetReleased) {
+  struct TCase {
+    const char* after;
+    int occurrence;
+    const char* where;
+  };
+  const TCase cases[] = {
+      {"out:on", 1, "the bench preparation's outputs"},
+      {"out:on", 2, "the script's first outputs"},
+      {"inp:count:on", 1, "the pulse counters of the script"},
+      {"sys:status?", 40, "a status query inside a script's sleep"},
+  };
+  ASSERT_NO_FATAL_FAILURE(MetersOnTheTestSet({Family1(), Family1(), Family1()}, {0, 0, 0}));
+  const QString configuration = ProgramPath(QStringLiteral("Omicron/BenchConfigSample.csv"));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.where);
+    Sim("raise-after " + std::string(c.after) + " " + std::to_string(c.occurrence));
+    std::string outputsAtBox;
+    std::string heldAtBox;
+    zovtest::Prompts().Clear();
+    zovtest::Prompts().SetOperator([&](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
+      if (box.kind != zovtest::TPromptKind::Box) return std::nullopt;
+      if (outputsAtBox.empty() && Sim.Record().contains(QStringLiteral("CMExec raised"))) {
+        outputsAtBox = Sim("outputs?");
+        heldAtBox = Sim("held?");
+      }
+      return Operate(box);
+    });
+    ASSERT_NO_FATAL_FAILURE(StartWith(configuration));
+    const QStringList calls = Sim.Record();
+    ASSERT_TRUE(calls.contains(QStringLiteral("CMExec raised"))) << calls.join(u'\n').toStdString();
+    // Off and let go before the first box after the fault waited, and so after the run.
+    EXPECT_EQ(outputsAtBox.substr(0, 4), "off ") << outputsAtBox;
+    EXPECT_EQ(heldAtBox, "handles 0 lock 0");
+    EXPECT_EQ(Sim("outputs?").substr(0, 4), "off ");
+    EXPECT_EQ(Sim("held?"), "handles 0 lock 0");
+    EXPECT_TRUE(LogHas(QStringLiteral("CMC engine fault on purpose"))) << LogLines().join(u'\n').toStdString();
+    const std::vector<zovtest::TPromptRecord> boxes = zovtest::Prompts().Boxes();
+    EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                            [](const zovtest::TPromptRecord& box) {
+                              return box.text.contains(QStringLiteral("CMC engine fault on purpose"));
+                            }),
+              1);
+    EXPECT_FALSE(Progress.Visible());
+    EXPECT_EQ(Form.BenchRun, nullptr);
+  }
+  // The next run, the engine behaving, reaches its end.
+  zovtest::Prompts().SetOperator([this](const zovtest::TPromptRecord& box) { return Operate(box); });
+  ASSERT_NO_FATAL_FAILURE(StartWith(configuration));
+  EXPECT_TRUE(LogHas(QStringLiteral("Конец поверки"))) << LogLines().join(u'\n').toStdString();
+  EXPECT_EQ(Sim("held?"), "handles 0 lock 0");
 }
 
 }  // namespace

@@ -290,16 +290,70 @@ TEST_F(CU6804Tests, CurrentErrorsKeepTheLargestAndMarkUnreadPhases) {
   EXPECT_TRUE(RedLines().isEmpty()) << RedLines().join('\n').toStdString();
 }
 
-// A confirmed phase current of 0 stops the test before any reading (no division by it); a second
-// run starts with the lists emptied.
-TEST_F(CU6804Tests, ZeroConfirmedCurrentStopsBeforeReading) {
-  BindMeters(2);
-  Meter(0).CurrentErrors()[0] = {1, 2, 3};
-  ConfirmPhases({5, 0, 5});
-  EXPECT_FALSE(Form.TestCurrentErrorCU6804({Row(57.7, 5, 1)}));
-  EXPECT_EQ(RedLines(), QStringList{QStringLiteral("Ошибка! Получено нулевое значение тока!")});
-  EXPECT_EQ(RequestsOf(1, verificationtest::ClassData, CurrentA), 0u);
-  EXPECT_TRUE(Meter(0).CurrentErrors()[0].empty());
+// A confirmed phase current of 0 stops the test at the first reading judged against it, before the
+// division: the readings of the phases before it are logged with their errors. A row of no
+// repetitions judges nothing and does not stop. Each run starts with the lists emptied.
+TEST_F(CU6804Tests, AZeroConfirmedCurrentStopsAtTheReadingJudgedAgainstIt) {
+  struct TCase {
+    const char* name;
+    std::array<double, 3> confirmed;
+    std::int32_t points;
+    bool result;
+    QStringList red;
+    bool phaseALogged;
+  };
+  const QString zero = QStringLiteral("Ошибка! Получено нулевое значение тока!");
+  const TCase cases[] = {
+      {"zero on B", {5, 0, 5}, 1, false, {zero}, true},
+      {"zero on A", {0, 5, 5}, 1, false, {zero}, false},
+      {"zero on B, no repetitions", {5, 0, 5}, 0, true, {}, false},
+  };
+  BindMeters(1);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Form.LogsMemo->clear();
+    Meter(0).CurrentErrors()[0] = {1, 2, 3};
+    SeedPhases(1, CurrentA, {5.1, 5, 5});
+    ConfirmPhases(c.confirmed);
+    EXPECT_EQ(Form.TestCurrentErrorCU6804({Row(57.7, 5, c.points)}), c.result);
+    EXPECT_EQ(RedLines(), c.red);
+    EXPECT_EQ(LogHas(QStringLiteral("Относительная погрешность фазы A Y = ") + F(2, 2)), c.phaseALogged);
+    EXPECT_FALSE(LogHas(QStringLiteral("Относительная погрешность фазы B")));
+    EXPECT_EQ(Meter(0).CurrentErrors()[0].size(), c.result ? 1u : 0u);
+  }
+}
+
+// A session that cannot be opened ends the current test after the session's own box with a second
+// one carrying its error text, "Предупреждение!"; the voltage test only logs.
+TEST_F(CU6804Tests, ASessionFailureOfTheCurrentTestIsShownOnceMore) {
+  struct TCase {
+    bool current;
+    qsizetype boxes;
+  };
+  BindMeters(1);
+  for (const TCase c : {TCase{true, 2}, TCase{false, 1}}) {
+    SCOPED_TRACE(c.current);
+    Form.LogsMemo->clear();
+    Prompts().Clear();
+    AcknowledgeWarnings();
+    Meters.AddRule(zovemu::TEmuMatch::Op(7, 1, 6), {zovemu::TEmuReply::Answer(2)}, true);
+    if (c.current)
+      ConfirmPhases({5, 5, 5});
+    else
+      CancelPhases();
+    EXPECT_FALSE(c.current ? Form.TestCurrentErrorCU6804({Row(57.7, 5, 1)})
+                           : Form.TestVoltageErrorCU6804({Row(57.7, 5, 1)}));
+    EXPECT_EQ(RedLines(), QStringList{QStringLiteral("Не удалось открыть сеанс обмена со счетчиком")});
+    const std::vector<zovtest::TPromptRecord> boxes = Prompts().Boxes();
+    ASSERT_EQ(qsizetype(boxes.size()), c.boxes);
+    if (c.current) {
+      EXPECT_EQ(boxes[1].caption, QStringLiteral("Предупреждение!"));
+      EXPECT_EQ(boxes[1].icon, TPromptIcon::Warning);
+      EXPECT_FALSE(boxes[1].text.isEmpty());
+      EXPECT_TRUE(boxes[0].text.contains(boxes[1].text)) << boxes[0].text.toStdString() << " / " << boxes[1].text.toStdString();
+    }
+    Meters.ClearRules();
+  }
 }
 
 // The voltage error is relative to the normalising voltage of the meter's work mode and nominal;

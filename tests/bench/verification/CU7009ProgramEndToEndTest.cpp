@@ -247,8 +247,22 @@ TEST_F(CU7009ProgramEndToEnd, AllBenchTestsOfThreeMetersReachTheProtocolInTheirR
     ASSERT_GT(bench->TestCheckListBox->count(), LastKind);
     for (int k = 0; k < bench->TestCheckListBox->count(); ++k)
       bench->TestCheckListBox->item(k)->setCheckState(k <= LastKind ? Qt::Checked : Qt::Unchecked);
+    // In the counter's gate wait, a form wait without a cancel, the user closes the main window and
+    // the desktop asks the program to quit: the run holds the window and goes on to its end.
+    bool closedInGate = false;
+    const QMetaObject::Connection gate =
+        QObject::connect(bench->LogsMemo, &QPlainTextEdit::textChanged, bench->LogsMemo, [&] {
+          if (closedInGate || !bench->LogsMemo->document()->lastBlock().text().endsWith(QStringLiteral("] Ждем 2000")))
+            return;
+          closedInGate = true;
+          EXPECT_FALSE(form.close());
+          QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+        });
     bench->StartButton->click();
+    QObject::disconnect(gate);
     zovtest::Prompts().SetOperator({});
+    EXPECT_TRUE(closedInGate);
+    EXPECT_TRUE(form.isVisible());
 
     ASSERT_EQ(cu7009->BoundMeters.size(), 3u);
     for (std::size_t m = 0; m < 3; ++m) {

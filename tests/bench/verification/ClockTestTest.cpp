@@ -341,6 +341,38 @@ TEST_F(ClockTest, TheCounterMeasuresInAnOmicronRun) {
   }
 }
 
+// The counter's gate time from a table line, however long, is what the measurement waits on the test
+// clock before it fetches the reading: from "Ждем" to the reading's error line, the gate at least and
+// no more than the fetch's own polls after it.
+TEST_F(ClockTest, TheMeasurementWaitsTheWholeGateOfATableLine) {
+  Counter.SetFrequency(1, 32768.25);
+  ASSERT_NO_FATAL_FAILURE(BindFamilies({2}));
+  std::vector<std::int64_t> waits, readings;
+  std::int64_t gate = 0;
+  OnLogLine(QStringLiteral("Ждем "), [&](const QString& line) {
+    if (line.endsWith(QStringLiteral("] Ждем ") + QString::number(gate * 1000))) waits.push_back(::Clock().SteadyMs());
+  });
+  OnLogLine(QStringLiteral("Погрешность = "), [&](const QString&) { readings.push_back(::Clock().SteadyMs()); });
+  for (const std::int64_t gateSeconds : {std::int64_t{2}, std::int64_t{3000000}}) {
+    gate = gateSeconds;
+    SCOPED_TRACE(gate);
+    Fresh();
+    Form.CloseFrequencyCounter();
+    waits.clear();
+    readings.clear();
+    Form.ParseFrequencyCounterConfig(QStringLiteral("frequency_counter_configuration(%1, %2)").arg(CounterCom).arg(gate), true);
+    ASSERT_EQ(Form.FreqCounterGateTime, gate);
+    ASSERT_TRUE(Form.RunClockTest(true, 0, true));
+    EXPECT_EQ(LogCount(QStringLiteral("Ждем ") + QString::number(gate * 1000)), 1);
+    ASSERT_EQ(waits.size(), 1u);
+    ASSERT_EQ(readings.size(), 1u);
+    const std::int64_t waited = readings[0] - waits[0];
+    EXPECT_GE(waited, gate * 1000);
+    // The fetch polls its reply at most 150 times every 100 ms.
+    EXPECT_LE(waited, gate * 1000 + 15000 + 1000);
+  }
+}
+
 // A counter that does not answer, or answers without a number, hands the meter it failed on and
 // every one after it to the operator; the counter is switched off.
 TEST_F(ClockTest, AFailedCounterRequestGoesOnWithTheOperatorFromTheSameMeter) {

@@ -73,6 +73,9 @@ TEST_F(NominalOnCU7009, TheSourceTakesBothValuesThenTheBenchSettlesFifteenSecond
     EXPECT_TRUE(Form.LogsMemo->toPlainText().contains(QStringLiteral("Установка напряжения = %1 В, тока = 1 А, на все фазы")
                                                           .arg(high ? 200 : 100)));
     EXPECT_FALSE(Form.LogsMemo->toPlainText().contains(QStringLiteral("Не удалось")));
+    // A plain line: no empty one before it.
+    EXPECT_FALSE(Form.LogsMemo->toPlainText().startsWith(u'\n'));
+    EXPECT_FALSE(Form.LogsMemo->toPlainText().contains(QStringLiteral("\n\n")));
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "VerificationDbKit.h"
 #include "bench/verification/VerificationDb.h"
+#include "shell/SettingsFile.h"
 
 namespace verificationdbtest {
 namespace verificationdbsqlitetest {
@@ -328,6 +329,30 @@ TEST_F(VerificationDbSqlite, ALockedFileEndsWithTheBoxAfterTheTimeOutWhileTimers
   }
   QSqlDatabase::removeDatabase(QStringLiteral("lock-holder"));
   EXPECT_EQ(Sqlite3Rows(Database(), "SELECT sn FROM verify_result").size(), 1);
+}
+
+// Any time-out the settings file holds, however large, is a busy wait SQLite can take: a report to a
+// free base is stored with each.
+TEST_F(VerificationDbSqlite, AnyLoginTimeOutFromTheSettingsFileStoresTheReport) {
+  const QString path = Protocol(QStringLiteral("p.xlsx"), 16);
+  int mesto = 0;
+  for (const char* timeout : {"1", "15", "3000000", "2147483647"}) {
+    SCOPED_TRACE(timeout);
+    const QString ini = Home.File(QStringLiteral("settings.ini"));
+    {
+      QFile file(ini);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(QByteArray("[OmicronReports]\r\nDbDriver=QSQLITE\r\nDbFolder=") + Home.File("db").toUtf8() +
+                 "\r\nDbLoginTimeout=" + timeout + "\r\n");
+    }
+    OmicronReportSettingsSection().Read(TSettingsFile::Load(ini));
+    ASSERT_EQ(OmicronReportSettings().DbLoginTimeout, QByteArray(timeout).toInt());
+    EXPECT_TRUE(Send(Record(QStringLiteral("sn") + timeout, ++mesto, true, path), false));
+  }
+  QString error;
+  const QJsonArray verify = Sqlite3Rows(Database(), "SELECT sn FROM verify_result ORDER BY id", &error);
+  ASSERT_EQ(verify.size(), 4) << error.toStdString();
+  EXPECT_EQ(verify[3].toObject()["sn"].toString(), "sn2147483647");
 }
 
 TEST_F(VerificationDbSqlite, AnUnknownDriverIsReportedWithTheBox) {

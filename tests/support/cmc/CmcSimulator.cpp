@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 
 namespace cmcsim {
@@ -71,6 +72,11 @@ void TSimulator::ResetAll() {
   nextResult_.reset();
   nextReply_.reset();
   failing_.clear();
+#ifdef ZOV_CMC_FAULTS
+  raiseAfter_.clear();
+  raiseNext_ = false;
+  forcedResults_.clear();
+#endif
   step_ = 0;
   injected_.clear();
   status_.clear();
@@ -193,6 +199,23 @@ std::int32_t TSimulator::Exec(std::int32_t engine, const char* device, const cha
   const std::string name = device ? device : "";
   const std::string text = command ? command : "";
   Note("CMExec(" + std::to_string(engine) + "," + name + "," + text + "," + std::to_string(size) + ")");
+#ifdef ZOV_CMC_FAULTS
+  if (std::exchange(raiseNext_, false)) {
+    Note("CMExec raised");
+    throw std::runtime_error("CMC engine fault on purpose");
+  }
+  if (!raiseAfter_.empty() && StartsWith(text, raiseAfter_.c_str()) && --raiseCountdown_ <= 0) {
+    raiseAfter_.clear();
+    raiseNext_ = true;
+  }
+  for (const auto& [prefix, forced] : forcedResults_)
+    if (StartsWith(text, prefix.c_str())) {
+      std::string ignored;
+      Command(text, ignored);
+      CopyOut(ignored, reply, size);
+      return forced;
+    }
+#endif
   std::string answer;
   std::int32_t result = 0;
   if (name != "0" || lockHolder_ == 0 || lockHolder_ != engine)
@@ -424,6 +447,13 @@ bool TSimulator::Control(const std::string& line, std::string& answer) {
       failing_.clear();
     else
       failing_.push_back(rest);
+#ifdef ZOV_CMC_FAULTS
+  } else if (word == "raise-after" && (args.size() == 1 || (args.size() == 2 && ParseInt(args[1], number)))) {
+    raiseAfter_ = args[0];
+    raiseCountdown_ = args.size() == 2 ? number : 1;
+  } else if (word == "result-for" && args.size() == 2 && ParseInt(args[1], number)) {
+    forcedResults_.emplace_back(args[0], static_cast<std::int32_t>(number));
+#endif
   } else if (word == "next-reply") {
     nextReply_ = rest;
   } else if (word == "step" && ParseInt(rest, number)) {

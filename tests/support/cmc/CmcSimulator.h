@@ -27,6 +27,10 @@
 //   outputs?                    the output state
 //   version?                    the version text
 //   held?                       "handles N lock H": engine handles taken and not freed, lock holder
+// The misbehaving build (ZOV_CMC_FAULTS, zov-cmc-simulator-faulty) also takes:
+//   raise-after PREFIX [N]      the CMExec call after the N-th (first) next command starting with
+//                               PREFIX raises a C++ exception, once; the record notes "CMExec raised"
+//   result-for PREFIX N         every command starting with PREFIX returns N (its reply as usual)
 
 #include <cstdint>
 #include <deque>
@@ -107,6 +111,10 @@ class TSimulator {
   std::optional<std::int32_t> nextResult_;
   std::optional<std::string> nextReply_;
   std::vector<std::string> failing_;
+  std::string raiseAfter_;
+  std::int64_t raiseCountdown_ = 0;
+  bool raiseNext_ = false;
+  std::vector<std::pair<std::string, std::int32_t>> forcedResults_;
   std::int64_t step_ = 0;
   std::map<int, std::uint32_t> status_;
   std::int32_t nextHandle_ = 1;
