@@ -81,14 +81,8 @@ std::string TCu6804Emulator::DisplayCodes(const std::string& text) {
 TCu6804Emulator::TCu6804Emulator(TCuEmuClock& clock) : clock_(clock) {
   OpenRawPty(master_, slave_, path_);
   if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
-  reader_ = std::thread([this] {
-    TEmuThreadScope counted;
-    ReadLoop();
-  });
-  worker_ = std::thread([this] {
-    TEmuThreadScope counted;
-    WorkLoop();
-  });
+  reader_ = EmuThread([this] { ReadLoop(); });
+  worker_ = EmuThread([this] { WorkLoop(); });
 }
 
 TCu6804Emulator::~TCu6804Emulator() {

@@ -66,14 +66,8 @@ int TEmuPtyEnd::PendingToDriver() const { return PtyBytesWaiting(slave_); }
 
 TCu7009Emulator::TCu7009Emulator(TCuEmuClock& clock) : clock_(clock) {
   if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
-  reader_ = std::thread([this] {
-    TEmuThreadScope counted;
-    ReadLoop();
-  });
-  worker_ = std::thread([this] {
-    TEmuThreadScope counted;
-    WorkLoop();
-  });
+  reader_ = EmuThread([this] { ReadLoop(); });
+  worker_ = EmuThread([this] { WorkLoop(); });
 }
 
 TCu7009Emulator::~TCu7009Emulator() {

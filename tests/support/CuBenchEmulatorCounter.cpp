@@ -134,10 +134,7 @@ bool keywordIs(const std::string& argument, const char* longForm) {
 
 TFreqCounterEmulator::TFreqCounterEmulator() {
   if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
-  thread_ = std::thread([this] {
-    TEmuThreadScope counted;
-    Loop();
-  });
+  thread_ = EmuThread([this] { Loop(); });
 }
 
 TFreqCounterEmulator::~TFreqCounterEmulator() {

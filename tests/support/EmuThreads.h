@@ -5,6 +5,8 @@
 // look at the line alone could find the request already read and the answer not yet written.
 #include <sys/types.h>
 
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace zovemu {
@@ -23,5 +25,14 @@ class TEmuThreadScope {
  private:
   pid_t tid_;
 };
+
+/// A thread of an emulator that runs `body`, counted among the emulator threads while it runs.
+template <class TBody>
+std::thread EmuThread(TBody body) {
+  return std::thread([body = std::move(body)]() mutable {
+    TEmuThreadScope counted;
+    body();
+  });
+}
 
 }  // namespace zovemu

@@ -163,10 +163,7 @@ bool TEmuSlipStream::WritePending() {
 }
 
 void TEmuThread::StartThread() {
-  thread_ = std::thread([this] {
-    TEmuThreadScope counted;
-    Run();
-  });
+  thread_ = EmuThread([this] { Run(); });
 }
 
 void TEmuThread::StopThread() {
