@@ -24,14 +24,7 @@
 
 namespace benchformtest {
 
-/// A port has handed over every chunk it read: none lies between the port thread's read and its
-/// queue, and none waits in the queue unless the user-interface thread is inside a clock wait, which
-/// takes it. Until then an answer is still in flight, and the clock moving would pass a deadline the
-/// answer was meant to beat.
-template <class TPort>
-bool PortSettled(const TPort& port, const zovtest::TAutoAdvanceClock& clock) {
-  return !port.ChunkInHand() && (port.QueuedPackets() == 0 || clock.UiHeldInWait());
-}
+using zovtest::PortSettled;
 
 /// The program's bench drivers for the channel list made after it; the built-in ones afterwards.
 struct TProgramBenches {

@@ -72,7 +72,10 @@ class TCU7009Test : public ::testing::Test {
   TCU7009Test() {
     SetComPortDevicePath(SourceCom, QString::fromStdString(emu_.SourcePath()));
     SetComPortDevicePath(WattmeterCom, QString::fromStdString(emu_.WattmeterPath()));
-    auto_.AddQuietProbe([this] { return emu_.Idle() && emu_.PendingToDriver() == 0; });
+    auto_.AddQuietProbe([this] {
+      return emu_.Idle() && emu_.PendingToDriver() == 0 && zovtest::PortSettled(bench_.Com, auto_) &&
+             zovtest::PortSettled(bench_.Wattmeter, auto_);
+    });
     // A field handed to the sender is on its way to the line even while the line is still quiet,
     // and the user-interface thread must get back from the sender's hold before time moves on.
     auto_.AddQuietProbe([this] { return stuckWriteExpected_ || !clock_.UiHeld(); });

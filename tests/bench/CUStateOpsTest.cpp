@@ -30,7 +30,8 @@ class CUStateOps : public ::testing::Test {
  protected:
   CUStateOps() {
     SetComPortDevicePath(com, QString::fromStdString(emu_.Path()));
-    clock_.AddQuietProbe([this] { return emu_.Idle() && emu_.PendingToDriver() == 0; });
+    clock_.AddQuietProbe(
+        [this] { return emu_.Idle() && emu_.PendingToDriver() == 0 && zovtest::PortSettled(bench_.Com, clock_); });
     bench_.Com.SetPortNumber(com);
   }
   ~CUStateOps() override {

@@ -128,6 +128,15 @@ class TJumpClock final : public TAutoAdvanceClock {
   }
 };
 
+/// A program port has handed over every chunk it read: none lies between the port thread's read
+/// and its queue, and none waits in the queue unless the user-interface thread is inside a clock
+/// wait, which takes it. Until then an answer is still in flight, and the clock moving would pass a
+/// deadline the answer was meant to beat.
+template <class TPort>
+bool PortSettled(const TPort& port, const TAutoAdvanceClock& clock) {
+  return !port.ChunkInHand() && (port.QueuedPackets() == 0 || clock.UiHeldInWait());
+}
+
 /// The emulators' clock in a test: the clock in force (Clock()).
 class TEmuClockOfTest final : public zovemu::TCuEmuClock {
  public:

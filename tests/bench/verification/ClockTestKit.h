@@ -28,7 +28,7 @@ class TClockTestMeters : public verificationtest::TVerificationMeters {
  protected:
   TClockTestMeters() {
     SetComPortDevicePath(CounterCom, QString::fromStdString(Counter.Path()));
-    Clock.AddQuietProbe([this] { return Counter.Idle(); });
+    Clock.AddQuietProbe([this] { return Counter.Idle() && zovtest::PortSettled(Form.FrequencyCounterDriver, Clock); });
     Form.FreqCounterPort = CounterCom;
     Form.FreqCounterGateTime = 10;
   }

@@ -26,7 +26,7 @@ class TFormWithCounter : public ::testing::Test {
 
   TFormWithCounter() {
     SetComPortDevicePath(Com, QString::fromStdString(Counter.Path()));
-    Clock.AddQuietProbe([this] { return Counter.Idle(); });
+    Clock.AddQuietProbe([this] { return Counter.Idle() && zovtest::PortSettled(Form.FrequencyCounterDriver, Clock); });
     Counter.SetFrequency(1, 32768.25);
     Counter.SetFrequency(2, 50);
     Form.SetChannels(&Channels);
