@@ -144,7 +144,6 @@ void TAutoAdvanceClock::AdvanceTo(std::int64_t ns) {
     std::lock_guard wake(*waiter->mutex);
     waiter->cv->notify_all();
   }
-  ++jumps_;
 }
 
 bool TAutoAdvanceClock::TryMoveAs(pid_t looker) {

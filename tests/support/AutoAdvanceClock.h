@@ -59,8 +59,6 @@ class TAutoAdvanceClock : public TClock {
   /// True while the user-interface thread is held in a timed wait of this clock: what was posted
   /// to it waits for the clock, so it cannot hold the clock.
   bool UiHeldInWait() const { return uiInClockWait_.load(); }
-  /// How many times the clock jumped.
-  int Jumps() const { return jumps_.load(); }
 
  protected:
   /// Called on the clock's own thread with each move, before the waits it ends are woken.
@@ -98,7 +96,6 @@ class TAutoAdvanceClock : public TClock {
   std::thread::id uiThread_;
   pid_t uiTid_;
   std::atomic<bool> uiInClockWait_{false};
-  std::atomic<int> jumps_{0};
   std::mutex lookMutex_;  // the look is the clock thread's; a hang report reads it too
   std::unique_ptr<TThreadLook> look_;
   // The clock's thread sleeps here between looks; a new wait wakes it to look at once.
