@@ -4,6 +4,8 @@
 # program's libraries, a sanitizer runtime and an application object thousands of times, which
 # costs more than most tests; a suite shares its fixture's kind and stays a small unit to rerun.
 # The suites are listed after each build of the target, as gtest_discover_tests does for tests.
+# tests/suite-costs.txt names the long suites: ctest starts them first, so that on a machine with
+# few cores the run does not end with one long suite going alone.
 function(zov_add_test_suites target)
   cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT" ${ARGN})
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
@@ -18,6 +20,7 @@ function(zov_add_test_suites target)
             -D "CTEST_FILE=${ctest_file}"
             -D "TEST_ENVIRONMENT=${ARG_ENVIRONMENT}"
             -D "TEST_TIMEOUT=${ARG_TIMEOUT}"
+            -D "COST_FILE=${PROJECT_SOURCE_DIR}/tests/suite-costs.txt"
             -P "${PROJECT_SOURCE_DIR}/cmake/ZovTestSuitesAdd.cmake"
     BYPRODUCTS "${ctest_file}"
     VERBATIM)
