@@ -33,6 +33,9 @@ class QSpinBox;
 class QTabWidget;
 class TAllChannelsZovSc;
 class TFloatSpinEdit;
+namespace setprm_tabs {
+struct TFormatLists;
+}
 class TSchZovSc;
 class QListWidget;
 class TCheckComboBox;
@@ -495,6 +498,9 @@ class TSetPrmForm : public TScrollWindow, public TMeterParameterDialog {
   void ShowPages(const std::array<bool, PageCount>& shown);
   void ApplyChannelProtocol(TChannelGroup& group);
   void ApplyStopBitRule(TChannelGroup& group);
+  /// The format lists of an RS-485 channel and of the GSM channel.
+  static setprm_tabs::TFormatLists FormatLists(const TChannelGroup& group);
+  setprm_tabs::TFormatLists GsmFormatLists() const;
   void NormaliseNumber(TFloatSpinEdit* edit);
   void TsNumberChanged(int role);
   void TuNumberChanged(TFloatSpinEdit* changed, TFloatSpinEdit* other);

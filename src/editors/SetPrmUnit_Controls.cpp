@@ -31,6 +31,8 @@ void TSetPrmForm::ApplyChannelProtocol(TChannelGroup& group) {
   const int index = group.Proto->currentIndex();
   if (index < 0 || index >= static_cast<int>(std::size(SerialPresets))) return;
   const TProtocolPreset& preset = SerialPresets[index];
+  // The protocol presets the format for the user: the lists' own values go out from now on.
+  FormatLists(group).Release();
   setprm_tabs::Select(group.InfoBit, 3);
   setprm_tabs::Select(group.StopBit, 0);
   setprm_tabs::Select(group.Even, preset.Parity);
@@ -40,6 +42,14 @@ void TSetPrmForm::ApplyChannelProtocol(TChannelGroup& group) {
                                                     group.DelayLabel})
     w->setEnabled(preset.Editable);
   ApplyStopBitRule(group);
+}
+
+setprm_tabs::TFormatLists TSetPrmForm::FormatLists(const TChannelGroup& group) {
+  return {group.InfoBit, group.StopBit, group.Even};
+}
+
+setprm_tabs::TFormatLists TSetPrmForm::GsmFormatLists() const {
+  return {cbCountInfoBitGSM, cbCountStopBitGSM, cbEvenGSM};
 }
 
 void TSetPrmForm::ApplyStopBitRule(TChannelGroup& group) {

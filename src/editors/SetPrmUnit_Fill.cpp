@@ -143,14 +143,14 @@ void TSetPrmForm::FillMainRead(int family) {
 
   FillTsInputs();
   const bool extended = m.HasChannelParams != 0;
-  Select(Channels[0].Speed, m.Channel1SpeedIndex - 1);
+  setprm_tabs::FillSpeed(Channels[0].Speed, m.Channel1SpeedIndex);
   FillChannel(Channels[0], m.Channel1Settings, extended);
   gbCAN->setVisible(m.HasCan != 0);
-  if (m.HasCan != 0) Select(cbSpeedCAN, m.Channel2SpeedIndex - 1);
+  if (m.HasCan != 0) setprm_tabs::FillSpeed(cbSpeedCAN, m.Channel2SpeedIndex);
   Channels[0].Box->setVisible(m.HasRs485 != 0);
   Channels[1].Box->setVisible(m.HasTwoRs485 != 0);
   if (m.HasTwoRs485 != 0) {
-    Select(Channels[1].Speed, m.Channel2SpeedIndex - 1);
+    setprm_tabs::FillSpeed(Channels[1].Speed, m.Channel2SpeedIndex);
     FillChannel(Channels[1], m.Channel2Settings, extended);
   }
 
@@ -225,15 +225,14 @@ void TSetPrmForm::FillChannel(TChannelGroup& group, const TRs485ChannelSettings&
   if (!extended) {
     for (QSpinBox* spin : {group.Delay, group.DelayAnswer}) TKeptValue::Release(*spin);
     Select(group.Proto, 0);
+    TKeptValue::Release(*group.Proto);
     ApplyChannelProtocol(group);
     return;
   }
-  Select(group.Proto, settings.Protocol);
+  TKeptValue::Fill(*group.Proto, settings.Protocol, settings.Protocol);
   ApplyChannelProtocol(group);
-  Select(group.Even, (settings.Format >> 3) & 7);
+  FormatLists(group).Fill(settings.Format);
   TKeptValue::Fill(*group.Delay, settings.Delay, settings.Delay);
-  Select(group.InfoBit, settings.Format & 3);
-  Select(group.StopBit, (settings.Format >> 2) & 1);
   TKeptValue::Fill(*group.DelayAnswer, settings.DelayAnswer, settings.DelayAnswer / 100.0);
   ApplyStopBitRule(group);
 }
@@ -256,7 +255,10 @@ void TSetPrmForm::FillGroupAddressAndScheme() {
   const bool scheme = m.ConnectionSchemeReadTime != 0;
   lbTypeShema->setEnabled(scheme);
   TypeShemaComboBox->setEnabled(scheme);
-  if (scheme) Select(TypeShemaComboBox, m.ConnectionScheme);
+  if (scheme)
+    TKeptValue::Fill(*TypeShemaComboBox, m.ConnectionScheme, static_cast<int>(m.ConnectionScheme));
+  else
+    TKeptValue::Release(*TypeShemaComboBox);
 }
 
 void TSetPrmForm::FillLossAndThresholds(int family) {

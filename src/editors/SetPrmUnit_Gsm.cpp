@@ -291,10 +291,11 @@ void TSetPrmForm::EnableGsmModuleControls(bool on) {
 }
 
 void TSetPrmForm::SetGsmModuleDefaults() {
-  for (QWidget* control : std::initializer_list<QWidget*>{seTimeOutDataGSM, SecCSEdit, MinCSEdit, HourCSEdit,
-                                                          DayCSEdit, cxtimeoutGPRS})
+  // The data time-out is no module setting: it is read with the enable state, and a fill whose module
+  // settings were never read keeps the time-out that was.
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{SecCSEdit, MinCSEdit, HourCSEdit, DayCSEdit, cxtimeoutGPRS})
     TKeptValue::Release(*control);
-  seTimeOutDataGSM->setValue(20);
   Select(TpChanComboBox, DataChannelType);
   Select(RegConComboBox, 2);
   for (QLineEdit* edit : {IPAdrEdit, IPPortEdit, PhoneCSDEdit, LoginEdit, PasswordEdit, APNEdit}) edit->clear();
@@ -316,6 +317,7 @@ void TSetPrmForm::cbProtoGSMChange() {
   // Always by the GSM channel's own protocol, also when the TCP server's list changed.
   const int index = cbProtoGSM->currentIndex();
   if (index < 0) return;
+  GsmFormatLists().Release();
   Select(cbCountInfoBitGSM, 3);
   Select(cbCountStopBitGSM, 0);
   Select(cbEvenGSM, 0);
@@ -374,6 +376,8 @@ void TSetPrmForm::FillGsmTab() {
     EnableGSMCheckBox->setEnabled(false);
     EnableGSMCheckBox->setChecked(false);
     seTimeOutDataGSM->setEnabled(false);
+    TKeptValue::Release(*seTimeOutDataGSM);
+    seTimeOutDataGSM->setValue(20);
     EnableGsmModuleControls(false);
     SetGsmModuleDefaults();
     SaveGSMButton->setEnabled(false);
@@ -404,17 +408,15 @@ void TSetPrmForm::FillGsmTab() {
     if (empty) {
       Select(cbSpeedGSM, -1);
       Select(cbProtoGSM, 0);
-      TKeptValue::Release(*cbProtoGSM);
+      for (QComboBox* list : {cbSpeedGSM, cbProtoGSM}) TKeptValue::Release(*list);
       cbProtoGSMChange();
     } else {
-      Select(cbSpeedGSM, c.Speed - 1);
+      setprm_tabs::FillSpeed(cbSpeedGSM, c.Speed);
       TKeptValue::Fill(*seTimeOutDataGSM, c.Timeout, c.Timeout);
       TKeptValue::Fill(*cbProtoGSM, c.Protocol, c.Protocol);
       cbProtoGSMChange();
-      Select(cbEvenGSM, (c.Format >> 3) & 7);
+      GsmFormatLists().Fill(c.Format);
       seDelayGSM->setValue(c.Delay);
-      Select(cbCountInfoBitGSM, c.Format & 3);
-      Select(cbCountStopBitGSM, (c.Format >> 2) & 1);
       cbCountInfoBitGSMChange();
     }
   }

@@ -10,6 +10,7 @@
 #include "driver/DriverCatalogueTexts.h"
 #include "driver/Drvzovsc.h"
 #include "editors/SetPrmUnit.h"
+#include "editors/SetPrmUnit_TabWidgets.h"
 #include "model/Allchannels.h"
 #include "model/ExchangeCaptions.h"
 #include "model/Schzovsc.h"
@@ -119,10 +120,8 @@ void TSetPrmForm::SaveGSMButtonClick() {
         static_cast<std::uint8_t>(TKeptValue::Written(*cbProtoGSM, std::max(0, cbProtoGSM->currentIndex())));
     record.Speed = switchingOn ? SwitchOnSpeed
                    : switchingOff ? 0
-                                  : static_cast<std::uint8_t>(cbSpeedGSM->currentIndex() + 1);
-    record.Format = static_cast<std::uint8_t>((std::max(0, cbCountInfoBitGSM->currentIndex()) & 3) |
-                                              ((std::max(0, cbCountStopBitGSM->currentIndex()) & 1) << 2) |
-                                              ((std::max(0, cbEvenGSM->currentIndex()) & 7) << 3));
+                                  : setprm_tabs::WrittenSpeed(cbSpeedGSM);
+    record.Format = GsmFormatLists().Written();
     if (record.Encode() != m.GsmChannelSettings.Encode()) {
       if (driver.WriteGsmChannelParams(m.Address, record, FError) != 0) {
         Fail(FError);

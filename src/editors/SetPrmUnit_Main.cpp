@@ -15,6 +15,7 @@
 #include "driver/DriverCatalogueTexts.h"
 #include "driver/Drvzovsc.h"
 #include "editors/SetPrmUnit.h"
+#include "editors/SetPrmUnit_TabWidgets.h"
 #include "model/Allchannels.h"
 #include "model/Channelzovsc.h"
 #include "model/Schzovsc.h"
@@ -54,11 +55,10 @@ bool Ask(const QString& text, QWidget* parent) {
 TRs485ChannelSettings TSetPrmForm::ChannelRecord(const TChannelGroup& group) const {
   TRs485ChannelSettings r;
   r.Delay = static_cast<std::uint16_t>(TKeptValue::Written(*group.Delay, group.Delay->value()));
-  r.Protocol = static_cast<std::uint8_t>(std::max(0, group.Proto->currentIndex()));
-  r.Speed = static_cast<std::uint8_t>(group.Speed->currentIndex() + 1);
-  r.Format = static_cast<std::uint8_t>((std::max(0, group.InfoBit->currentIndex()) & 3) |
-                                       ((std::max(0, group.StopBit->currentIndex()) & 1) << 2) |
-                                       ((std::max(0, group.Even->currentIndex()) & 7) << 3));
+  r.Protocol =
+      static_cast<std::uint8_t>(TKeptValue::Written(*group.Proto, std::max(0, group.Proto->currentIndex())));
+  r.Speed = setprm_tabs::WrittenSpeed(group.Speed);
+  r.Format = FormatLists(group).Written();
   r.DelayAnswer =
       static_cast<std::uint16_t>(TKeptValue::Written(*group.DelayAnswer, group.DelayAnswer->value() * 100));
   return r;
@@ -151,8 +151,8 @@ bool TSetPrmForm::WriteMainAddress(int family, std::uint8_t newAddress) {
 bool TSetPrmForm::WriteMainChannels(int family) {
   TSchZovSc& m = *FMeter;
   TDrvZOVSC& driver = *m.Driver;
-  if (m.HasCan != 0 && cbSpeedCAN->currentIndex() + 1 != m.Channel2SpeedIndex) {
-    const auto code = static_cast<std::uint8_t>(cbSpeedCAN->currentIndex() + 1);
+  if (m.HasCan != 0 && setprm_tabs::WrittenSpeed(cbSpeedCAN) != m.Channel2SpeedIndex) {
+    const std::uint8_t code = setprm_tabs::WrittenSpeed(cbSpeedCAN);
     if (family == 2) {
       if (driver.WriteCanSpeed(m.Address, code, FError) != 0) return Fail(FError);
     } else if (family != 7) {
@@ -172,14 +172,13 @@ bool TSetPrmForm::WriteMainChannels(int family) {
       held = record;
     }
   } else if (family != 7) {
-    if (Channels[0].Speed->currentIndex() + 1 != m.Channel1SpeedIndex &&
-        driver.WriteChannelSpeed(m.Address, 1, static_cast<std::uint8_t>(Channels[0].Speed->currentIndex() + 1),
-                                 FError) != 0)
+    const std::uint8_t first = setprm_tabs::WrittenSpeed(Channels[0].Speed);
+    if (first != m.Channel1SpeedIndex && driver.WriteChannelSpeed(m.Address, 1, first, FError) != 0)
       return Fail(FError);
     Step(MainStepText);
-    if (m.HasTwoRs485 != 0 && Channels[1].Speed->currentIndex() + 1 != m.Channel2SpeedIndex &&
-        driver.WriteChannelSpeed(m.Address, 2, static_cast<std::uint8_t>(Channels[1].Speed->currentIndex() + 1),
-                                 FError) != 0)
+    const std::uint8_t second = setprm_tabs::WrittenSpeed(Channels[1].Speed);
+    if (m.HasTwoRs485 != 0 && second != m.Channel2SpeedIndex &&
+        driver.WriteChannelSpeed(m.Address, 2, second, FError) != 0)
       return Fail(FError);
   }
   Step(MainStepText);
@@ -223,6 +222,8 @@ bool TSetPrmForm::WriteMainValues(int family, bool groupChanged, std::uint8_t ne
   const auto commercial = static_cast<std::uint32_t>(std::trunc(FCommercialInterval));
   const auto technical = static_cast<std::uint32_t>(std::trunc(FTechnicalInterval));
   const auto session = static_cast<std::uint32_t>(std::trunc(FSessionInterval));
+  const auto scheme = static_cast<std::uint32_t>(
+      TKeptValue::Written(*TypeShemaComboBox, std::max(0, TypeShemaComboBox->currentIndex())));
   return write(Differs(FKi, m.CurrentRatio.Value),
                [&] { return driver.WriteTransformationRatio(m.Address, 0, FKi, FError); }) &&
          write(Differs(FKu, m.VoltageRatio.Value),
@@ -234,11 +235,8 @@ bool TSetPrmForm::WriteMainValues(int family, bool groupChanged, std::uint8_t ne
          write(session != m.SessionTimeout,
                [&] { return driver.WriteSessionTimeout(m.Address, FError, FSessionInterval); }) &&
          write(groupChanged, [&] { return driver.WriteGroupAddress(m.Address, newGroup, FError); }) &&
-         write(TypeShemaComboBox->isEnabled() && TypeShemaComboBox->currentIndex() != m.ConnectionScheme,
-               [&] {
-                 return driver.WriteConnectionScheme(
-                     m.Address, static_cast<std::uint32_t>(std::max(0, TypeShemaComboBox->currentIndex())), FError);
-               });
+         write(TypeShemaComboBox->isEnabled() && scheme != m.ConnectionScheme,
+               [&] { return driver.WriteConnectionScheme(m.Address, scheme, FError); });
 }
 
 void TSetPrmForm::SaveMainParamButtonClick() {

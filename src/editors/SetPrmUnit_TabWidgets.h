@@ -1,14 +1,17 @@
 #pragma once
 // Small builders and setters the parameter dialog's tabs share: named lists and spin boxes, dotted
-// IPv4 edits, quiet selection.
+// IPv4 edits, quiet selection, the serial character format's lists.
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <algorithm>
 #include <array>
 #include <cstdint>
+
+#include "platform/KeptValue.h"
 
 namespace setprm_tabs {
 
@@ -35,6 +38,40 @@ inline QSpinBox* Spin(QWidget* parent, const QString& name, int minimum, int max
 inline void Select(QComboBox* box, int index) {
   const QSignalBlocker quiet(box);
   box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+}
+
+/// The lists of a serial character format: data bits (bits 0..1 of the format byte), stop bits (bit 2)
+/// and parity (bits 3..5). A meter's code without an item is kept and written back until the user
+/// picks an item or a protocol presets the format.
+struct TFormatLists {
+  QComboBox* DataBits;
+  QComboBox* StopBits;
+  QComboBox* Parity;
+
+  void Fill(std::uint8_t format) const {
+    TKeptValue::Fill(*DataBits, format & 3, format & 3);
+    TKeptValue::Fill(*StopBits, (format >> 2) & 1, (format >> 2) & 1);
+    TKeptValue::Fill(*Parity, (format >> 3) & 7, (format >> 3) & 7);
+  }
+  /// The lists now hold what the form set for the user.
+  void Release() const {
+    for (QComboBox* list : {DataBits, StopBits, Parity}) TKeptValue::Release(*list);
+  }
+  std::uint8_t Written() const {
+    const auto code = [](const QComboBox* list) {
+      return TKeptValue::Written(*list, std::max(0, list->currentIndex()));
+    };
+    return static_cast<std::uint8_t>((code(DataBits) & 3) | ((code(StopBits) & 1) << 2) |
+                                     ((code(Parity) & 7) << 3));
+  }
+};
+
+/// A speed list whose item i stands for speed code i + 1: the meter's code kept as above.
+inline void FillSpeed(QComboBox* list, int code) {
+  TKeptValue::Fill(*list, code, code - 1);
+}
+inline std::uint8_t WrittenSpeed(const QComboBox* list) {
+  return static_cast<std::uint8_t>(TKeptValue::Written(*list, list->currentIndex() + 1));
 }
 
 /// An edit of a dotted IPv4 text: four groups of one to three digits.

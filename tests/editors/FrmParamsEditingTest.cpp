@@ -200,30 +200,15 @@ TEST_F(TEditorOnScreen, VisitingCellsBeyondTheirLimitsChangesNoRow) {
     for (const auto& [row, value] : held)
       EXPECT_EQ(form_.Rows().Value(P(row)).toString(), value.toString()) << row;
   };
-  hold();
-  // By click: each cell's editor opens, then a click on another row closes it.
-  for (const auto& [row, value] : held) {
-    SCOPED_TRACE(row);
-    for (const char* cell : {row, "FAddress_Cfg"}) {
-      profile_->scrollTo(Cell(cell));
-      QCoreApplication::processEvents();
-      QTest::mouseClick(profile_->viewport(), Qt::LeftButton, {}, profile_->visualRect(Cell(cell)).center());
-      QCoreApplication::processEvents();
-    }
+  std::vector<const char*> rows;
+  for (const auto& [row, value] : held) rows.push_back(row);
+  for (const editortest::TCellVisit way :
+       {editortest::TCellVisit::ByClick, editortest::TCellVisit::ByArrows}) {
+    SCOPED_TRACE(way == editortest::TCellVisit::ByClick ? "by click" : "by the arrow keys");
+    hold();
+    editortest::VisitProfileCells(form_, rows, way);
+    expectKept();
   }
-  expectKept();
-  hold();
-  // By the arrow keys: from the row above each, down through it and on.
-  for (const auto& [row, value] : held) {
-    SCOPED_TRACE(row);
-    const QModelIndex cell = Cell(row);
-    profile_->setCurrentIndex(profile_->indexAbove(cell).siblingAtColumn(cell.column()));
-    for (int step = 0; step < 2; ++step) {
-      QTest::keyClick(profile_, Qt::Key_Down);
-      QCoreApplication::processEvents();
-    }
-  }
-  expectKept();
 }
 
 TEST_F(TEditorOnScreen, EveryMeterRowIsLevelWithItsProfileRow) {

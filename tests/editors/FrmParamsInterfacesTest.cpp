@@ -24,7 +24,7 @@ using editortest::TopComm;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t Ch1Speed = 1, Ch2Speed = 2, CanSpeed = 5, Ethernet = 7, ZigBee = 8, Ch1Params = 11,
-                       Ch2Params = 12, PollCentres = 16, Plc = 17;
+                       Ch2Params = 12, GsmParams = 6, GsmChannel = 13, PollCentres = 16, Plc = 17;
 
 /// The execution code of the emulator's factory number, listed as a family-7 device with `options`.
 TExecutionCodeTableScope Family7Code(std::uint8_t options) {
@@ -196,6 +196,39 @@ TEST_F(TInterfaces, EthernetSwitchedOffOnlyClearsItsEnableBit) {
       EXPECT_EQ(Conn(Ethernet), off);
     }
   }
+}
+
+// A meter's GSM data time-out of 120 min and ZigBee network 20000 lie beyond the rows' typing limits.
+// The user moves through those cells on the shown editor, by click and by the arrow keys, then
+// writes: the meter still holds what it held, nothing clamped went out.
+TEST_F(TInterfaces, CellsVisitedBeyondTheirLimitsGoBackAsTheMeterHoldsThem) {
+  Meter(2, OptZigBee | editortest::OptGsm);
+  UpdateMeter([](zovemu::TEmuMeterState& s) {
+    s.comm.generation = 2;
+    s.comm.channelParams = true;
+    s.comm.conn[GsmChannel] = {120, 0, 0, 0, 0, 0, 0, 6, 3};
+    s.comm.conn[GsmParams] = {120, 0, 0, 0, 0x81};                 // the modem on
+    Bytes zigBee{0x00, 0x08, 0x00, 0x00, 0x20, 0x4E, 0x58, 0x02};  // channel 11, network 20000, 600 s
+    zigBee.resize(24);
+    zigBee.insert(zigBee.end(), {1, 1});  // a router, on
+    s.comm.conn[ZigBee] = zigBee;
+  });
+  // The editor on the screen (its showing clears it, as when the user opens it), then read and copied.
+  form_.resize(900, 700);
+  form_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
+  ReadAndCopy({TopComm});
+  ASSERT_EQ(Get("FTimeOutDataGSM_Cfg").toInt(), 120);
+  ASSERT_EQ(Get("FIDNetZigBee_Cfg").toInt(), 20000);
+  const Bytes gsmBefore = Conn(GsmChannel), zigBeeBefore = Conn(ZigBee);
+  for (const editortest::TCellVisit way : {editortest::TCellVisit::ByClick, editortest::TCellVisit::ByArrows})
+    editortest::VisitProfileCells(form_, {"FTimeOutDataGSM_Cfg", "FIDNetZigBee_Cfg"}, way);
+  EXPECT_EQ(Get("FTimeOutDataGSM_Cfg").toInt(), 120);
+  EXPECT_EQ(Get("FIDNetZigBee_Cfg").toInt(), 20000);
+  ExpectWrite({});
+  EXPECT_EQ(Conn(GsmChannel), gsmBefore);
+  EXPECT_EQ(Conn(ZigBee), zigBeeBefore);
+  form_.hide();
 }
 
 TEST_F(TInterfaces, ZigBeeChecksTypeMapAndKey) {

@@ -1,11 +1,14 @@
 #pragma once
 // The configuration editor on a channel list with the tree, progress and prompt doubles and the
 // access-level dialog double, the meter emulator on a pseudo-terminal behind the channel, and a
-// few steps of the user's path (filter keys, a profile value typed into the grid).
+// few steps of the user's path (filter keys, a profile value typed into the grid, cells visited on
+// the shown editor).
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTreeView>
+#include <vector>
 
 #include "editors/FrmCounterParams.h"
 #include "model/Schzovsc.h"
@@ -17,6 +20,39 @@
 namespace editortest {
 
 using zovtest::Control;
+
+/// The profile value cell of a row.
+inline QModelIndex ProfileCell(const TFrmParams& form, const char* row) {
+  return form.Rows().IndexOf(form.Row(QString::fromLatin1(row)).Pair, TCfgRowModel::ProfileValue);
+}
+
+/// How the user moves through the profile grid without typing.
+enum class TCellVisit { ByClick, ByArrows };
+
+/// On the shown editor the user visits each row's profile value cell: by a click on it and then on
+/// the address row's, or by the arrow keys from the row above down through it and on. Each visit
+/// opens the cell's editor and closes it again.
+inline void VisitProfileCells(TFrmParams& form, const std::vector<const char*>& rows, TCellVisit way) {
+  auto* profile = Control<QTreeView>(form, "VGParamsConfig");
+  for (const char* row : rows) {
+    if (way == TCellVisit::ByClick) {
+      for (const char* cell : {row, "FAddress_Cfg"}) {
+        profile->scrollTo(ProfileCell(form, cell));
+        QCoreApplication::processEvents();
+        QTest::mouseClick(profile->viewport(), Qt::LeftButton, {},
+                          profile->visualRect(ProfileCell(form, cell)).center());
+        QCoreApplication::processEvents();
+      }
+      continue;
+    }
+    const QModelIndex cell = ProfileCell(form, row);
+    profile->setCurrentIndex(profile->indexAbove(cell).siblingAtColumn(cell.column()));
+    for (int step = 0; step < 2; ++step) {
+      QTest::keyClick(profile, Qt::Key_Down);
+      QCoreApplication::processEvents();
+    }
+  }
+}
 
 /// Class 9 parameter write of one object: (9, object, 2).
 inline zovemu::TEmuKey ParamWrite(std::uint8_t object) {

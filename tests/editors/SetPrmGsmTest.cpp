@@ -11,6 +11,7 @@
 #include <QProgressBar>
 
 #include "SetPrmKit.h"
+#include "platform/KeptValue.h"
 #include "platform/ProgramFolder.h"
 #include "support/EmuRequestKeys.h"
 #include "support/LogSecrets.h"
@@ -301,6 +302,39 @@ TEST_F(TSetPrmGsmFill, NeverReadChannelLocksTheTabWithDefaults) {
   EXPECT_FALSE(C<QComboBox>("TpChanComboBox")->isEnabled());
   EXPECT_EQ(C<QComboBox>("TpChanComboBox")->currentIndex(), 3);
   EXPECT_EQ(C<QSpinBox>("cxtimeoutGPRS")->value(), 10);
+}
+
+// The data time-out of a meter read before: the defaults' 20 min only where the time-out itself was
+// never read, and then the write takes the 20 shown; a time-out read beside module settings never
+// read stays the meter's own.
+TEST_F(TSetPrmGsmFill, TheDataTimeOutTakesTheDefaultOnlyWhenItWasNeverRead) {
+  const struct {
+    const char* title;
+    TDateTime moduleRead;    ///< the enable state and time-out
+    TDateTime settingsRead;  ///< the module settings
+    int shown;
+    long long written;
+  } cases[] = {
+      {"never read", 0, 0, 20, 20},
+      {"module settings never read", 45000, 0, 1440, 2000},
+      {"all read", 45000, 45000, 1440, 2000},
+  };
+  auto* timeout = C<QSpinBox>("seTimeOutDataGSM");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    // First a meter read in full, whose 2000 min the control keeps.
+    meter_->GsmParams.GsmSettings.Timeout = 2000;
+    meter_->GsmParams.ModuleReadTime = meter_->GsmParams.ReadTime = 45000;
+    form_.FillFromMeter();
+    ASSERT_TRUE(TKeptValue::Kept(*timeout));
+    meter_->GsmParams.ModuleReadTime = c.moduleRead;
+    meter_->GsmParams.ReadTime = c.settingsRead;
+    form_.FillFromMeter();
+    EXPECT_EQ(timeout->value(), c.shown);
+    EXPECT_EQ(TKeptValue::Written(*timeout, timeout->value()), c.written);
+    EXPECT_EQ(timeout->toolTip().contains(TKeptValue::TipLine(QStringLiteral("2000"))), c.written == 2000)
+        << timeout->toolTip().toStdString();
+  }
 }
 
 TEST_F(TSetPrmGsmFill, PasswordIsMaskedUntilRevealed) {

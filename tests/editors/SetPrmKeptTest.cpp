@@ -23,7 +23,7 @@ using TState = zovemu::TEmuMeterState;
 
 constexpr std::uint8_t AddressConn = 3, GsmConn = 6, ZigBeeConn = 8, Channel1Conn = 11, GsmChannelConn = 13,
                        PlcConn = 17, TcpServerConn = 26;
-constexpr std::uint8_t DebounceExObject = 54, PollCentresConn = 16;
+constexpr std::uint8_t ConnectionSchemeObject = 53, DebounceExObject = 54, PollCentresConn = 16;
 constexpr std::uint8_t ShortPulse = 74, LongPulse = 75, CyclicInterval0 = 76, CyclicInterval1 = 77;
 const std::pair<std::uint8_t, std::uint8_t> ResetTimeoutValue{5, 1};
 
@@ -51,10 +51,11 @@ Bytes ZigBee(std::uint16_t id, std::uint8_t type) {
   r.push_back(1);
   return r;
 }
-/// The GSM channel record: time-out (min), delay, protocol, speed code 6, format 3.
-Bytes GsmChannel(std::uint32_t minutes, std::uint8_t protocol) {
+/// The GSM channel record: time-out (min), delay, protocol, speed code, format.
+Bytes GsmChannel(std::uint32_t minutes, std::uint8_t protocol, std::uint8_t speed = 6,
+                 std::uint8_t format = 3) {
   Bytes r = Le32(minutes);
-  r.insert(r.end(), {0, 0, protocol, 6, 3});
+  r.insert(r.end(), {0, 0, protocol, speed, format});
   return r;
 }
 /// A type-1 TU descriptor with the switch time and answer delay (units of 10 ms), as the meter lists it.
@@ -95,6 +96,11 @@ class TKeptValues : public setprmtest::TDialogLine {
     EXPECT_EQ(AsRead(now.comm.prm), AsRead(before.comm.prm));
     EXPECT_EQ(AsRead(now.comm.gsm), AsRead(before.comm.gsm));
     EXPECT_EQ(now.setup.tuDescriptors, before.setup.tuDescriptors);
+    const auto scheme = [](const TState& s) {
+      const auto found = s.setup.params.find(ConnectionSchemeObject);
+      return found != s.setup.params.end() ? found->second : Bytes{};
+    };
+    EXPECT_EQ(scheme(now), scheme(before));
   }
   bool CountdownRan() const {
     const std::vector<QString>& all = progress_.Texts();
@@ -179,6 +185,33 @@ TEST_F(TKeptValues, AnUnchangedWriteLeavesWhatTheMeterHolds) {
        [](TState& s) { s.comm.conn[Channel1Conn] = {0, 0, 0, 5, 3, 150, 0}; }, main_, "DelayAnswerRS485_1",
        "1.5"},
       {"address byte 0", [](TState& s) { s.comm.conn[AddressConn] = {0}; }, main_, "AdrSchCSpinEdit", "0"},
+      // The lists of a channel record: a code without an item goes back as it came.
+      {"RS-485 parity code 6", [](TState& s) { s.comm.conn[Channel1Conn] = {0, 0, 2, 6, 6 << 3 | 3, 0, 0}; },
+       main_, "cbEvenCh1", "6"},
+      {"RS-485 speed code 12", [](TState& s) { s.comm.conn[Channel1Conn] = {0, 0, 2, 12, 3, 0, 0}; }, main_,
+       "cbSpeedCh1", "12"},
+      {"RS-485 protocol code 5", [](TState& s) { s.comm.conn[Channel1Conn] = {0, 0, 5, 6, 3, 0, 0}; }, main_,
+       "cbProtoCh1", "5"},
+      {"RS-485 5 data bits, 1.5 stop bits, odd parity under the DLMS preset",
+       [](TState& s) { s.comm.conn[Channel1Conn] = {0, 0, 0, 6, 1 << 3 | 1 << 2 | 0, 0, 0}; }, main_, nullptr,
+       nullptr},
+      {"connection scheme 5",
+       [](TState& s) {
+         s.setup.params[ConnectionSchemeObject] = {5, 0};
+       },
+       main_, "TypeShemaComboBox", "5"},
+      {"GSM speed code 11",
+       [](TState& s) {
+         s.comm.conn[GsmConn] = {20, 0, 0, 0, 1};
+         s.comm.conn[GsmChannelConn] = GsmChannel(20, 2, 11, 3);
+       },
+       gsm_, "cbSpeedGSM", "11"},
+      {"GSM parity code 7",
+       [](TState& s) {
+         s.comm.conn[GsmConn] = {20, 0, 0, 0, 1};
+         s.comm.conn[GsmChannelConn] = GsmChannel(20, 2, 6, 7 << 3 | 3);
+       },
+       gsm_, "cbEvenGSM", "7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);

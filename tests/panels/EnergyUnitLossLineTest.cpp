@@ -182,6 +182,42 @@ TEST_F(EnergyUnitLoss, ANeverReadMeterShowsTheClearedTabAndAReadShowsTheMeter) {
   EXPECT_EQ(Combo("ModeLossActiveComboBox")->currentIndex(), 2);
 }
 
+// The loss modes and the transformer connection are not offered: their captions are built, with the
+// texts and names the windows always gave them, and stand hidden beside their hidden lists while the
+// tab and the calculator are up, also after a read fills the tab.
+TEST_F(EnergyUnitLoss, TheCaptionsOfTheHiddenListsStandHidden) {
+  Query();
+  ASSERT_TRUE(Shown().isEmpty());
+  calculator_.show();
+  const struct {
+    const QWidget* window;
+    const char* caption;
+    const char* name;  ///< the caption's object name; null where it has none
+    const char* list;
+  } cases[] = {
+      {&panel_, "Режим учета потерь активной мощности:", "Label4", "ModeLossActiveComboBox"},
+      {&panel_, "Режим учета потерь реактивной мощности:", "Label5", "ModeLossReactiveComboBox"},
+      {&calculator_, "Соединение:", nullptr, "TypeSoedWint"},
+      {&calculator_, "Соединение:", nullptr, "TypeSoedSumm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    QList<QLabel*> captions;
+    for (QLabel* label : c.window->findChildren<QLabel*>())
+      if (label->text() == QString::fromUtf8(c.caption)) captions << label;
+    ASSERT_EQ(captions.size(), 1);
+    const QLabel* caption = captions[0];
+    if (c.name != nullptr) EXPECT_EQ(caption->objectName(), QLatin1String(c.name));
+    const QComboBox* list = Find<QComboBox>(*c.window, c.list);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->parentWidget(), caption->parentWidget()) << "beside its list";
+    EXPECT_TRUE(caption->parentWidget()->isVisible());
+    EXPECT_FALSE(caption->isVisible());
+    EXPECT_FALSE(list->isVisible());
+  }
+  calculator_.hide();
+}
+
 TEST_F(EnergyUnitLoss, OddAnswersKeepWhatTheyShould) {
   // A season read answered 6: no box, the settings the object had stay.
   Meter(0).LossSeasonSwitch[0] = 7;

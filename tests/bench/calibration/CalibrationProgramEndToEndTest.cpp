@@ -2,19 +2,23 @@
 // chip-model meters on an RS485 channel, opens the bench form on its tree node, binds the meters to
 // the ЦУ6804М, ticks all eight calibration items and presses "Старт"; the operator answers every
 // dialog from the rig. The run ends with its duration line, leaves its log in the dated folder and a
-// protocol per meter, and the meters' errors lie within the steps' bounds after their reset. Then the
-// service tab sets 230 V and the remote panel shows what the bench reports.
+// protocol per meter, and the meters' errors lie within the steps' bounds after their reset. In the
+// pause after a firmware change the user closes the main window: the run holds it and goes on. Then
+// the service tab sets 230 V and the remote panel shows what the bench reports.
 //
 // The bench and the meters are the ones `zov-bench-emulator --cu6804m --chip-meters 0` runs, here in
 // the test's process: so they follow the test's clock, and the operator can read the true values at
 // the terminals off the rig.
 
+#include <QAbstractEventDispatcher>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 
 #include "CalibrationOperatorKit.h"
 #include "bench/BenchProgramKit.h"
 #include "model/Schzovsc.h"
 #include "platform/NumberText.h"
+#include "support/DuringWait.h"
 
 namespace calibrationprogramendtoendtest {
 
@@ -60,8 +64,33 @@ TEST_F(CalibrationProgramEndToEnd, StartCalibratesThreeChipMetersThenTheServiceT
     ASSERT_EQ(bench->SetupCheckListBox->count(), 8);
     for (int k = 0; k < bench->SetupCheckListBox->count(); ++k)
       bench->SetupCheckListBox->item(k)->setCheckState(Qt::Checked);
+    // The pause after each firmware change is a form wait without a cancel. When the program is
+    // about to sleep in the first one, the user closes the main window.
+    form.LoadSchPOPrm.Delay = 3000;
+    bool firmwareChanging = false;
+    int closesInPause = 0;
+    const QMetaObject::Connection firmwareLine =
+        QObject::connect(bench->LogsMemo, &QPlainTextEdit::textChanged, bench->LogsMemo, [&] {
+          if (closesInPause == 0 && bench->LogsMemo->toPlainText().right(200).contains(
+                                        QStringLiteral("Обновление ПО счетчика №1 на канале ")))
+            firmwareChanging = true;
+        });
+    const QMetaObject::Connection asleep = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, bench, [&] {
+          if (!firmwareChanging || !bench->WaitActive) return;
+          firmwareChanging = false;
+          zovtest::DuringWait([&] {
+            ++closesInPause;
+            EXPECT_TRUE(bench->WaitActive) << "the close came after the pause";
+            EXPECT_FALSE(form.close());
+          });
+        });
     bench->StartButton->click();
+    QObject::disconnect(firmwareLine);
+    QObject::disconnect(asleep);
     Operator.GoesHome();
+    EXPECT_EQ(closesInPause, 1) << bench->LogsMemo->toPlainText().left(3000).toStdString();
+    EXPECT_TRUE(form.isVisible());
 
     const QString log = bench->LogsMemo->toPlainText();
     EXPECT_TRUE(log.contains(QStringLiteral("Длительность процедуры настройки: "))) << log.toStdString();
