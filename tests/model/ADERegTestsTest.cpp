@@ -273,6 +273,9 @@ struct TFileCase {
   const char* name;
   std::string text;
   std::vector<std::int32_t> codes;  // empty: the built-in entries
+  // More than 0: the text is an entry under this many nested elements, built when the case runs
+  // (a megabyte built as the test program starts would cost every start of it).
+  int nesting = 0;
 };
 void PrintTo(const TFileCase& c, std::ostream* out) {
   *out << c.name;
@@ -289,11 +292,18 @@ std::string Document(const std::string& registers) {
   return "<?xml version=\"1.0\" ?><ADE><!--c--><Registers>" + registers + "</Registers></ADE>";
 }
 
+std::string Nested(int depth) {
+  std::string text = "<ADE><Registers>" + Entry("A", Full(1));
+  for (int i = 0; i < depth; ++i) text += "<a>";
+  for (int i = 0; i < depth; ++i) text += "</a>";
+  return text + "</Registers></ADE>";
+}
+
 class AdeRegTestFileContents : public AdeRegTestFiles, public ::testing::WithParamInterface<TFileCase> {};
 
 TEST_P(AdeRegTestFileContents, YieldTheirEntriesOrTheBuiltInOnes) {
   const TFileCase& c = GetParam();
-  WriteText("t.xml", c.text);
+  WriteText("t.xml", c.nesting > 0 ? Nested(c.nesting) : c.text);
   TADERegTests table = {{99, 9, 9, 9, 9}};
   ReadAdeRegisterTestsXml(Path("t.xml"), table, BuiltInAdeRegisterTestsQ64());
   if (c.codes.empty()) {
@@ -303,12 +313,6 @@ TEST_P(AdeRegTestFileContents, YieldTheirEntriesOrTheBuiltInOnes) {
   }
 }
 
-const std::string Deep = [] {
-  std::string text = "<ADE><Registers>" + Entry("A", Full(1));
-  for (int i = 0; i < 200000; ++i) text += "<a>";
-  for (int i = 0; i < 200000; ++i) text += "</a>";
-  return text + "</Registers></ADE>";
-}();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdeRegTestFileContents,
@@ -353,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
             Document(Entry("A",
                            "index=\" 7 \" NormalValueT=\"+1\" ScopeT=\"2\" NormalValueD=\"3\" ScopeD=\"4\"")),
             {7}},
-        TFileCase{"NestedTooDeep", Deep, {}},
+        TFileCase{"NestedTooDeep", {}, {}, 200000},
         TFileCase{"Windows1251Comment",
                   "<?xml version=\"1.0\" encoding=\"windows-1251\" ?><ADE><!--\xcf\xf0\xee\xe2\xe5\xf0\xea\xe0-->"
                   "<Registers>" + Entry("A", Full(6)) + "</Registers></ADE>",
