@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QToolBar>
@@ -60,6 +61,11 @@ TFrmParams::TFrmParams(QWidget* parent) : TScrollWindow(parent, QSize(700, 600))
   CreateActions();
   CreateControls();
   FormCreate();
+  // Opens at the size its layout needs (the designed size at least), within the screen; a smaller
+  // screen scrolls.
+  QSize opening = size().expandedTo(Client()->minimumSizeHint());
+  if (const QScreen* desktop = screen()) opening = opening.boundedTo(desktop->availableGeometry().size());
+  resize(opening);
 }
 
 TFrmParams::~TFrmParams() = default;
