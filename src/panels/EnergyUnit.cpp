@@ -10,10 +10,12 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -61,7 +63,24 @@ QTableWidget* MakeGrid(const char* name, int firstColumnWidth, QWidget* parent) 
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
   grid->setFocusPolicy(Qt::NoFocus);
   grid->setShowGrid(true);
+  // One line per value: a row keeps its height, a column grows to the value instead.
+  grid->setWordWrap(false);
   return grid;
+}
+
+/// Widens each column of the grid to its head and to what its cells show now; never narrower than
+/// it is (the designed width at first, or what the user dragged it to).
+void FitEnergyGridColumns(QTableWidget* grid) {
+  QStyleOptionViewItem option;
+  option.initFrom(grid);
+  const int gridLine = grid->showGrid() ? 1 : 0;
+  for (int column = 0; column < grid->columnCount(); ++column) {
+    int needed = grid->horizontalHeader()->sectionSizeHint(column);
+    for (int row = 0; row < grid->rowCount(); ++row)
+      if (grid->item(row, column) != nullptr && !grid->item(row, column)->text().isEmpty())
+        needed = qMax(needed, grid->itemDelegate()->sizeHint(option, grid->model()->index(row, column)).width() + gridLine);
+    if (grid->columnWidth(column) < needed) grid->setColumnWidth(column, needed);
+  }
 }
 
 /// A count of days or months: whole numbers from 1, 30 at start, disabled while "all" is chosen.
@@ -129,7 +148,8 @@ TEnergyForm::~TEnergyForm() {
 
 void TEnergyForm::BuildTopPanel() {
   Panel1 = Named(new QWidget(Client()), "Panel1");
-  Panel1->setFixedHeight(71);
+  // At least the designed height; taller where the fonts need it (the options column's three rows).
+  Panel1->setMinimumHeight(71);
   Label1 = NamedPlainLabel(QStringLiteral("Энергия"), "Label1", Panel1);
   QFont bold = Label1->font();
   bold.setBold(true);
@@ -325,6 +345,12 @@ void TEnergyForm::RedrawGuarded() {
 }
 
 void TEnergyForm::ShowEnergy() {
+  // Whatever this draws (and where it stops on an error), the columns fit it afterwards.
+  const auto fit = qScopeGuard([this] {
+    for (QTableWidget* grid : {IntervalStringGrid, IntervalLossStringGrid, EnergDaysStringGrid,
+                               EnergDaysLossStringGrid, Energy36MonthTabSheetStringGrid})
+      FitEnergyGridColumns(grid);
+  });
   const TSchZovSc* meter = SelectedMeter();
   if (meter == nullptr) return;
   const bool allTabs = meter->DevInfo.GetFamily() != 7;
