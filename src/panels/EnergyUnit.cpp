@@ -15,7 +15,6 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -28,6 +27,7 @@
 #include "model/Schzovsc_EnergyHook.h"
 #include "model/ValueTexts.h"
 #include "panels/PanelExchange.h"
+#include "platform/GridColumns.h"
 #include "platform/HandlerGuard.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Prompt.h"
@@ -66,21 +66,6 @@ QTableWidget* MakeGrid(const char* name, int firstColumnWidth, QWidget* parent) 
   // One line per value: a row keeps its height, a column grows to the value instead.
   grid->setWordWrap(false);
   return grid;
-}
-
-/// Widens each column of the grid to its head and to what its cells show now; never narrower than
-/// it is (the designed width at first, or what the user dragged it to).
-void FitEnergyGridColumns(QTableWidget* grid) {
-  QStyleOptionViewItem option;
-  option.initFrom(grid);
-  const int gridLine = grid->showGrid() ? 1 : 0;
-  for (int column = 0; column < grid->columnCount(); ++column) {
-    int needed = grid->horizontalHeader()->sectionSizeHint(column);
-    for (int row = 0; row < grid->rowCount(); ++row)
-      if (grid->item(row, column) != nullptr && !grid->item(row, column)->text().isEmpty())
-        needed = qMax(needed, grid->itemDelegate()->sizeHint(option, grid->model()->index(row, column)).width() + gridLine);
-    if (grid->columnWidth(column) < needed) grid->setColumnWidth(column, needed);
-  }
 }
 
 /// A count of days or months: whole numbers from 1, 30 at start, disabled while "all" is chosen.
@@ -349,7 +334,7 @@ void TEnergyForm::ShowEnergy() {
   const auto fit = qScopeGuard([this] {
     for (QTableWidget* grid : {IntervalStringGrid, IntervalLossStringGrid, EnergDaysStringGrid,
                                EnergDaysLossStringGrid, Energy36MonthTabSheetStringGrid})
-      FitEnergyGridColumns(grid);
+      GrowColumnsToFit(grid);
   });
   const TSchZovSc* meter = SelectedMeter();
   if (meter == nullptr) return;

@@ -41,10 +41,18 @@ QSize Needed(const QFontMetrics& metrics, const QString& text, int roomWidth, bo
   return metrics.boundingRect(QRect(0, 0, qMax(1, roomWidth), 1 << 16), flags | Qt::TextWordWrap, text).size();
 }
 
-/// Appends a line when the text does not fit its room.
-void Check(QStringList& cut, const QString& who, const QString& text, QSize needed, QSize room) {
+/// Appends a line when the text does not fit its room; a wrapping text says its one-line width too.
+void Check(QStringList& cut, const QString& who, const QString& text, QSize needed, QSize room, int oneLine = -1) {
   if (needed.width() <= room.width() && needed.height() <= room.height()) return;
-  cut << QStringLiteral("%1: \"%2\" needs %3 px, has %4 px").arg(who, text, SizeText(needed), SizeText(room));
+  const QString line = oneLine < 0 ? QString() : QStringLiteral(" (%1 px on one line)").arg(oneLine);
+  cut << QStringLiteral("%1: \"%2\" needs %3 px%4, has %5 px").arg(who, text, SizeText(needed), line, SizeText(room));
+}
+
+/// Checks the text at the font in the room, wrapped at the room's width or on its lines.
+void CheckText(QStringList& cut, const QString& who, const QString& text, const QFontMetrics& metrics, QSize room,
+               bool wrap, int flags = 0) {
+  Check(cut, who, text, Needed(metrics, text, room.width(), wrap, flags), room,
+        wrap ? metrics.size(flags, text).width() : -1);
 }
 
 void CheckLabel(const QLabel& label, QStringList& cut) {
@@ -62,7 +70,7 @@ void CheckLabel(const QLabel& label, QStringList& cut) {
   int indent = label.indent();
   if (indent < 0) indent = label.frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
   if (!(label.alignment() & Qt::AlignHCenter)) room.setWidth(room.width() - indent);
-  Check(cut, NameOf(label), text, Needed(metrics, text, room.width(), label.wordWrap()), room.size());
+  CheckText(cut, NameOf(label), text, metrics, room.size(), label.wordWrap());
 }
 
 /// The room a push button, check box or radio button draws its text in, by the style's own rectangle.
@@ -95,8 +103,7 @@ void CheckButton(const QAbstractButton& button, QStringList& cut) {
   QStyleOptionButton option;
   const QRect room = ButtonRoom(button, option);
   const QFontMetrics metrics(button.font());
-  Check(cut, NameOf(button), button.text(), Needed(metrics, button.text(), room.width(), false, Qt::TextShowMnemonic),
-        room.size());
+  CheckText(cut, NameOf(button), button.text(), metrics, room.size(), false, Qt::TextShowMnemonic);
 }
 
 void CheckHeader(const QHeaderView& header, QStringList& cut) {
@@ -116,8 +123,8 @@ void CheckHeader(const QHeaderView& header, QStringList& cut) {
     option.rect = header.orientation() == Qt::Horizontal ? QRect(0, 0, header.sectionSize(logical), header.height())
                                                           : QRect(0, 0, header.width(), header.sectionSize(logical));
     const QRect room = header.style()->subElementRect(QStyle::SE_HeaderLabel, &option, &header);
-    Check(cut, QStringLiteral("%1 section %2").arg(NameOf(header)).arg(logical), text,
-          Needed(metrics, text, room.width(), wrap, Qt::TextShowMnemonic), room.size());
+    CheckText(cut, QStringLiteral("%1 section %2").arg(NameOf(header)).arg(logical), text, metrics, room.size(), wrap,
+              Qt::TextShowMnemonic);
   }
 }
 
@@ -151,8 +158,8 @@ void CheckCells(const QAbstractItemView& view, const QModelIndex& parent, QStrin
       if (!index.data(Qt::DecorationRole).isNull()) width -= view.iconSize().width() + 2 * textMargin;
       const QVariant font = index.data(Qt::FontRole);
       const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view.font());
-      Check(cut, QStringLiteral("%1 cell %2,%3").arg(NameOf(view)).arg(row).arg(column), text,
-            Needed(metrics, text, width, wrap), QSize(width, rect.height()));
+      CheckText(cut, QStringLiteral("%1 cell %2,%3").arg(NameOf(view)).arg(row).arg(column), text, metrics,
+                QSize(width, rect.height()), wrap);
     }
     const QModelIndex first = model->index(row, 0, parent);
     if (tree != nullptr && model->hasChildren(first) && tree->isExpanded(first)) CheckCells(view, first, cut);
