@@ -2,14 +2,18 @@
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTextDocument>
@@ -71,6 +75,26 @@ void CheckLabel(const QLabel& label, QStringList& cut) {
   if (indent < 0) indent = label.frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
   if (!(label.alignment() & Qt::AlignHCenter)) room.setWidth(room.width() - indent);
   CheckText(cut, NameOf(label), text, metrics, room.size(), label.wordWrap());
+}
+
+/// A line edit draws its text in the style's contents rectangle less its text margins and two
+/// pixels a side; a longer text is scrolled, its start or end out of sight.
+void CheckLineEdit(const QLineEdit& edit, QStringList& cut) {
+  const QString text = edit.displayText();
+  if (text.isEmpty()) return;
+  QStyleOptionFrame option;
+  option.initFrom(&edit);
+  option.rect = edit.contentsRect();
+  option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+  option.midLineWidth = 0;
+  option.state |= QStyle::State_Sunken;
+  if (edit.isReadOnly()) option.state |= QStyle::State_ReadOnly;
+  constexpr int HorizontalMargin = 2;
+  const QMargins margins = edit.textMargins();
+  QRect room = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+  room.adjust(margins.left() + HorizontalMargin, margins.top(), -margins.right() - HorizontalMargin, -margins.bottom());
+  const QFontMetrics metrics(edit.font());
+  Check(cut, NameOf(edit), text, QSize(metrics.horizontalAdvance(text), metrics.height()), room.size());
 }
 
 /// The room a push button, check box or radio button draws its text in, by the style's own rectangle.
@@ -207,11 +231,16 @@ void CheckWidget(const QWidget& widget, const QWidget& window, QStringList& cut)
   if (const auto* label = qobject_cast<const QLabel*>(&widget)) CheckLabel(*label, cut);
   if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) CheckButton(*button, cut);
   if (const auto* header = qobject_cast<const QHeaderView*>(&widget)) CheckHeader(*header, cut);
+  // A line edit inside a spin box or combo box belongs to it: its value is not cut by the arrows.
+  const auto* edit = qobject_cast<const QLineEdit*>(&widget);
+  if (edit != nullptr && qobject_cast<const QAbstractSpinBox*>(edit->parentWidget()) == nullptr &&
+      qobject_cast<const QComboBox*>(edit->parentWidget()) == nullptr)
+    CheckLineEdit(*edit, cut);
   const auto* view = qobject_cast<const QAbstractItemView*>(&widget);
   if (view != nullptr && qobject_cast<const QHeaderView*>(&widget) == nullptr && view->model() != nullptr)
     CheckCells(*view, view->rootIndex(), cut);
   const bool hasText = qobject_cast<const QLabel*>(&widget) != nullptr ||
-                       qobject_cast<const QAbstractButton*>(&widget) != nullptr;
+                       qobject_cast<const QAbstractButton*>(&widget) != nullptr || edit != nullptr;
   if (hasText && cut.size() == before) CheckInsideParents(widget, window, cut);
   CheckOverlaps(widget, cut);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What a user cannot read in a shown window: each label, button, check or radio box, header section
-// and grid cell whose text needs more room than Qt gives it where it draws the text (contents
+// What a user cannot read in a shown window: each label, button, check or radio box, line edit,
+// header section and grid cell whose text needs more room than Qt gives it where it draws the text (contents
 // margins, the style's padding, the grid line; a wrapping text may take more lines if their height
 // fits), each such control that sticks out of the parent that clips it, and each pair of visible
 // sibling widgets lying over each other. A test expects the list empty; a failure reads what is cut.
