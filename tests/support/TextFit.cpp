@@ -15,6 +15,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QStyleOptionHeader>
+#include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
 #include <QTreeView>
@@ -214,6 +215,8 @@ void CheckInsideParents(const QWidget& widget, const QWidget& window, QStringLis
 }
 
 void CheckOverlaps(const QWidget& parent, QStringList& cut) {
+  // A tab bar's scroll arrows share an edge by Qt's own design.
+  if (qobject_cast<const QTabBar*>(&parent) != nullptr) return;
   QList<const QWidget*> shown;
   for (const QObject* child : parent.children()) {
     const auto* widget = qobject_cast<const QWidget*>(child);
