@@ -4,6 +4,7 @@
 // grid stands on the screen level with its pair in the profile grid, and both grids' areas hold a
 // picture, not one flat colour. Skipped where xvfb-run is not installed; the child runs only when the parent starts it.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <algorithm>
 
 #include "FrmParamsKit.h"
+#include "support/TextFit.h"
 #include "support/XvfbChild.h"
 
 namespace frmparamswindowtest {
@@ -102,6 +104,20 @@ TEST_F(FrmParamsOpening, OpensAtItsLayoutsSizeAndNeverSqueezesIt) {
     const QRect profile(form_.VGParamsConfig->mapTo(form_.Client(), QPoint(0, 0)), form_.VGParamsConfig->size());
     const QRect meter(form_.VGParamsCounter->mapTo(form_.Client(), QPoint(0, 0)), form_.VGParamsCounter->size());
     EXPECT_FALSE(profile.intersects(meter));
+  }
+}
+
+// After a read of the meter, at the size it opens with and at 700 by 600 (where it scrolls), no
+// caption, button or value of the editor is cut and no control lies over another.
+TEST_F(FrmParamsOpening, AReadEditorShowsItsTextsWholeAtItsOpeningSizeAndWhenSmaller) {
+  const QSize opening = form_.size();
+  form_.show();
+  ASSERT_TRUE(Read());
+  for (const QSize shown : {opening, QSize(700, 600)}) {
+    SCOPED_TRACE(testing::Message() << shown.width() << "x" << shown.height());
+    form_.resize(shown);
+    QCoreApplication::processEvents();
+    EXPECT_THAT(zovtest::CutTexts(form_), testing::IsEmpty());
   }
 }
 
