@@ -10,8 +10,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>

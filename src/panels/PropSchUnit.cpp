@@ -234,7 +234,8 @@ void TPropSchForm::BuildColumns() {
   SostTS_SGrid->setObjectName(QStringLiteral("SostTS_SGrid"));
   SostTS_SGrid->horizontalHeader()->hide();
   SostTS_SGrid->verticalHeader()->hide();
-  // "ТС4" only just fits a cell this narrow: drawn whole rather than elided to "Т...".
+  // "ТС4" just fits a cell this narrow within the cell's text margins: drawn whole rather than
+  // elided to "Т...".
   constexpr int TsCellWidth = 32;
   SostTS_SGrid->setTextElideMode(Qt::ElideNone);
   SostTS_SGrid->horizontalHeader()->setDefaultSectionSize(TsCellWidth);
