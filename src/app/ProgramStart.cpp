@@ -44,6 +44,7 @@
 #include "panels/ViewSostSchUnit.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/HandlerGuard.h"
+#include "platform/QtTranslations.h"
 #include "reports/MainReportUnit.h"
 #include "reports/PrepVklFormUnit.h"
 #include "reports/SchSborDMUnit.h"
@@ -273,6 +274,8 @@ int RunProgram(const TStartHooks& hooks) {
       EnsureMidasRegistered();
       Step(hooks, TStartStep::SetTitle);
       SetApplicationTitle(ProgramTitle());
+      // Before any window: Qt's own dialogs and menus speak Russian (English when the file is missing).
+      InstallQtTranslations();
       // Before the first form: the forms read the device tables, and a broken catalogue file shows
       // its warning now.
       Step(hooks, TStartStep::LoadDeviceCatalogue);

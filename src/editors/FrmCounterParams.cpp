@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QToolBar>
@@ -60,6 +61,11 @@ TFrmParams::TFrmParams(QWidget* parent) : TScrollWindow(parent, QSize(700, 600))
   CreateActions();
   CreateControls();
   FormCreate();
+  // Opens at the size its layout needs (the designed size at least), within the screen; a smaller
+  // screen scrolls.
+  QSize opening = size().expandedTo(Client()->minimumSizeHint());
+  if (const QScreen* desktop = screen()) opening = opening.boundedTo(desktop->availableGeometry().size());
+  resize(opening);
 }
 
 TFrmParams::~TFrmParams() = default;
@@ -133,7 +139,6 @@ void TFrmParams::CreateControls() {
 
   Panel4 = new QWidget(Splitter1);
   Panel4->setObjectName(QStringLiteral("Panel4"));
-  Panel4->setMinimumWidth(400);
   auto* profileSide = new QVBoxLayout(Panel4);
   FileConfigToolBar = new QToolBar(QStringLiteral("Файл конфигурации"), Panel4);
   FileConfigToolBar->setObjectName(QStringLiteral("FileConfigToolBar"));
@@ -154,6 +159,9 @@ void TFrmParams::CreateControls() {
   VGParamsConfig = new QTreeView(Panel4);
   VGParamsConfig->setObjectName(QStringLiteral("VGParamsConfig"));
   profileSide->addWidget(VGParamsConfig, 1);
+  // At least 400 wide, and as wide as its title row's buttons need: an explicit minimum below the
+  // layout's would squeeze their captions.
+  Panel4->setMinimumWidth(qMax(400, profileSide->minimumSize().width()));
 
   Panel1 = new QWidget(Splitter1);
   Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -236,6 +244,13 @@ void TFrmParams::CreateControls() {
           [this] { SyncScroll(VGParamsConfig, VGParamsCounter); });
   connect(VGParamsCounter->verticalScrollBar(), &QScrollBar::valueChanged, this,
           [this] { SyncScroll(VGParamsCounter, VGParamsConfig); });
+  // Rows that come, change, show or open may need a wider caption column.
+  connect(Model, &QAbstractItemModel::modelReset, this, &TFrmParams::FitCaptionColumnLater);
+  connect(Model, &QAbstractItemModel::rowsInserted, this, &TFrmParams::FitCaptionColumnLater);
+  connect(Model, &QAbstractItemModel::layoutChanged, this, &TFrmParams::FitCaptionColumnLater);
+  connect(Model, &QAbstractItemModel::dataChanged, this, &TFrmParams::FitCaptionColumnLater);
+  connect(Model, &TCfgRowModel::RowStatesChanged, this, &TFrmParams::FitCaptionColumnLater);
+  connect(VGParamsConfig, &QTreeView::expanded, this, &TFrmParams::FitCaptionColumnLater);
   for (QTreeView* view : {VGParamsConfig, VGParamsCounter}) {
     connect(view, &QTreeView::expanded, this, [this](const QModelIndex& i) { SyncExpansion(i, true); });
     connect(view, &QTreeView::collapsed, this, [this](const QModelIndex& i) { SyncExpansion(i, false); });
@@ -497,6 +512,24 @@ void TFrmParams::SyncExpansion(const QModelIndex& index, bool expanded) {
   Model->SetExpanded(Model->PairOf(index), expanded);
   FLayoutSync = false;
   SyncScroll(VGParamsConfig, VGParamsCounter);
+}
+
+void TFrmParams::FitCaptionColumnLater() {
+  if (CaptionFitPending) return;
+  CaptionFitPending = true;
+  QMetaObject::invokeMethod(this, &TFrmParams::FitCaptionColumn, Qt::QueuedConnection);
+}
+
+void TFrmParams::FitCaptionColumn() {
+  CaptionFitPending = false;
+  QHeaderView* header = VGParamsConfig->header();
+  const int before = header->sectionSize(TCfgRowModel::ProfileCaption);
+  VGParamsConfig->resizeColumnToContents(TCfgRowModel::ProfileCaption);
+  if (header->sectionSize(TCfgRowModel::ProfileCaption) < before)
+    header->resizeSection(TCfgRowModel::ProfileCaption, before);
+  // The value column fills what the grid has left, but no less than its values need: beyond that
+  // the grid scrolls sideways.
+  VGParamsConfig->resizeColumnToContents(TCfgRowModel::ProfileValue);
 }
 
 void TFrmParams::SyncScroll(QTreeView* from, QTreeView* to) {

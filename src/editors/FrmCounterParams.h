@@ -268,6 +268,12 @@ class TFrmParams : public TScrollWindow {
   /// Sizes the blank spaces of the meter side so that its rows are level with the profile's.
   void LevelMeterGrid();
   void SyncExpansion(const QModelIndex& index, bool expanded);
+  /// Asks for FitCaptionColumn once the current event is done (rows come and change in bursts).
+  void FitCaptionColumnLater();
+  /// Widens the profile's caption column to the captions of its shown rows, never below its width,
+  /// and keeps its value column at least as wide as its values.
+  void FitCaptionColumn();
+  bool CaptionFitPending = false;
   /// The action states of an editor event: reset, profile opened or closed, meter read.
   enum class TActionEvent { Reset, ProfileOpened, ProfileClosed, MeterRead };
   void SetActionStates(TActionEvent event);

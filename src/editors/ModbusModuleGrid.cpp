@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "platform/FloatSpinEdit.h"  // Beep
+#include "platform/GridColumns.h"
 #include "platform/HandlerGuard.h"
 
 namespace {
@@ -325,7 +326,8 @@ TModbusGrid::TModbusGrid(TModbusKind kind, const QString& name, QWidget* parent)
   view_->setSortingEnabled(false);
   view_->horizontalHeader()->setSectionsMovable(false);
   view_->horizontalHeader()->setStretchLastSection(true);
-  // Narrow number columns leave the state column room for its text and buttons.
+  // Narrow number columns leave the state column room for its text and buttons; each still grows
+  // to its head ("Количество") and its numbers (Refresh).
   view_->horizontalHeader()->setDefaultSectionSize(64);
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -350,6 +352,7 @@ TModbusGrid::TModbusGrid(TModbusKind kind, const QString& name, QWidget* parent)
 }
 
 void TModbusGrid::Refresh() {
+  GrowColumnsToFit(view_);
   footer_->setText(QStringLiteral("Число: ") + QString::number(model_->FooterCount()));
   empty_->setVisible(model_->rowCount() == 0);
   empty_->adjustSize();

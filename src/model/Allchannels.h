@@ -151,7 +151,8 @@ class TAllChannelsZovSc {
 
 #include "model/Allchannels_Jobs.inc"
 
-  // ---- Progress runs. A run goes on while the bar's position is not 0; runs do not nest. ----
+  // ---- Progress runs. A run goes on from the BeginProgress that starts it to EndProgress; a
+  // BeginProgress inside it joins it. ----
 
   void SetProgressOwner(TProgressOwner* control, int formStyle);
   void ShowProgress();
@@ -160,10 +161,17 @@ class TAllChannelsZovSc {
   void BeginProgress(const QString& caption, const QString& text, int maximum);
   bool SetProgress(const QString& text, int position);
   void StepProgress(const QString& text);
-  /// Ends the whole run.
+  /// Ends the whole run; nothing while a held run (BeginHeldProgress) lasts.
   void EndProgress();
-  /// The Cancel button: the current channel's waiting request ends with result 17 and the current
-  /// bench's wait ends; the ЦУ7009 cannot be stopped twice, so Cancel stays off until the run ends.
+  /// A run that spans several jobs, each of which begins and ends a run of its own: they join it,
+  /// and their ends leave it going, so that the window and one Cancel cover them all. Inside a
+  /// run under way it joins it, and its end ends that run as any joined step's does. Each is
+  /// ended by one EndHeldProgress.
+  void BeginHeldProgress(const QString& caption, const QString& text, int maximum);
+  void EndHeldProgress();
+  /// The Cancel button: the waiting request of the channel the run began on, and of any other
+  /// channel in an exchange, ends with result 17, and the current bench's wait ends; the ЦУ7009
+  /// cannot be stopped twice, so Cancel stays off until the run ends.
   void OnProgressCancel();
   /// What meter operations report their steps to: the progress window's text line and bar.
   TStepReporter StepReporter();
@@ -214,6 +222,12 @@ class TAllChannelsZovSc {
   std::vector<std::pair<int, std::function<void(const TSchZovSc*)>>> DestroyingListeners;
   int NextDestroyingListener = 0;
   int BenchRunHolds = 0;
+  /// A progress run is under way (its own state, not the bar's position).
+  bool RunActive = false;
+  /// Held runs open (BeginHeldProgress); while any is, EndProgress leaves the run going.
+  int RunHolds = 0;
+  /// The channel selected when the run began; Cancel stops its exchange.
+  const TChannelZovSc* RunChannel = nullptr;
   /// One entry per hold that names the meter.
   std::vector<const TSchZovSc*> BenchRunMeters;
 };

@@ -22,7 +22,10 @@ void TAllChannelsZovSc::ShowProgress() {
   Progress->Repaint();
 }
 
-bool TAllChannelsZovSc::RunUnderWay() const { return Progress != nullptr && Progress->Position() != 0; }
+// A run is under way from the BeginProgress that started it to its EndProgress, whatever the bar
+// shows: a step reported outside any run (a form that moves the bar on its own) must not make the
+// next run take itself for a nested step that never shows its window.
+bool TAllChannelsZovSc::RunUnderWay() const { return Progress != nullptr && RunActive; }
 
 void TAllChannelsZovSc::BeginProgress(const QString& caption, const QString& text, int maximum) {
   if (Progress == nullptr) return;
@@ -32,6 +35,9 @@ void TAllChannelsZovSc::BeginProgress(const QString& caption, const QString& tex
     StepProgress(text);
     return;
   }
+  RunActive = true;
+  // Cancel stops the exchange the run began on, wherever the selection goes meanwhile.
+  RunChannel = CurrentChannel;
   Progress->SetCancelHandler([this] { OnProgressCancel(); });
   Progress->SetCaption(caption);
   Progress->SetText(text);
@@ -54,12 +60,25 @@ void TAllChannelsZovSc::StepProgress(const QString& text) {
   if (Progress == nullptr) return;
   Progress->SetText(text);
   Progress->SetPosition(Progress->Position() + 1);
-  Progress->SetOwnerEnabled(false);
+  // Only a run greys its owner: a step outside one would leave a grey window with no Cancel.
+  if (RunActive) Progress->SetOwnerEnabled(false);
   Progress->Repaint();
 }
 
+void TAllChannelsZovSc::BeginHeldProgress(const QString& caption, const QString& text, int maximum) {
+  BeginProgress(caption, text, maximum);
+  ++RunHolds;
+}
+
+void TAllChannelsZovSc::EndHeldProgress() {
+  if (RunHolds > 0) --RunHolds;
+  if (RunHolds == 0) EndProgress();
+}
+
 void TAllChannelsZovSc::EndProgress() {
-  if (Progress == nullptr) return;
+  if (Progress == nullptr || RunHolds > 0) return;
+  RunActive = false;
+  RunChannel = nullptr;
   Progress->SetPosition(0);
   Progress->Close();
   Progress->SetCancelEnabled(true);
@@ -69,7 +88,9 @@ void TAllChannelsZovSc::EndProgress() {
 }
 
 void TAllChannelsZovSc::OnProgressCancel() {
-  if (CurrentChannel != nullptr) CurrentChannel->Driver.Cancel();
+  // The run's own channel, and any other in an exchange: never the one the selection points at.
+  for (const auto& channel : Channels)
+    if (channel.get() == RunChannel || channel->Driver.IsBusy()) channel->Driver.Cancel();
   if (ActiveBench != nullptr) ActiveBench->CancelWait();
   if (ActiveBench != nullptr && ActiveBench == CU7009.get() && Progress != nullptr) Progress->SetCancelEnabled(false);
 }

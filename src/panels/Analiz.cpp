@@ -212,7 +212,7 @@ void TFormAnaliz::RunMonitoring() {
     const int pause = PauseCSpinEdit->value();
     if (pause != 0) {
       UpdateChart();
-      TDrvZOVSC* driver = channels.GetCurrentDriver();
+      TDrvZOVSC* driver = meter->Driver;
       // A cancelled pause ends the run at once and without a word.
       if (driver == nullptr || !driver->Delay(pause)) {
         run.End();

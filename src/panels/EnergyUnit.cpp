@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -26,6 +27,7 @@
 #include "model/Schzovsc_EnergyHook.h"
 #include "model/ValueTexts.h"
 #include "panels/PanelExchange.h"
+#include "platform/GridColumns.h"
 #include "platform/HandlerGuard.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Prompt.h"
@@ -61,6 +63,8 @@ QTableWidget* MakeGrid(const char* name, int firstColumnWidth, QWidget* parent) 
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
   grid->setFocusPolicy(Qt::NoFocus);
   grid->setShowGrid(true);
+  // One line per value: a row keeps its height, a column grows to the value instead.
+  grid->setWordWrap(false);
   return grid;
 }
 
@@ -129,7 +133,8 @@ TEnergyForm::~TEnergyForm() {
 
 void TEnergyForm::BuildTopPanel() {
   Panel1 = Named(new QWidget(Client()), "Panel1");
-  Panel1->setFixedHeight(71);
+  // At least the designed height; taller where the fonts need it (the options column's three rows).
+  Panel1->setMinimumHeight(71);
   Label1 = NamedPlainLabel(QStringLiteral("Энергия"), "Label1", Panel1);
   QFont bold = Label1->font();
   bold.setBold(true);
@@ -325,6 +330,12 @@ void TEnergyForm::RedrawGuarded() {
 }
 
 void TEnergyForm::ShowEnergy() {
+  // Whatever this draws (and where it stops on an error), the columns fit it afterwards.
+  const auto fit = qScopeGuard([this] {
+    for (QTableWidget* grid : {IntervalStringGrid, IntervalLossStringGrid, EnergDaysStringGrid,
+                               EnergDaysLossStringGrid, Energy36MonthTabSheetStringGrid})
+      GrowColumnsToFit(grid);
+  });
   const TSchZovSc* meter = SelectedMeter();
   if (meter == nullptr) return;
   const bool allTabs = meter->DevInfo.GetFamily() != 7;

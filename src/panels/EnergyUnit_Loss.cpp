@@ -266,22 +266,20 @@ void TEnergyForm::ShowLossSettings() {
 void TEnergyForm::ShowLossProfileInterval() {
   const TSchZovSc* meter = SelectedMeter();
   if (meter == nullptr) return;
-  // With no item chosen the list shows its placeholder: nothing, or "Н/Д" below.
+  const bool newFirmware = meter->FirmwareMajor >= 2;
+  const bool read = newFirmware && meter->LossSeasonsReadTime != 0;
+  // With no item chosen the list shows its placeholder: nothing before a read, "Н/Д" after one.
+  // The placeholder is set before the index: a list at no item whose placeholder becomes empty
+  // picks its first item by itself, which would show (and write) another meter's interval.
+  CbInterRegulProfPoter->setPlaceholderText(read ? QStringLiteral("Н/Д") : QString());
   CbInterRegulProfPoter->setCurrentIndex(-1);
-  CbInterRegulProfPoter->setPlaceholderText(QString());
-  if (meter->FirmwareMajor < 2) {
-    CbInterRegulProfPoter->setEnabled(false);
-    CheckBoxLosses->setEnabled(false);
-    return;
-  }
-  CbInterRegulProfPoter->setEnabled(true);
-  CheckBoxLosses->setEnabled(true);
-  if (meter->LossSeasonsReadTime == 0) {
+  CbInterRegulProfPoter->setEnabled(newFirmware);
+  CheckBoxLosses->setEnabled(newFirmware);
+  if (!newFirmware) return;
+  if (!read) {
     CheckBoxLosses->setChecked(false);
     return;
   }
-  // The meter's own interval: another meter's never shows here.
-  CbInterRegulProfPoter->setPlaceholderText(QStringLiteral("Н/Д"));
   for (int item = 0; item < 4; ++item)
     if (meter->LossProfileInterval == Intervals[item]) CbInterRegulProfPoter->setCurrentIndex(item);
   CheckBoxLosses->setChecked(meter->LossProfileEnabled != 0);

@@ -234,8 +234,9 @@ void TPropSchForm::BuildColumns() {
   SostTS_SGrid->setObjectName(QStringLiteral("SostTS_SGrid"));
   SostTS_SGrid->horizontalHeader()->hide();
   SostTS_SGrid->verticalHeader()->hide();
-  // "ТС4" only just fits a cell this narrow: drawn whole rather than elided to "Т...".
-  constexpr int TsCellWidth = 30;
+  // "ТС4" just fits a cell this narrow within the cell's text margins: drawn whole rather than
+  // elided to "Т...".
+  constexpr int TsCellWidth = 32;
   SostTS_SGrid->setTextElideMode(Qt::ElideNone);
   SostTS_SGrid->horizontalHeader()->setDefaultSectionSize(TsCellWidth);
   SostTS_SGrid->verticalHeader()->setDefaultSectionSize(20);
@@ -267,13 +268,19 @@ void TPropSchForm::BuildColumns() {
   rpair(Label19, TypePortsLabel);
   rpair(Label20, ClassTochActLabel);
   rpair(Label22, ClassTochReactLabel);
-  auto* ts = new QHBoxLayout;
-  ts->addWidget(SostTS_SGrid);
-  ts->addWidget(Btn_SMSConfig);
-  ts->addStretch(1);
+  // The SMS button stands under the TS states, not beside them: a read that shows it must neither
+  // widen the right column (which would move it left and narrow the left values) nor move the rows
+  // below it (its place is kept while it is hidden).
   right->addWidget(Label25, row, 0);
-  right->addLayout(ts, row++, 1);
+  right->addWidget(SostTS_SGrid, row++, 1, Qt::AlignLeft);
+  right->addWidget(Btn_SMSConfig, row++, 1, Qt::AlignLeft);
+  QSizePolicy keptPlace = Btn_SMSConfig->sizePolicy();
+  keptPlace.setRetainSizeWhenHidden(true);
+  Btn_SMSConfig->setSizePolicy(keptPlace);
   rpair(Label30, WorkModeLabel);
+  // Values take the room the captions leave.
+  LeftColumn->setColumnStretch(1, 1);
+  right->setColumnStretch(1, 1);
 
   auto* columns = new QHBoxLayout;
   columns->addLayout(LeftColumn, 1);
@@ -291,7 +298,7 @@ void TPropSchForm::BuildButtons() {
   TmPoverkaButton = Button(c, "TmPoverkaButton", QStringLiteral("Переключение режимов"));
   trapBtn = Button(c, "trapBtn", QStringLiteral("Журнал ловушек"));
   QPropSchButton = Button(c, "QPropSchButton", QStringLiteral("З&апросить"));
-  SetPrmButton->setFixedWidth(200);
+  SetPrmButton->setFixedSize(200, 31);
   auto* flow = new QGridLayout;
   QPushButton* const six[] = {SetAuotMenuButton, TULineButton, ResetSchButton, ServiceButton, TmPoverkaButton, trapBtn};
   for (int i = 0; i < 6; ++i) {
@@ -299,7 +306,8 @@ void TPropSchForm::BuildButtons() {
     flow->addWidget(six[i], i / 3, i % 3);
   }
   auto* bottom = new QHBoxLayout;
-  bottom->addWidget(SetPrmButton);
+  // Level with the first row of the other buttons, not centred on both rows.
+  bottom->addWidget(SetPrmButton, 0, Qt::AlignTop);
   bottom->addLayout(flow);
   bottom->addStretch(1);
   auto* query = new QHBoxLayout;

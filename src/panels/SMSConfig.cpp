@@ -257,17 +257,38 @@ void TSMSConfig_Form::ShowEncoding() {
 
 // ---- Reading ----
 
+namespace {
+
+/// The editor's read (list and encoding, or the encoding alone) as one progress run with Cancel,
+/// ended on every way out.
+class TSmsEditorReadRun {
+ public:
+  TSmsEditorReadRun(TAllChannelsZovSc& channels, QWidget* owner) : channels_(channels) {
+    channels_.SetProgressOwner(AsProgressOwner(owner), fsNormal);
+    channels_.BeginHeldProgress(QStringLiteral("Идёт опрос счетчика"), QStringLiteral("Чтение конфигурации SMS"), 2);
+  }
+  ~TSmsEditorReadRun() { channels_.EndHeldProgress(); }
+  TSmsEditorReadRun(const TSmsEditorReadRun&) = delete;
+  TSmsEditorReadRun& operator=(const TSmsEditorReadRun&) = delete;
+
+ private:
+  TAllChannelsZovSc& channels_;
+};
+
+}  // namespace
+
 void TSMSConfig_Form::ReadFromMeter() {
   SMSConfigClass* list = List();
   if (list == nullptr) return;
   list->clear();
-  channels_->SetProgressOwner(AsProgressOwner(this), fsNormal);
-  channels_->ReadSmsConfigOnce();
+  TSmsEditorReadRun run(*channels_, this);
+  // A list that did not come (no answer, Cancel) is not followed by a second exchange.
+  const bool read = channels_->ReadSmsConfigOnce();
   const int count = int(list->size());
   StringGrid1->setRowCount(std::max(count, 1) + 1);
   if (count == 0) EmptyRow(1);
   MapRowsToList();
-  FillFromList();
+  if (read) FillFromList();
   ShowTotal();
   if (StringGrid1->rowCount() > 2) ShowCellLeft();
 }
@@ -275,16 +296,19 @@ void TSMSConfig_Form::ReadFromMeter() {
 void TSMSConfig_Form::FillFromList() {
   TSchZovSc* meter = channels_ == nullptr ? nullptr : channels_->CurrentMeter;
   if (meter == nullptr) return;
-  QString message;
-  if (meter->OpenSession(message, true) != 0) return;
-  TStepReporter steps = channels_->StepReporter();
-  QString error;
-  if (meter->ReadSmsEncoding(error, &steps))
-    encoding_ = meter->GsmParams.SmsEncoding == 1 ? TEncodingState::Cyrillic : TEncodingState::Latin;
-  else
-    encoding_ = TEncodingState::NotRead;
-  ShowEncoding();
-  meter->CloseSession(message, true);
+  {
+    TSmsEditorReadRun run(*channels_, this);
+    QString message;
+    if (meter->OpenSession(message, true) != 0) return;
+    TStepReporter steps = channels_->StepReporter();
+    QString error;
+    if (meter->ReadSmsEncoding(error, &steps))
+      encoding_ = meter->GsmParams.SmsEncoding == 1 ? TEncodingState::Cyrillic : TEncodingState::Latin;
+    else
+      encoding_ = TEncodingState::NotRead;
+    ShowEncoding();
+    meter->CloseSession(message, true);
+  }
   for (int row = 1; row < StringGrid1->rowCount(); ++row) {
     const SMS* entry = meter->SmsConfig.GetAt(row - 1);
     if (entry == nullptr) {

@@ -29,6 +29,7 @@
 #include "panels/CopyTarifUnit.h"
 #include "panels/SetTarifUnit.h"
 #include "platform/DateTime.h"
+#include "platform/GridColumns.h"
 #include "platform/HandlerGuard.h"
 #include "platform/NamedWidgets.h"
 
@@ -201,9 +202,13 @@ void TTableTarifForm::BuildControls() {
   TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
   TarifStringGrid = new QTableWidget(GridRows, TariffGridColumns, TabSheet1);
   TarifStringGrid->setObjectName(QStringLiteral("TarifStringGrid"));
-  TarifStringGrid->horizontalHeader()->hide();
+  // The head row has no captions (the first row of the grid stays the fixed one) but stays shown:
+  // the user drags its section edges to widen a column.
+  TarifStringGrid->setHorizontalHeaderLabels(QStringList(TariffGridColumns, QString()));
+  TarifStringGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   TarifStringGrid->verticalHeader()->hide();
   TarifStringGrid->horizontalHeader()->setDefaultSectionSize(85);
+  TarifStringGrid->setWordWrap(false);
   TarifStringGrid->verticalHeader()->setMinimumSectionSize(16);
   TarifStringGrid->verticalHeader()->setDefaultSectionSize(16);
   TarifStringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -377,6 +382,7 @@ void TTableTarifForm::ShowSchedule() {
                                               QString::number(int((*day)[std::size_t(slot)]) + 1);
     TarifStringGrid->item(slot / TariffGridColumns + 1, slot % TariffGridColumns)->setText(text);
   }
+  GrowColumnsToFit(TarifStringGrid);
   DrawTariffDay(*Chart1->chart(), day);
   ShowFamily(meter != nullptr && meter->DevInfo.GetFamily() == 7);
 }

@@ -136,7 +136,8 @@ void TTableTarifForm::WriteMonTarifButtonClick() {
     channels->EndProgress();
     return;
   }
-  TDrvZOVSC* driver = channels->GetCurrentDriver();
+  // The meter's own line: the selection may have moved while the session opened.
+  TDrvZOVSC* driver = meter->Driver;
   if (MonTarifRadioButton->isChecked()) {
     for (int month = 1; month <= 12; ++month)
       for (int dayType = 0; dayType < 7; ++dayType) {

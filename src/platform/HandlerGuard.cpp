@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <QWidget>
 #include <cstdio>
 
 #include "platform/ApplicationTitle.h"
@@ -67,7 +68,30 @@ void ShowExceptionMessage(const QString& message) {
 
 TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
+namespace {
+
+bool GuardedApplicationIsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {
+  if (receiver != nullptr && receiver->isWidgetType() && GuardedApplicationIsUserInput(event->type()) &&
+      !static_cast<QWidget*>(receiver)->isEnabled())
+    return false;
   std::exception_ptr error;
   try {
     return QApplication::notify(receiver, event);

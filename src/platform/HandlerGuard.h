@@ -139,6 +139,11 @@ requires(!std::is_member_function_pointer_v<std::decay_t<Slot>>) QMetaObject::Co
 /// that crosses Qt's own dispatch of input events (keys, mouse, focus) can leave Qt's locals
 /// behind. Handlers connected to signals go through GuardedConnect; an overridden input-event
 /// handler that can throw wraps its body in RunGuarded.
+///
+/// It is also where user input enters: mouse, wheel and key events aimed at a widget that is not
+/// enabled are dropped here, before any event filter or a view's viewportEvent sees them. Qt checks
+/// that only in QWidget::event, so without this a greyed window held by an exchange would still
+/// act on a press that a filter or a viewport handler takes first.
 class TGuardedApplication : public QApplication {
  public:
   TGuardedApplication(int& argc, char** argv);

@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr double TextPadding = 2;  // report units between a frame and its text
+}  // namespace
 
-QFont ObjectFont(const TReportFont& font) {
+QFont ReportObjectFont(const TReportFont& font) {
   QFont qfont(font.Family);
   qfont.setPixelSize(std::max(font.Size, 1));
   qfont.setBold(font.Bold);
@@ -26,6 +26,8 @@ QFont ObjectFont(const TReportFont& font) {
   qfont.setHintingPreference(QFont::PreferNoHinting);
   return qfont;
 }
+
+namespace {
 
 void DrawMemo(QPainter& painter, const TReportObject& memo) {
   const QRectF rect(memo.Left, memo.Top, memo.Width, memo.Height);
@@ -37,11 +39,11 @@ void DrawMemo(QPainter& painter, const TReportObject& memo) {
   if (memo.Text.isEmpty()) return;
   painter.save();
   painter.setClipRect(rect);
-  painter.setFont(ObjectFont(memo.Font));
+  painter.setFont(ReportObjectFont(memo.Font));
   painter.setPen(memo.Font.Color);
   int flags = int(memo.Align);
   if (memo.WordWrap) flags |= Qt::TextWordWrap;
-  painter.drawText(rect.adjusted(TextPadding, 0, -TextPadding, 0), flags, memo.Text);
+  painter.drawText(rect.adjusted(ReportTextPadding, 0, -ReportTextPadding, 0), flags, memo.Text);
   painter.restore();
 }
 

@@ -3,6 +3,7 @@
 // page the same way, the painter scaled so that one report unit is 1/96 inch on the device. Texts
 // are drawn as text, so a PDF keeps them searchable.
 
+#include <QFont>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -11,6 +12,11 @@
 
 class QPainter;
 class QPrinter;
+
+/// Report units between a memo's frame and its text, on the left and on the right.
+inline constexpr double ReportTextPadding = 2;
+/// The font a memo's text is drawn with: its size in pixels, so one report unit is one pixel.
+QFont ReportObjectFont(const TReportFont& font);
 
 /// A picture object's image as drawn: white made transparent when the object asks for it.
 QImage ReportPictureImage(const TReportObject& picture);

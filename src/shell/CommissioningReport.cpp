@@ -85,8 +85,8 @@ void FillMeasuredValues(const TReport& report, const TSchZovSc& meter, bool twoW
     SetText(report, QStringLiteral("I%1FRLabel").arg(phase), meter.FormatInstantValue(17 + k, 3));
     SetText(report, QStringLiteral("U%1FRLabel").arg(phase), meter.FormatInstantValue(14 + k, 2));
   }
-  const TVoltageLayout layout = twoWattmeter ? TVoltageLayout{false, 506, 82, 588, 82, 382}
-                                             : TVoltageLayout{true, 614, 54, 668, 50, 430};
+  const TVoltageLayout layout = twoWattmeter ? TVoltageLayout{false, 496, 87, 583, 87, 382}
+                                             : TVoltageLayout{true, 604, 64, 668, 50, 430};
   for (const char* name : {"UAFRLabel", "UBFRLabel", "UCFRLabel", "Memo74", "Memo75", "Memo90", "Memo91", "Memo92"})
     Memo(report, QLatin1String(name)).Visible = layout.Visible;
   for (const char* name : {"Memo76", "Memo96", "Memo97", "Memo98"}) {

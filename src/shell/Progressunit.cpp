@@ -148,6 +148,25 @@ void TProgressForm::SetCancelHandler(std::function<void()> handler) {
 void TProgressForm::SetOwnerControl(TProgressOwner* control) {
   QWidget* widget = OwnerWidget(control);
   BusyControl = widget != nullptr ? widget : OwnerForm.data();
+  QWidget* window = BusyControl != nullptr ? BusyControl->window() : nullptr;
+  if (window == BusyWindow) return;
+  if (BusyWindow != nullptr) BusyWindow->removeEventFilter(this);
+  BusyWindow = window;
+  if (BusyWindow != nullptr) BusyWindow->installEventFilter(this);
+}
+
+bool TProgressForm::eventFilter(QObject* watched, QEvent* event) {
+  // The form a run works for is not closed under it: its exchange would go on with the form gone
+  // and its boxes would come later over another window. A close while the run lasts presses
+  // Cancel and keeps the form; once the run has ended, a close closes. The main window has its
+  // own rule for this (it cancels every busy wait).
+  if (event->type() == QEvent::Close && watched == BusyWindow && isVisible() &&
+      (OwnerForm == nullptr || BusyWindow != OwnerForm->window())) {
+    event->ignore();
+    if (CancelButton->isEnabled()) CancelButtonClick();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 bool TProgressForm::OwnerEnabled() const {

@@ -97,6 +97,8 @@ class TProgressForm final : public QDialog, public TProgressView {
  protected:
   /// A close from outside (the window manager) presses Cancel and leaves the window up.
   void closeEvent(QCloseEvent* event) override;
+  /// A close of the busy control's window while a run lasts cancels the run and keeps the window.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void UpdateBar();
@@ -106,6 +108,8 @@ class TProgressForm final : public QDialog, public TProgressView {
   // Guarded: a dialog that named itself the busy control may be destroyed before the run's end.
   QPointer<QWidget> OwnerForm;
   QPointer<QWidget> BusyControl;
+  /// The busy control's window, watched for a close while a run lasts.
+  QPointer<QWidget> BusyWindow;
   double BarMinimum = 0;
   double BarMaximum = 100;
   double BarPosition = 0;

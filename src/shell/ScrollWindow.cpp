@@ -12,18 +12,33 @@
 
 #include "platform/HandlerGuard.h"
 
-TScrollWindow::TScrollWindow(QWidget* parent, QSize designedSize) : QWidget(parent) {
+namespace {
+
+/// The client of a scroll window: never smaller than the designed size, nor than what its layout
+/// needs, so that a layout larger than the design scrolls instead of being squeezed.
+class TScrollWindowClient final : public QWidget {
+ public:
+  explicit TScrollWindowClient(QSize designed) : Designed(designed) {}
+  QSize minimumSizeHint() const override { return Designed.expandedTo(QWidget::minimumSizeHint()); }
+  QSize sizeHint() const override { return minimumSizeHint().expandedTo(QWidget::sizeHint()); }
+
+ private:
+  QSize Designed;
+};
+
+}  // namespace
+
+TScrollWindow::TScrollWindow(QWidget* parent, QSize designedSize) : QWidget(parent), Designed(designedSize) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   ScrollBox = new QScrollArea(this);
   ScrollBox->setObjectName(QStringLiteral("ScrollArea"));
   ScrollBox->setFrameShape(QFrame::NoFrame);
-  // The client follows the viewport when that is larger, and never shrinks below the designed size:
-  // a smaller viewport gets scroll bars over the whole designed area.
+  // The client follows the viewport when that is larger, and never shrinks below the designed size
+  // or its layout's minimum, whichever is larger: a smaller viewport gets scroll bars over it all.
   ScrollBox->setWidgetResizable(true);
-  ClientWidget = new QWidget;
+  ClientWidget = new TScrollWindowClient(designedSize);
   ClientWidget->setObjectName(QStringLiteral("ScrollClient"));
-  ClientWidget->setMinimumSize(designedSize);
   ScrollBox->setWidget(ClientWidget);
   layout->addWidget(ScrollBox);
   resize(designedSize);
@@ -56,7 +71,7 @@ QScrollArea* TScrollWindow::ScrollArea() const {
 }
 
 QSize TScrollWindow::DesignedSize() const {
-  return ClientWidget->minimumSize();
+  return Designed;
 }
 
 void TScrollWindow::showEvent(QShowEvent* event) {

@@ -22,8 +22,8 @@ class TScrollWindow : public QWidget {
   /// The client area a form gets when its class names none.
   static constexpr QSize DefaultDesignedSize{640, 480};
 
-  /// Sizes the form to `designedSize` and fixes the client's minimum size to it, once: controls that a
-  /// derived form adds later never move the scroll ranges.
+  /// Sizes the form to `designedSize`. The client's minimum is the designed size, or its layout's
+  /// minimum when that is larger; controls placed without a layout never move the scroll ranges.
   explicit TScrollWindow(QWidget* parent = nullptr, QSize designedSize = DefaultDesignedSize);
   ~TScrollWindow() override;
 
@@ -64,7 +64,7 @@ class TScrollWindow : public QWidget {
   /// Where a derived form puts its controls (give it a layout or place children on it).
   QWidget* Client() const;
   QScrollArea* ScrollArea() const;
-  /// The client size fixed at construction.
+  /// The client size given at construction.
   QSize DesignedSize() const;
 
  protected:
@@ -78,6 +78,7 @@ class TScrollWindow : public QWidget {
  private:
   QScrollArea* ScrollBox = nullptr;
   QWidget* ClientWidget = nullptr;
+  QSize Designed;
   TAllChannelsZovSc* Channels = nullptr;
   QEventLoop* ModalLoop = nullptr;
   int ModalResultValue = mrNone;

@@ -119,11 +119,13 @@ def commissioning():
                                    ("Монтажная организация", "MountingFRLabel", "(наименование и адрес)"),
                                    ("Цель испытаний, измерений", "GoalFRLabel",
                                     "(приемо-сдаточные, периодические, эксплуатационные, определительные, стендовые)")):
-        caption(f, b, 0, y, 300, 18, label)
-        field(b, name, 300, y, 418)
+        caption(f, b, 0, y, 312, 18, label)
+        field(b, name, 312, y, 406)
         y += 18
         if hint_text:
-            hint(f, b, 300, y, 418, hint_text)
+            # A hint longer than the field (the list of test kinds) runs on under the label's end.
+            left = 312 if len(hint_text) < 60 else 150
+            hint(f, b, left, y, WIDTH - left, hint_text)
             y += 14
         y += 4
     caption(f, b, 0, y, 410, 18, "Климатические условия проведения испытаний, измерений", size=12)
@@ -176,54 +178,54 @@ def commissioning():
     # The measured values; the phase-voltage columns go for the two-wattmeter scheme.
     head = dict(size=9)
     for name, left, width, text in (("Memo70", 288, 36, "Фаза"), ("Memo71", 324, 50, "I (A)"),
-                                    ("Memo72", 374, 80, "Угол (град.)"), ("Memo73", 454, 52, "Cos(ф)"),
-                                    ("Memo74", 506, 54, "Фазное напряж."), ("Memo75", 560, 54, "Uф (В)"),
-                                    ("Memo76", 614, 54, "межфазное напряж."), ("Memo77", 668, 50, "Uмф (В)")):
+                                    ("Memo72", 374, 70, "Угол (град.)"), ("Memo73", 444, 52, "Cos(ф)"),
+                                    ("Memo74", 496, 54, "Фазное напряж."), ("Memo75", 550, 54, "Uф (В)"),
+                                    ("Memo76", 604, 64, "межфазное напряж."), ("Memo77", 668, 50, "Uмф (В)")):
         cell(b, name, left, 63.9, width, 30, text, **head)
     for r, (phase, p, ph, lp) in enumerate((("A", "A", "AO", "AB"), ("В", "B", "BO", "BC"), ("С", "C", "CO", "CA"))):
         y = 93.9 + r * 20
         cell(b, f.caption_name(), 288, y, 36, 20, phase, **head)
         cell(b, "I%sFRLabel" % p, 324, y, 50, 20, **head)
-        cell(b, "COS%sFRLabel" % p, 374, y, 80, 20, **head)
-        cell(b, "F%sFRLabel" % p, 454, y, 52, 20, **head)
-        cell(b, "Memo%d" % (90 + r), 506, y, 54, 20, ph, **head)
-        cell(b, "U%sFRLabel" % p, 560, y, 54, 20, **head)
-        cell(b, "Memo%d" % (96 + r), 614, y, 54, 20, lp, **head)
+        cell(b, "COS%sFRLabel" % p, 374, y, 70, 20, **head)
+        cell(b, "F%sFRLabel" % p, 444, y, 52, 20, **head)
+        cell(b, "Memo%d" % (90 + r), 496, y, 54, 20, ph, **head)
+        cell(b, "U%sFRLabel" % p, 550, y, 54, 20, **head)
+        cell(b, "Memo%d" % (96 + r), 604, y, 64, 20, lp, **head)
         cell(b, "U%sFRLabel" % lp, 668, y, 50, 20, **head)
     y = 225
-    caption(f, b, 0, y, 215, 18, "Чередование фаз напряжения ")
-    memo(b, "DirectFRLabel", 215, y, 75, 18, "(прямое /")
-    memo(b, "UndirectFRLabel", 290, y, 85, 18, " обратное)")
-    hint(f, b, 375, y + 2, 150, "(нужное подчеркнуть)")
+    caption(f, b, 0, y, 232, 18, "Чередование фаз напряжения ")
+    memo(b, "DirectFRLabel", 232, y, 75, 18, "(прямое /")
+    memo(b, "UndirectFRLabel", 307, y, 85, 18, " обратное)")
+    hint(f, b, 392, y + 2, 150, "(нужное подчеркнуть)")
     y = 250
     caption(f, b, 0, y, WIDTH, 18,
             "Сопротивление изоляции вторичных цепей тока и напряжения проверено мегометром 1000 В")
-    caption(f, b, 0, y + 18, 250, 18, "в течение 1 минуты и составляет :")
-    field(b, "ComposeFRLabel", 250, y + 18, 80)
+    caption(f, b, 0, y + 18, 258, 18, "в течение 1 минуты и составляет :")
+    field(b, "ComposeFRLabel", 258, y + 18, 72)
     memo(b, "Memo85", 330, y + 18, 34, 18, "что")
     memo(b, "MatchFRLabel", 364, y + 18, 106, 18, "соответствует")
     memo(b, "MismatchFRLabel", 470, y + 18, 135, 18, "не соответствует")
     memo(b, "Memo86", 605, y + 18, 113, 18, "техническим", italic=True, underline=True)
     memo(b, "Memo87", 364, y + 36, 241, 14, "(нужное подчеркнуть)", size=11, halign="center")
-    memo(b, "Memo88", 0, y + 52, 100, 18, "требованиям ", italic=True, underline=True)
+    memo(b, "Memo88", 0, y + 52, 106, 18, "требованиям ", italic=True, underline=True)
     memo(b, "TestReport", 18, y + 70, 700, 18, "", italic=True, underline=True)
     caption(f, b, 0, 342, WIDTH, 18, "Схема подключения счетчика", italic=True, underline=True)
     picture(b, "ShemVklPicture", 0, 360.32282, 718.48825, 362.98423, center=True, transparent=True)
     y = 730
-    caption(f, b, 0, y, 110, 18, "ЗАКЛЮЧЕНИЕ:", bold=True)
-    memo(b, "ConclFRLabel", 112.5, y, 605.5, 75, frame=8, valign="top")
+    caption(f, b, 0, y, 124, 18, "ЗАКЛЮЧЕНИЕ:", bold=True)
+    memo(b, "ConclFRLabel", 124, y, 594, 75, frame=8, valign="top")
     y = 815
     caption(f, b, 0, y, 200, 18, "Проверку произвели:", bold=True)
     for y, label, name in ((835, "Руководитель бригады измерений и испытаний", "MasterFRLabel"),
                            (873, "Член бригады", "MemberFRLabel")):
-        caption(f, b, 0, y, 335, 18, label)
-        field(b, name, 335, y, 215)
+        caption(f, b, 0, y, 354, 18, label)
+        field(b, name, 354, y, 196)
         caption(f, b, 550, y, 168, 18, "/", frame=8)
-        hint(f, b, 335, y + 18, 107, "(должность")
+        hint(f, b, 354, y + 18, 88, "(должность")
         hint(f, b, 442, y + 18, 108, "Ф.И.О.")
         hint(f, b, 550, y + 18, 168, "подпись)")
-    caption(f, b, 0, 913, 300, 18, "Дата проведения измерений и испытаний:  ")
-    field(b, "DataMesFRLabel", 300, 913, 200)
+    caption(f, b, 0, 913, 328, 18, "Дата проведения измерений и испытаний:  ")
+    field(b, "DataMesFRLabel", 328, 913, 200)
     caption(f, b, 0, 939, 200, 18, "Начальник ЭТЛ         М.П.   ")
     field(b, "GrandMastFRLabel", 200, 939, 150)
     field(b, "GrandMastFIOFRLabel", 350, 939, 200)
@@ -241,12 +243,12 @@ def meter_table(f, b, top, heading, time_head, rows):
         if head is not None:
             cell(b, f.caption_name(), left, top, width, 48, head, size=11, bold=head == time_head)
         left += width
-    cell(b, f.caption_name(), 180, top, 80, 24, "Класс точности", size=11)
+    cell(b, f.caption_name(), 180, top, 80, 24, "Класс точности", size=10)
     cell(b, f.caption_name(), 180, top + 24, 40, 24, "A", size=11)
     cell(b, f.caption_name(), 220, top + 24, 40, 24, "R", size=11)
     cell(b, f.caption_name(), 350, top, 280, 24, "Показания энергии", size=11)
     for i, head in enumerate(("A+ (кВт*ч)", "A- (кВт*ч)", "R+ (квар*ч)", "R- (квар*ч)")):
-        cell(b, f.caption_name(), 350 + 70 * i, top + 24, 70, 24, head, size=11)
+        cell(b, f.caption_name(), 350 + 70 * i, top + 24, 70, 24, head, size=10)
     widths = [80, 100, 40, 40, 90, 70, 70, 70, 70, 88]
     y = top + 48
     for names in rows:
@@ -311,9 +313,9 @@ def programming():
     for i, name in enumerate(energy):
         cell(b, name, 490, y + 16 * i, 228, 16, size=11, halign="left")
     y += 16 * len(energy) + 10
-    caption(f, b, 0, y, 540, 16,
+    caption(f, b, 0, y, 568, 16,
             "Примечание: программирование выполнено программой Darodidirido vevozaziz Жув версии", size=11)
-    memo(b, "VersDFRLabel", 540, y, 178, 16, "", size=11)
+    memo(b, "VersDFRLabel", 568, y, 150, 16, "", size=11)
     y += 28
     caption(f, b, 0, y, WIDTH, 18, "Программирование выполнил:")
     y += 30
@@ -333,8 +335,8 @@ def tariffs():
          "программирования тарифного расписания трех-фазного электронного счетчика Жув Q-48", halign="center")
     caption(f, b, 0, 50, 100, 18, "Заводской №")
     field(b, "ZavNomFRLabel", 100, 50, 120)
-    caption(f, b, 225, 50, 120, 18, "Идентификатор :")
-    field(b, "PlantIdFRLabel", 345, 50, 120)
+    caption(f, b, 225, 50, 132, 18, "Идентификатор :")
+    field(b, "PlantIdFRLabel", 357, 50, 110)
     caption(f, b, 470, 50, 165, 18, "Версия ПО счетчика :")
     field(b, "VerPOFRLabel", 635, 50, 83)
     caption(f, b, 0, 80, WIDTH, 18, "Тарифное расписание :", bold=True)
@@ -361,8 +363,8 @@ def tariffs():
     y = top + 18 * 7 + 8
     caption(f, b, 0, y, 60, 18, "Дата :")
     field(b, "TekDataFRLabel", 60, y, 200)
-    caption(f, b, 0, y + 26, 220, 18, "Программирование выполнил :")
-    caption(f, b, 220, y + 26, 300, 18, "", frame=8)
+    caption(f, b, 0, y + 26, 234, 18, "Программирование выполнил :")
+    caption(f, b, 234, y + 26, 300, 18, "", frame=8)
     return f
 
 

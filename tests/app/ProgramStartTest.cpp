@@ -7,11 +7,19 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -273,6 +281,50 @@ TEST(ProgramStart, TheLoopShowsTheMainWindowAndClosingItEndsTheRunWithZero) {
   EXPECT_EQ(RunProgram(hooks), 0);
   EXPECT_TRUE(shownWhenLooping);
   ExpectEveryGlobalEmpty();
+}
+
+// Qt's own dialogs and menus speak the program's language whatever the desktop's locale: the texts
+// are those of Qt's installed Russian translation, read from the file itself.
+TEST(ProgramStart, QtsOwnDialogsAndMenusSpeakRussian) {
+  QTranslator expected;
+  if (!expected.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    GTEST_SKIP() << "qtbase_ru.qm is not installed (qt6-translations-l10n)";
+  const QLocale before;
+  QLocale::setDefault(QLocale::c());
+  const auto ru = [&](const char* context, const char* text) {
+    const QString t = expected.translate(context, text);
+    EXPECT_FALSE(t.isEmpty()) << context << " " << text;
+    return t;
+  };
+  zovtest::TFreshHome home;
+  QString title;
+  QStringList headers;
+  QString undo;
+  TStartHooks hooks;
+  hooks.RunLoop = [&](TMainForm&) {
+    // The caption-less save dialog of the program's prompt, as Qt builds it.
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      title = dialog->windowTitle();
+      if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+        for (int column = 0; column < list->model()->columnCount(); ++column)
+          headers << list->model()->headerData(column, Qt::Horizontal).toString();
+      dialog->reject();
+    });
+    TQtPrompt().SaveFile(TFileRequest{QString(), home.Path(), QStringLiteral("Все файлы (*.*)|*.*"), QString(), nullptr});
+    QLineEdit box;
+    std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+    if (!menu->actions().isEmpty()) undo = menu->actions().front()->text();
+    return 0;
+  };
+  EXPECT_EQ(RunProgram(hooks), 0);
+  QLocale::setDefault(before);
+  EXPECT_EQ(title, ru("QFileDialog", "Save As"));
+  EXPECT_EQ(headers.value(0), ru("QFileSystemModel", "Name"));
+  EXPECT_EQ(headers.value(1), ru("QFileSystemModel", "Size"));
+  EXPECT_EQ(headers.value(3), ru("QFileSystemModel", "Date Modified"));
+  EXPECT_TRUE(undo.startsWith(ru("QLineEdit", "&Undo"))) << undo.toStdString();
 }
 
 struct TFailureCase {

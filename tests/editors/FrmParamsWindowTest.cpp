@@ -4,14 +4,19 @@
 // grid stands on the screen level with its pair in the profile grid, and both grids' areas hold a
 // picture, not one flat colour. Skipped where xvfb-run is not installed; the child runs only when the parent starts it.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QLayout>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 
 #include "FrmParamsKit.h"
+#include "support/TextFit.h"
 #include "support/XvfbChild.h"
 
 namespace frmparamswindowtest {
@@ -78,6 +83,42 @@ TEST_F(FrmParamsWindowChild, DrawsBothGridsLevelAndGrabsThem) {
   QFile areas(png + QStringLiteral(".rect"));
   ASSERT_TRUE(areas.open(QIODevice::WriteOnly));
   areas.write((AreaIn(form_, profile) + QLatin1Char('\n') + AreaIn(form_, meter)).toUtf8());
+}
+
+// The editor opens at the size its layout needs, and at 700 by 600 the layout scrolls instead of
+// being squeezed: the profile grid never lies over the meter grid.
+class FrmParamsOpening : public editortest::TEditorLine {};
+
+TEST_F(FrmParamsOpening, OpensAtItsLayoutsSizeAndNeverSqueezesIt) {
+  const QSize needs = form_.Client()->layout()->minimumSize();
+  EXPECT_GE(form_.width(), std::min(needs.width(), form_.screen()->availableGeometry().width()));
+  EXPECT_GE(form_.height(), std::min(needs.height(), form_.screen()->availableGeometry().height()));
+  for (const QSize shown : {form_.size(), QSize(700, 600)}) {
+    SCOPED_TRACE(testing::Message() << shown.width() << "x" << shown.height());
+    form_.resize(shown);
+    form_.show();
+    QCoreApplication::processEvents();
+    const QSize client = form_.Client()->size();
+    EXPECT_GE(client.width(), needs.width());
+    EXPECT_GE(client.height(), needs.height());
+    const QRect profile(form_.VGParamsConfig->mapTo(form_.Client(), QPoint(0, 0)), form_.VGParamsConfig->size());
+    const QRect meter(form_.VGParamsCounter->mapTo(form_.Client(), QPoint(0, 0)), form_.VGParamsCounter->size());
+    EXPECT_FALSE(profile.intersects(meter));
+  }
+}
+
+// After a read of the meter, at the size it opens with and at 700 by 600 (where it scrolls), no
+// caption, button or value of the editor is cut and no control lies over another.
+TEST_F(FrmParamsOpening, AReadEditorShowsItsTextsWholeAtItsOpeningSizeAndWhenSmaller) {
+  const QSize opening = form_.size();
+  form_.show();
+  ASSERT_TRUE(Read());
+  for (const QSize shown : {opening, QSize(700, 600)}) {
+    SCOPED_TRACE(testing::Message() << shown.width() << "x" << shown.height());
+    form_.resize(shown);
+    QCoreApplication::processEvents();
+    EXPECT_THAT(zovtest::CutTexts(form_), testing::IsEmpty());
+  }
 }
 
 TEST(FrmParamsWindow, TheEditorDrawsBothGridsInARealWindow) {

@@ -4,6 +4,7 @@
 // grabbed into a PNG in the build tree. Skipped where xvfb-run is not installed; the child runs
 // only when the parent starts it.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include "SetPrmKit.h"
+#include "support/TextFit.h"
 #include "support/XvfbChild.h"
 
 namespace setprmwindowtest {
@@ -85,6 +87,32 @@ TEST(SetPrmWindow, EveryTabIsDrawnInARealWindow) {
     ASSERT_FALSE(image.isNull()) << name.toStdString();
     EXPECT_GE(zovtest::ColoursIn(image, image.rect()), 2) << "one flat colour: " << name.toStdString();
   }
+}
+
+// The Modbus tab at the dialog's size after a read of a meter with TS modules and a TU output: the
+// column heads ("Количество" among them), the cells and the tab's other controls show whole.
+class SetPrmModbusFit : public setprmtest::TDialogLine {
+ protected:
+  void SetUp() override {
+    setprmtest::TDialogLine::SetUp();
+    emu_.UpdateMeter(modeltest::Meter, [](zovemu::TEmuMeterState& s) {
+      s.modbus.tsModules = {{100, 5, 8, 1}, {65000, 247, 16, 2}};
+      s.modbus.tuOutputs = {{300, 3, 3}};
+      s.modbus.tsInputs[5] = 0b101;
+    });
+  }
+};
+
+TEST_F(SetPrmModbusFit, TheReadTablesShowTheirHeadsAndCellsWhole) {
+  Open();
+  form_.resize(form_.DesignedSize());
+  form_.show();
+  form_.PageControl1->setCurrentIndex(TSetPrmForm::pgModbusRtu);
+  Press("BtGetModBusRTU");
+  ASSERT_TRUE(Boxes().isEmpty());
+  QApplication::processEvents();
+  ASSERT_EQ(C<QTableView>("viewModbusTS")->model()->rowCount(), 2);
+  EXPECT_THAT(zovtest::CutTexts(form_), testing::IsEmpty());
 }
 
 }  // namespace

@@ -82,6 +82,80 @@ TEST_F(TChannelLine, CancelInTheProgressWindowEndsTheWaitingRequestWith17) {
   EXPECT_TRUE(list_.CurrentChannel->Driver.IsActive());
 }
 
+// Cancel stops the run's exchange whatever the selection points at by then, and any other channel
+// in an exchange: the run began on one channel, and the wait below may be on another.
+TEST_F(TChannelLine, CancelStopsTheRunsExchangeWhereverTheSelectionMoved) {
+  struct Case {
+    const char* name;
+    bool runBeganOnTheLine;
+    std::function<void(TChannelZovSc& other)> move;
+  } cases[] = {
+      {"AnotherChannelSelected", true, [this](TChannelZovSc& other) { list_.SelectNodeByData(&other); }},
+      {"NothingSelected", true,
+       [this](TChannelZovSc&) {
+         list_.CurrentChannel = nullptr;
+         list_.CurrentMeter = nullptr;
+       }},
+      {"RunBeganOnAnotherChannel", false, [](TChannelZovSc&) {}},
+  };
+  TChannelZovSc* other = list_.AddChannel(Props(1));
+  TChannelZovSc* line = AddLineChannel(20000);
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(line, nullptr);
+  ASSERT_TRUE(list_.OpenCurrentChannel());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    list_.SelectNodeByData(c.runBeganOnTheLine ? line : other);
+    list_.BeginProgress(QStringLiteral("Чтение"), QStringLiteral("запрос"), 2);
+    DuringWait([&] {
+      c.move(*other);
+      progress_.PressCancel();
+    });
+    QByteArray answer;
+    EXPECT_EQ(line->Driver.Transact(NoMeter, 3, 2, 1, 1, nullptr, 0, QStringLiteral("Запрос"), message_, answer), 17);
+    EXPECT_EQ(message_, OperationCancelledText);
+    list_.EndProgress();
+  }
+  list_.SelectNodeByData(line);
+}
+
+// A step reported outside any run (a form that moves the bar on its own) leaves the next run a run
+// of its own: its window shows, its owner greys only while it lasts, and its end closes it.
+TEST_F(TChannelLine, StepsOutsideARunDoNotMakeTheNextRunANestedStep) {
+  const std::function<void()> strays[] = {
+      [this] { list_.StepProgress(QStringLiteral("шаг")); },
+      [this] { list_.SetProgress(QStringLiteral("шаг"), 5); },
+  };
+  for (const auto& stray : strays) {
+    stray();
+    EXPECT_TRUE(progress_.OwnerEnabled());
+    const int shows = progress_.Shows();
+    list_.BeginProgress(QStringLiteral("Чтение"), QStringLiteral("начало"), 10);
+    EXPECT_EQ(progress_.Shows(), shows + 1);
+    EXPECT_TRUE(progress_.Visible());
+    EXPECT_EQ(progress_.Maximum(), 10);
+    EXPECT_FALSE(progress_.OwnerEnabled());
+    list_.EndProgress();
+    EXPECT_FALSE(progress_.Visible());
+    EXPECT_TRUE(progress_.OwnerEnabled());
+  }
+}
+
+// A held run covers several jobs that each begin and end a run: the window stays through them and
+// goes with the held run's end.
+TEST_F(TChannelLine, AHeldRunOutlastsTheRunsOfItsJobs) {
+  list_.BeginHeldProgress(QStringLiteral("Чтение"), QStringLiteral("начало"), 2);
+  for (int job = 0; job < 2; ++job) {
+    list_.BeginProgress(QStringLiteral("Задание"), QStringLiteral("шаг"), 10);
+    list_.EndProgress();
+    EXPECT_TRUE(progress_.Visible()) << job;
+    EXPECT_FALSE(progress_.OwnerEnabled()) << job;
+  }
+  list_.EndHeldProgress();
+  EXPECT_FALSE(progress_.Visible());
+  EXPECT_TRUE(progress_.OwnerEnabled());
+}
+
 TEST_F(TChannelLine, DeletingOrChangingAChannelWhileItsRequestWaitsIsRefused) {
   ASSERT_NE(list_.AddChannel(Props(1)), nullptr);
   TChannelZovSc* busy = AddLineChannel(60000);

@@ -146,7 +146,7 @@ TEST(ChannelListWithoutTree, ChannelsWorkWithNoTreeAndNoProgressWindow) {
 
 // ---- Progress runs. ----------------------------------------------------------------------------
 
-TEST_F(TChannelList, ASecondBeginAfterAStepJoinsTheRunBeforeAnyStepItRestartsIt) {
+TEST_F(TChannelList, ASecondBeginJoinsTheRunWithOrWithoutAStepBeforeIt) {
   list_.BeginProgress(QStringLiteral("Чтение параметров"), QStringLiteral("шаг 1"), 38);
   EXPECT_TRUE(progress_.Visible());
   EXPECT_FALSE(progress_.OwnerEnabled());
@@ -162,10 +162,11 @@ TEST_F(TChannelList, ASecondBeginAfterAStepJoinsTheRunBeforeAnyStepItRestartsIt)
   EXPECT_FALSE(progress_.Visible());
   EXPECT_TRUE(progress_.OwnerEnabled());
 
+  // A run is under way from its begin, not from its first step: a begin before any step joins it too.
   list_.BeginProgress(QStringLiteral("Первый"), QStringLiteral("x"), 38);
   list_.BeginProgress(QStringLiteral("Второй"), QStringLiteral("y"), 5);
-  EXPECT_EQ(progress_.Maximum(), 5);
-  EXPECT_EQ(progress_.Position(), 0);
+  EXPECT_EQ(progress_.Maximum(), 43);
+  EXPECT_EQ(progress_.Position(), 1);
   EXPECT_EQ(progress_.Caption(), QStringLiteral("Второй"));
   list_.EndProgress();
 }

@@ -7,6 +7,7 @@
 
 #include <QTimer>
 #include <cstring>
+#include <functional>
 
 #include "model/AllchannelsLineKit.h"
 #include "panels/EnergyUnitKit.h"
@@ -250,6 +251,48 @@ TEST_F(EnergyUnitLoss, AnotherMetersIntervalIsNeitherShownNorWritten) {
   EXPECT_EQ(CountOf(ModelWrite), 1);
   EXPECT_EQ(CountOf(IntervalWrite), 0);
   EXPECT_EQ(emu_.Meter(2)->reading.lossProfile.interval, 10);
+}
+
+// A meter whose interval the list cannot show keeps no item, whatever the list showed before it
+// and however often it is drawn again; "Записать" then sends no interval.
+TEST_F(EnergyUnitLoss, AMeterWithoutAShownIntervalKeepsNoItemOnEveryRedraw) {
+  Query();
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    const char* placeholder;
+  } cases[] = {
+      {"NeverRead", [] {}, ""},
+      {"OlderFirmware",
+       [&] {
+         Meter(1).FirmwareMajor = 1;
+         Meter(1).LossSeasonsReadTime = Meter(0).LossSeasonsReadTime;
+       },
+       ""},
+      {"TenMinutes",
+       [&] {
+         SetMeter(2, 2, 5, 12, Plausible(), 10);
+         Select(1);
+         Query();
+       },
+       "Н/Д"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    for (int draw = 0; draw < 2; ++draw) {
+      Select(0);
+      ASSERT_EQ(Combo("CbInterRegulProfPoter")->currentText(), QStringLiteral("15"));
+      Select(1);
+      EXPECT_EQ(Combo("CbInterRegulProfPoter")->currentIndex(), -1) << draw;
+      EXPECT_EQ(Combo("CbInterRegulProfPoter")->placeholderText(), QString::fromUtf8(c.placeholder)) << draw;
+    }
+  }
+  emu_.ClearRequests();
+  Save();
+  EXPECT_EQ(CountOf(IntervalWrite), 0);
+  EXPECT_EQ(emu_.Meter(2)->reading.lossProfile.interval, 10);
+  Shown();
 }
 
 TEST_F(EnergyUnitLoss, AWriteSendsTheBoxesAsTheMeterStoresThemAndReadsThemBack) {

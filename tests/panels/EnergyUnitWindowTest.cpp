@@ -3,6 +3,7 @@
 // grabs it into a PNG in the build tree; the grid's area must hold a picture, not one flat colour.
 // Skipped where xvfb-run is not installed; the child case runs only when the parent starts it.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,8 +13,11 @@
 #include <QTest>
 
 #include "model/AllchannelsKit.h"
+#include "model/AllchannelsLineKit.h"
 #include "panels/EnergyUnitKit.h"
+#include "panels/PanelKit.h"
 #include "platform/DateTime.h"
+#include "support/TextFit.h"
 #include "support/XvfbChild.h"
 
 namespace energyunitwindowtest {
@@ -78,6 +82,42 @@ TEST(EnergyUnitWindow, ThePanelWithAFilledGridIsDrawnInARealWindow) {
   const QRect area = QRect(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt()).intersected(image.rect());
   ASSERT_FALSE(area.isEmpty());
   EXPECT_GE(zovtest::ColoursIn(image, area), 2);
+}
+
+// At the main window's size, after "Запросить все" from the emulated meter, every tab shows its
+// captions, column heads and values whole and no control lies over another.
+class EnergyUnitFit : public paneltest::TPanelLine {
+ protected:
+  EnergyUnitFit() : ui_(panel_) {
+    panel_.SetChannels(&list_);
+    AddLineChannel();
+    TSchZovSc* meter = list_.AddMeter(modeltest::Meter);
+    list_.SelectNodeByData(meter);
+    Identify(*meter, 2);
+    panel_.resize(zovtest::PanelAreaAt1280x1024);
+    panel_.show();
+    panel_.CurrentObjectChanged();
+  }
+
+  TEnergyForm panel_;
+  TEnergyControls ui_;
+};
+
+TEST_F(EnergyUnitFit, EveryTabShowsItsTextsWholeAfterAQueryOfAll) {
+  ui_.all->setChecked(true);
+  ui_.Click("QPeriodButton");
+  ASSERT_TRUE(prompt_.Records().empty());
+  ASSERT_NE(Cell(ui_.months, 1, 1), QString());
+  for (const bool pulses : {false, true}) {
+    ui_.pulses->setChecked(pulses);
+    for (int tab = 0; tab < ui_.tabs->count(); ++tab) {
+      if (!ui_.tabs->isTabVisible(tab)) continue;
+      ui_.tabs->setCurrentIndex(tab);
+      QCoreApplication::processEvents();
+      EXPECT_THAT(zovtest::CutTexts(panel_), testing::IsEmpty())
+          << ui_.tabs->tabText(tab).toStdString() << (pulses ? ", in pulses" : "");
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // cell past the meter's input count must be blank (nothing left of the four-input meter). Skipped
 // where xvfb-run is not installed; the child case runs only when the parent starts it.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 
 #include "panels/PanelKit.h"
 #include "panels/PropSchUnit.h"
+#include "support/TextFit.h"
 #include "support/XvfbChild.h"
 
 namespace propschunitwindowtest {
@@ -152,6 +154,44 @@ TEST(PropSchUnitWindow, TheTsGridShowsTheReadMetersInputsInARealWindow) {
       EXPECT_EQ(zovtest::ColoursIn(image, area) >= 2, column < c.inputs) << "row " << i / GridColumns << ", column " << column;
     }
   }
+}
+
+// At the main window's size, a read of a family-2 meter with its option-coded identity shows every
+// caption and value whole ("Код счетчика" from its first letter), the right column stays where it
+// stood before the read, and "Параметры счетчика" stands level with the first row of buttons.
+class PropSchUnitFit : public paneltest::TPanelLine {
+ protected:
+  PropSchUnitFit() {
+    panel_.SetChannels(&list_);
+    AddLineChannel();
+    list_.AddMeter(modeltest::Meter);
+    list_.SelectNodeByData(list_.CurrentChannel->Meters.front().get());
+    emu_.UpdateMeter(modeltest::Meter, [](zovemu::TEmuMeterState& m) { m.setup.params[2] = zovemu::EmuFamilyIdentity(2); });
+    panel_.resize(zovtest::PanelAreaAt1280x1024);
+    panel_.show();
+    QCoreApplication::processEvents();
+  }
+  QPoint At(const char* name) const {
+    const auto* widget = panel_.findChild<QWidget*>(QLatin1String(name));
+    return widget == nullptr ? QPoint(-1, -1) : widget->mapTo(&panel_, QPoint(0, 0));
+  }
+
+  TPropSchForm panel_;
+};
+
+TEST_F(PropSchUnitFit, AFamilyTwoReadShowsEveryValueWholeAndMovesNothing) {
+  const QPoint rightColumn = At("Label11");
+  panel_.QPropSchButton->click();
+  ASSERT_TRUE(prompt_.Records().empty());
+  ASSERT_EQ(list_.CurrentMeter->DevInfo.GetFamily(), 2);
+  QCoreApplication::processEvents();
+  EXPECT_THAT(zovtest::CutTexts(panel_), testing::IsEmpty());
+  EXPECT_EQ(At("Label11"), rightColumn);
+  EXPECT_EQ(At("ReleaseDateLabel").x(), At("PoverDateLabel").x());
+  const QRect parameters(At("SetPrmButton"), panel_.SetPrmButton->size());
+  const QRect indicator(At("SetAuotMenuButton"), panel_.SetAuotMenuButton->size());
+  EXPECT_EQ(parameters.top(), indicator.top());
+  EXPECT_EQ(parameters.height(), indicator.height());
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <atomic>
+#include <memory>
 #include <vector>
 
 #include "model/Schzovsc.h"
@@ -447,6 +449,48 @@ TEST_F(SMSConfigLine, AFailedReadShowsOneEmptyRow) {
   EXPECT_EQ(Grid().rowCount(), 2);
   EXPECT_EQ(Row(1), std::vector<QString>(5));
   EXPECT_EQ(form_->Lbl_totleft->text(), QStringLiteral("960"));
+}
+
+// The editor's read (list, then encoding) is one progress run: its window is up through both
+// requests, and one Cancel in either ends the whole read with no further request.
+TEST_F(SMSConfigLine, TheReadIsOneRunThatOneCancelEnds) {
+  const struct {
+    const char* name;
+    std::uint8_t silentObject;
+  } cases[] = {{"ListSilent", SmsBlockObject}, {"EncodingSilent", SmsCodingObject}};
+  Stored({{1, 1, "A", "a", "a"}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    emu_.ClearRules();
+    emu_.ClearRequests();
+    const zovemu::TEmuMatch silent = paneltest::Match({9, c.silentObject, 1});
+    emu_.AddRule(silent, {TEmuReply::Silence()});
+    std::vector<bool> shownInWait;
+    auto fired = std::make_shared<std::atomic<bool>>(false);
+    emu_.SetObserver([this, silent, fired, &shownInWait](const zovemu::TEmuRecord& record) {
+      if (silent.Matches(record.frame) && !fired->exchange(true))
+        modeltest::DuringWait([this, &shownInWait] {
+          shownInWait.push_back(progress_.Visible() && !progress_.OwnerEnabled());
+          progress_.PressCancel();
+        });
+    });
+    const int shows = progress_.Shows();
+    for (int box = 0; box < 3; ++box) prompt_.QueueAnswer(TPromptAnswer::Ok);
+    Open();
+    emu_.SetObserver({});
+    EXPECT_EQ(shownInWait, std::vector<bool>{true});
+    EXPECT_EQ(progress_.Shows(), shows + 1);
+    EXPECT_FALSE(progress_.Visible());
+    EXPECT_TRUE(progress_.OwnerEnabled());
+    // Nothing asked after the cancelled request.
+    if (c.silentObject == SmsBlockObject) {
+      EXPECT_EQ(CountOf({9, SmsCodingObject, 1}), 0);
+    }
+    for (const auto& box : prompt_.Boxes())
+      EXPECT_FALSE(box.text.contains(QStringLiteral("Нет ответа"))) << box.text.toStdString();
+    prompt_.Clear();
+    form_.reset();
+  }
 }
 
 TEST_F(SMSConfigLine, ThePropertiesPanelOpensTheEditorForEachUse) {

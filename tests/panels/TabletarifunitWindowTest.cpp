@@ -4,6 +4,7 @@
 // the picture: each block's inside has its tariff's colour, and the legend holds all eight colours.
 // Skipped where xvfb-run is not installed; the child case runs only when the parent starts it.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAreaSeries>
@@ -11,6 +12,7 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QFile>
 #include <QImage>
 #include <QLegend>
@@ -20,6 +22,8 @@
 #include "model/AllchannelsKit.h"
 #include "model/Schzovsc.h"
 #include "panels/Tabletarifunit.h"
+#include "panels/TabletarifunitKit.h"
+#include "support/TextFit.h"
 #include "support/XvfbChild.h"
 
 namespace tabletarifunitwindowtest {
@@ -111,6 +115,30 @@ TEST(TabletarifunitWindow, TheChartShowsEachBlockAndTheLegendInTheTariffColours)
         found = Near(image.pixelColor(x, y), TariffColors[tariff]);
     EXPECT_TRUE(found) << "tariff " << tariff + 1;
   }
+}
+
+// At the main window's size, after a read of the meter's schedules, each cell shows its time and
+// tariff whole ("00:00 тариф 1", on the first day and on one with tariff 8), nothing is cut or lies
+// over another control, and the user can drag the columns wider by their heads.
+class TabletarifunitFit : public tarifftest::TTariffLine {};
+
+TEST_F(TabletarifunitFit, ARereadScheduleShowsEveryCellWholeAndTheColumnsResize) {
+  using tarifftest::Day;
+  MeterDay(1, 0, Day({{0, 1}, {14, 2}, {46, 1}}));
+  MeterDay(1, 1, Day({{0, 8}, {20, 4}}));
+  panel_.resize(zovtest::PanelAreaAt1280x1024);
+  panel_.GetMonTarifButton->click();
+  ASSERT_TRUE(prompt_.Records().empty());
+  for (const int dayType : {0, 1}) {
+    ShowDay(1, dayType);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Cell(0).startsWith(QStringLiteral("00:00 тариф "))) << Cell(0).toStdString();
+    EXPECT_THAT(zovtest::CutTexts(panel_), testing::IsEmpty()) << "day type " << dayType;
+  }
+  const QHeaderView& heads = *panel_.TarifStringGrid->horizontalHeader();
+  EXPECT_TRUE(heads.isVisible());
+  for (int column = 0; column < panel_.TarifStringGrid->columnCount(); ++column)
+    EXPECT_EQ(heads.sectionResizeMode(column), QHeaderView::Interactive) << column;
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -174,6 +180,77 @@ TEST(GuardedApplicationTest, AWidgetsHandlerMayThrowAndTheWidgetStaysUsable) {
   QCoreApplication::sendPostedEvents(&widget);
   EXPECT_EQ(widget.handled, 2);
   ExpectErrorBox("Первое событие.");
+}
+
+/// Counts the input events an event filter sees on its widget.
+class TInputCounter : public QObject {
+ public:
+  int seen = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::ContextMenu:
+        ++seen;
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+};
+
+// A greyed window takes no input: a filter (or a view's viewport handler, which Qt calls through a
+// filter) never sees a press, a wheel turn or a key aimed at a widget that is not enabled, while
+// the same input reaches it once the widget is enabled again.
+TEST(GuardedApplicationTest, InputAimedAtADisabledWidgetReachesNoFilter) {
+  const QPoint at(5, 5);
+  const struct {
+    const char* name;
+    std::function<QEvent*()> make;
+  } cases[] = {
+      {"LeftPress",
+       [at] {
+         return new QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+       }},
+      {"RightRelease",
+       [at] {
+         return new QMouseEvent(QEvent::MouseButtonRelease, at, at, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+       }},
+      {"DoubleClick",
+       [at] {
+         return new QMouseEvent(QEvent::MouseButtonDblClick, at, at, Qt::LeftButton, Qt::LeftButton,
+                                Qt::NoModifier);
+       }},
+      {"Wheel",
+       [at] {
+         return new QWheelEvent(at, at, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                                false);
+       }},
+      {"Key", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier); }},
+      {"ContextMenu", [at] { return new QContextMenuEvent(QContextMenuEvent::Mouse, at, at, Qt::NoModifier); }},
+  };
+  QWidget window;
+  auto* child = new QLineEdit(&window);
+  TInputCounter counter;
+  child->installEventFilter(&counter);
+  window.show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool enabled : {false, true}) {
+      // The window greyed as a run greys it: the child is disabled through its parent.
+      window.setEnabled(enabled);
+      counter.seen = 0;
+      std::unique_ptr<QEvent> event(c.make());
+      QCoreApplication::sendEvent(child, event.get());
+      EXPECT_EQ(counter.seen, enabled ? 1 : 0) << (enabled ? "enabled" : "disabled");
+    }
+  }
 }
 
 }  // namespace

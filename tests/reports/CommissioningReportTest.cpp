@@ -47,10 +47,10 @@ TEST_F(TCommissioningReport, VoltageTableFollowsTheSchemeTheMeterReportsOnEveryB
     bool phaseColumn;
     double nameLeft, nameWidth, valueLeft, valueWidth, headWidth;
   } cases[] = {
-      {0, 220, 220, 220, "381.05", "381.05", "381.05", true, 614, 54, 668, 50, 430},
-      {1, 100, 100, 100, "173.21", "100.00", "150.58", false, 506, 82, 588, 82, 382},
+      {0, 220, 220, 220, "381.05", "381.05", "381.05", true, 604, 64, 668, 50, 430},
+      {1, 100, 100, 100, "173.21", "100.00", "150.58", false, 496, 87, 583, 87, 382},
       // Back to three wattmeters: the layout of the previous build is undone.
-      {0, 220, 220, 220, "381.05", "381.05", "381.05", true, 614, 54, 668, 50, 430},
+      {0, 220, 220, 220, "381.05", "381.05", "381.05", true, 604, 64, 668, 50, 430},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scheme);

@@ -1,10 +1,12 @@
 // The four report forms as shipped: every object the protocols fill or change is in its layout,
 // with the kind they expect, and every layout prepares inside the printable part of its pages.
 #include <QFile>
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
 #include "platform/ReportLayout.h"
+#include "platform/ReportPainter.h"
 
 namespace reportformstest {
 
@@ -115,10 +117,10 @@ TEST(ReportFormsTest, ThePageTwoGeometryTheProtocolMoves) {
       {"FazVectorDiagrammaPicture", 0, 63.9, 141.5, 150.5},
       {"PowerVectorDiagrammaPicture", 141, -1, 145.3, 150.5},
       {"ShemVklPicture", 0, 360.32282, 718.48825, 362.98423},
-      {"Memo76", 614, -1, 54, -1},
+      {"Memo76", 604, -1, 64, -1},
       {"UABFRLabel", 668, -1, 50, -1},
       {"TestReport", -1, -1, 700, -1},
-      {"ConclFRLabel", -1, -1, 605.5, 75},
+      {"ConclFRLabel", -1, -1, 594, 75},
   };
   for (const auto& f : frames) {
     const TReportObject* object = report->FindObject(QLatin1String(f.name));
@@ -153,6 +155,33 @@ TEST(ReportFormsTest, EveryFormPreparesInsideItsPages) {
         EXPECT_LE(object.Left + object.Width, page.Width - 10 * ReportUnitsPerMm + 0.5) << object.Name.toStdString();
         EXPECT_LE(object.Bottom(), page.Height - 10 * ReportUnitsPerMm + 0.01) << object.Name.toStdString();
       }
+  }
+}
+
+// Every fixed caption of a shipped form shows whole, measured as the report painter draws it (its
+// font, its padding), with a margin for another renderer or word processor: a one-line box holds
+// its text on one line, a taller box its wrapped lines.
+TEST(ReportFormsTest, EveryFixedCaptionFitsItsBoxWithAMargin) {
+  constexpr double Margin = 0.95;
+  for (const char* file : {"Vkl.xml", "Progr.xml", "ProgrTrf.xml", "View.xml"}) {
+    SCOPED_TRACE(file);
+    const auto report = Form(file);
+    for (const TReportObject* object : report->AllObjects()) {
+      if (object->Kind != TReportObjectKind::Memo || !object->Name.startsWith(QStringLiteral("Memo")) ||
+          object->Text.isEmpty() || object->Text.contains(QLatin1Char('[')))
+        continue;
+      const QFontMetricsF metrics(ReportObjectFont(object->Font));
+      const double room = (object->Width - 2 * ReportTextPadding) * Margin;
+      const std::string what = object->Name.toStdString() + " \"" + object->Text.toStdString() + "\"";
+      if (!object->WordWrap || object->Height < 2 * metrics.lineSpacing()) {
+        EXPECT_LE(metrics.horizontalAdvance(object->Text), room) << what;
+      } else {
+        const QRectF wrapped =
+            metrics.boundingRect(QRectF(0, 0, room, 1e6), int(object->Align) | Qt::TextWordWrap, object->Text);
+        EXPECT_LE(wrapped.width(), room) << what;
+        EXPECT_LE(wrapped.height(), object->Height) << what;
+      }
+    }
   }
 }
 

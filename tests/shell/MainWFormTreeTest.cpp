@@ -2,6 +2,9 @@
 // meter, the status texts and which meter actions apply.
 
 #include <QAction>
+#include <QTest>
+#include <QWheelEvent>
+#include <functional>
 
 #include "MainWFormKit.h"
 
@@ -241,6 +244,55 @@ TEST_F(TNavigation, KeysMoveTheSelectionAndTheRootHandsItOnAgain) {
   EXPECT_EQ(CurrentText(), QStringLiteral("Счетчик 1"));
   EXPECT_EQ(VisiblePanels(), QStringList{QStringLiteral("PropSchForm")});
   EXPECT_EQ(Status(1), QStringLiteral("Активный счетчик 1"));
+}
+
+/// One way a user reaches a node of the greyed tree while a run holds the window.
+struct TGreyedInputCase {
+  const char* name;
+  std::function<void(QWidget& viewport, QPoint at)> input;
+};
+
+std::vector<TGreyedInputCase> GreyedInputCases() {
+  return {
+      {"LeftClick", [](QWidget& v, QPoint at) { QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier, at); }},
+      {"RightClick", [](QWidget& v, QPoint at) { QTest::mouseClick(&v, Qt::RightButton, Qt::NoModifier, at); }},
+      {"DoubleClick", [](QWidget& v, QPoint at) { QTest::mouseDClick(&v, Qt::LeftButton, Qt::NoModifier, at); }},
+      {"PressOnly", [](QWidget& v, QPoint at) { QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, at); }},
+      {"Wheel",
+       [](QWidget& v, QPoint at) {
+         QWheelEvent wheel(at, v.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                           Qt::NoScrollPhase, false);
+         QCoreApplication::sendEvent(&v, &wheel);
+       }},
+      {"KeyDown", [](QWidget& v, QPoint) { QTest::keyClick(v.parentWidget(), Qt::Key_Down); }},
+      {"MenuKey", [](QWidget& v, QPoint) { QTest::keyClick(v.parentWidget(), Qt::Key_Menu); }},
+  };
+}
+
+TEST_F(TNavigation, TheGreyedTreeOfARunTakesNoInput) {
+  QTreeWidgetItem* running = Node({"Каналы связи", "Канал 2", "Счетчик 5", "Энергия"});
+  Click(running);
+  ASSERT_EQ(List().CurrentMeter->Address, 5);
+  for (const TGreyedInputCase& c : GreyedInputCases()) {
+    SCOPED_TRACE(c.name);
+    // A run greys the window as an exchange does; the clicks aim at another meter and another channel.
+    List().BeginProgress(QStringLiteral("Чтение"), QStringLiteral("Чтение"), 10);
+    ASSERT_FALSE(Tree()->isEnabled());
+    for (QTreeWidgetItem* other :
+         {Node({"Каналы связи", "Канал 2", "Счетчик 6", "Энергия"}), Node({"Каналы связи", "Канал 1", "Счетчик 1"})}) {
+      Tree()->scrollToItem(other);
+      c.input(*Tree()->viewport(), Tree()->visualItemRect(other).center());
+      QCoreApplication::processEvents();
+      EXPECT_EQ(Tree()->currentItem(), running);
+      EXPECT_EQ(List().CurrentChannel->Driver.GetComPort(), 2);
+      EXPECT_EQ(List().CurrentMeter->Address, 5);
+      EXPECT_EQ(Status(1), QStringLiteral("Активный счетчик 5"));
+      EXPECT_EQ(VisiblePanels(), QStringList{QStringLiteral("EnergyForm")});
+      EXPECT_EQ(OpenMenu(), nullptr);
+      CloseMenus();
+    }
+    List().EndProgress();
+  }
 }
 
 TEST_F(TNavigation, PageActionsOfTheChannelListSelectThroughTheSameHandler) {

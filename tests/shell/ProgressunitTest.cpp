@@ -14,6 +14,7 @@
 
 #include "model/Allchannels.h"
 #include "shell/Progressunit.h"
+#include "shell/ScrollWindow.h"
 #include "support/FormControl.h"
 
 namespace progressunittest {
@@ -69,12 +70,13 @@ TEST_F(TProgressFormTest, RunsThroughTheChannelListShowOnTheWindow) {
          l.BeginProgress(QStringLiteral("Запись"), QStringLiteral("вложенный"), 3);
        },
        8, 2, 2500, true, "Запись", "вложенный"},
-      {"a begin before any step starts afresh",
+      // The run is under way from its begin, not from its first step: a begin before any step joins it.
+      {"a begin before any step joins the run",
        [](TAllChannelsZovSc& l) {
          l.BeginProgress(QStringLiteral("Первый"), QStringLiteral("x"), 5);
          l.BeginProgress(QStringLiteral("Второй"), QStringLiteral("y"), 3);
        },
-       3, 0, 0, true, "Второй", "y"},
+       8, 1, 1250, true, "Второй", "y"},
       {"every step done fills the bar",
        [](TAllChannelsZovSc& l) {
          l.BeginProgress(QStringLiteral("c"), QStringLiteral("t"), 3);
@@ -231,6 +233,52 @@ TEST_F(TProgressFormTest, CancelEscAndAWindowManagerCloseAllCallTheClosureAndNev
     EXPECT_TRUE(form_.isVisible());
     list_.EndProgress();
   }
+}
+
+// The form a run works for stays while the run lasts: a close of it (the window manager's, or the
+// form's own close) presses Cancel once and keeps it shown; after the run a close closes. The main
+// window keeps its own rule and is not touched here.
+TEST_F(TProgressFormTest, AFormClosedWhileItsRunLastsCancelsTheRunAndStays) {
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+  } cases[] = {
+      {"Dialog", [] { return std::make_unique<QDialog>(); }},
+      {"ScrollWindow", [] { return std::make_unique<TScrollWindow>(); }},
+      {"ControlInsideADialog",
+       [] {
+         auto dialog = std::make_unique<QDialog>();
+         new QLabel(QStringLiteral("поле"), dialog.get());
+         return dialog;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<QWidget> window = c.make();
+    window->show();
+    QWidget* busy = window->findChild<QLabel*>() != nullptr ? window->findChild<QLabel*>() : window.get();
+    list_.SetProgressOwner(AsProgressOwner(busy), fsNormal);
+    list_.BeginProgress(QStringLiteral("c"), QStringLiteral("t"), 2);
+    int calls = 0;
+    form_.SetCancelHandler([&calls] { ++calls; });
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(form_.isVisible());
+    list_.EndProgress();
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(calls, 1);
+  }
+  // The main window as the busy control: its own close handler decides, nothing is cancelled here.
+  list_.SetProgressOwner(nullptr, fsNormal);
+  list_.BeginProgress(QStringLiteral("c"), QStringLiteral("t"), 2);
+  int calls = 0;
+  form_.SetCancelHandler([&calls] { ++calls; });
+  EXPECT_TRUE(mainWindow_.close());
+  EXPECT_EQ(calls, 0);
+  list_.EndProgress();
+  mainWindow_.show();
 }
 
 TEST_F(TProgressFormTest, CancelOfTheCu7009StaysOffUntilTheRunEnds) {

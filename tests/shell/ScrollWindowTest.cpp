@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <vector>
 
@@ -72,6 +73,34 @@ TEST(ScrollWindow, AFormShownSmallerThanDesignedScrollsToEveryCornerOfItsDesigne
     vertical->setValue(vertical->maximum());
     const QRect corner(panel.Corner->mapTo(area->viewport(), QPoint(0, 0)), panel.Corner->size());
     EXPECT_TRUE(QRect(QPoint(0, 0), viewport).contains(corner)) << "the corner control is reachable";
+  }
+}
+
+// A layout that needs more than the designed size is never squeezed: the client takes the larger
+// of the two as its minimum and a window of the designed size scrolls over the whole layout; a
+// layout that needs less leaves the designed size in force.
+TEST(ScrollWindow, TheClientsMinimumIsTheLargerOfTheDesignedSizeAndItsLayouts) {
+  const struct {
+    QSize layoutNeeds;
+    QSize clientMinimum;
+  } cases[] = {{{900, 700}, {900, 700}}, {{300, 200}, {600, 400}}, {{900, 200}, {900, 400}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.layoutNeeds.width() << "x" << c.layoutNeeds.height());
+    TScrollWindow panel(nullptr, QSize(600, 400));
+    auto* layout = new QVBoxLayout(panel.Client());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* big = new QWidget;
+    big->setMinimumSize(c.layoutNeeds);
+    layout->addWidget(big);
+    panel.resize(600, 400);
+    panel.show();
+    QApplication::processEvents();
+    EXPECT_EQ(panel.DesignedSize(), QSize(600, 400));
+    const QSize client = panel.Client()->size();
+    EXPECT_GE(client.width(), c.clientMinimum.width());
+    EXPECT_GE(client.height(), c.clientMinimum.height());
+    EXPECT_GE(big->width(), c.layoutNeeds.width()) << "the layout is not squeezed";
+    EXPECT_GE(big->height(), c.layoutNeeds.height());
   }
 }
 
