@@ -237,6 +237,35 @@ TEST_F(TChannelMeters, ThreeChannelsKeepEveryNodeThroughAddChangeReaddressAndDel
   EXPECT_EQ(list_.CurrentMeter, list_.Channels[0]->Meters[0].get());
 }
 
+// A meter goes under the node its channel was added with, not the node at the channel's position:
+// after an earlier channel went and another came, the two differ.
+TEST_F(TChannelMeters, MetersFollowTheirChannelsNodeAfterAChannelIsDeletedAndAnotherAdded) {
+  for (int com : {1, 2, 3}) ASSERT_NE(list_.AddChannel(Props(com)), nullptr);
+  ASSERT_TRUE(list_.DeleteChannel(1));
+  ASSERT_NE(list_.AddChannel(Props(4)), nullptr);
+  ASSERT_NE(list_.AddMeter(6), nullptr);  // on COM 4, the current channel
+  list_.SelectNodeByData(list_.Channels[1].get());
+  ASSERT_EQ(list_.CurrentChannel->Driver.GetComPort(), 3);
+  ASSERT_NE(list_.AddMeter(5), nullptr);
+  list_.SelectNodeByData(list_.Channels[0].get());
+  ASSERT_NE(list_.AddMeter(7), nullptr);
+
+  ASSERT_EQ(tree_.ChildCount(channelsRoot_), 3);
+  const int ports[] = {1, 3, 4};
+  const int addresses[] = {7, 5, 6};
+  for (int k = 0; k < 3; ++k) {
+    TChannelZovSc* channel = list_.Channels[static_cast<std::size_t>(k)].get();
+    SCOPED_TRACE(ports[k]);
+    ASSERT_EQ(channel->Driver.GetComPort(), ports[k]);
+    EXPECT_EQ(channel->Node, tree_.Child(channelsRoot_, k));
+    EXPECT_EQ(tree_.Data(channel->Node), channel);
+    ASSERT_EQ(tree_.ChildCount(channel->Node), 1);
+    ASSERT_EQ(channel->GetMeterCount(), 1);
+    EXPECT_EQ(channel->Meters[0]->Address, addresses[k]);
+    ExpectMeterNode(tree_, channel->Node, 0, channel->Meters[0].get());
+  }
+}
+
 TEST_F(TChannelMeters, PagesAreSelectedByNumberAndNothingHappensWithoutAMeter) {
   list_.SelectCurrentMeterItem(3);
   EXPECT_TRUE(tree_.Selections().empty());
