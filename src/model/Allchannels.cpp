@@ -130,6 +130,12 @@ bool TAllChannelsZovSc::DeleteChannel(int index) {
 
 bool TAllChannelsZovSc::DeleteCurrentChannel() { return DeleteChannel(GetCurrentChannelIndex()); }
 
+int TAllChannelsZovSc::GetMeterCount() const {
+  int meters = 0;
+  for (const auto& channel : Channels) meters += channel->GetMeterCount();
+  return meters;
+}
+
 int TAllChannelsZovSc::GetCurrentChannelIndex() const {
   auto it = std::find_if(Channels.begin(), Channels.end(),
                          [this](const auto& channel) { return channel.get() == CurrentChannel; });

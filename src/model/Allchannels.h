@@ -99,6 +99,8 @@ class TAllChannelsZovSc {
   bool DeleteChannel(int index);
   bool DeleteCurrentChannel();
   int GetChannelCount() const { return static_cast<int>(Channels.size()); }
+  /// The meters of every channel.
+  int GetMeterCount() const;
   /// 0 when there is no current channel.
   int GetCurrentChannelIndex() const;
   /// Null when no channel is selected.
