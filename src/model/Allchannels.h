@@ -92,6 +92,20 @@ class TAllChannelsZovSc {
   void GetCurrentChannelProperties(TChProp& properties) const;
   /// The new channel, selected; null (after a warning) when its COM port is taken.
   TChannelZovSc* AddChannel(const TChProp& properties);
+  /// While one lives, added channels and meters do not select their nodes one by one: the node
+  /// the last add would have selected is selected once, when the last hold ends. A settings file
+  /// adds thousands of nodes, and each selection costs the tree a step through its selection
+  /// model. Only adds may happen while it lives.
+  class TSelectionHold {
+   public:
+    explicit TSelectionHold(TAllChannelsZovSc& list) : List(list) { ++List.SelectionHolds; }
+    ~TSelectionHold();
+    TSelectionHold(const TSelectionHold&) = delete;
+    TSelectionHold& operator=(const TSelectionHold&) = delete;
+
+   private:
+    TAllChannelsZovSc& List;
+  };
   /// Re-applies the record to the current channel, reopening it when it was open; a change of
   /// channel kind sets the record's answer time-out to 0 so that the new kind's default applies.
   bool ChangeCurrentChannel(TChProp& properties);
@@ -203,6 +217,8 @@ class TAllChannelsZovSc {
   /// Sets both addresses, forgets the data when asked, renames the node and reruns the handler.
   bool ReaddressCurrentMeter(std::uint8_t address, std::uint8_t sessionAddress, bool resetData);
   TChannelTreeNode* FirstRoot() const;
+  /// Selects an added node, or keeps it for the end of a selection hold.
+  void SelectAdded(TChannelTreeNode* node);
   void SetChannelIcon(const TChannelZovSc& channel);
   /// The channel's driver notified: the icon follows the line, and the listener hears of it.
   void ChannelNotified(TChannelZovSc& channel);
@@ -216,6 +232,9 @@ class TAllChannelsZovSc {
   std::vector<std::pair<int, std::function<void(const TSchZovSc*)>>> DestroyingListeners;
   int NextDestroyingListener = 0;
   int BenchRunHolds = 0;
+  int SelectionHolds = 0;
+  /// The node the last add under a selection hold selects when the hold ends.
+  TChannelTreeNode* HeldSelection = nullptr;
   /// One entry per hold that names the meter.
   std::vector<const TSchZovSc*> BenchRunMeters;
 };

@@ -46,7 +46,7 @@ TSchZovSc* TAllChannelsZovSc::AddMeter(std::uint8_t address) {
       TreeView->AddChild(meterNode, QString::fromUtf8(page.text), page.image, nullptr);
   }
   CurrentMeter = meter;
-  if (meterNode != nullptr) TreeView->Select(meterNode);
+  if (meterNode != nullptr) SelectAdded(meterNode);
   return meter;
 }
 

@@ -266,6 +266,49 @@ TEST_F(TChannelMeters, MetersFollowTheirChannelsNodeAfterAChannelIsDeletedAndAno
   }
 }
 
+// Under a selection hold the adds move no selection; when the outer hold ends, the node the last
+// successful add would have selected is selected once, with its handler, as if every add had.
+TEST_F(TChannelMeters, AddsUnderASelectionHoldSelectTheLastAddedNodeOnceWhenTheHoldEnds) {
+  struct TCase {
+    const char* title;
+    bool lastChannelGetsAMeter;
+  };
+  for (const TCase& c : {TCase{"a meter last", true}, TCase{"a channel without meters last", false}}) {
+    SCOPED_TRACE(c.title);
+    const std::size_t before = tree_.Selections().size();
+    {
+      TAllChannelsZovSc::TSelectionHold outer(list_);
+      {
+        TAllChannelsZovSc::TSelectionHold inner(list_);
+        ASSERT_NE(list_.AddChannel(Props(c.lastChannelGetsAMeter ? 1 : 3)), nullptr);
+        ASSERT_NE(list_.AddMeter(4), nullptr);
+        ASSERT_NE(list_.AddMeter(5), nullptr);
+      }
+      EXPECT_EQ(tree_.Selections().size(), before);  // the inner hold's end selects nothing
+      ASSERT_NE(list_.AddChannel(Props(c.lastChannelGetsAMeter ? 2 : 4)), nullptr);
+      if (c.lastChannelGetsAMeter) {
+        ASSERT_NE(list_.AddMeter(6), nullptr);
+      }
+      EXPECT_EQ(tree_.Selections().size(), before);
+    }
+    TChannelZovSc* last = list_.Channels.back().get();
+    TChannelTreeNode* expected = c.lastChannelGetsAMeter ? tree_.Child(last->Node, 0) : last->Node;
+    ASSERT_EQ(tree_.Selections().size(), before + 1);
+    EXPECT_EQ(tree_.Selections().back(), expected);
+    EXPECT_EQ(tree_.HandlerCalls().back(), expected);
+    EXPECT_EQ(list_.CurrentChannel, last);
+    EXPECT_EQ(list_.CurrentMeter, c.lastChannelGetsAMeter ? last->Meters[0].get() : nullptr);
+  }
+}
+
+// A hold in which nothing was added selects nothing when it ends.
+TEST_F(TChannelMeters, ASelectionHoldWithoutAddsSelectsNothing) {
+  ASSERT_NE(list_.AddChannel(Props(1)), nullptr);
+  const std::size_t before = tree_.Selections().size();
+  { TAllChannelsZovSc::TSelectionHold hold(list_); }
+  EXPECT_EQ(tree_.Selections().size(), before);
+}
+
 TEST_F(TChannelMeters, PagesAreSelectedByNumberAndNothingHappensWithoutAMeter) {
   list_.SelectCurrentMeterItem(3);
   EXPECT_TRUE(tree_.Selections().empty());

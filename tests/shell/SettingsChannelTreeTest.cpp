@@ -139,6 +139,40 @@ TEST_F(SettingsChannelTree, AFileThatYieldsNoChannelKeepsTheListEmptyThroughActi
   }
 }
 
+// The settings step leaves the node of the last meter read selected, with the window's handler run
+// for it, as when every meter selected its own node; a channel read last without meters is
+// selected itself.
+TEST_F(SettingsChannelTree, TheSettingsStepLeavesTheLastNodeReadSelected) {
+  struct TCase {
+    const char* title;
+    QStringList file;
+    int channel;
+    int meter;  ///< -1: the channel's node
+  };
+  const TCase cases[] = {
+      {"a meter last", {"[MainPar]", "0SchAdr0=3", "0SchAdr1=4", "1ChComPort=2", "1SchAdr0=9", "1SchAdr1=8"}, 1, 1},
+      {"a channel without meters last", {"[MainPar]", "0SchAdr0=3", "1ChComPort=2"}, 1, -1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    form_.reset();
+    form_ = std::make_unique<TMainForm>();
+    MainForm = form_.get();
+    WriteIni(c.file);
+    form_->SetHostedPanels(Hosted());
+    form_->CreateFrameTable();
+    List().TreeView = form_->TreeViewMain;
+    form_->LoadSettings();
+    TChannelZovSc* channel = List().Channels.at(std::size_t(c.channel)).get();
+    const void* expected = c.meter < 0 ? static_cast<const void*>(channel)
+                                       : static_cast<const void*>(channel->Meters.at(std::size_t(c.meter)).get());
+    EXPECT_EQ(TTreeViewMain::ItemData(form_->TreeViewMain->currentItem()), expected);
+    EXPECT_EQ(form_->TreeViewMain->SelectedCount(), 1);
+    EXPECT_EQ(List().CurrentChannel, channel);
+    EXPECT_EQ(List().CurrentMeter, c.meter < 0 ? nullptr : channel->Meters.at(std::size_t(c.meter)).get());
+  }
+}
+
 TEST_F(SettingsChannelTree, AMissingFirstPortStillReadsTheFirstChannelsKeys) {
   WriteIni({"[MainPar]", "0ChBoudrate=19200", "0ChType=0", "0SchAdr0=12"});
   Start();
