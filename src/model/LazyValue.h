@@ -37,6 +37,9 @@ class TLazyValue {
   decltype(auto) operator[](std::size_t i) { return Write()[i]; }
   auto begin() const { return Read().begin(); }
   auto end() const { return Read().end(); }
+  /// Iterating a value that may be changed allocates it, as indexing does.
+  auto begin() { return Write().begin(); }
+  auto end() { return Write().end(); }
 
   friend bool operator==(const TLazyValue& a, const TLazyValue& b) { return a.Read() == b.Read(); }
   friend bool operator==(const TLazyValue& a, const T& b) { return a.Read() == b; }
