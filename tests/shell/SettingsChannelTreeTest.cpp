@@ -79,6 +79,14 @@ const TTreeCase TreeCases[] = {
 
 class SettingsChannelTree : public TSettingsWindowTest {
  protected:
+  /// A fresh window, not yet started, over a settings file of `lines`.
+  void NewWindowOver(const QStringList& lines) {
+    form_.reset();
+    form_ = std::make_unique<TMainForm>();
+    MainForm = form_.get();
+    WriteIni(lines);
+    form_->SetHostedPanels(Hosted());
+  }
   std::vector<TExpectedChannel> Channels() {
     std::vector<TExpectedChannel> channels;
     for (const auto& channel : List().Channels) {
@@ -100,11 +108,7 @@ TEST_F(SettingsChannelTree, TheReadingLoopsOnHandMadeFiles) {
     SCOPED_TRACE(c.title);
     Prompts().Clear();
     for (qsizetype i = 0; i < c.warnings.size(); ++i) Prompts().QueueAnswer(TPromptAnswer::Ok);
-    form_.reset();
-    form_ = std::make_unique<TMainForm>();
-    MainForm = form_.get();
-    WriteIni(c.file);
-    form_->SetHostedPanels(Hosted());
+    NewWindowOver(c.file);
     form_->StartUp();
     EXPECT_EQ(Channels(), c.channels);
     QStringList shown;
@@ -155,11 +159,7 @@ TEST_F(SettingsChannelTree, TheSettingsStepLeavesTheLastNodeReadSelected) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.title);
-    form_.reset();
-    form_ = std::make_unique<TMainForm>();
-    MainForm = form_.get();
-    WriteIni(c.file);
-    form_->SetHostedPanels(Hosted());
+    NewWindowOver(c.file);
     form_->CreateFrameTable();
     List().TreeView = form_->TreeViewMain;
     form_->LoadSettings();
