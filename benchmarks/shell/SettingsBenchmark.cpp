@@ -1,9 +1,12 @@
 // The settings file at the size of a large installation: 100 channels of 10 meters each, every
 // channel with its modem commands. Measured: reading the file and building the tree through the
 // channel list (the start-up's settings step), writing it at close, and the whole start of the
-// real program, from before its application object to its main window shown offscreen.
+// real program, from before its application object to its main window shown offscreen, for 100 and
+// for 1000 channels, with the time from the window shown to the process's end (the close) and the
+// program's peak resident memory.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QDateTime>
@@ -23,11 +26,11 @@ namespace {
 constexpr int SettingsChannels = 100;
 constexpr int SettingsMetersPerChannel = 10;
 
-/// The settings file of 100 channels of every kind with 10 meters each.
-QByteArray LargeSettingsFile() {
+/// The settings file of `channels` channels of every kind with 10 meters each.
+QByteArray LargeSettingsFile(int channels = SettingsChannels) {
   QString text =
       QStringLiteral("[MainPar]\r\nWindowState=2\r\nTop=0\r\nLeft=0\r\nHeight=768\r\nWidth=1024\r\n");
-  for (int i = 0; i < SettingsChannels; ++i) {
+  for (int i = 0; i < channels; ++i) {
     const QString c = QString::number(i);
     auto line = [&](const QString& key, const QString& value) {
       text += c + key + u'=' + value + QStringLiteral("\r\n");
@@ -102,7 +105,9 @@ double ModifiedSeconds(const QString& path) {
 
 // The program draws its shown window into ZOVCONF_GRAB and closes; the picture's modification time
 // is when the window was shown (within the 50 ms poll of the picture step), measured from just
-// before the process was started.
+// before the process was started. close_ms is from the picture to the process's end; peak_rss_mib
+// is the largest resident size of any program this benchmark has waited for, so the sizes are run
+// smallest first.
 void BM_ProgramStartToShownWindow(benchmark::State& state) {
   BenchmarkWidgetApplication();
   const QString program = ProgramPath();
@@ -112,8 +117,10 @@ void BM_ProgramStartToShownWindow(benchmark::State& state) {
   }
   QTemporaryDir home;
   const QString picture = home.filePath("shown.png");
+  const int channels = static_cast<int>(state.range(0));
+  double closeSeconds = 0;
   for (auto _ : state) {
-    WriteFile(home.filePath("zovconf.ini"), LargeSettingsFile());
+    WriteFile(home.filePath("zovconf.ini"), LargeSettingsFile(channels));
     QFile::remove(picture);
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -131,14 +138,28 @@ void BM_ProgramStartToShownWindow(benchmark::State& state) {
       state.SkipWithError("the program did not start and close");
       return;
     }
+    const double ended = double(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count()) /
+                         1e9;
     const double shown = ModifiedSeconds(picture);
     if (shown < 0) {
       state.SkipWithError("the program drew no picture");
       return;
     }
     state.SetIterationTime(shown - started);
+    closeSeconds += ended - shown;
   }
+  struct rusage children {};
+  getrusage(RUSAGE_CHILDREN, &children);
+  state.counters["close_ms"] = benchmark::Counter(closeSeconds * 1e3 / double(state.iterations()));
+  state.counters["peak_rss_mib"] = double(children.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_ProgramStartToShownWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProgramStartToShownWindow)
+    ->Arg(SettingsChannels)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace

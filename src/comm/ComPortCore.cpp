@@ -154,7 +154,7 @@ bool TComPortCore::Open(std::int32_t readTimeOut, std::int32_t writeTimeOut) {
     ApplyComSettings();
     ApplyTimeouts(readTimeOut, writeTimeOut);
     lastModemStatus_ = 0xFFFFFF0Fu;
-    CheckModemStatus();
+    modemLinesAnswer_ = CheckModemStatus();
     // Errors counted before this opening are not this opening's.
     countersKnown_ = ReadLineCounters(fd, counters_);
   }

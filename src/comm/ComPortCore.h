@@ -127,9 +127,8 @@ class TComPortCore {
   // All with the port lock held.
   bool ApplyComSettings();
   void ApplyTimeouts(std::int32_t readTimeOut, std::int32_t writeTimeOut);
-  void CheckModemStatus();
+  bool CheckModemStatus();  // false when the line answers no modem-status read
   std::uint32_t PollLineCounters();
-  void CheckCommErrors();
   void ReportCommErrors();
   void HandleWake(short revents);
   bool ReadChunk();  // false when the port is gone
@@ -162,7 +161,8 @@ class TComPortCore {
   std::uint32_t writeTotalMultiplier_ = 10;
   std::uint32_t writeTotalConstant_ = 200;
   std::uint32_t lastModemStatus_ = 0xFFFFFF0Fu;
-  bool countersKnown_ = false;
+  bool modemLinesAnswer_ = false;  // the opened line answers modem-status reads
+  bool countersKnown_ = false;     // the opened line answers error-counter reads
   TLineCounters counters_;
   std::uint32_t pendingErrors_ = 0;
   bool txPending_ = false;  // a send finished; "Буфер передачи пуст" once its bytes have left

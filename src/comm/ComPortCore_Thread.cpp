@@ -13,7 +13,9 @@
 
 namespace {
 
-// Not every adapter reports changes of its modem lines, so they are read at least this often.
+// Not every adapter reports changes of its modem lines, so on a line that has them they are read at
+// least this often. A line without them (a pseudo-terminal, a converter that answers no modem
+// ioctl) is not woken for them: its thread sleeps until bytes come, a send or a drain deadline.
 constexpr int modemCheckMs = 100;
 
 bool isLossOfDevice(int error) {
@@ -54,8 +56,9 @@ void TComPortCore::RunPortLoop() {
 }
 
 int TComPortCore::NextWakeMs() const {
-  if (txPending_ && drainWaitMs_ > 0) return std::min(drainWaitMs_, modemCheckMs);
-  return modemCheckMs;
+  const int modemMs = modemLinesAnswer_ ? modemCheckMs : -1;
+  if (txPending_ && drainWaitMs_ > 0) return modemMs < 0 ? drainWaitMs_ : std::min(drainWaitMs_, modemMs);
+  return modemMs;
 }
 
 void TComPortCore::HandleWake(short revents) {
@@ -73,38 +76,41 @@ void TComPortCore::HandleWake(short revents) {
       drainWaitMs_ = int(std::min<std::int64_t>(ms, modemCheckMs));
     }
   }
-  CheckModemStatus();
+  if (modemLinesAnswer_) CheckModemStatus();
+  // The counters are read once a wake: errors that came with the bytes read below were counted by
+  // the device before poll() returned.
   if (PollLineCounters() & CE_BREAK)
     log_.WriteEntry(QStringLiteral("CommEvent: A break was detected on input"));
   ReportCommErrors();
   bool present = true;
   if (revents & POLLIN) present = ReadChunk();
   if (!present) return;
-  CheckCommErrors();
   if (revents & POLLNVAL)
     LosePort(EBADF);
   else if (revents & (POLLHUP | POLLERR))
     LosePort(EIO);
 }
 
-void TComPortCore::CheckModemStatus() {
+bool TComPortCore::CheckModemStatus() {
   std::uint32_t status = 0;
-  if (!ReadModemStatus(fd_, status) || status == lastModemStatus_) return;
+  if (!ReadModemStatus(fd_, status)) return false;
+  if (status == lastModemStatus_) return true;
   if (log_.Active())
     log_.WriteEntry(QString::fromLatin1(status & MS_CTS_ON ? "CTS ON, " : "CTS OFF, ") +
                     QString::fromLatin1(status & MS_DSR_ON ? "DSR ON, " : "DSR OFF, ") +
                     QString::fromLatin1(status & MS_RING_ON ? "RING ON, " : "RING OFF, ") +
                     QString::fromLatin1(status & MS_RLSD_ON ? "RLSD ON" : "RLSD OFF"));
   lastModemStatus_ = status;
+  return true;
 }
 
 // Reads the line's error counters and keeps the errors they gained for the next report.
+// A line whose counters did not answer at the opening has none to read.
 std::uint32_t TComPortCore::PollLineCounters() {
   TLineCounters now;
-  if (!ReadLineCounters(fd_, now)) return 0;
-  const std::uint32_t gained = countersKnown_ ? CommErrorBitsBetween(counters_, now) : 0;
+  if (!countersKnown_ || !ReadLineCounters(fd_, now)) return 0;
+  const std::uint32_t gained = CommErrorBitsBetween(counters_, now);
   counters_ = now;
-  countersKnown_ = true;
   pendingErrors_ |= gained;
   return gained;
 }
@@ -113,11 +119,6 @@ void TComPortCore::ReportCommErrors() {
   if (pendingErrors_ == 0) return;
   log_.WriteEntry(CommErrorBitsText(pendingErrors_));
   pendingErrors_ = 0;
-}
-
-void TComPortCore::CheckCommErrors() {
-  PollLineCounters();
-  ReportCommErrors();
 }
 
 bool TComPortCore::ReadChunk() {

@@ -366,7 +366,9 @@ void TFrmGrupOper::AddMeterListLines(const QStringList& lines) {
 
 void TFrmGrupOper::RefreshActiveMeters() {
   if (MainForm == nullptr) return;
-  const int meters = MainForm->SelectList(true);
+  // Only the number of meters decides; the list then shows the selected meters or nothing, so the
+  // lines of all meters are never built here (a click in a large installation would build them all).
+  const int meters = MainForm->ChannelList.GetMeterCount();
   if (meters == MainForm->TreeViewMain->SelectedCount()) {
     MainForm->SelectList(false);
     CheckBox2->setChecked(true);

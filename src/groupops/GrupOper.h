@@ -51,9 +51,9 @@ class TFrmGrupOper : public QWidget, public TGroupPanel {
   void SetChannels(TAllChannelsZovSc* channels) override;
   TAllChannelsZovSc* GetChannels() const { return Channels; }
 
-  /// Lists every meter of the program and, when their number equals the number of nodes selected in
-  /// the tree, the selected meters instead with "Выбрать все счетчики" ticked; otherwise an empty
-  /// list with that box unticked. Changing that tick runs its click handler.
+  /// When the number of meters of the program equals the number of nodes selected in the tree, lists
+  /// the selected meters with "Выбрать все счетчики" ticked; otherwise an empty list with that box
+  /// unticked. Changing that tick runs its click handler.
   void RefreshActiveMeters() override;
   /// In the reprogramming mode shows "Групповые операции над счетчиками", "Активные счетчики", the
   /// status bar and the splitter; otherwise nothing changes.

@@ -1,6 +1,7 @@
 #include "model/Allchannels.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "model/ChannelTree.h"
 #include "model/ProgressView.h"
@@ -74,8 +75,20 @@ TChannelZovSc* TAllChannelsZovSc::AddChannel(const TChProp& properties) {
   added->Driver.OnNotify = [this, added](TDrvZOVSC&) { ChannelNotified(*added); };
   Channels.push_back(std::move(channel));
   CurrentChannel = added;
-  if (added->Node != nullptr) TreeView->Select(added->Node);
+  if (added->Node != nullptr) SelectAdded(added->Node);
   return added;
+}
+
+void TAllChannelsZovSc::SelectAdded(TChannelTreeNode* node) {
+  if (SelectionHolds > 0)
+    HeldSelection = node;
+  else
+    TreeView->Select(node);
+}
+
+TAllChannelsZovSc::TSelectionHold::~TSelectionHold() {
+  if (--List.SelectionHolds > 0) return;
+  if (TChannelTreeNode* node = std::exchange(List.HeldSelection, nullptr)) List.TreeView->Select(node);
 }
 
 bool TAllChannelsZovSc::ChangeCurrentChannel(TChProp& properties) {
@@ -129,6 +142,12 @@ bool TAllChannelsZovSc::DeleteChannel(int index) {
 }
 
 bool TAllChannelsZovSc::DeleteCurrentChannel() { return DeleteChannel(GetCurrentChannelIndex()); }
+
+int TAllChannelsZovSc::GetMeterCount() const {
+  int meters = 0;
+  for (const auto& channel : Channels) meters += channel->GetMeterCount();
+  return meters;
+}
 
 int TAllChannelsZovSc::GetCurrentChannelIndex() const {
   auto it = std::find_if(Channels.begin(), Channels.end(),

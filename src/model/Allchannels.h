@@ -92,6 +92,20 @@ class TAllChannelsZovSc {
   void GetCurrentChannelProperties(TChProp& properties) const;
   /// The new channel, selected; null (after a warning) when its COM port is taken.
   TChannelZovSc* AddChannel(const TChProp& properties);
+  /// While one lives, added channels and meters do not select their nodes one by one: the node
+  /// the last add would have selected is selected once, when the last hold ends. A settings file
+  /// adds thousands of nodes, and each selection costs the tree a step through its selection
+  /// model. Only adds may happen while it lives.
+  class TSelectionHold {
+   public:
+    explicit TSelectionHold(TAllChannelsZovSc& list) : List(list) { ++List.SelectionHolds; }
+    ~TSelectionHold();
+    TSelectionHold(const TSelectionHold&) = delete;
+    TSelectionHold& operator=(const TSelectionHold&) = delete;
+
+   private:
+    TAllChannelsZovSc& List;
+  };
   /// Re-applies the record to the current channel, reopening it when it was open; a change of
   /// channel kind sets the record's answer time-out to 0 so that the new kind's default applies.
   bool ChangeCurrentChannel(TChProp& properties);
@@ -99,6 +113,8 @@ class TAllChannelsZovSc {
   bool DeleteChannel(int index);
   bool DeleteCurrentChannel();
   int GetChannelCount() const { return static_cast<int>(Channels.size()); }
+  /// The meters of every channel.
+  int GetMeterCount() const;
   /// 0 when there is no current channel.
   int GetCurrentChannelIndex() const;
   /// Null when no channel is selected.
@@ -209,6 +225,8 @@ class TAllChannelsZovSc {
   /// Sets both addresses, forgets the data when asked, renames the node and reruns the handler.
   bool ReaddressCurrentMeter(std::uint8_t address, std::uint8_t sessionAddress, bool resetData);
   TChannelTreeNode* FirstRoot() const;
+  /// Selects an added node, or keeps it for the end of a selection hold.
+  void SelectAdded(TChannelTreeNode* node);
   void SetChannelIcon(const TChannelZovSc& channel);
   /// The channel's driver notified: the icon follows the line, and the listener hears of it.
   void ChannelNotified(TChannelZovSc& channel);
@@ -228,6 +246,9 @@ class TAllChannelsZovSc {
   int RunHolds = 0;
   /// The channel selected when the run began; Cancel stops its exchange.
   const TChannelZovSc* RunChannel = nullptr;
+  int SelectionHolds = 0;
+  /// The node the last add under a selection hold selects when the hold ends.
+  TChannelTreeNode* HeldSelection = nullptr;
   /// One entry per hold that names the meter.
   std::vector<const TSchZovSc*> BenchRunMeters;
 };

@@ -38,18 +38,15 @@ TSchZovSc* TAllChannelsZovSc::AddMeter(std::uint8_t address) {
 
   TSchZovSc* meter = CurrentChannel->AddMeter(address);
   TChannelTreeNode* meterNode = nullptr;
-  if (TChannelTreeNode* root = FirstRoot()) {
-    TChannelTreeNode* channelNode = TreeView->FirstChild(root);
-    for (int i = GetCurrentChannelIndex(); i > 0 && channelNode != nullptr; --i)
-      channelNode = TreeView->NextSibling(channelNode);
-    if (channelNode != nullptr) {
-      meterNode = TreeView->AddChild(channelNode, MeterText(address), MeterImage, meter);
-      for (const TPageNode& page : MeterPages)
-        TreeView->AddChild(meterNode, QString::fromUtf8(page.text), page.image, nullptr);
-    }
+  // The channel keeps the node it was added under: a large installation adds ten thousand meters at
+  // start, and a walk to the node would make that quadratic in the number of channels.
+  if (TChannelTreeNode* channelNode = TreeView != nullptr ? CurrentChannel->Node : nullptr) {
+    meterNode = TreeView->AddChild(channelNode, MeterText(address), MeterImage, meter);
+    for (const TPageNode& page : MeterPages)
+      TreeView->AddChild(meterNode, QString::fromUtf8(page.text), page.image, nullptr);
   }
   CurrentMeter = meter;
-  if (meterNode != nullptr) TreeView->Select(meterNode);
+  if (meterNode != nullptr) SelectAdded(meterNode);
   return meter;
 }
 

@@ -28,6 +28,7 @@
 #include "model/Baseschzovsc.h"
 #include "model/EventParTitRec.h"
 #include "model/IntervalData.h"
+#include "model/LazyValue.h"
 #include "model/NomLossInput.h"
 #include "model/OngoingActions.h"
 #include "model/ParamsGSM.h"
@@ -113,13 +114,15 @@ class TSchZovSc : public TBaseSchZovSc {
   TDateTime InstantReadTime = 0;
 
   // ---- Energies by tariff (and period), daily and monthly energies, loss energies and power ----
-  TEnergyTable Energy{};
+  // The two period tables take 8 KiB each; most meters of a large installation are never read, so
+  // each table takes its room when first written and reads as all zero until then.
+  TLazyValue<TEnergyTable> Energy;
   std::array<TEnergMonthTarif, TariffCount> MonthEnergy;
   std::array<TEnergDaysTarif, TariffCount> DayEnergy;
   /// Day-start energies derived for the load-profile calculation.
   std::array<TEnergDaysTarif, TariffCount> DayEnergyFromSlices;
   std::array<TDateTime, TariffCount> EnergyReadTime{};
-  TEnergyTable LossEnergy{};
+  TLazyValue<TEnergyTable> LossEnergy;
   std::array<TEnergDaysTarif, TariffCount> DayLossEnergy;
   std::array<TDateTime, TariffCount> LossEnergyReadTime{};
   double LossPowerActive = 0;

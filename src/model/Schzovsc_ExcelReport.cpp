@@ -162,10 +162,10 @@ bool TSchZovSc::WriteExcelReport(const QString& folder, bool openAfterwards, boo
     energy.SetLogChanges(false);
     for (int t = 0; t < TariffCount; ++t) {
       const QString caption = TariffCaption(t);
-      if (EnergyReadTime[std::size_t(t)] != 0) AppendEnergyPeriodRows(energy, caption, Energy[std::size_t(t)]);
+      if (EnergyReadTime[std::size_t(t)] != 0) AppendEnergyPeriodRows(energy, caption, Energy.Read()[std::size_t(t)]);
       AppendDailyEnergyRows(energy, QStringLiteral("Энергия по дням : ") + caption, DayEnergy[std::size_t(t)]);
       if (LossEnergyReadTime[std::size_t(t)] != 0)
-        AppendEnergyPeriodRows(energy, QStringLiteral("Энергия потерь : ") + caption, LossEnergy[std::size_t(t)]);
+        AppendEnergyPeriodRows(energy, QStringLiteral("Энергия потерь : ") + caption, LossEnergy.Read()[std::size_t(t)]);
       AppendDailyEnergyRows(energy, QStringLiteral("Энергия потерь по дням : ") + caption,
                             DayLossEnergy[std::size_t(t)]);
     }

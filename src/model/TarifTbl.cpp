@@ -68,9 +68,9 @@ TTarifTbl::TTarifTbl() {
 }
 
 void TTarifTbl::Clear() {
-  DisplayedSchedule = {};
-  MeterSchedule = {};
-  EditedSchedule = {};
+  DisplayedSchedule.Reset();
+  MeterSchedule.Reset();
+  EditedSchedule.Reset();
   ClearHolidays();
   ScheduleFilled = false;
 }
@@ -92,7 +92,7 @@ const THDayTarif* TTarifTbl::Holiday(int index) const {
 }
 
 bool TTarifTbl::StoreDaySchedule(int month, int dayType, const TTariffBytes& bytes, bool fromMeter) {
-  TDaySchedule* edited = Day(EditedSchedule, month, dayType);
+  TDaySchedule* edited = Day(EditedSchedule.Write(), month, dayType);
   if (!edited) return false;
   if (fromMeter) DisplayedSchedule[month - 1][dayType] = {bytes, true};
   if (!(fromMeter && edited->Present)) *edited = {bytes, true};
@@ -100,14 +100,14 @@ bool TTarifTbl::StoreDaySchedule(int month, int dayType, const TTariffBytes& byt
 }
 
 bool TTarifTbl::SetMeterDaySchedule(int month, int dayType, const TTariffBytes& bytes, bool keep) {
-  TDaySchedule* day = Day(MeterSchedule, month, dayType);
+  TDaySchedule* day = Day(MeterSchedule.Write(), month, dayType);
   if (!day) return false;
   if (!(keep && day->Present)) *day = {bytes, true};
   return true;
 }
 
 bool TTarifTbl::SetTariffForPeriod(int month, int dayType, int tariff, TDateTime start, TDateTime end) {
-  TDaySchedule* day = Day(EditedSchedule, month, dayType);
+  TDaySchedule* day = Day(EditedSchedule.Write(), month, dayType);
   if (!day || !SetTariffSlots(day->Tariffs, tariff, start, end)) return false;
   day->Present = true;
   return true;

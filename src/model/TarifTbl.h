@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/LazyValue.h"
 #include "platform/Clock.h"  // TDateTime
 
 /// Half-hour slots of a day: slot i starts i * 30 minutes after midnight.
@@ -45,9 +46,11 @@ class TTarifTbl {
  public:
   TTarifTbl();
 
-  TYearSchedule DisplayedSchedule;  // as read from the meter; reports read this copy
-  TYearSchedule MeterSchedule;      // as known to be in the meter
-  TYearSchedule EditedSchedule;     // as being edited; files and copies work on it
+  // Each copy takes its room when first written: most meters of a large installation never have
+  // their schedule read.
+  TLazyValue<TYearSchedule> DisplayedSchedule;  // as read from the meter; reports read this copy
+  TLazyValue<TYearSchedule> MeterSchedule;      // as known to be in the meter
+  TLazyValue<TYearSchedule> EditedSchedule;     // as being edited; files and copies work on it
   std::vector<THDayTarif> MeterHolidays;
   std::vector<THDayTarif> EditedHolidays;
   bool HolidaysChanged = false;

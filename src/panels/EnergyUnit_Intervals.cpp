@@ -172,7 +172,7 @@ void TEnergyForm::ShowIntervals() {
   }
   LastTimeLabel->setText(QStringLiteral("Опрос данных произведен : ") +
                          FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), readTime));
-  const auto& periods = (loss ? meter->LossEnergy : meter->Energy)[static_cast<std::size_t>(slot)];
+  const auto& periods = (loss ? meter->LossEnergy : meter->Energy).Read()[static_cast<std::size_t>(slot)];
   try {
     for (int period = 0; period < TSchZovSc::EnergyPeriodCount; ++period)
       FillEnergyRow(grid, period + 1, periods[static_cast<std::size_t>(period)]);

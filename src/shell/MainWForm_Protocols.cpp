@@ -158,7 +158,7 @@ void TMainForm::actProtoProgCounterExecute(QObject* /*sender*/) {
     set("VerPOFRLabel", QStringLiteral("%1.%2").arg(meter->FirmwareMajor).arg(meter->FirmwareMinor));
     set("TimeBreakFRLabel", QString::number(meter->RunTimeSinceReset));
     set("DateLastSFRLabel", FormatDateTime(DateTimeFormat, meter->LastAccessTime));
-    const TIntervalData& energy = meter->Energy[0][0];
+    const TIntervalData& energy = meter->Energy.Read()[0][0];
     set("APlusFRLabel", EnergyLine(*meter, "A+ ", energy.APlus, " кВт.ч"));
     set("AMinFRLabel", EnergyLine(*meter, "A- ", energy.AMinus, " кВт.ч"));
     set("RPlusFRLabel", EnergyLine(*meter, "R+ ", energy.RPlus, " кВар.ч"));
@@ -232,7 +232,7 @@ void TMainForm::actProtoProgTarifExecute(QObject* /*sender*/) {
         cells[std::size_t(column)][std::size_t(row)] = &ProtocolMemo(form, EnergyCellName(row, column));
     // Column "Тариф N" shows tariff index N - 1, column "Всего" the sum over the tariffs (index 8).
     for (int tariff = 0; tariff < EnergyColumns; ++tariff)
-      FillEnergyColumn(*meter, meter->Energy[std::size_t(tariff)][0], cells[std::size_t(tariff)]);
+      FillEnergyColumn(*meter, meter->Energy.Read()[std::size_t(tariff)][0], cells[std::size_t(tariff)]);
     SetProtocolText(form, QStringLiteral("TekDataFRLabel"), DateToStr(Clock().Now()) + QStringLiteral(" г."));
 
     ChannelList.LogToCurrentChannel(QStringLiteral("Подготовка отчета."));

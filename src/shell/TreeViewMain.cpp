@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <utility>
 #include <vector>
 
 class TTreeViewMain::TDeferScope {
@@ -241,9 +242,16 @@ void TTreeViewMain::SetItemImages(QTreeWidgetItem* item, int image, int selected
 }
 
 QIcon TTreeViewMain::ImageIcon(int image, int selectedImage) {
+  // A large installation has ninety thousand nodes over a handful of image pairs: each pair's icon
+  // is made once and shared, instead of an icon engine with two pixmap entries for every node.
+  static QHash<std::pair<int, int>, QIcon> icons;
+  const std::pair<int, int> key{image, selectedImage};
+  auto found = icons.constFind(key);
+  if (found != icons.constEnd()) return *found;
   QIcon icon;
   icon.addPixmap(Glyph(image), QIcon::Normal);
   icon.addPixmap(Glyph(selectedImage), QIcon::Selected);
+  icons.insert(key, icon);
   return icon;
 }
 

@@ -155,6 +155,49 @@ TEST_F(TGrupOperTest, AllMetersTickedSelectsEveryMeterNodeAndUntickingListsTheSe
   EXPECT_EQ(Lines(), QStringList{Meter7});
 }
 
+/// Meters clicked one after another, the first alone and the others with Ctrl, in the
+/// reprogramming mode (where the tree selects several).
+struct TCountCase {
+  const char* name;
+  const QString* settings;
+  std::vector<std::vector<const char*>> clicks;  // channel and meter node of each click
+  QStringList lines;
+  bool allTicked;
+};
+
+class TCountRule : public TGrupOperTest, public ::testing::WithParamInterface<TCountCase> {};
+
+// Only the number of meters in the program decides between the selection listed with the box
+// ticked and an empty list: fewer, all, and all picked one by one.
+TEST_P(TCountRule, TheSelectionIsListedOnlyWhenItHoldsEveryMeter) {
+  const TCountCase& c = GetParam();
+  Start(true, *c.settings);
+  bool first = true;
+  for (const auto& click : c.clicks) {
+    Click(Node({"Каналы связи", click[0], click[1]}), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier);
+    first = false;
+  }
+  EXPECT_EQ(Lines(), c.lines);
+  EXPECT_EQ(panel_.CheckBox2->isChecked(), c.allTicked);
+  EXPECT_EQ(Tree()->SelectedCount(), static_cast<int>(c.clicks.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, TCountRule,
+    ::testing::Values(TCountCase{"TheOnlyMeter", &OneMeter, {{"Канал 1", "Счетчик 5"}}, {Meter5}, true},
+                      TCountCase{"OneOfThree", &ThreeMeters, {{"Канал 3", "Счетчик 2"}}, {}, false},
+                      TCountCase{"TwoOfThree",
+                                 &ThreeMeters,
+                                 {{"Канал 1", "Счетчик 5"}, {"Канал 3", "Счетчик 2"}},
+                                 {Meter2, Meter5},
+                                 false},
+                      TCountCase{"AllThreePickedOneByOne",
+                                 &ThreeMeters,
+                                 {{"Канал 1", "Счетчик 5"}, {"Канал 3", "Счетчик 7"}, {"Канал 3", "Счетчик 2"}},
+                                 {Meter7, Meter2, Meter5},
+                                 true}),
+    [](const ::testing::TestParamInfo<TCountCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 }  // namespace grupopertest

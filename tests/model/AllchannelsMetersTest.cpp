@@ -237,6 +237,78 @@ TEST_F(TChannelMeters, ThreeChannelsKeepEveryNodeThroughAddChangeReaddressAndDel
   EXPECT_EQ(list_.CurrentMeter, list_.Channels[0]->Meters[0].get());
 }
 
+// A meter goes under the node its channel was added with, not the node at the channel's position:
+// after an earlier channel went and another came, the two differ.
+TEST_F(TChannelMeters, MetersFollowTheirChannelsNodeAfterAChannelIsDeletedAndAnotherAdded) {
+  for (int com : {1, 2, 3}) ASSERT_NE(list_.AddChannel(Props(com)), nullptr);
+  ASSERT_TRUE(list_.DeleteChannel(1));
+  ASSERT_NE(list_.AddChannel(Props(4)), nullptr);
+  ASSERT_NE(list_.AddMeter(6), nullptr);  // on COM 4, the current channel
+  list_.SelectNodeByData(list_.Channels[1].get());
+  ASSERT_EQ(list_.CurrentChannel->Driver.GetComPort(), 3);
+  ASSERT_NE(list_.AddMeter(5), nullptr);
+  list_.SelectNodeByData(list_.Channels[0].get());
+  ASSERT_NE(list_.AddMeter(7), nullptr);
+
+  ASSERT_EQ(tree_.ChildCount(channelsRoot_), 3);
+  const int ports[] = {1, 3, 4};
+  const int addresses[] = {7, 5, 6};
+  for (int k = 0; k < 3; ++k) {
+    TChannelZovSc* channel = list_.Channels[static_cast<std::size_t>(k)].get();
+    SCOPED_TRACE(ports[k]);
+    ASSERT_EQ(channel->Driver.GetComPort(), ports[k]);
+    EXPECT_EQ(channel->Node, tree_.Child(channelsRoot_, k));
+    EXPECT_EQ(tree_.Data(channel->Node), channel);
+    ASSERT_EQ(tree_.ChildCount(channel->Node), 1);
+    ASSERT_EQ(channel->GetMeterCount(), 1);
+    EXPECT_EQ(channel->Meters[0]->Address, addresses[k]);
+    ExpectMeterNode(tree_, channel->Node, 0, channel->Meters[0].get());
+  }
+}
+
+// Under a selection hold the adds move no selection; when the outer hold ends, the node the last
+// successful add would have selected is selected once, with its handler, as if every add had.
+TEST_F(TChannelMeters, AddsUnderASelectionHoldSelectTheLastAddedNodeOnceWhenTheHoldEnds) {
+  struct TCase {
+    const char* title;
+    bool lastChannelGetsAMeter;
+  };
+  for (const TCase& c : {TCase{"a meter last", true}, TCase{"a channel without meters last", false}}) {
+    SCOPED_TRACE(c.title);
+    const std::size_t before = tree_.Selections().size();
+    {
+      TAllChannelsZovSc::TSelectionHold outer(list_);
+      {
+        TAllChannelsZovSc::TSelectionHold inner(list_);
+        ASSERT_NE(list_.AddChannel(Props(c.lastChannelGetsAMeter ? 1 : 3)), nullptr);
+        ASSERT_NE(list_.AddMeter(4), nullptr);
+        ASSERT_NE(list_.AddMeter(5), nullptr);
+      }
+      EXPECT_EQ(tree_.Selections().size(), before);  // the inner hold's end selects nothing
+      ASSERT_NE(list_.AddChannel(Props(c.lastChannelGetsAMeter ? 2 : 4)), nullptr);
+      if (c.lastChannelGetsAMeter) {
+        ASSERT_NE(list_.AddMeter(6), nullptr);
+      }
+      EXPECT_EQ(tree_.Selections().size(), before);
+    }
+    TChannelZovSc* last = list_.Channels.back().get();
+    TChannelTreeNode* expected = c.lastChannelGetsAMeter ? tree_.Child(last->Node, 0) : last->Node;
+    ASSERT_EQ(tree_.Selections().size(), before + 1);
+    EXPECT_EQ(tree_.Selections().back(), expected);
+    EXPECT_EQ(tree_.HandlerCalls().back(), expected);
+    EXPECT_EQ(list_.CurrentChannel, last);
+    EXPECT_EQ(list_.CurrentMeter, c.lastChannelGetsAMeter ? last->Meters[0].get() : nullptr);
+  }
+}
+
+// A hold in which nothing was added selects nothing when it ends.
+TEST_F(TChannelMeters, ASelectionHoldWithoutAddsSelectsNothing) {
+  ASSERT_NE(list_.AddChannel(Props(1)), nullptr);
+  const std::size_t before = tree_.Selections().size();
+  { TAllChannelsZovSc::TSelectionHold hold(list_); }
+  EXPECT_EQ(tree_.Selections().size(), before);
+}
+
 TEST_F(TChannelMeters, PagesAreSelectedByNumberAndNothingHappensWithoutAMeter) {
   list_.SelectCurrentMeterItem(3);
   EXPECT_TRUE(tree_.Selections().empty());

@@ -468,6 +468,39 @@ TEST_F(SchZovScReset, ASecondResetChangesNothingFurther) {
   EXPECT_EQ(meter_.SmsConfig, reference_.SmsConfig);
 }
 
+// ---- The energy tables take room when first written ----
+
+// A meter never read holds no energy table, and every reader sees zeros as from an inline table.
+// Copies are by value: a copy of an unread meter over a read one clears its tables, and a copy of a
+// read one owns its values.
+TEST(SchZovScLazyEnergy, TablesTakeRoomWhenWrittenAndReadTheSameEitherWay) {
+  TSchZovSc fresh;
+  const TSchZovSc& view = fresh;
+  EXPECT_EQ(view.Energy, TSchZovSc::TEnergyTable{});
+  EXPECT_EQ(view.LossEnergy[8][36], TIntervalData{});
+  for (const auto& tariff : view.Energy) EXPECT_EQ(tariff[0].APlus, 0u);
+  fresh.ResetReadData();
+  EXPECT_FALSE(fresh.Energy.Allocated());  // reading and forgetting take no room
+  EXPECT_FALSE(fresh.LossEnergy.Allocated());
+
+  TSchZovSc read;
+  read.Energy[2][5] = Interval(45000.5, 7);
+  EXPECT_TRUE(read.Energy.Allocated());
+  EXPECT_FALSE(read.LossEnergy.Allocated());
+  EXPECT_EQ(read.Energy.Read()[2][5], Interval(45000.5, 7));
+  EXPECT_EQ(read.Energy.Read()[2][4], TIntervalData{});
+  read.ResetReadData();  // a reset keeps the values for the editors
+  EXPECT_EQ(read.Energy.Read()[2][5], Interval(45000.5, 7));
+
+  TSchZovSc copy;
+  copy.CopyStateFrom(read);
+  read.Energy[2][5].APlus = 9;
+  EXPECT_EQ(copy.Energy.Read()[2][5], Interval(45000.5, 7));
+  copy.CopyStateFrom(fresh);
+  EXPECT_EQ(copy.Energy, TSchZovSc::TEnergyTable{});
+  EXPECT_FALSE(copy.Energy.Allocated());
+}
+
 // ---- Access level for settings ----
 
 TEST(SchZovScAccess, SettingsNeedTheSellerLevelUnlessANewerFamily2Or7Meter) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "model/TarifTbl.h"
 #include "platform/DateTime.h"
@@ -286,6 +287,40 @@ TEST_F(TarifTblTest, ClearEmptiesEveryCopy) {
   EXPECT_FALSE(table_.IsMeterDayScheduleSet(1, 1));
   EXPECT_TRUE(table_.EditedHolidays.empty());
   EXPECT_FALSE(table_.HolidaysChanged);
+}
+
+// The copies take room only when written. A table never written, or cleared, must read exactly as
+// an empty one through every reader, and a copy of a filled table must own its days.
+TEST_F(TarifTblTest, CopiesTakeRoomWhenWrittenAndReadTheSameEitherWay) {
+  auto allocated = [](const TTarifTbl& t) {
+    return std::vector<bool>{t.DisplayedSchedule.Allocated(), t.MeterSchedule.Allocated(),
+                             t.EditedSchedule.Allocated()};
+  };
+  const TTarifTbl& fresh = table_;
+  int lowest = 0;
+  QStringList lines;
+  EXPECT_FALSE(fresh.IsDayScheduleSet(1, 0));
+  EXPECT_EQ(fresh.GetEditedDaySchedule(12, 6), nullptr);
+  EXPECT_EQ(fresh.GetMeterDaySchedule(12, 6), nullptr);
+  EXPECT_EQ(fresh.CountTariffs(lowest), -1);
+  EXPECT_FALSE(fresh.ListSchedule(lines));
+  const QByteArray emptyFile = fresh.ToFileBytes();
+  EXPECT_EQ(allocated(fresh), (std::vector<bool>{false, false, false}));  // reading takes no room
+
+  table_.StoreDaySchedule(3, 2, Filled(4), true);
+  EXPECT_EQ(allocated(table_), (std::vector<bool>{true, false, true}));
+  TTarifTbl copy = table_;
+  copy.SetTariffForPeriod(3, 2, 1, At(0, 0), At(0, 0));
+  EXPECT_EQ(*table_.GetEditedDaySchedule(3, 2), Filled(4));  // the copy's edit stays its own
+  EXPECT_EQ(*copy.GetEditedDaySchedule(3, 2), Filled(0));
+  EXPECT_EQ(copy.DisplayedSchedule, table_.DisplayedSchedule);
+  copy = TTarifTbl();
+  EXPECT_EQ(allocated(copy), (std::vector<bool>{false, false, false}));
+
+  table_.Clear();
+  EXPECT_EQ(allocated(table_), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(table_.DisplayedSchedule, TYearSchedule{});
+  EXPECT_EQ(table_.ToFileBytes(), emptyFile);
 }
 
 TEST(AddOneDay, AdvancesInPlaceAndReturnsThePreviousDate) {

@@ -201,6 +201,15 @@ TEST_F(TNavigation, AMeterClickedOutsideReprogrammingShowsItsClickedImageWhenLef
   EXPECT_EQ(Group()->Refreshes, refreshes + 1);
   EXPECT_EQ(TTreeViewMain::Image(meter), 9);
   EXPECT_EQ(TTreeViewMain::SelectedImage(meter), 25);
+  // Nodes share one icon per image pair; the meter's shows the clicked glyph, and its own while
+  // selected, while its page keeps its own.
+  auto drawn = [](const QIcon& icon, QIcon::Mode mode) { return icon.pixmap(16, 16, mode).toImage(); };
+  const QIcon clicked = meter->icon(0);
+  const QIcon page = Node({"Каналы связи", "Канал 2", "Счетчик 5", "Энергия"})->icon(0);
+  EXPECT_EQ(drawn(clicked, QIcon::Normal), drawn(TTreeViewMain::ImageIcon(9, 9), QIcon::Normal));
+  EXPECT_EQ(drawn(clicked, QIcon::Selected), drawn(TTreeViewMain::ImageIcon(25, 25), QIcon::Normal));
+  EXPECT_EQ(drawn(page, QIcon::Normal), drawn(TTreeViewMain::ImageIcon(14, 14), QIcon::Normal));
+  EXPECT_NE(drawn(clicked, QIcon::Normal), drawn(page, QIcon::Normal));
   // A page is no meter node: no refresh, and its image stays.
   Click(Node({"Каналы связи", "Канал 2", "Счетчик 5", "Энергия"}));
   EXPECT_EQ(Group()->Refreshes, refreshes + 1);

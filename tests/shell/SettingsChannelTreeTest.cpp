@@ -79,6 +79,14 @@ const TTreeCase TreeCases[] = {
 
 class SettingsChannelTree : public TSettingsWindowTest {
  protected:
+  /// A fresh window, not yet started, over a settings file of `lines`.
+  void NewWindowOver(const QStringList& lines) {
+    form_.reset();
+    form_ = std::make_unique<TMainForm>();
+    MainForm = form_.get();
+    WriteIni(lines);
+    form_->SetHostedPanels(Hosted());
+  }
   std::vector<TExpectedChannel> Channels() {
     std::vector<TExpectedChannel> channels;
     for (const auto& channel : List().Channels) {
@@ -100,11 +108,7 @@ TEST_F(SettingsChannelTree, TheReadingLoopsOnHandMadeFiles) {
     SCOPED_TRACE(c.title);
     Prompts().Clear();
     for (qsizetype i = 0; i < c.warnings.size(); ++i) Prompts().QueueAnswer(TPromptAnswer::Ok);
-    form_.reset();
-    form_ = std::make_unique<TMainForm>();
-    MainForm = form_.get();
-    WriteIni(c.file);
-    form_->SetHostedPanels(Hosted());
+    NewWindowOver(c.file);
     form_->StartUp();
     EXPECT_EQ(Channels(), c.channels);
     QStringList shown;
@@ -136,6 +140,36 @@ TEST_F(SettingsChannelTree, AFileThatYieldsNoChannelKeepsTheListEmptyThroughActi
   for (const QString& line : SectionLines(WrittenLines(), "MainPar")) {
     const bool channelKey = line.startsWith(QLatin1String("0Ch")) || line.startsWith(QLatin1String("0SchAdr"));
     EXPECT_FALSE(channelKey) << line.toStdString();
+  }
+}
+
+// The settings step leaves the node of the last meter read selected, with the window's handler run
+// for it, as when every meter selected its own node; a channel read last without meters is
+// selected itself.
+TEST_F(SettingsChannelTree, TheSettingsStepLeavesTheLastNodeReadSelected) {
+  struct TCase {
+    const char* title;
+    QStringList file;
+    int channel;
+    int meter;  ///< -1: the channel's node
+  };
+  const TCase cases[] = {
+      {"a meter last", {"[MainPar]", "0SchAdr0=3", "0SchAdr1=4", "1ChComPort=2", "1SchAdr0=9", "1SchAdr1=8"}, 1, 1},
+      {"a channel without meters last", {"[MainPar]", "0SchAdr0=3", "1ChComPort=2"}, 1, -1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    NewWindowOver(c.file);
+    form_->CreateFrameTable();
+    List().TreeView = form_->TreeViewMain;
+    form_->LoadSettings();
+    TChannelZovSc* channel = List().Channels.at(std::size_t(c.channel)).get();
+    const void* expected = c.meter < 0 ? static_cast<const void*>(channel)
+                                       : static_cast<const void*>(channel->Meters.at(std::size_t(c.meter)).get());
+    EXPECT_EQ(TTreeViewMain::ItemData(form_->TreeViewMain->currentItem()), expected);
+    EXPECT_EQ(form_->TreeViewMain->SelectedCount(), 1);
+    EXPECT_EQ(List().CurrentChannel, channel);
+    EXPECT_EQ(List().CurrentMeter, c.meter < 0 ? nullptr : channel->Meters.at(std::size_t(c.meter)).get());
   }
 }
 
