@@ -23,20 +23,51 @@ if(COST_FILE AND EXISTS "${COST_FILE}")
   endforeach()
 endif()
 
+# One test: its name, the GoogleTest filter it runs and its cost (empty: none).
 set(script "")
+macro(zov_write_test name filter cost)
+  string(APPEND script
+    "add_test([==[${name}]==] \"${TEST_EXECUTABLE}\" [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY \"${WORKING_DIR}\""
+    " TIMEOUT ${TEST_TIMEOUT}${cost} ENVIRONMENT [==[${TEST_ENVIRONMENT}]==])\n")
+endmacro()
+
+# A long suite is a test of its own. The short ones go by eights, named "A+B+…" (so that ctest -R
+# finds each by its name): a start of a sanitized test program costs most of a second of processor
+# time, more than most short suites take.
+set(group_size 8)
+set(group_names "")
+set(group_filter "")
+set(group_count 0)
+macro(zov_write_group)
+  if(group_count GREATER 0)
+    zov_write_test("${group_names}" "${group_filter}" "")
+  endif()
+  set(group_names "")
+  set(group_filter "")
+  set(group_count 0)
+endmacro()
+
 string(REPLACE "\n" ";" lines "${listing}")
 foreach(line IN LISTS lines)
   # A suite line starts at the first column and ends with '.', perhaps followed by a type comment.
   if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(suite "${CMAKE_MATCH_1}")
-    set(cost "")
     if(DEFINED "cost_${suite}")
-      set(cost " COST ${cost_${suite}}")
+      zov_write_test("${suite}" "${suite}.*" " COST ${cost_${suite}}")
+    else()
+      if(group_count GREATER 0)
+        string(APPEND group_names "+")
+        string(APPEND group_filter ":")
+      endif()
+      string(APPEND group_names "${suite}")
+      string(APPEND group_filter "${suite}.*")
+      math(EXPR group_count "${group_count} + 1")
+      if(group_count EQUAL group_size)
+        zov_write_group()
+      endif()
     endif()
-    string(APPEND script
-      "add_test([==[${suite}]==] \"${TEST_EXECUTABLE}\" [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY \"${WORKING_DIR}\""
-      " TIMEOUT ${TEST_TIMEOUT}${cost} ENVIRONMENT [==[${TEST_ENVIRONMENT}]==])\n")
   endif()
 endforeach()
+zov_write_group()
 file(WRITE "${CTEST_FILE}" "${script}")
