@@ -57,8 +57,9 @@ TEST_P(CrashHandler, WritesALogWithSignalAndBacktraceAndStillDies) {
       << text.toStdString();
   const qsizetype backtrace = text.indexOf(QStringLiteral("Backtrace:\n"));
   ASSERT_GE(backtrace, 0) << text.toStdString();
-  // Frames of the child itself, as backtrace_symbols_fd writes them: "<file>(+offset)[address]".
-  const QRegularExpression frame(QStringLiteral("zov-test-child\\(.*\\)\\[0x[0-9a-f]+\\]"));
+  // Frames of the child itself, as backtrace_symbols_fd writes them: "<file>(+offset)[address]", or
+  // "<file>[address]" for a program linked at a fixed address (the sanitizer builds).
+  const QRegularExpression frame(QStringLiteral("zov-test-child(\\(.*\\))?\\[0x[0-9a-f]+\\]"));
   EXPECT_TRUE(frame.match(text.mid(backtrace)).hasMatch()) << text.toStdString();
 }
 
