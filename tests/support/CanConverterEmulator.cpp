@@ -1,7 +1,9 @@
 #include "support/CanConverterEmulator.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace zovemu {
 namespace {
@@ -131,10 +133,12 @@ void TCanConverterEmulator::OnLineBytes(const std::uint8_t* bytes, std::size_t s
   const auto outcomes = assembler_.Feed(std::string_view(reinterpret_cast<const char*>(bytes), size));
   for (const auto& outcome : outcomes) {
     // The meters see the request before the test can see its last line, so a test waiting for the lines
-    // finds the request recorded too.
+    // finds the request recorded too; the line is recorded before its answer goes out, so a test that
+    // has its answer finds every line of the exchange recorded.
+    std::optional<std::vector<TEmuAction>> answer;
     if (outcome.frame) {
-      line_.Answer(meters_.Handle(*outcome.frame, connection_,
-                                  TEmuBytes(outcome.frameText.begin(), outcome.frameText.end())));
+      answer = meters_.Handle(*outcome.frame, connection_,
+                              TEmuBytes(outcome.frameText.begin(), outcome.frameText.end()));
     } else if (!outcome.error.empty()) {
       const std::string text = outcome.line + '\r';
       meters_.RecordUnreadable(TEmuBytes(text.begin(), text.end()), connection_, outcome.error);
@@ -144,6 +148,7 @@ void TCanConverterEmulator::OnLineBytes(const std::uint8_t* bytes, std::size_t s
       lines_.push_back({outcome.line, outcome.error});
     }
     changed_.notify_all();
+    if (answer) line_.Answer(std::move(*answer));
   }
 }
 
