@@ -252,20 +252,11 @@ TEST_F(OmicronProgramEndToEnd, ARunWaitingForItsReportRefusesWhatTheUserDoesInTh
   ASSERT_TRUE(QDir().mkpath(databases));
   const QString database = databases + QStringLiteral("/verification.sqlite");
   // Each act starts the program from these settings: no channel of an earlier run.
-  QByteArray settingsBytes;
-  {
-    QFile settings(TSettingsFile::DefaultPath());
-    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
-    settingsBytes = settings.readAll();
-  }
+  const QByteArray settingsBytes = settingstest::ReadBytes(TSettingsFile::DefaultPath());
   for (const TAct& act : acts) {
     SCOPED_TRACE(act.name);
     QFile::remove(database);
-    {
-      QFile settings(TSettingsFile::DefaultPath());
-      ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      settings.write(settingsBytes);
-    }
+    ASSERT_NO_FATAL_FAILURE(settingstest::WriteBytes(TSettingsFile::DefaultPath(), settingsBytes));
     Boxes.clear();
     bool acted = false;
     QString logAtAct;

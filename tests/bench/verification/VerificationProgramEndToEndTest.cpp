@@ -223,19 +223,10 @@ TEST_F(VerificationProgramEndToEnd, TheDefaultsStepKeepsItsMetersWhenItsEditorIs
   if (!zovtest::HasZoneRules("Asia/Omsk")) GTEST_SKIP() << "no zone rules for Asia/Omsk";
   zovtest::TTimeZoneScope zone("Asia/Omsk");
   // Each act starts the program from these settings: no channel of an earlier run.
-  QByteArray settingsBytes;
-  {
-    QFile settings(TSettingsFile::DefaultPath());
-    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
-    settingsBytes = settings.readAll();
-  }
+  const QByteArray settingsBytes = settingstest::ReadBytes(TSettingsFile::DefaultPath());
   for (const TAct& act : acts) {
     SCOPED_TRACE(act.name);
-    {
-      QFile settings(TSettingsFile::DefaultPath());
-      ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      settings.write(settingsBytes);
-    }
+    ASSERT_NO_FATAL_FAILURE(settingstest::WriteBytes(TSettingsFile::DefaultPath(), settingsBytes));
     OtherMeters.UpdateMeter(OtherAddress, [](zovemu::TEmuMeterState& s) { s.reading.clock.timeZone = 180; });
     QStringList boxes;
     const int code = RunAtTheBench([&](TMainForm& form) {
