@@ -43,6 +43,9 @@ public:
 TClock& Clock();
 /// Installs a clock (nullptr restores the system clock). The caller keeps ownership.
 void SetClock(TClock* clock);
+/// True while the system clock is in force: a deadline may then be a timer of the waiting thread's
+/// own event loop, which costs no other thread a wake.
+bool SystemClockInForce();
 
 /// The real clock: local time of the system's time zone (it follows TZ) and std::chrono::steady_clock.
 class TSystemClock final : public TClock {
