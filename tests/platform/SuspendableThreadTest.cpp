@@ -9,6 +9,7 @@
 
 #include "platform/Clock.h"
 #include "platform/SuspendableThread.h"
+#include "support/NoPauseClock.h"
 
 namespace suspendablethreadtest {
 
@@ -110,23 +111,12 @@ TEST(SuspendableThreadTest, SelfSuspensionIsSeenAndEndsOnResumeOrTerminate) {
   EXPECT_EQ(passes, 2);
 }
 
-// The system clock, counting the threads that announce themselves to it as they start.
-class TStartCountingClock final : public TClock {
+// A real clock counting the threads that announce themselves to it as they start.
+class TStartCountingClock final : public zovtest::TNoPauseClock {
  public:
-  TDateTime Now() override { return real_.Now(); }
-  std::int64_t SteadyMs() override { return real_.SteadyMs(); }
-  std::int64_t SteadyNs() override { return real_.SteadyNs(); }
-  void Sleep(std::int64_t ms) override { real_.Sleep(ms); }
-  bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::int64_t timeoutMs,
-               const std::function<bool()>& pred) override {
-    return real_.WaitFor(lock, cv, timeoutMs, pred);
-  }
   void ThreadStarted() override { ++Started; }
 
   std::atomic<int> Started{0};
-
- private:
-  TSystemClock real_;
 };
 
 // A thread that is never resumed (a line never opened) costs no system thread: none starts before
