@@ -389,7 +389,7 @@ class TDrvZOVSC {
   TCANConvertor can_;
   LogFile log_;
   timer_proc::TTimerJob answerTimer_;
-  // The answer timer on the system clock: a timer of this thread, whose wait then sleeps until the
+  // The answer timer on the system's steady time: a timer of this thread, whose wait then sleeps until the
   // deadline in its own poll instead of having the scheduler's worker woken to set it, to fire it
   // and to drop it. Made on first use.
   std::unique_ptr<QTimer> answerDeadline_;

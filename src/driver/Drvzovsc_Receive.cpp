@@ -34,7 +34,7 @@ void TDrvZOVSC::StartAnswerTimer(int ms) {
   // still on its way is dropped (a timer of this thread has none on its way once stopped).
   StopAnswerTimer();
   ms = std::max(ms, 1);
-  if (SystemClockInForce()) {
+  if (SystemSteadyTimeInForce()) {
     if (!answerDeadline_) {
       answerDeadline_ = std::make_unique<QTimer>();
       answerDeadline_->setSingleShot(true);

@@ -23,7 +23,7 @@ TClock& Clock() {
 
 void SetClock(TClock* clock) { installedClock.store(clock, std::memory_order_release); }
 
-bool SystemClockInForce() { return dynamic_cast<TSystemClock*>(&Clock()) != nullptr; }
+bool SystemSteadyTimeInForce() { return Clock().SystemSteadyTime(); }
 
 TDateTime TSystemClock::Now() {
   using namespace std::chrono;
