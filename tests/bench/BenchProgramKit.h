@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <algorithm>
+#include <array>
 #include <atomic>
 
 #include "bench/BenchFormCUKit.h"
@@ -29,17 +31,7 @@ class TBenchProgramTest : public TEmulatorProgramTest {
   static constexpr int BenchCom = 45;
   static constexpr int MeterCom = 46;
 
-  TBenchProgramTest() {
-    Clock.AddQuietProbe([this] { return Emu.Idle() && Emu.PendingToDriver() == 0; });
-    Clock.AddQuietProbe([this] {
-      const TDrvZOVSC* line = meterLine_.load();
-      return line == nullptr || !TDrvZOVSCTestAccess::AwaitsLine(*line);
-    });
-    Clock.AddQuietProbe([this] {
-      const ZVCOM::TComDriver* port = benchPort_.load();
-      return port == nullptr || benchformtest::PortSettled(*port, Clock);
-    });
-  }
+  TBenchProgramTest() { WatchKitLines(); }
   ~TBenchProgramTest() override { Clock.ClearProbes(); }
 
   /// Maps the bench's COM number and the meters' to their lines, and `more` (other devices of the
@@ -57,29 +49,36 @@ class TBenchProgramTest : public TEmulatorProgramTest {
   }
 
   /// Runs the program as RunAndClose does; once the user is done the program closes its lines
-  /// without the clock asking after them.
+  /// without the clock asking after them. A later run watches the kit's lines again (a test's own
+  /// probes are gone by then).
   int RunAtTheBench(const std::function<void(TMainForm&)>& user) {
+    if (kitLinesDropped_) WatchKitLines();
     return RunAndClose([&](TMainForm& form) {
       const auto done = qScopeGuard([this] {
         Clock.ClearProbes();
-        meterLine_ = nullptr;
+        kitLinesDropped_ = true;
+        for (auto& line : meterLines_) line = nullptr;
         benchPort_ = nullptr;
       });
       user(form);
     });
   }
 
-  /// The user finds the meters at addresses 1..count on a new RS485 channel.
-  void FindMeters(TMainForm& form, int count) {
-    AddRs485Channel(form);
+  /// The user finds the meters at addresses first..first+count-1 on a new RS485 channel on `com`. The
+  /// search takes two addresses at least, and every address searched must answer: the clock waits for
+  /// an answer as long as it is awaited.
+  void FindMeters(TMainForm& form, int count, int com = MeterCom, int first = 1) {
+    AddRs485Channel(form, com);
     ASSERT_FALSE(form.ChannelList.Channels.empty());
     TChannelZovSc& channel = *form.ChannelList.Channels.back();
-    ASSERT_EQ(channel.Driver.GetComPort(), MeterCom);
-    // From now on the clock waits for the meter line's answers too.
-    meterLine_ = &channel.Driver;
-    modals_.Then([count](QDialog& d) {
-      zovtest::Child<QSpinBox>(d, "BegAdrCSpinEdit")->setValue(1);
-      zovtest::Child<QSpinBox>(d, "EndAdrCSpinEdit")->setValue(count);
+    ASSERT_EQ(channel.Driver.GetComPort(), com);
+    // From now on the clock waits for this line's answers too.
+    const auto free = std::find(meterLines_.begin(), meterLines_.end(), nullptr);
+    ASSERT_NE(free, meterLines_.end()) << "more meter lines than the clock watches";
+    *free = &channel.Driver;
+    modals_.Then([count, first](QDialog& d) {
+      zovtest::Child<QSpinBox>(d, "BegAdrCSpinEdit")->setValue(first);
+      zovtest::Child<QSpinBox>(d, "EndAdrCSpinEdit")->setValue(first + count - 1);
       zovtest::Child<QRadioButton>(d, "AdrDiapRadBut")->setChecked(true);
       zovtest::Child<QSpinBox>(d, "TaAnswCSpinEdit")->setValue(500);
       zovtest::Child<QSpinBox>(d, "RepCountCSE")->setValue(1);
@@ -102,16 +101,23 @@ class TBenchProgramTest : public TEmulatorProgramTest {
     if (bench == nullptr || !bench->isVisible()) return nullptr;
     for (QRadioButton* choice : bench->findChildren<QRadioButton*>())
       if (choice->text() == benchCaption) choice->click();
-    const QString ours = QStringLiteral("Канал %1 ").arg(MeterCom);
-    for (int row = 0; row < bench->SrcList->count() && bench->DstList->count() < count;) {
-      if (!bench->SrcList->item(row)->text().startsWith(ours)) {
+    BindMeters(*bench, MeterCom, count);
+    return bench;
+  }
+  /// Takes the first `count` meters of the channel on `com` that the form lists and has not bound yet.
+  static void BindMeters(TCntTestNSetupForm& bench, int com, int count) {
+    const QString ours = QStringLiteral("Канал %1 ").arg(com);
+    for (int row = 0, taken = 0; row < bench.SrcList->count() && taken < count;) {
+      if (!bench.SrcList->item(row)->text().startsWith(ours)) {
         ++row;
         continue;
       }
-      bench->SrcList->setCurrentRow(row);
-      bench->IncludeBtn->click();
+      const int listed = bench.SrcList->count();
+      bench.SrcList->setCurrentRow(row);
+      bench.IncludeBtn->click();
+      if (bench.SrcList->count() == listed) return;  // the form refused it
+      ++taken;
     }
-    return bench;
   }
 
   static TCUState* BenchOf(TMainForm& form) { return BenchAs<TCUState>(form.ChannelList.CUState.get()); }
@@ -137,7 +143,26 @@ class TBenchProgramTest : public TEmulatorProgramTest {
   zovemu::TCu6804Emulator Emu{EmuClock};
 
  private:
-  std::atomic<const TDrvZOVSC*> meterLine_{nullptr};
+  /// The clock moves only while the bench emulator, every meter line the user found and the bench's
+  /// port have nothing in flight.
+  void WatchKitLines() {
+    kitLinesDropped_ = false;
+    Clock.AddQuietProbe([this] { return Emu.Idle() && Emu.PendingToDriver() == 0; });
+    Clock.AddQuietProbe([this] {
+      for (const auto& held : meterLines_) {
+        const TDrvZOVSC* line = held.load();
+        if (line != nullptr && TDrvZOVSCTestAccess::AwaitsLine(*line)) return false;
+      }
+      return true;
+    });
+    Clock.AddQuietProbe([this] {
+      const ZVCOM::TComDriver* port = benchPort_.load();
+      return port == nullptr || benchformtest::PortSettled(*port, Clock);
+    });
+  }
+
+  bool kitLinesDropped_ = false;
+  std::array<std::atomic<const TDrvZOVSC*>, 2> meterLines_{};
   std::atomic<const ZVCOM::TComDriver*> benchPort_{nullptr};
 };
 

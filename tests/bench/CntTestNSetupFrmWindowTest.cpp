@@ -70,8 +70,9 @@ TEST_F(CntTestNSetupFrmWindowChild, LightsTheLampsWritesTheLinesAndGrabs) {
 
 TEST(CntTestNSetupFrmWindow, TheLitLampsAndTheFourLineColoursAreDrawn) {
   if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
-  const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
-  ASSERT_TRUE(QDir().mkpath(shots));
+  const zovtest::TScreensFolder screens;
+  const QString shots = screens.Path();
+  ASSERT_FALSE(shots.isEmpty());
   const QString png = QDir(shots).filePath(QStringLiteral("CntTestNSetupForm.png"));
   QFile::remove(png);
 

@@ -119,9 +119,9 @@ class TEmulatorProgramTest : public ::testing::Test {
     button->click();
   }
 
-  /// The user adds an RS485 channel on the emulator's port with the tool bar's button.
-  void AddRs485Channel(TMainForm& form) {
-    modals_.Then([com = com_](QDialog& d) {
+  /// The user adds an RS485 channel on `com` (by default the emulator's port) with the tool bar's button.
+  void AddRs485Channel(TMainForm& form, int com = 0) {
+    modals_.Then([com = com != 0 ? com : com_](QDialog& d) {
       zovtest::Child<QSpinBox>(d, "ComPortNumSpinEdit")->setValue(com);
       auto* kinds = zovtest::Child<QComboBox>(d, "TypeChComboBox");
       kinds->setCurrentIndex(0);

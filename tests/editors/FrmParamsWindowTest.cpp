@@ -123,8 +123,9 @@ TEST_F(FrmParamsOpening, AReadEditorShowsItsTextsWholeAtItsOpeningSizeAndWhenSma
 
 TEST(FrmParamsWindow, TheEditorDrawsBothGridsInARealWindow) {
   if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
-  const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
-  ASSERT_TRUE(QDir().mkpath(shots));
+  const zovtest::TScreensFolder screens;
+  const QString shots = screens.Path();
+  ASSERT_FALSE(shots.isEmpty());
   const QString png = QDir(shots).filePath(QStringLiteral("FrmParams.png"));
   QFile::remove(png);
   const zovtest::TXvfbChild child =

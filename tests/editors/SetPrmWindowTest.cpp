@@ -72,8 +72,9 @@ TEST_F(SetPrmWindowChild, EveryTabFitsTheClientAreaAndIsGrabbed) {
 
 TEST(SetPrmWindow, EveryTabIsDrawnInARealWindow) {
   if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
-  const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
-  ASSERT_TRUE(QDir().mkpath(shots));
+  const zovtest::TScreensFolder screens;
+  const QString shots = screens.Path();
+  ASSERT_FALSE(shots.isEmpty());
   for (const QString& old : QDir(shots).entryList({QStringLiteral("SetPrm_*.png")})) QFile::remove(QDir(shots).filePath(old));
   const zovtest::TXvfbChild child =
       zovtest::RunXvfbChild(QStringLiteral("SetPrmWindowChild.*"), QString::fromLatin1(GrabVariable), shots);

@@ -208,7 +208,9 @@ TEST_F(EnergyUnitLoss, TheCaptionsOfTheHiddenListsStandHidden) {
       if (label->text() == QString::fromUtf8(c.caption)) captions << label;
     ASSERT_EQ(captions.size(), 1);
     const QLabel* caption = captions[0];
-    if (c.name != nullptr) EXPECT_EQ(caption->objectName(), QLatin1String(c.name));
+    if (c.name != nullptr) {
+      EXPECT_EQ(caption->objectName(), QLatin1String(c.name));
+    }
     const QComboBox* list = Find<QComboBox>(*c.window, c.list);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->parentWidget(), caption->parentWidget()) << "beside its list";

@@ -63,8 +63,9 @@ TEST_F(EnergyUnitWindowChild, ShowsAFilledGridAndGrabsIt) {
 
 TEST(EnergyUnitWindow, ThePanelWithAFilledGridIsDrawnInARealWindow) {
   if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
-  const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
-  ASSERT_TRUE(QDir().mkpath(shots));
+  const zovtest::TScreensFolder screens;
+  const QString shots = screens.Path();
+  ASSERT_FALSE(shots.isEmpty());
   const QString png = QDir(shots).filePath(QStringLiteral("EnergyForm.png"));
   QFile::remove(png);
 

@@ -115,8 +115,9 @@ int CheckPicture(const QString& png) {
 
 TEST(EventArhUnitWindow, TheJournalAndTheMonitoringChartAreDrawnInRealWindows) {
   if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
-  const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
-  ASSERT_TRUE(QDir().mkpath(shots));
+  const zovtest::TScreensFolder screens;
+  const QString shots = screens.Path();
+  ASSERT_FALSE(shots.isEmpty());
   const QString journal = QDir(shots).filePath(QStringLiteral("EventArhForm.png"));
   const QString chart = QDir(shots).filePath(QStringLiteral("FormAnaliz.png"));
   QFile::remove(journal);

@@ -121,8 +121,9 @@ TEST_F(PropSchUnitWindowChild, QueriesEachMeterAndGrabsThePanel) {
 
 TEST(PropSchUnitWindow, TheTsGridShowsTheReadMetersInputsInARealWindow) {
   if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
-  const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
-  ASSERT_TRUE(QDir().mkpath(shots));
+  const zovtest::TScreensFolder screens;
+  const QString shots = screens.Path();
+  ASSERT_FALSE(shots.isEmpty());
   for (const TMeterCase& c : Cases) {
     const QString png = QDir(shots).filePath(QString::fromLatin1(c.picture) + QStringLiteral(".png"));
     QFile::remove(png);

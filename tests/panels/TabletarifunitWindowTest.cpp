@@ -84,8 +84,9 @@ bool Near(QColor a, QColor b) {
 
 TEST(TabletarifunitWindow, TheChartShowsEachBlockAndTheLegendInTheTariffColours) {
   if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
-  const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
-  ASSERT_TRUE(QDir().mkpath(shots));
+  const zovtest::TScreensFolder screens;
+  const QString shots = screens.Path();
+  ASSERT_FALSE(shots.isEmpty());
   const QString png = QDir(shots).filePath(QStringLiteral("TableTarifChart.png"));
   QFile::remove(png);
   const zovtest::TXvfbChild child =

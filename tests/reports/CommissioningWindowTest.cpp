@@ -103,8 +103,9 @@ TEST_F(CommissioningWindowChild, DrawsTheDiagramPageAndTheGridsTab) {
 
 TEST(CommissioningWindow, ThePreviewAndTheGridsTabDrawInRealWindows) {
   if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
-  const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
-  ASSERT_TRUE(QDir().mkpath(shots));
+  const zovtest::TScreensFolder screens;
+  const QString shots = screens.Path();
+  ASSERT_FALSE(shots.isEmpty());
   const QStringList pictures{QStringLiteral("CommissioningPreview.png"), QStringLiteral("CommissioningGrids.png")};
   for (const QString& name : pictures) QFile::remove(QDir(shots).filePath(name));
   const zovtest::TXvfbChild child = zovtest::RunXvfbChild(QStringLiteral("CommissioningWindowChild.*"),

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include "support/TestEnvironment.h"
+#include "support/XvfbChild.h"
 #include "support/XcbEnvironment.h"
 
 namespace mainwformscreentest {
@@ -45,8 +46,9 @@ TEST(MainWFormScreen, ProgramUnderXvfbShowsTreePanelAndStatusBar) {
   ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString() << " is not built";
 
   zovtest::TFreshHome home;
-  const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"));
-  ASSERT_TRUE(QDir().mkpath(shots));
+  const zovtest::TScreensFolder screens;
+  const QString shots = screens.Path();
+  ASSERT_FALSE(shots.isEmpty());
   const QString png = QDir(shots).filePath(QStringLiteral("MainForm.png"));
   QFile::remove(png);
   QFile::remove(png + QStringLiteral(".rects"));

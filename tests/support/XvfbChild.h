@@ -4,10 +4,13 @@
 // flat colour.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdio>
 
 #include "support/XcbEnvironment.h"
 
@@ -17,6 +20,32 @@ struct TXvfbChild {
   bool finished = false;
   int exitCode = -1;
   QByteArray output;
+};
+
+/// Where a test's pictures go while it runs: a folder of this process's own under the test program's
+/// "screens" folder, so that two runs of the same program side by side never remove or read each
+/// other's pictures. At the end the pictures replace those of earlier runs in "screens", where a
+/// person looks at them. Path() is empty when the folder could not be made.
+class TScreensFolder {
+ public:
+  TScreensFolder()
+      : kept_(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screens"))),
+        run_(QDir().mkpath(kept_) ? QDir(kept_).filePath(QStringLiteral("run-XXXXXX")) : QString()) {}
+  ~TScreensFolder() {
+    if (!run_.isValid()) return;
+    const QDir from(run_.path());
+    for (const QString& name : from.entryList(QDir::Files))
+      std::rename(QFile::encodeName(from.filePath(name)).constData(),
+                  QFile::encodeName(QDir(kept_).filePath(name)).constData());
+  }
+  TScreensFolder(const TScreensFolder&) = delete;
+  TScreensFolder& operator=(const TScreensFolder&) = delete;
+
+  QString Path() const { return run_.isValid() ? run_.path() : QString(); }
+
+ private:
+  QString kept_;
+  QTemporaryDir run_;
 };
 
 /// xvfb-run's path; empty where it is not installed (the caller skips).

@@ -13,6 +13,7 @@
 #include "bench/CntTestNSetupFrm.h"
 #include "bench/Omikron.h"
 #include "bench/verification/CntTestNSetupFrm_Run.h"
+#include "bench/verification/MeterSelection.h"
 #include "comm/ClsAnyFile.h"
 #include "model/Allchannels.h"
 #include "model/CUManage.h"
@@ -203,7 +204,8 @@ void TCntTestNSetupForm::RunVerificationPhases(TAllChannelsZovSc& channelList, T
   TSchZovSc* first = GetBoundMeter(0);
   if (first != nullptr && first->DevInfo.GetFamily() != 0) {
     for (int i = 0; i < count; ++i) {
-      channels->CurrentMeter = GetBoundMeter(static_cast<unsigned>(i));
+      // The clock panel talks through the current channel: each meter's own, wherever it is bound from.
+      verification::MakeMeterCurrent(*channels, GetBoundMeter(static_cast<unsigned>(i)));
       CallSetTimeInPoverka(this);
     }
     if (!SetBoundMetersTime(RunOmicron, false))

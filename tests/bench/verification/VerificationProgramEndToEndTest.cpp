@@ -8,16 +8,22 @@
 // The bench and the meters run in the test's process, on the test's clock, so that the run's
 // pauses pass at once.
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidgetItem>
 #include <QRegularExpression>
 #include <bit>
+#include <functional>
 #include <optional>
-#include <QRegularExpression>
 
 #include "VerificationMetersKit.h"
 #include "bench/BenchProgramKit.h"
 #include "driver/AdeRegisters.h"
+#include "editors/FrmCounterParams.h"
 #include "model/ADERegTests.h"
 #include "model/Schzovsc.h"
+#include "shell/SettingsFile.h"
 #include "shell/DialogsKit.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
@@ -34,23 +40,40 @@ constexpr int DefaultsItem = 15;
 class VerificationProgramEndToEnd : public benchtest::TBenchProgramTest {
  protected:
   void SetUp() override {
-    for (std::uint8_t address = 1; address <= 3; ++address) {
-      Meters.AddMeter(address);
-      Meters.UpdateMeter(address, [address](zovemu::TEmuMeterState& s) {
-        s.setup.params[2] = verificationtest::Identity(1, 0, QStringLiteral("560000123%1").arg(address));
-        s.reading.clock.timeZone = 180;
-        s.comm.generation = 1;  // a family-1 meter's communication parameters are of the older set
-        // Every register the check reads holds its required value for a 230 V meter.
-        for (const TADERegTest& entry : BuiltInAdeRegisterTestsQ64()) {
-          const double value = entry.NormalValueD;
-          s.setup.ade.at(std::size_t(entry.Code)) =
-              IsAdeLsbRegister(entry.Code) ? std::bit_cast<std::uint32_t>(float(value))
-                                           : static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
-        }
-      });
-    }
+    for (std::uint8_t address = 1; address <= 3; ++address) ReadyMeter(Meters, address);
+    ReadyMeter(OtherMeters, OtherAddress);
+    ReadyMeter(OtherMeters, OtherAddress + 1);
     // The system level is offered with the technological key only.
-    ASSERT_NO_FATAL_FAILURE(SetUpPorts(Pty.SlavePath(), true));
+    ASSERT_NO_FATAL_FAILURE(
+        SetUpPorts(Pty.SlavePath(), true, {{OtherCom, QString::fromStdString(OtherPty.SlavePath())}}));
+  }
+
+  /// A family-1 meter at `address` that answers a verification as a good 230 V meter does.
+  static void ReadyMeter(zovemu::TMeterEmulator& meters, std::uint8_t address) {
+    meters.AddMeter(address);
+    meters.UpdateMeter(address, [address](zovemu::TEmuMeterState& s) {
+      s.setup.params[2] = verificationtest::Identity(1, 0, QStringLiteral("560000123%1").arg(address));
+      s.reading.clock.timeZone = 180;
+      s.comm.generation = 1;  // a family-1 meter's communication parameters are of the older set
+      // Every register the check reads holds its required value for a 230 V meter.
+      for (const TADERegTest& entry : BuiltInAdeRegisterTestsQ64()) {
+        const double value = entry.NormalValueD;
+        s.setup.ade.at(std::size_t(entry.Code)) =
+            IsAdeLsbRegister(entry.Code) ? std::bit_cast<std::uint32_t>(float(value))
+                                         : static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
+      }
+    });
+  }
+
+  /// The user's choices for a defaults-only run at the system level.
+  static void ChooseDefaultsRun(TCntTestNSetupForm& bench) {
+    bench.PoverkaRadioButton->setChecked(true);
+    bench.UseSharePassCBox->setChecked(true);
+    bench.UserLevelComboBox->setCurrentIndex(2);  // "Системный уровень"
+    bench.PassEdit->setText(QStringLiteral("system12"));
+    bench.ComSpinEdit->setValue(BenchCom);
+    for (int k = 0; k < bench.TestCheckListBox->count(); ++k)
+      bench.TestCheckListBox->item(k)->setCheckState(k == DefaultsItem ? Qt::Checked : Qt::Unchecked);
   }
 
   /// The requests of a class (and, from 0 on, an object and an operation) that reached the meter.
@@ -64,8 +87,20 @@ class VerificationProgramEndToEnd : public benchtest::TBenchProgramTest {
     return found;
   }
 
+  /// The requests of a class and operation that reached meter 4 on the other line.
+  std::size_t OtherRequests(std::uint8_t classId, std::uint8_t operation) const {
+    std::size_t n = 0;
+    for (const zovemu::TEmuRecord& r : OtherMeters.Requests())
+      n += r.frame.address == OtherAddress && r.frame.classId == classId && r.frame.operation == operation ? 1 : 0;
+    return n;
+  }
+
+  static constexpr int OtherCom = 47;
+  static constexpr std::uint8_t OtherAddress = 4;
   zovemu::TMeterEmulator Meters;
   zovemu::TEmuPtyLine Pty{Meters};
+  zovemu::TMeterEmulator OtherMeters;  // meters 4 and 5, on a channel of their own
+  zovemu::TEmuPtyLine OtherPty{OtherMeters};
 };
 
 TEST_F(VerificationProgramEndToEnd, ADefaultsRunAtTheSystemLevelInOmsk) {
@@ -86,14 +121,8 @@ TEST_F(VerificationProgramEndToEnd, ADefaultsRunAtTheSystemLevelInOmsk) {
     });
     Meters.ClearRequests();
     Emu.ClearKeys();
-    bench->PoverkaRadioButton->setChecked(true);
-    bench->UseSharePassCBox->setChecked(true);
-    bench->UserLevelComboBox->setCurrentIndex(2);  // "Системный уровень"
-    bench->PassEdit->setText(QStringLiteral("system12"));
-    bench->ComSpinEdit->setValue(BenchCom);
+    ChooseDefaultsRun(*bench);
     ASSERT_EQ(bench->UserLevelComboBox->currentIndex(), 2);
-    for (int k = 0; k < bench->TestCheckListBox->count(); ++k)
-      bench->TestCheckListBox->item(k)->setCheckState(k == DefaultsItem ? Qt::Checked : Qt::Unchecked);
     bench->StartButton->click();
     zovtest::Prompts().SetOperator({});
     // The run log: in the dated folder, 13.102's steps in order, the last "Конец поверки".
@@ -152,6 +181,137 @@ TEST_F(VerificationProgramEndToEnd, ADefaultsRunAtTheSystemLevelInOmsk) {
   });
   EXPECT_EQ(code, 0);
   if (HasFailure()) ADD_FAILURE() << "boxes: " << boxes.join(QStringLiteral(" / ")).toStdString();
+}
+
+
+// While the default-parameters step reads meter 1, the user closes the configuration editor and then
+// acts in the main window: a click on another node of the tree, or a deletion of meter 4, which the
+// run holds on another channel that is idle meanwhile. The run keeps every meter it began with: each
+// is named in the step and gets its telemetry mode back, meter 4 stays in the tree and on the form, and
+// the run ends once with the window given back. Meter 4 is bound from a channel of its own, so its
+// clock is set on its own line.
+TEST_F(VerificationProgramEndToEnd, TheDefaultsStepKeepsItsMetersWhenItsEditorIsClosedMidRead) {
+  struct TAct {
+    const char* name;
+    std::function<void(TMainForm&)> act;
+    const char* refusal;  // the warning, "caption|text"; none for an act that is simply not taken
+  };
+  const auto meter4 = [](TMainForm& form) {
+    const QList<QTreeWidgetItem*> found =
+        form.TreeViewMain->findItems(QStringLiteral("Счетчик 4"), Qt::MatchExactly | Qt::MatchRecursive);
+    return found.size() == 1 ? found[0] : nullptr;
+  };
+  const TAct acts[] = {
+      {"click on meter 4's node",
+       [&](TMainForm& form) {
+         QTreeWidgetItem* node = meter4(form);
+         ASSERT_NE(node, nullptr);
+         form.TreeViewMain->scrollToItem(node);
+         QTest::mouseClick(form.TreeViewMain->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           form.TreeViewMain->visualItemRect(node).center());
+       },
+       nullptr},
+      {"delete meter 4",
+       [](TMainForm& form) {
+         TChannelZovSc& other = *form.ChannelList.Channels.back();
+         form.ChannelList.CurrentChannel = &other;
+         form.ChannelList.CurrentMeter = other.Meters.front().get();
+         form.DelSchMItemClick(nullptr);
+       },
+       "Удаление счетчика|Счетчик 4 (Канал 47) занят работой с поверочной установкой"},
+  };
+  if (!zovtest::HasZoneRules("Asia/Omsk")) GTEST_SKIP() << "no zone rules for Asia/Omsk";
+  zovtest::TTimeZoneScope zone("Asia/Omsk");
+  // Each act starts the program from these settings: no channel of an earlier run.
+  QByteArray settingsBytes;
+  {
+    QFile settings(TSettingsFile::DefaultPath());
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    settingsBytes = settings.readAll();
+  }
+  for (const TAct& act : acts) {
+    SCOPED_TRACE(act.name);
+    {
+      QFile settings(TSettingsFile::DefaultPath());
+      ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      settings.write(settingsBytes);
+    }
+    OtherMeters.UpdateMeter(OtherAddress, [](zovemu::TEmuMeterState& s) { s.reading.clock.timeZone = 180; });
+    QStringList boxes;
+    const int code = RunAtTheBench([&](TMainForm& form) {
+      ASSERT_NO_FATAL_FAILURE(FindMeters(form, 3));
+      ASSERT_NO_FATAL_FAILURE(FindMeters(form, 2, OtherCom, OtherAddress));
+      // The bench takes three: meters 1 and 2 of the first channel, meter 4 of the other.
+      TCntTestNSetupForm* bench = OpenBenchForm(form, 2);
+      ASSERT_NE(bench, nullptr) << "no bench form on the tree's node";
+      BindMeters(*bench, OtherCom, 1);
+      ASSERT_EQ(bench->DstList->count(), 3);
+      ASSERT_NE(FrmParams, nullptr);
+      zovtest::Prompts().SetOperator([&](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
+        boxes << box.caption + QLatin1Char('|') + box.text;
+        if (box.buttons == TPromptButtons::Ok) return TPromptAnswer::Ok;
+        if (box.caption.startsWith(QStringLiteral("Удаление"))) return TPromptAnswer::Yes;
+        return std::nullopt;
+      });
+      Meters.ClearRequests();
+      OtherMeters.ClearRequests();
+      const std::size_t channels = form.ChannelList.Channels.size();
+      ChooseDefaultsRun(*bench);
+      QTreeWidgetItem* const selected = form.TreeViewMain->currentItem();
+
+      // The first read of the step: once it waits for the meter, the user closes the editor, then acts.
+      bool acted = false;
+      bool editorClosed = true;
+      const QMetaObject::Connection reading =
+          QObject::connect(bench->LogsMemo, &QPlainTextEdit::textChanged, bench->LogsMemo, [&] {
+            if (acted || !bench->LogsMemo->toPlainText().endsWith(QStringLiteral("Читаем текущую конфигурацию счетчика...")))
+              return;
+            acted = true;
+            QTimer::singleShot(0, bench, [&] {
+              editorClosed = FrmParams->close();
+              act.act(form);
+            });
+          });
+      ASSERT_TRUE(bench->StartButton->isEnabled());
+      bench->StartButton->click();
+      QObject::disconnect(reading);
+      zovtest::Prompts().SetOperator({});
+
+      EXPECT_TRUE(acted) << boxes.join(QStringLiteral(" / ")).toStdString() << "\n" << bench->LogsMemo->toPlainText().toStdString();
+      EXPECT_FALSE(editorClosed) << "the editor closed under the read";
+      EXPECT_EQ(form.TreeViewMain->currentItem(), selected);
+      EXPECT_TRUE(form.isVisible());
+      EXPECT_FALSE(form.ChannelList.BenchRunHeld());
+      EXPECT_TRUE(form.TreeViewMain->isEnabled());
+      ASSERT_EQ(form.ChannelList.Channels.size(), channels);
+      EXPECT_EQ(form.ChannelList.Channels.back()->Meters.size(), 2u);
+      EXPECT_NE(meter4(form), nullptr);
+      EXPECT_EQ(bench->DstList->count(), 3);
+      const QString log = bench->LogsMemo->toPlainText();
+      EXPECT_EQ(log.count(QStringLiteral("Конец поверки")), 1) << log.toStdString();
+      // The step went through every meter of the run, on its own channel.
+      for (int address = 1; address <= 2; ++address)
+        EXPECT_TRUE(log.contains(QStringLiteral("Счетчик %1 на канале %2").arg(address).arg(MeterCom))) << address;
+      EXPECT_TRUE(log.contains(QStringLiteral("Конфигурирование завершено успешно: Счетчик 4 на канале %1").arg(OtherCom)))
+          << log.toStdString();
+      // The closing phase gave every meter its telemetry mode back.
+      for (std::uint8_t address = 1; address <= 2; ++address) {
+        const std::vector<zovemu::TEmuBytes> modes = RequestsTo(address, ClassParams, ModeParameter, 2);
+        ASSERT_FALSE(modes.empty()) << int(address);
+        EXPECT_EQ(modes.back().at(1), 0) << int(address);
+      }
+      const std::optional<zovemu::TEmuMeterState> other = OtherMeters.Meter(OtherAddress);
+      ASSERT_TRUE(other.has_value());
+      EXPECT_EQ(other->reading.clock.timeZone, 360) << "meter 4's clock was set on another line";
+      EXPECT_EQ(other->setup.params.at(ModeParameter).back() & 1, 0);
+      EXPECT_GE(OtherRequests(ClassParams, 2), 2u) << "meter 4 got neither its profile nor its modes";
+      zovtest::Prompts().Clear();
+    });
+    EXPECT_EQ(code, 0);
+    if (act.refusal != nullptr) {
+      EXPECT_EQ(boxes.filter(QString::fromUtf8(act.refusal)).size(), 1) << boxes.join(QStringLiteral(" / ")).toStdString();
+    }
+  }
 }
 
 }  // namespace
