@@ -3,16 +3,29 @@
 // complete transactions against it.
 //   BM_Transact: transactions per second, this process's CPU per transaction, the wall time per
 //   transaction beyond the prescribed 10 ms + 3 ms pauses, and the latency from the driver's
-//   receipt of the answer's last chunk (OnBytesReceived) to the transaction's return.
+//   receipt of the answer's last chunk (OnBytesReceived) to the transaction's return. Each
+//   transaction is followed by a round of this machine's floor: a bare 13 ms sleep and a bare
+//   round trip of 13 bytes through a pseudo-terminal to an echoing process, timed the same way,
+//   so that over_floor (beyond_pauses_us / floor_us) compares the two under the same load.
 //   BM_SilentAnswerWait: this process's CPU while one transaction waits 1.5 s for an answer that
-//   never comes (the wait must sleep, not spin).
+//   never comes (the wait must sleep, not spin), and the context switches of all its threads.
+//   Each wait is followed by the same sleeps done bare (13 ms, then 1.5 s in poll) in this
+//   process, whose CPU (floor_cpu_ms/wait) is what the machine charges for sleeping at all: on a
+//   loaded virtual machine that is far from zero.
 // The emulator program is found through ZOV_METER_EMULATOR or beside the build's tests folder.
 #include <benchmark/benchmark.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <QStringList>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "../EmulatorLine.h"
 #include "comm/Comdriver.h"
@@ -30,6 +43,13 @@ double ProcessCpuUs() {
   ::getrusage(RUSAGE_SELF, &usage);
   return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + usage.ru_utime.tv_usec +
          usage.ru_stime.tv_usec;
+}
+
+/// Context switches of every thread of this process so far.
+double ProcessSwitches() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_nvcsw + usage.ru_nivcsw);
 }
 
 /// The emulator program on a pseudo-terminal, and a driver on an RS485 channel over it.
@@ -61,28 +81,102 @@ class TTransactRig {
   TSteady::time_point lastChunk_{};
 };
 
+/// The floor under a transaction: a raw pseudo-terminal whose far side a child process echoes.
+class TEchoFloor {
+ public:
+  TEchoFloor() {
+    int master = -1;
+    if (::openpty(&master, &slave_, nullptr, nullptr, nullptr) != 0) return;
+    for (const int fd : {master, slave_}) {
+      termios t{};
+      ::tcgetattr(fd, &t);
+      ::cfmakeraw(&t);
+      ::tcsetattr(fd, TCSANOW, &t);
+    }
+    child_ = ::fork();
+    if (child_ == 0) {
+      // Only calls safe after a fork of a threaded process.
+      ::close(slave_);
+      char bytes[256];
+      for (;;) {
+        const ssize_t n = ::read(master, bytes, sizeof bytes);
+        if (n <= 0 || ::write(master, bytes, std::size_t(n)) != n) ::_exit(0);
+      }
+    }
+    ::close(master);
+  }
+  ~TEchoFloor() {
+    if (child_ > 0) {
+      ::kill(child_, SIGTERM);
+      ::waitpid(child_, nullptr, 0);
+    }
+    if (slave_ >= 0) ::close(slave_);
+  }
+  TEchoFloor(const TEchoFloor&) = delete;
+  TEchoFloor& operator=(const TEchoFloor&) = delete;
+
+  bool Ready() const { return child_ > 0; }
+  /// One round: the pauses' sleep, then 13 bytes out and back; the microseconds beyond the sleep.
+  double RoundUs() {
+    const auto start = TSteady::now();
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(PrescribedPausesUs)));
+    const char request[13] = {};
+    if (::write(slave_, request, sizeof request) != static_cast<ssize_t>(sizeof request)) return -1;
+    char answer[sizeof request];
+    for (std::size_t got = 0; got < sizeof answer;) {
+      const ssize_t n = ::read(slave_, answer + got, sizeof answer - got);
+      if (n <= 0) return -1;
+      got += std::size_t(n);
+    }
+    return std::chrono::duration<double, std::micro>(TSteady::now() - start).count() - PrescribedPausesUs;
+  }
+
+ private:
+  int slave_ = -1;
+  pid_t child_ = -1;
+};
+
 void BM_Transact(benchmark::State& state) {
   TTransactRig rig;
   if (rig.Error()) {
     state.SkipWithError(rig.Error());
     return;
   }
+  TEchoFloor floor;
+  if (!floor.Ready()) {
+    state.SkipWithError("no echoing pseudo-terminal for the floor");
+    return;
+  }
   rig.Ask(EmulatorMeterAddress);  // warms the line up
+  floor.RoundUs();
   double latencyUs = 0;
-  const double cpuBefore = ProcessCpuUs();
-  const auto wallBefore = TSteady::now();
+  double cpuUs = 0;
+  double wallUs = 0;
+  double floorUs = 0;
   for (auto _ : state) {
+    const double cpuBefore = ProcessCpuUs();
+    const auto wallBefore = TSteady::now();
     if (rig.Ask(EmulatorMeterAddress) != 0) {
       state.SkipWithError("the meter did not answer");
       return;
     }
-    latencyUs += std::chrono::duration<double, std::micro>(TSteady::now() - rig.LastChunk()).count();
+    const auto end = TSteady::now();
+    cpuUs += ProcessCpuUs() - cpuBefore;
+    wallUs += std::chrono::duration<double, std::micro>(end - wallBefore).count();
+    latencyUs += std::chrono::duration<double, std::micro>(end - rig.LastChunk()).count();
+    const double round = floor.RoundUs();
+    if (round < 0) {
+      state.SkipWithError("the echoing pseudo-terminal failed");
+      return;
+    }
+    floorUs += round;
   }
   const double n = static_cast<double>(state.iterations());
-  const double wallUs = std::chrono::duration<double, std::micro>(TSteady::now() - wallBefore).count();
-  state.counters["transactions/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
-  state.counters["cpu_us/transaction"] = (ProcessCpuUs() - cpuBefore) / n;
+  state.counters["transactions/s"] = n / (wallUs / 1e6);
+  state.counters["cpu_us/transaction"] = cpuUs / n;
   state.counters["beyond_pauses_us"] = wallUs / n - PrescribedPausesUs;
+  state.counters["floor_us"] = floorUs / n;
+  state.counters["over_floor"] = (wallUs / n - PrescribedPausesUs) / (floorUs / n);
   state.counters["last_chunk_to_return_us"] = latencyUs / n;
 }
 BENCHMARK(BM_Transact)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -94,16 +188,27 @@ void BM_SilentAnswerWait(benchmark::State& state) {
     return;
   }
   double cpuUs = 0;
+  double switches = 0;
+  double floorCpuUs = 0;
   for (auto _ : state) {
     const double before = ProcessCpuUs();
+    const double switchesBefore = ProcessSwitches();
     // No meter has address 99: the wait runs its whole 1.5 s.
     if (rig.Ask(99) != 14) {
       state.SkipWithError("something answered address 99");
       return;
     }
     cpuUs += ProcessCpuUs() - before;
+    switches += ProcessSwitches() - switchesBefore;
+    const double floorBefore = ProcessCpuUs();
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(PrescribedPausesUs)));
+    ::poll(nullptr, 0, 1500);
+    floorCpuUs += ProcessCpuUs() - floorBefore;
   }
-  state.counters["cpu_ms/wait"] = cpuUs / 1000 / static_cast<double>(state.iterations());
+  const double n = static_cast<double>(state.iterations());
+  state.counters["cpu_ms/wait"] = cpuUs / 1000 / n;
+  state.counters["switches/wait"] = switches / n;
+  state.counters["floor_cpu_ms/wait"] = floorCpuUs / 1000 / n;
 }
 BENCHMARK(BM_SilentAnswerWait)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

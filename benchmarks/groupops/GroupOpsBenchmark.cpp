@@ -15,7 +15,7 @@
 // figure with that share taken out: the program's own time.
 //
 // The default run is short, for a smoke run (2 channels of 3 meters). ZOV_BENCHMARK_LONG=1 adds the
-// run the figures are taken from: 100 channels of 10 meters (some minutes).
+// runs the figures are taken from: 30 and 100 channels of 10 meters (some minutes).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -250,6 +250,7 @@ BENCHMARK(BM_GroupParameterQuery)->Args({2, 3})->Iterations(1)->UseManualTime()-
 const bool longRunRegistered = [] {
   if (!LongRunsWanted()) return false;
   benchmark::RegisterBenchmark("BM_GroupParameterQuery", BM_GroupParameterQuery)
+      ->Args({30, 10})
       ->Args({100, 10})
       ->Iterations(1)
       ->UseManualTime()

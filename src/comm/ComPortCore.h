@@ -139,6 +139,9 @@ class TComPortCore {
   int NextWakeMs() const;
   void Wake();
   void DrainWake();
+  /// With portLock_ held, after a send: true (and its end logged) when the output queue is empty;
+  /// otherwise the send stays pending with a wake for when its bytes should have left.
+  bool CheckDrained();
   bool SendAll(const std::uint8_t* bytes, std::int32_t count);
   void ApplySetting(std::int32_t TLineSettings::*field, std::int32_t value);
 

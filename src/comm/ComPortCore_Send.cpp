@@ -29,11 +29,9 @@ TComPortCore::TSendOutcome TComPortCore::Send(const void* bytes, std::int32_t co
                  count, masked);
   if (!SendAll(static_cast<const std::uint8_t*>(bytes), count)) return TSendOutcome::Error;
   owner_.WriteCompleted();
-  if (count > 0) {
-    txPending_ = true;
-    drainWaitMs_ = 0;
-    Wake();
-  }
+  // Bytes a pseudo-terminal or a fast line took at once have left already: only bytes still queued
+  // need the port thread to watch them go.
+  if (count > 0 && !CheckDrained()) Wake();
   return TSendOutcome::Ok;
 }
 

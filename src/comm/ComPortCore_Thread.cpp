@@ -61,21 +61,25 @@ int TComPortCore::NextWakeMs() const {
   return modemMs;
 }
 
-void TComPortCore::HandleWake(short revents) {
-  if (txPending_) {
-    const int queued = OutputQueueBytes(fd_);
-    if (queued <= 0) {
-      txPending_ = false;
-      drainWaitMs_ = 0;
-      log_.WriteEntry(QStringLiteral("Буфер передачи пуст"));
-    } else {
-      // Wake again when the bytes still queued should have left the line.
-      const std::int32_t bitsPerByte = 1 + settings_.dataBitsIndex + 5 + (settings_.parityCode != 0 ? 1 : 0) +
-                                       (settings_.stopBitsCode != 0 ? 2 : 1);
-      const std::int64_t ms = std::int64_t(queued) * bitsPerByte * 1000 / std::max(settings_.baudRate, 1) + 1;
-      drainWaitMs_ = int(std::min<std::int64_t>(ms, modemCheckMs));
-    }
+bool TComPortCore::CheckDrained() {
+  const int queued = OutputQueueBytes(fd_);
+  if (queued <= 0) {
+    txPending_ = false;
+    drainWaitMs_ = 0;
+    log_.WriteEntry(QStringLiteral("Буфер передачи пуст"));
+    return true;
   }
+  // Wake again when the bytes still queued should have left the line.
+  const std::int32_t bitsPerByte = 1 + settings_.dataBitsIndex + 5 + (settings_.parityCode != 0 ? 1 : 0) +
+                                   (settings_.stopBitsCode != 0 ? 2 : 1);
+  const std::int64_t ms = std::int64_t(queued) * bitsPerByte * 1000 / std::max(settings_.baudRate, 1) + 1;
+  txPending_ = true;
+  drainWaitMs_ = int(std::min<std::int64_t>(ms, modemCheckMs));
+  return false;
+}
+
+void TComPortCore::HandleWake(short revents) {
+  if (txPending_) CheckDrained();
   if (modemLinesAnswer_) CheckModemStatus();
   // The counters are read once a wake: errors that came with the bytes read below were counted by
   // the device before poll() returned.

@@ -33,6 +33,7 @@
 class QObject;
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 class TComDriver;
 class TPumpingWait;
 
@@ -388,6 +389,10 @@ class TDrvZOVSC {
   TCANConvertor can_;
   LogFile log_;
   timer_proc::TTimerJob answerTimer_;
+  // The answer timer on the system's steady time: a timer of this thread, whose wait then sleeps until the
+  // deadline in its own poll instead of having the scheduler's worker woken to set it, to fire it
+  // and to drop it. Made on first use.
+  std::unique_ptr<QTimer> answerDeadline_;
   std::unique_ptr<QObject> context_;  // the receiver of every socket signal
   std::unique_ptr<QTcpSocket> client_;
   std::unique_ptr<QTcpServer> server_;

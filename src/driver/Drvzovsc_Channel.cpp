@@ -2,6 +2,7 @@
 // levels, the idle test and the small utilities.
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 

@@ -3,6 +3,7 @@
 // nested event loop that ends when the wait state returns to idle, the user cancels or a modem
 // reports the line dropped.
 #include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
 
@@ -29,15 +30,27 @@ int TDrvZOVSC::InterByteTime() const {
 }
 
 void TDrvZOVSC::StartAnswerTimer(int ms) {
-  // Disabled first: a job enabled again starts a fresh period, and a firing of the old one that
-  // is still on its way is dropped.
-  answerTimer_.SetEnabled(false);
-  answerTimer_.SetInterval(static_cast<std::uint32_t>(std::max(ms, 1)));
+  // Stopped first: a job enabled again starts a fresh period, and a firing of the old one that is
+  // still on its way is dropped (a timer of this thread has none on its way once stopped).
+  StopAnswerTimer();
+  ms = std::max(ms, 1);
+  if (SystemSteadyTimeInForce()) {
+    if (!answerDeadline_) {
+      answerDeadline_ = std::make_unique<QTimer>();
+      answerDeadline_->setSingleShot(true);
+      answerDeadline_->setTimerType(Qt::PreciseTimer);
+      QObject::connect(answerDeadline_.get(), &QTimer::timeout, context_.get(), [this] { OnAnswerTimer(); });
+    }
+    answerDeadline_->start(ms);
+    return;
+  }
+  answerTimer_.SetInterval(static_cast<std::uint32_t>(ms));
   answerTimer_.SetEnabled(true);
 }
 
 void TDrvZOVSC::StopAnswerTimer() {
   answerTimer_.SetEnabled(false);
+  if (answerDeadline_) answerDeadline_->stop();
 }
 
 void TDrvZOVSC::OnAnswerTimerJob(timer_proc::TTimerJob&) {

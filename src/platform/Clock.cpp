@@ -23,6 +23,8 @@ TClock& Clock() {
 
 void SetClock(TClock* clock) { installedClock.store(clock, std::memory_order_release); }
 
+bool SystemSteadyTimeInForce() { return Clock().SystemSteadyTime(); }
+
 TDateTime TSystemClock::Now() {
   using namespace std::chrono;
   const auto now = system_clock::now();

@@ -37,12 +37,18 @@ public:
   /// Told on each of the program's own threads as it begins its work: a test clock that moves by
   /// itself must know every thread that can still act before it moves. Nothing on a real clock.
   virtual void ThreadStarted() {}
+  /// True when steady time and timed waits are the system's own (the system clock, or a test clock
+  /// that only shortens pauses or sleeps): a deadline may then be a timer of the waiting thread.
+  virtual bool SystemSteadyTime() const { return false; }
 };
 
 /// The clock in force; the system clock unless a test installed another.
 TClock& Clock();
 /// Installs a clock (nullptr restores the system clock). The caller keeps ownership.
 void SetClock(TClock* clock);
+/// True while the clock in force keeps the system's steady time: a deadline may then be a timer of
+/// the waiting thread's own event loop, which costs no other thread a wake.
+bool SystemSteadyTimeInForce();
 
 /// The real clock: local time of the system's time zone (it follows TZ) and std::chrono::steady_clock.
 class TSystemClock final : public TClock {
@@ -53,6 +59,7 @@ public:
   void Sleep(std::int64_t ms) override;
   bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::int64_t timeoutMs,
                const std::function<bool()>& pred) override;
+  bool SystemSteadyTime() const override { return true; }
 };
 
 /// A clock for tests: wall and steady time stand still until Advance moves both.

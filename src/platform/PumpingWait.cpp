@@ -114,7 +114,7 @@ void TPumpingWait::Queue(std::uint64_t run, std::function<void()> fn) {
 
 void TPumpingWait::StartDeadline(std::uint64_t run, std::int64_t timeoutMs) {
   StopDeadline();
-  if (dynamic_cast<TSystemClock*>(&Clock()) != nullptr) {
+  if (SystemSteadyTimeInForce()) {
     // Real time: a timer of the waiting thread is enough and costs no thread.
     if (!deadlineTimer_) {
       deadlineTimer_ = std::make_unique<QTimer>();

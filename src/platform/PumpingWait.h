@@ -7,13 +7,13 @@
 // The condition is checked once when the wait starts and again on every Wake(): whoever changes
 // the awaited state (a receive handler, a timer callback) calls Wake() afterwards. Nothing polls.
 //
-// The deadline is measured on the clock in force (platform/Clock.h). On the system clock it is a
-// precise timer of the waiting thread. On any other clock a helper thread sleeps in
-// Clock().WaitFor until the deadline and then ends the wait through the waiting thread's event
-// queue: with a TFakeClock the helper counts as one of its waiters (AwaitWaiters sees it) and the
-// wait ends once the fake clock has been advanced to the deadline - never in real time. Wake()
-// also compares the clock with the deadline, so a deadline already passed ends the wait at the
-// next Wake().
+// The deadline is measured on the clock in force (platform/Clock.h). On a clock that keeps the
+// system's steady time it is a precise timer of the waiting thread. On any other clock a helper
+// thread sleeps in Clock().WaitFor until the deadline and then ends the wait through the waiting
+// thread's event queue: with a TFakeClock the helper counts as one of its waiters (AwaitWaiters
+// sees it) and the wait ends once the fake clock has been advanced to the deadline - never in real
+// time. Wake() also compares the clock with the deadline, so a deadline already passed ends the
+// wait at the next Wake().
 //
 // Waits nest: a handler running inside one wait may run another wait (on another TPumpingWait).
 // Each wait owns its own loop, so Cancel() or Wake() of the inner one never ends the outer one.

@@ -7,7 +7,7 @@
 
 #include "platform/Clock.h"
 
-TSuspendableThread::TSuspendableThread() : thread_([this] { Run(); }) {}
+TSuspendableThread::TSuspendableThread() = default;
 
 TSuspendableThread::~TSuspendableThread() {
   Terminate();
@@ -16,6 +16,11 @@ TSuspendableThread::~TSuspendableThread() {
 
 void TSuspendableThread::Run() {
   Clock().ThreadStarted();
+  {
+    std::lock_guard lock(guard_);
+    announced_ = true;
+    changed_.notify_all();
+  }
   SuspendSelf();  // the gate of a thread created suspended
   if (!Terminated()) Execute();
   std::lock_guard lock(guard_);
@@ -24,7 +29,16 @@ void TSuspendableThread::Run() {
 }
 
 void TSuspendableThread::Resume() {
-  std::lock_guard lock(guard_);
+  std::unique_lock lock(guard_);
+  if (!started_) {
+    // Terminated at the gate: it has ended without running.
+    if (terminated_) return;
+    started_ = true;
+    thread_ = std::thread([this] { Run(); });
+    // Once the new thread has told the clock it exists: a test clock that moves when no thread
+    // can act must not miss one that is only starting.
+    changed_.wait(lock, [this] { return announced_; });
+  }
   resumeRequested_ = true;
   // No longer suspended from now on, even before the thread wakes: a WaitUntilSuspended after
   // this waits for the next suspension.
@@ -35,6 +49,7 @@ void TSuspendableThread::Resume() {
 void TSuspendableThread::Terminate() {
   std::lock_guard lock(guard_);
   terminated_ = true;
+  if (!started_) finished_ = true;
   changed_.notify_all();
 }
 

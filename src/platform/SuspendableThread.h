@@ -1,7 +1,8 @@
 #pragma once
 // A worker thread that is created suspended and can suspend itself, as the class library's
-// threads could. It runs on a std::thread that starts at construction and waits at a gate until
-// the first Resume; "suspended" is a condition-variable wait that ends on Resume or Terminate.
+// threads could. It runs on a std::thread that the first Resume starts (until then it stands at
+// its gate and costs no system thread: a program with a thousand lines it never opens makes
+// none); "suspended" is a condition-variable wait that ends on Resume or Terminate.
 //
 // A Resume that arrives while the thread is running is kept for its next self-suspension, which
 // then returns at once: a thread that checks its work, finds none and suspends itself can never
@@ -22,9 +23,10 @@ class TSuspendableThread {
   TSuspendableThread(const TSuspendableThread&) = delete;
   TSuspendableThread& operator=(const TSuspendableThread&) = delete;
 
-  /// Lets the thread run: opens the gate or ends a self-suspension.
+  /// Lets the thread run: opens the gate (starting the system thread) or ends a self-suspension.
   void Resume();
-  /// Asks the thread to end; a suspended thread is woken to see the request.
+  /// Asks the thread to end; a suspended thread is woken to see the request, and one that never
+  /// passed its gate has ended at once.
   void Terminate();
   bool Terminated() const;
   /// True while the thread waits at its gate or in SuspendSelf.
@@ -50,7 +52,9 @@ class TSuspendableThread {
   mutable std::mutex guard_;
   std::condition_variable changed_;
   bool resumeRequested_ = false;
-  bool suspended_ = false;
+  bool suspended_ = true;  // at the gate
+  bool started_ = false;   // the first Resume started thread_
+  bool announced_ = false;  // thread_ has told the clock it runs
   bool terminated_ = false;
   bool finished_ = false;
   std::thread thread_;

@@ -7,7 +7,9 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/Clock.h"
 #include "platform/SuspendableThread.h"
+#include "support/NoPauseClock.h"
 
 namespace suspendablethreadtest {
 
@@ -107,6 +109,48 @@ TEST(SuspendableThreadTest, SelfSuspensionIsSeenAndEndsOnResumeOrTerminate) {
   thread.Terminate();
   thread.WaitFor();
   EXPECT_EQ(passes, 2);
+}
+
+// A real clock counting the threads that announce themselves to it as they start.
+class TStartCountingClock final : public zovtest::TNoPauseClock {
+ public:
+  void ThreadStarted() override { ++Started; }
+
+  std::atomic<int> Started{0};
+};
+
+// A thread that is never resumed (a line never opened) costs no system thread: none starts before
+// the first Resume, one terminated at its gate has ended at once and a later Resume starts nothing,
+// and the first Resume returns only once the new thread has told the clock it runs.
+TEST(SuspendableThreadTest, NoSystemThreadStartsBeforeTheFirstResume) {
+  TStartCountingClock clock;
+  TClockScope scope(clock);
+  std::atomic<int> runs{0};
+  {
+    TBodyThread idle([&](TBodyThread&) { ++runs; });
+    EXPECT_TRUE(idle.Suspended());
+    idle.WaitUntilSuspended();
+    EXPECT_FALSE(idle.Finished());
+    idle.Terminate();
+    EXPECT_TRUE(idle.Finished());
+    idle.Resume();
+    idle.WaitFor();
+  }
+  EXPECT_EQ(clock.Started, 0);
+  EXPECT_EQ(runs, 0);
+
+  TBodyThread used([&](TBodyThread& self) {
+    ++runs;
+    self.SuspendSelf();
+  });
+  EXPECT_EQ(clock.Started, 0);
+  used.Resume();
+  EXPECT_EQ(clock.Started, 1);
+  used.WaitUntilSuspended();
+  EXPECT_EQ(runs, 1);
+  used.Resume();
+  used.WaitFor();
+  EXPECT_EQ(clock.Started, 1);
 }
 
 TEST(SuspendableThreadTest, NamesAreCutToFifteenBytesAtACharacterBoundary) {

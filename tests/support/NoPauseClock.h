@@ -23,6 +23,7 @@ class TNoPauseClock : public TClock {
     return real_.WaitFor(lock, cv, timeoutMs, pred);
   }
   std::int64_t PauseMs(std::int64_t) override { return 0; }
+  bool SystemSteadyTime() const override { return true; }
 
  private:
   const bool realSleeps_;
