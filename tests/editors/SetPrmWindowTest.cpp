@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 
 #include "SetPrmKit.h"

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLegend>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
