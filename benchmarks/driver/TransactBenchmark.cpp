@@ -187,6 +187,12 @@ void BM_SilentAnswerWait(benchmark::State& state) {
     state.SkipWithError(rig.Error());
     return;
   }
+  // One answered request first, as in BM_Transact: opening the line starts the port thread, whose
+  // start-up would otherwise run during the first wait and be charged to it.
+  if (rig.Ask(EmulatorMeterAddress) != 0) {
+    state.SkipWithError("the meter did not answer");
+    return;
+  }
   double cpuUs = 0;
   double switches = 0;
   double floorCpuUs = 0;

@@ -44,7 +44,10 @@ void TComPortCore::RunPortLoop() {
     const int ready = ::poll(waits, 2, waitMs);
     const int pollError = errno;
     TPortHold hold(portLock_);
-    DrainWake();
+    // The wake counter is read only when poll() saw it set: a wake for bytes alone would otherwise
+    // pay a read that finds nothing before the read that takes the bytes. A wake written after poll()
+    // returned stays set and ends the next poll() at once.
+    if (ready > 0 && (waits[1].revents & POLLIN)) DrainWake();
     if (fd_ != fd || generation_ != generation) continue;  // closed, stopped or lost meanwhile
     if (ready < 0) {
       if (pollError != EINTR)

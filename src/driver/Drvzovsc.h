@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -350,6 +351,9 @@ class TDrvZOVSC {
   // Drvzovsc_Receive.cpp
   /// Runs one wait in `state`, with the answer timer started at `ms`.
   TWaitEnd RunWait(int state, int ms);
+  /// The condition of a wait: notes in `end` how the wait ended the first time one of its ends
+  /// holds, and keeps that even if the driver's state changes while the loop winds down.
+  bool NoteWaitEnd(std::optional<TWaitEnd>& end) const;
   void StartAnswerTimer(int ms);
   void StopAnswerTimer();
   void OnAnswerTimerJob(timer_proc::TTimerJob& job);
@@ -421,6 +425,10 @@ class TDrvZOVSC {
   bool exchanging_ = false;  // a transaction, pause or opening runs
   std::int64_t lastSendTick_ = 0;
   TPumpingWait* wait_ = nullptr;  // the wait in progress
+  // The wait every outermost wait of the driver runs on, kept so that a request costs no new loop;
+  // a wait started inside it runs on a wait of its own. ownWaitEnd_ is how its current wait ended.
+  std::unique_ptr<TPumpingWait> ownWait_;
+  std::optional<TWaitEnd> ownWaitEnd_;
   bool receiveCallback_ = true;
   std::int64_t answerLink_ = -1;  // kind 4: the connection the current answer comes from
   bool probing_ = false;

@@ -9,6 +9,7 @@
 #include "comm/Comdriver.h"
 #include "driver/Drvzovsc.h"
 #include "platform/Clock.h"
+#include "platform/PumpingWait.h"
 #include "protocol/DriverVocabulary.h"
 
 const QString TDrvZOVSC::BusyText = QStringLiteral("Канал связи занят выполнением другого запроса!");

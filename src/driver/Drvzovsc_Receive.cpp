@@ -106,26 +106,36 @@ TDrvZOVSC::TWaitEnd TDrvZOVSC::RunWait(int state, int ms) {
   // How the wait ended is taken when its condition first holds: a cancel that comes after a
   // complete answer, while the loop is still winding down, does not undo the answer.
   std::optional<TWaitEnd> end;
-  {
-    TPumpingWait wait([this, &end] {
-      if (!end) {
-        if (lineDrop_)
-          end = TWaitEnd::LineDropped;
-        else if (cancel_)
-          end = TWaitEnd::Cancelled;
-        else if (waitState_ == WaitIdle)
-          end = TWaitEnd::Done;
-      }
-      return end.has_value();
-    });
-    TPumpingWait* const outer = wait_;
+  TPumpingWait* const outer = wait_;
+  const bool outermost = !ownWait_ || !ownWait_->IsRunning();
+  if (outermost && (!ownWait_ || !ownWait_->BelongsToCallingThread()))
+    ownWait_ = std::make_unique<TPumpingWait>([this] { return NoteWaitEnd(ownWaitEnd_); });
+  if (outermost) {
+    ownWaitEnd_.reset();
+    wait_ = ownWait_.get();
+    ownWait_->Run();
+    end = ownWaitEnd_;
+  } else {
+    TPumpingWait wait([this, &end] { return NoteWaitEnd(end); });
     wait_ = &wait;
     wait.Run();
-    wait_ = outer;
   }
+  wait_ = outer;
   StopAnswerTimer();
   waitState_ = WaitIdle;
   return end.value_or(cancel_ ? TWaitEnd::Cancelled : TWaitEnd::Done);
+}
+
+bool TDrvZOVSC::NoteWaitEnd(std::optional<TWaitEnd>& end) const {
+  if (!end) {
+    if (lineDrop_)
+      end = TWaitEnd::LineDropped;
+    else if (cancel_)
+      end = TWaitEnd::Cancelled;
+    else if (waitState_ == WaitIdle)
+      end = TWaitEnd::Done;
+  }
+  return end.has_value();
 }
 
 bool TDrvZOVSC::IsWaiting() const {

@@ -51,10 +51,11 @@ TPumpingWait::TResult TPumpingWait::Run(std::int64_t timeoutMs) {
   } else if (timeoutMs == 0) {
     end_ = TEnd::TimedOut;
   } else {
-    QEventLoop loop;
-    loop_ = &loop;
+    // One loop serves every wait of this object: a wait per request must not cost an object.
+    if (!ownLoop_) ownLoop_ = std::make_unique<QEventLoop>();
+    loop_ = ownLoop_.get();
     if (timeoutMs > 0) StartDeadline(run, timeoutMs);
-    loop.exec();
+    loop_->exec();
     StopDeadline();
     loop_ = nullptr;
   }
@@ -68,6 +69,10 @@ TPumpingWait::TResult TPumpingWait::Run(std::int64_t timeoutMs) {
     default:
       return TResult::Cancelled;
   }
+}
+
+bool TPumpingWait::BelongsToCallingThread() const {
+  return QThread::currentThread() == context_.thread();
 }
 
 void TPumpingWait::Wake() {

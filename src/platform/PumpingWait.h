@@ -64,6 +64,8 @@ class TPumpingWait {
 
   /// True while Run is in progress.
   bool IsRunning() const { return running_.load(); }
+  /// True when Run may be called on the calling thread (the thread the object was made on).
+  bool BelongsToCallingThread() const;
 
  private:
   enum class TEnd { None, Done, Cancelled, TimedOut };
@@ -78,7 +80,8 @@ class TPumpingWait {
 
   std::function<bool()> condition_;
   QObject context_;  // lives on the waiting thread; queued checks are delivered through it
-  QEventLoop* loop_ = nullptr;
+  std::unique_ptr<QEventLoop> ownLoop_;  // made at the first wait that enters a loop, then kept
+  QEventLoop* loop_ = nullptr;           // ownLoop_ while a wait runs in it
   std::atomic<bool> running_{false};
   std::atomic<std::uint64_t> run_{
       0};  // number of the wait in progress; queued work of older waits is dropped

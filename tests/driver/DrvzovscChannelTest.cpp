@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTimer>
+#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -125,6 +126,20 @@ TEST_F(TDriverTest, PauseOfZeroReturnsAtOnceAndCancelEndsAPause) {
   Post([this] { Driver().Cancel(); });
   EXPECT_FALSE(Driver().Delay(60000));
   EXPECT_FALSE(Driver().IsBusy());
+}
+
+// Every wait of one driver runs on the same kept wait: how one wait ended (a cancel, the timer)
+// must not end the next one.
+TEST_F(TDriverTest, EachPauseEndsOnItsOwnReasonAfterACancelledOne) {
+  const struct {
+    bool cancelled;
+    bool done;
+  } pauses[] = {{true, false}, {false, true}, {true, false}, {true, false}, {false, true}, {false, true}};
+  for (std::size_t i = 0; i < std::size(pauses); ++i) {
+    if (pauses[i].cancelled) Post([this] { Driver().Cancel(); });
+    EXPECT_EQ(Driver().Delay(pauses[i].cancelled ? 60000 : 5), pauses[i].done) << "pause " << i;
+    EXPECT_FALSE(Driver().IsBusy()) << "pause " << i;
+  }
 }
 
 /// A fake clock for the driver's answer timer and the pause; the scheduler's worker is let catch

@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <future>
+#include <iterator>
 #include <limits>
 #include <thread>
 
@@ -271,6 +273,43 @@ TEST_F(PumpingWait, SecondRunOfTheSameWaitIsRefused) {
   });
   EXPECT_EQ(wait.Run(), TResult::Done);
   EXPECT_EQ(second, TResult::Cancelled);
+}
+
+// One object keeps its loop from wait to wait: however a wait ended, the next one starts afresh and
+// ends only on its own reason (a loop left flagged to quit would end it at once, as Cancelled).
+TEST_F(PumpingWait, EachWaitOfOneObjectEndsOnItsOwnReason) {
+  enum class TEndBy { Cancel, Deadline, Condition };
+  const struct {
+    TEndBy by;
+    TResult expected;
+  } runs[] = {
+      {TEndBy::Cancel, TResult::Cancelled},  {TEndBy::Condition, TResult::Done},
+      {TEndBy::Deadline, TResult::TimedOut}, {TEndBy::Condition, TResult::Done},
+      {TEndBy::Cancel, TResult::Cancelled},  {TEndBy::Deadline, TResult::TimedOut},
+      {TEndBy::Condition, TResult::Done},
+  };
+  bool ready = false;
+  TPumpingWait wait([&] { return ready; });
+  for (std::size_t i = 0; i < std::size(runs); ++i) {
+    ready = false;
+    std::int64_t timeoutMs = -1;
+    switch (runs[i].by) {
+      case TEndBy::Cancel:
+        QTimer::singleShot(5, &Scope(), [&] { wait.Cancel(); });
+        break;
+      case TEndBy::Deadline:
+        timeoutMs = 5;
+        break;
+      case TEndBy::Condition:
+        QTimer::singleShot(5, &Scope(), [&] {
+          ready = true;
+          wait.Wake();
+        });
+        break;
+    }
+    EXPECT_EQ(wait.Run(timeoutMs), runs[i].expected) << "wait " << i;
+    EXPECT_EQ(ready, runs[i].by == TEndBy::Condition) << "wait " << i;
+  }
 }
 
 }  // namespace
