@@ -8,12 +8,15 @@
 //
 // Counters: the meters, the requests and bytes both ways, their line time (10 bits a byte), the
 // request pauses (13 ms a request), the wall time of the run, the time per meter beyond line time
-// and pauses (target below 25 ms), and the time to write the run's protocol again (below 1 s).
+// and pauses (the program's own share of it, own_ms_per_meter below, is to stay within 10 ms), and
+// the time to write the run's protocol again (below 1 s).
 // The figure beyond line time also holds what the emulator and the kernel take for each exchange:
 // the emulator program's wake-up, its own work and its hand-over back. On a virtual machine those
-// wake-ups alone cost some tenths of a millisecond. So the same emulator is first asked by a plain
+// wake-ups alone cost some tenths of a millisecond. So the same emulator is also asked by a plain
 // blocking client with the program's rhythm (fixture_ms_per_request), and own_ms_per_meter is the
-// figure with that share taken out: the program's own time.
+// figure with that share taken out: the program's own time. The client asks before and after the run
+// and the mean of both is taken out: on a shared machine the wake-ups drift with its load over a run
+// of minutes, and one sample taken before would stand for all of it.
 //
 // The default run is short, for a smoke run (2 channels of 3 meters). ZOV_BENCHMARK_LONG=1 adds the
 // runs the figures are taken from: 30 and 100 channels of 10 meters (some minutes).
@@ -194,8 +197,8 @@ void BM_GroupParameterQuery(benchmark::State& state) {
   const int meters = channels * static_cast<int>(state.range(1));
   TGroupOpsRig rig(channels, static_cast<int>(state.range(1)));
   if (rig.Error() != nullptr) return state.SkipWithError(rig.Error());
-  const double fixture = FixtureMsPerRequest(rig.FirstDevice(), 200);
-  if (fixture < 0) return state.SkipWithError("the emulator did not answer the plain client");
+  const double fixtureBefore = FixtureMsPerRequest(rig.FirstDevice(), 200);
+  if (fixtureBefore < 0) return state.SkipWithError("the emulator did not answer the plain client");
   double wall = 0, protocol = 0, line = 0, pauses = 0;
   std::uint64_t requests = 0, bytes = 0;
   for (auto _ : state) {
@@ -217,6 +220,9 @@ void BM_GroupParameterQuery(benchmark::State& state) {
     line = static_cast<double>(bytes) * 10 / Baud;
     pauses = PauseMsPerRequest / 1000 * static_cast<double>(requests);
   }
+  const double fixtureAfter = FixtureMsPerRequest(rig.FirstDevice(), 200);
+  if (fixtureAfter < 0) return state.SkipWithError("the emulator did not answer the plain client after the run");
+  const double fixture = (fixtureBefore + fixtureAfter) / 2;
   if (rig.Prompt().boxes != 0)
     return state.SkipWithError(("the run showed a box: " + rig.Prompt().lastText).c_str());
   if (rig.Prompt().expectedBoxes == 0) return state.SkipWithError("the run did not end with its completion box");
@@ -231,6 +237,8 @@ void BM_GroupParameterQuery(benchmark::State& state) {
   state.counters["beyond_ms_per_meter"] = (wall - protocol - line - pauses) * 1000 / meters;
   state.counters["protocol_s"] = protocol;
   state.counters["fixture_ms_per_request"] = fixture;
+  state.counters["fixture_before_ms"] = fixtureBefore;
+  state.counters["fixture_after_ms"] = fixtureAfter;
   state.counters["own_ms_per_meter"] =
       (wall - protocol - line - pauses) * 1000 / meters - fixture * static_cast<double>(requests) / meters;
 }
