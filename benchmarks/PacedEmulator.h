@@ -1,6 +1,8 @@
 #pragma once
 // The meter emulator program on a pseudo-terminal with its answers paced at a line speed, in its own
-// process (its CPU is not the benchmark's), and the requests it has answered so far.
+// process (its CPU is not the benchmark's), and the requests it has answered so far. One program may
+// serve many lines (each with its own meters and thread), so that a benchmark of many channels
+// watches one process instead of one per channel.
 
 #include <signal.h>
 
@@ -9,24 +11,31 @@
 #include <QProcess>
 #include <QStringList>
 #include <cstdint>
+#include <vector>
 
 #include "EmulatorLine.h"
 
 class TPacedEmulator {
  public:
   TPacedEmulator() = default;
-  /// Starts the program with "--pty --baud `baud`" and `arguments` (the application object must
-  /// exist). Error() says what went wrong, or is null; DevicePath() is the pseudo-terminal it
-  /// answers on.
-  void Start(int baud, const QStringList& arguments) {
-    emulator_.start(EmulatorProgram(),
-                    QStringList{QStringLiteral("--pty"), QStringLiteral("--baud"), QString::number(baud)} + arguments);
+  /// Starts the program with "--pty --baud `baud`" and `arguments` on `lines` pseudo-terminals
+  /// (the application object must exist). Error() says what went wrong, or is null; DevicePath(i)
+  /// is the pseudo-terminal line i answers on.
+  void Start(int baud, const QStringList& arguments, int lines = 1) {
+    QStringList options{QStringLiteral("--pty"), QStringLiteral("--baud"), QString::number(baud)};
+    if (lines != 1) options << QStringLiteral("--lines") << QString::number(lines);
+    emulator_.start(EmulatorProgram(), options + arguments);
     if (!emulator_.waitForStarted(10000)) {
       error_ = "zov-meter-emulator did not start (set ZOV_METER_EMULATOR)";
       return;
     }
-    path_ = QString::fromLocal8Bit(ReadLine());
-    if (!path_.startsWith(QStringLiteral("/dev/"))) error_ = "zov-meter-emulator printed no device path";
+    for (int line = 0; line < lines; ++line) {
+      paths_.push_back(QString::fromLocal8Bit(ReadLine()));
+      if (!paths_.back().startsWith(QStringLiteral("/dev/"))) {
+        error_ = "zov-meter-emulator printed no device path";
+        return;
+      }
+    }
   }
   ~TPacedEmulator() {
     if (emulator_.state() == QProcess::NotRunning) return;
@@ -37,7 +46,11 @@ class TPacedEmulator {
   TPacedEmulator& operator=(const TPacedEmulator&) = delete;
 
   const char* Error() const { return error_; }
-  const QString& DevicePath() const { return path_; }
+  /// Empty for a line the program did not name.
+  QString DevicePath(int line = 0) const {
+    return line >= 0 && static_cast<std::size_t>(line) < paths_.size() ? paths_[static_cast<std::size_t>(line)]
+                                                                         : QString();
+  }
 
   /// The requests and request bytes since the program started (it prints them on SIGUSR1).
   bool Count(std::uint64_t& requests, std::uint64_t& bytes) {
@@ -57,6 +70,6 @@ class TPacedEmulator {
   }
 
   QProcess emulator_;
-  QString path_;
+  std::vector<QString> paths_;
   const char* error_ = nullptr;
 };

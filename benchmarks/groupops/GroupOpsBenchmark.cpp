@@ -1,18 +1,22 @@
 // The group query of current parameters (operation 3) as the group panel runs it: every meter node
 // of the main window's tree selected, each meter's channel opened, its session and reduced
 // parameter read, the channel closed, a record per meter and the protocol workbook at the end.
-// Every channel is an RS485 line on its own emulator program with its answers paced at 115200
-// baud; the 2 s wait after each close passes at once (the clock's counted pauses), while the
+// Every channel is an RS485 line of its own with its answers paced at 115200 baud, all the lines
+// served by one emulator program (one thread and one set of meters a line), so that the benchmark's
+// event loop watches one process, not one per channel; the 2 s wait after each close passes at once (the clock's counted pauses), while the
 // driver's 10 + 3 ms around each request and the answer time-outs stay real.
 //
 // Counters: the meters, the requests and bytes both ways, their line time (10 bits a byte), the
 // request pauses (13 ms a request), the wall time of the run, the time per meter beyond line time
-// and pauses (target below 25 ms), and the time to write the run's protocol again (below 1 s).
+// and pauses (the program's own share of it, own_ms_per_meter below, is to stay within 10 ms), and
+// the time to write the run's protocol again (below 1 s).
 // The figure beyond line time also holds what the emulator and the kernel take for each exchange:
 // the emulator program's wake-up, its own work and its hand-over back. On a virtual machine those
-// wake-ups alone cost some tenths of a millisecond. So the same emulator is first asked by a plain
+// wake-ups alone cost some tenths of a millisecond. So the same emulator is also asked by a plain
 // blocking client with the program's rhythm (fixture_ms_per_request), and own_ms_per_meter is the
-// figure with that share taken out: the program's own time.
+// figure with that share taken out: the program's own time. The client asks before and after the run
+// and the mean of both is taken out: on a shared machine the wake-ups drift with its load over a run
+// of minutes, and one sample taken before would stand for all of it.
 //
 // The default run is short, for a smoke run (2 channels of 3 meters). ZOV_BENCHMARK_LONG=1 adds the
 // runs the figures are taken from: 30 and 100 channels of 10 meters (some minutes).
@@ -21,7 +25,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTreeWidgetItemIterator>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -30,7 +33,6 @@
 #include <chrono>
 #include <memory>
 #include <thread>
-#include <vector>
 
 #include "../LongRuns.h"
 #include "../../tests/support/NoPauseClock.h"
@@ -39,7 +41,6 @@
 #include "platform/ProgramFolder.h"
 #include "protocol/MeterFrame.h"
 #include "protocol/SLIPConvertor.h"
-#include "shell/TreeViewMain.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ constexpr double PauseMsPerRequest = 10 + 3;
 constexpr int RunOperationCode = 3;
 
 /// The main window with the real group panel, `channels` RS485 channels each on its own paced
-/// emulator with meters 1..`meters`, every meter node selected, protocols into the home folder.
+/// emulator line with meters 1..`meters`, every meter node selected, protocols into the home folder.
 class TGroupOpsRig {
  public:
   TGroupOpsRig(int channels, int meters) {
@@ -62,12 +63,10 @@ class TGroupOpsRig {
     }
     QStringList addresses;
     for (int m = 1; m <= meters; ++m) addresses << QStringLiteral("--address") << QString::number(m);
-    for (int c = 0; c < channels; ++c) {
-      emulators_.push_back(std::make_unique<TPacedEmulator>());
-      emulators_.back()->Start(Baud, addresses);
-      if ((error_ = emulators_.back()->Error()) != nullptr) return;
-      SetComPortDevicePath(FirstCom + c, emulators_.back()->DevicePath());
-    }
+    emulator_.Start(Baud, addresses, channels);
+    if ((error_ = emulator_.Error()) != nullptr) return;
+    for (int c = 0; c < channels; ++c) SetComPortDevicePath(FirstCom + c, emulator_.DevicePath(c));
+    channels_ = channels;
     panel_ = std::make_unique<TFrmGrupOper>();
     window_ = std::make_unique<TMeasuredWindow>(QString(), [this](THostedPanels& hosted) {
       hosted.FrmGrupOper = panel_.get();
@@ -92,8 +91,9 @@ class TGroupOpsRig {
         driver.OnBytesReceived(bytes, count);
       };
     }
-    for (QTreeWidgetItemIterator it(window_->form->TreeViewMain); *it != nullptr; ++it)
-      (*it)->setSelected(TTreeViewMain::Level(*it) == 2);
+    // Every meter node at once: one by one, each selection would run the tree's handler, which
+    // counts the selected nodes again.
+    panel_->SelectAllMetersInTree();
     window_->form->GroupOper.DefaultFileLog = home_.path() + QStringLiteral("/protocols");
     QDir().mkpath(window_->form->GroupOper.DefaultFileLog);
   }
@@ -105,29 +105,20 @@ class TGroupOpsRig {
     if (panel_) panel_->SetChannels(nullptr);
     window_.reset();
     panel_.reset();
-    for (std::size_t c = 0; c < emulators_.size(); ++c) SetComPortDevicePath(FirstCom + static_cast<int>(c), QString());
+    for (int c = 0; c < channels_; ++c) SetComPortDevicePath(FirstCom + c, QString());
   }
   TGroupOpsRig(const TGroupOpsRig&) = delete;
   TGroupOpsRig& operator=(const TGroupOpsRig&) = delete;
 
   const char* Error() const { return error_; }
-  const QString& FirstDevice() const { return emulators_.front()->DevicePath(); }
+  QString FirstDevice() const { return emulator_.DevicePath(0); }
   TAllChannelsZovSc& List() { return window_->form->ChannelList; }
   TFrmGrupOper& Panel() { return *panel_; }
   TBoxCountingPrompt& Prompt() { return prompt_; }
   std::uint64_t Received() const { return received_; }
 
-  /// The requests and request bytes of every emulator so far.
-  bool Count(std::uint64_t& requests, std::uint64_t& bytes) {
-    requests = bytes = 0;
-    for (auto& emulator : emulators_) {
-      std::uint64_t r = 0, b = 0;
-      if (!emulator->Count(r, b)) return false;
-      requests += r;
-      bytes += b;
-    }
-    return true;
-  }
+  /// The requests and request bytes of every line so far.
+  bool Count(std::uint64_t& requests, std::uint64_t& bytes) { return emulator_.Count(requests, bytes); }
   /// The meters whose record of the run says it went well.
   int Succeeded() {
     int ok = 0;
@@ -144,7 +135,8 @@ class TGroupOpsRig {
   zovtest::TNoPauseClock clock_;
   TClockScope clockScope_{clock_};
   QTemporaryDir home_;
-  std::vector<std::unique_ptr<TPacedEmulator>> emulators_;
+  TPacedEmulator emulator_;
+  int channels_ = 0;
   // The window goes before the panel it hosts.
   std::unique_ptr<TFrmGrupOper> panel_;
   std::unique_ptr<TMeasuredWindow> window_;
@@ -205,8 +197,8 @@ void BM_GroupParameterQuery(benchmark::State& state) {
   const int meters = channels * static_cast<int>(state.range(1));
   TGroupOpsRig rig(channels, static_cast<int>(state.range(1)));
   if (rig.Error() != nullptr) return state.SkipWithError(rig.Error());
-  const double fixture = FixtureMsPerRequest(rig.FirstDevice(), 200);
-  if (fixture < 0) return state.SkipWithError("the emulator did not answer the plain client");
+  const double fixtureBefore = FixtureMsPerRequest(rig.FirstDevice(), 200);
+  if (fixtureBefore < 0) return state.SkipWithError("the emulator did not answer the plain client");
   double wall = 0, protocol = 0, line = 0, pauses = 0;
   std::uint64_t requests = 0, bytes = 0;
   for (auto _ : state) {
@@ -228,6 +220,9 @@ void BM_GroupParameterQuery(benchmark::State& state) {
     line = static_cast<double>(bytes) * 10 / Baud;
     pauses = PauseMsPerRequest / 1000 * static_cast<double>(requests);
   }
+  const double fixtureAfter = FixtureMsPerRequest(rig.FirstDevice(), 200);
+  if (fixtureAfter < 0) return state.SkipWithError("the emulator did not answer the plain client after the run");
+  const double fixture = (fixtureBefore + fixtureAfter) / 2;
   if (rig.Prompt().boxes != 0)
     return state.SkipWithError(("the run showed a box: " + rig.Prompt().lastText).c_str());
   if (rig.Prompt().expectedBoxes == 0) return state.SkipWithError("the run did not end with its completion box");
@@ -242,6 +237,8 @@ void BM_GroupParameterQuery(benchmark::State& state) {
   state.counters["beyond_ms_per_meter"] = (wall - protocol - line - pauses) * 1000 / meters;
   state.counters["protocol_s"] = protocol;
   state.counters["fixture_ms_per_request"] = fixture;
+  state.counters["fixture_before_ms"] = fixtureBefore;
+  state.counters["fixture_after_ms"] = fixtureAfter;
   state.counters["own_ms_per_meter"] =
       (wall - protocol - line - pauses) * 1000 / meters - fixture * static_cast<double>(requests) / meters;
 }

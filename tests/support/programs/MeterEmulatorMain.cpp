@@ -27,6 +27,8 @@ namespace {
 
 constexpr const char* Usage = R"(usage: zov-meter-emulator <one transport> [options]
   --pty               a pseudo-terminal; prints its device path
+  --lines <n>         with --pty: n pseudo-terminals (1..1000), each a separate line with its own meters
+                      and its own thread; prints their paths, one a line
   --tcp <port>        listens on 127.0.0.1:<port> (0 = any free port); prints the port
   --can <type>        a CAN converter of type 0 ("МП") or 1 ("ICPCON I-7530") on a pseudo-terminal;
                       prints its path
@@ -75,7 +77,7 @@ constexpr const char* Usage = R"(usage: zov-meter-emulator <one transport> [opti
     --records-per-answer <n>      hour records per by-time answer (default 10)
   --baud <rate>       answers go out at the pace of a line of that speed (10 bits a byte)
   --help              this text
-SIGUSR1 prints "requests <n> request-bytes <m>" (counted since the start) on stdout.
+SIGUSR1 prints "requests <n> request-bytes <m>" (counted since the start, all lines together) on stdout.
 Exactly one of --pty, --tcp, --can, --modem, --gprs (--gprs may take --modem). Ends cleanly on SIGINT or
 SIGTERM (exit code 0).
 )";
@@ -119,6 +121,7 @@ bool readModules(const std::string& list, TEmuModules& modules) {
 
 struct TOptions {
   bool pty = false;
+  int lines = 1;
   std::optional<int> tcpPort;
   std::optional<int> canType;
   bool modem = false;
@@ -219,6 +222,9 @@ std::string parse(int argc, char** argv, TOptions& options) {
     } else if (option == "--pty") {
       options.pty = true;
       ++transports;
+    } else if (option == "--lines" && hasValue && readNumber(argv[i + 1], 1, 1000, number)) {
+      options.lines = number;
+      ++i;
     } else if (option == "--modem") {
       options.modem = true;
     } else if (option == "--can" && hasValue && readNumber(argv[i + 1], 0, 1, number)) {
@@ -310,6 +316,7 @@ std::string parse(int argc, char** argv, TOptions& options) {
   if (options.modem && options.gprsHost.empty()) ++transports;
   if (transports != 1)
     return "give exactly one of --pty, --tcp <port>, --can <type>, --modem, --gprs <host:port>";
+  if (options.lines != 1 && !options.pty) return "--lines needs --pty";
   if (options.addresses.empty()) options.addresses.push_back(1);
   for (const auto& list : {options.passwords, options.serials})
     for (const auto& entry : list)
@@ -360,27 +367,9 @@ std::string describe(const zovemu::TEmuRecord& record) {
   return text;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  TOptions options;
-  if (const std::string error = parse(argc, argv, options); !error.empty()) {
-    std::cerr << "zov-meter-emulator: " << error << "\n(--help lists the options)\n";
-    return 2;
-  }
-  if (options.help) {
-    std::cout << Usage;
-    return 0;
-  }
-  // The signals are taken by sigwait below; every thread started from here on inherits the mask.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  sigaddset(&stopSignals, SIGUSR1);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
-  zovemu::TMeterEmulator meters(options.canType ? zovemu::TEmuMedium::Can : zovemu::TEmuMedium::Slip);
+// Gives `meters` the meters and answers the options ask for; false (the reason printed) when the profile
+// model cannot be built.
+bool setUpMeters(zovemu::TMeterEmulator& meters, const TOptions& options) {
   for (const int address : options.addresses) meters.AddMeter(std::uint8_t(address));
   for (const auto& [address, text] : options.passwords)
     meters.UpdateMeter(std::uint8_t(address), [&text](zovemu::TEmuMeterState& state) {
@@ -475,22 +464,55 @@ int main(int argc, char** argv) {
         meters.UpdateMeter(std::uint8_t(address), [&](zovemu::TEmuMeterState& state) { model.Apply(state); });
     } catch (const std::exception& error) {
       std::cerr << "zov-meter-emulator: " << error.what() << '\n';
-      return 2;
+      return false;
     }
   }
   meters.SetPacing(options.baud);
   if (options.verbose)
     meters.SetObserver([](const zovemu::TEmuRecord& record) { std::cerr << describe(record) << std::endl; });
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOptions options;
+  if (const std::string error = parse(argc, argv, options); !error.empty()) {
+    std::cerr << "zov-meter-emulator: " << error << "\n(--help lists the options)\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << Usage;
+    return 0;
+  }
+  // The signals are taken by sigwait below; every thread started from here on inherits the mask.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  const zovemu::TEmuMedium medium = options.canType ? zovemu::TEmuMedium::Can : zovemu::TEmuMedium::Slip;
+  // One set of meters per line: the lines of --lines are separate lines, each with its own meters.
+  std::vector<std::unique_ptr<zovemu::TMeterEmulator>> emulators;
+  for (int line = 0; line < options.lines; ++line) {
+    emulators.push_back(std::make_unique<zovemu::TMeterEmulator>(medium));
+    if (!setUpMeters(*emulators.back(), options)) return 2;
+  }
+  zovemu::TMeterEmulator& meters = *emulators.front();
 
   // Destroyed in reverse order: the modem (whose wake-up reaches the peer) goes before the peer.
+  std::vector<std::unique_ptr<zovemu::TEmuPtyLine>> ptyLines;
   std::unique_ptr<zovemu::TEmuThread> transport;
   std::unique_ptr<zovemu::TCanConverterEmulator> converter;
   std::unique_ptr<zovemu::TModemEmulator> modem;
   try {
     if (options.pty) {
-      auto line = std::make_unique<zovemu::TEmuPtyLine>(meters);
-      std::cout << line->SlavePath() << std::endl;
-      transport = std::move(line);
+      for (auto& emulator : emulators) {
+        ptyLines.push_back(std::make_unique<zovemu::TEmuPtyLine>(*emulator));
+        std::cout << ptyLines.back()->SlavePath() << std::endl;
+      }
     } else if (options.tcpPort) {
       auto listener = std::make_unique<zovemu::TEmuTcpListener>(meters, std::uint16_t(*options.tcpPort));
       std::cout << listener->Port() << std::endl;
@@ -527,14 +549,19 @@ int main(int argc, char** argv) {
   while (sigwait(&stopSignals, &signal) != 0 || signal == SIGUSR1) {
     if (signal != SIGUSR1) continue;
     std::size_t bytes = 0;
-    const std::vector<zovemu::TEmuRecord> requests = meters.Requests();
-    for (const zovemu::TEmuRecord& record : requests) bytes += record.line.size();
-    std::cout << "requests " << requests.size() << " request-bytes " << bytes << std::endl;
+    std::size_t count = 0;
+    for (const auto& emulator : emulators) {
+      const std::vector<zovemu::TEmuRecord> requests = emulator->Requests();
+      for (const zovemu::TEmuRecord& record : requests) bytes += record.line.size();
+      count += requests.size();
+    }
+    std::cout << "requests " << count << " request-bytes " << bytes << std::endl;
     signal = 0;
   }
   // Each part stops and joins its thread on the way out.
   modem.reset();
   converter.reset();
   transport.reset();
+  ptyLines.clear();
   return 0;
 }
