@@ -35,8 +35,7 @@ TComPortCore::TComPortCore(TOwner& owner, LogFile& log, TNamedThread& thread, bo
       mailboxMode_(mailboxMode),
       messageType_(RegisterMessage(QStringLiteral("WM_COMDRV_EVENT_ZovCompany"))),
       window_(std::make_unique<TMessagePoster>()),
-      wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      readBuffer_(readChunkBytes) {
+      wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   window_->SetHandler(
       [this](QEvent::Type type, quintptr wParam, quintptr lParam) { WndProc(type, wParam, lParam); });
 }
@@ -147,6 +146,9 @@ bool TComPortCore::Open(std::int32_t readTimeOut, std::int32_t writeTimeOut) {
   SetModemOutput(fd, TModemOutput::Rts, false);
   {
     TPortHold hold(portLock_);
+    // Made at the first opening, before the port thread can read into it: a large installation
+    // has a thousand channels, most of them never opened in a session.
+    if (readBuffer_.empty()) readBuffer_.resize(readChunkBytes);
     fd_ = fd;
     ++generation_;
     txPending_ = false;

@@ -170,7 +170,7 @@ class TComPortCore {
   std::uint32_t pendingErrors_ = 0;
   bool txPending_ = false;  // a send finished; "Буфер передачи пуст" once its bytes have left
   int drainWaitMs_ = 0;
-  std::vector<std::uint8_t> readBuffer_;
+  std::vector<std::uint8_t> readBuffer_;  // empty until the first opening
 
   mutable std::mutex queueLock_;
   std::deque<TBArray> packets_;

@@ -25,6 +25,16 @@ const std::array<TPageNode, TAllChannelsZovSc::PageCount> MeterPages = {{
     {"Данные ТИТ", 19},
 }};
 
+/// The page captions, made once and shared by every meter's nodes.
+const std::array<QString, TAllChannelsZovSc::PageCount>& MeterPageTexts() {
+  static const std::array<QString, TAllChannelsZovSc::PageCount> texts = [] {
+    std::array<QString, TAllChannelsZovSc::PageCount> made;
+    for (std::size_t i = 0; i < made.size(); ++i) made[i] = QString::fromUtf8(MeterPages[i].text);
+    return made;
+  }();
+  return texts;
+}
+
 QString MeterText(int address) { return QStringLiteral("Счетчик ") + QString::number(address); }
 
 }  // namespace
@@ -42,8 +52,8 @@ TSchZovSc* TAllChannelsZovSc::AddMeter(std::uint8_t address) {
   // start, and a walk to the node would make that quadratic in the number of channels.
   if (TChannelTreeNode* channelNode = TreeView != nullptr ? CurrentChannel->Node : nullptr) {
     meterNode = TreeView->AddChild(channelNode, MeterText(address), MeterImage, meter);
-    for (const TPageNode& page : MeterPages)
-      TreeView->AddChild(meterNode, QString::fromUtf8(page.text), page.image, nullptr);
+    for (std::size_t i = 0; i < MeterPages.size(); ++i)
+      TreeView->AddChild(meterNode, MeterPageTexts()[i], MeterPages[i].image, nullptr);
   }
   CurrentMeter = meter;
   if (meterNode != nullptr) SelectAdded(meterNode);

@@ -44,9 +44,9 @@ bool TSchZovSc::RequiresAccessLevelForSettings(const TSchZovSc* meter) {
 void TSchZovSc::ClearVerificationResults() {
   BenchResultsA = {};
   BenchResultsB = {};
-  for (auto& series : BenchSeriesA) series.clear();
-  for (auto& series : BenchSeriesB) series.clear();
-  for (auto& series : BenchSeries) series.clear();
+  BenchSeriesA.Reset();
+  BenchSeriesB.Reset();
+  BenchSeries.Reset();
   ClockTestValues = {};
   ClockTestTimes = {};
   ClockDailyError = 0;

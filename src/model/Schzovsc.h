@@ -114,16 +114,17 @@ class TSchZovSc : public TBaseSchZovSc {
   TDateTime InstantReadTime = 0;
 
   // ---- Energies by tariff (and period), daily and monthly energies, loss energies and power ----
-  // The two period tables take 8 KiB each; most meters of a large installation are never read, so
-  // each table takes its room when first written and reads as all zero until then.
+  // The two period tables take 8 KiB each, the day and month lists by tariff another 200 bytes
+  // each; most meters of a large installation are never read, so each takes its room when first
+  // written and reads as all zero (or all empty) until then.
   TLazyValue<TEnergyTable> Energy;
-  std::array<TEnergMonthTarif, TariffCount> MonthEnergy;
-  std::array<TEnergDaysTarif, TariffCount> DayEnergy;
+  TLazyValue<std::array<TEnergMonthTarif, TariffCount>> MonthEnergy;
+  TLazyValue<std::array<TEnergDaysTarif, TariffCount>> DayEnergy;
   /// Day-start energies derived for the load-profile calculation.
-  std::array<TEnergDaysTarif, TariffCount> DayEnergyFromSlices;
+  TLazyValue<std::array<TEnergDaysTarif, TariffCount>> DayEnergyFromSlices;
   std::array<TDateTime, TariffCount> EnergyReadTime{};
   TLazyValue<TEnergyTable> LossEnergy;
-  std::array<TEnergDaysTarif, TariffCount> DayLossEnergy;
+  TLazyValue<std::array<TEnergDaysTarif, TariffCount>> DayLossEnergy;
   std::array<TDateTime, TariffCount> LossEnergyReadTime{};
   double LossPowerActive = 0;
   double LossPowerReactive = 0;
@@ -172,8 +173,8 @@ class TSchZovSc : public TBaseSchZovSc {
   /// Connection scheme of the telemetry panel.
   std::uint16_t TitConnectionScheme = 0;
   std::vector<TEventParTitRec> TitEvents;
-  /// By journal index 0..47.
-  std::array<std::vector<TEventRecExt>, JournalCount> Journals;
+  /// By journal index 0..47; forty-eight empty lists take a kilobyte, so room only once written.
+  TLazyValue<std::array<std::vector<TEventRecExt>, JournalCount>> Journals;
 
   // ---- Main parameters of the full parameter read (ParamsReadTime gates them) ----
   std::int32_t Channel1SpeedIndex = 0;
@@ -241,9 +242,9 @@ class TSchZovSc : public TBaseSchZovSc {
   std::vector<ADERegVal> AdeRegValues;
   std::array<TBenchResult, 4> BenchResultsA{};
   std::array<TBenchResult, 4> BenchResultsB{};
-  std::array<std::vector<double>, 3> BenchSeriesA;
-  std::array<std::vector<double>, 3> BenchSeriesB;
-  std::array<std::vector<double>, 5> BenchSeries;
+  TLazyValue<std::array<std::vector<double>, 3>> BenchSeriesA;
+  TLazyValue<std::array<std::vector<double>, 3>> BenchSeriesB;
+  TLazyValue<std::array<std::vector<double>, 5>> BenchSeries;
   std::array<std::uint32_t, 2> ClockTestValues{};
   std::array<TDateTime, 2> ClockTestTimes{};
   /// The verification tests' names over the stored results: the verdicts of the start-current
@@ -253,9 +254,9 @@ class TSchZovSc : public TBaseSchZovSc {
   const TBenchResult& TestVerdicts(int index) const {
     return index < 4 ? BenchResultsA.at(index) : BenchResultsB.at(index - 4);
   }
-  std::array<std::vector<double>, 3>& CurrentErrors() { return BenchSeriesA; }
-  std::array<std::vector<double>, 3>& VoltageErrors() { return BenchSeriesB; }
-  std::vector<double>& EnergyErrors(int kind) { return BenchSeries.at(kind); }
+  std::array<std::vector<double>, 3>& CurrentErrors() { return BenchSeriesA.Write(); }
+  std::array<std::vector<double>, 3>& VoltageErrors() { return BenchSeriesB.Write(); }
+  std::vector<double>& EnergyErrors(int kind) { return BenchSeries.Write().at(kind); }
   std::vector<double>& FrequencyErrors() { return BenchSeries[4]; }
   TDateTime& ClockResultTime() { return ClockTestTimes[0]; }
   double ClockDailyError = 0;
@@ -273,7 +274,7 @@ class TSchZovSc : public TBaseSchZovSc {
   /// Zero-sequence current, zero-sequence voltage, loss coefficient.
   std::array<TLossThresholdRange, 3> LossThresholds{};
   std::uint32_t LossSliceCount = 0;
-  std::array<std::vector<TEventRecPKE>, PkeJournalCount> PkeJournals;
+  TLazyValue<std::array<std::vector<TEventRecPKE>, PkeJournalCount>> PkeJournals;
   std::vector<TArhDayRecPKE> PkeDayArchive;
   float PkeCurrent[10] = {};
   TDateTime PkeCurrentReadTime = 0;

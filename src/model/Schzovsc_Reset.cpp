@@ -7,15 +7,6 @@
 
 #include "model/Schzovsc.h"
 
-namespace {
-
-template <class List, std::size_t N>
-void ClearEach(std::array<List, N>& lists) {
-  for (List& list : lists) list.clear();
-}
-
-}  // namespace
-
 void TSchZovSc::ResetReadData() {
   FlashUnprotected = 0;
   Reset();
@@ -24,19 +15,19 @@ void TSchZovSc::ResetReadData() {
   InstantReadTime = 0;
 
   EnergyReadTime.fill(0);
-  ClearEach(DayEnergy);
-  ClearEach(DayEnergyFromSlices);
+  DayEnergy.Reset();
+  DayEnergyFromSlices.Reset();
 
   LossEnergyReadTime.fill(0);
-  ClearEach(DayLossEnergy);
+  DayLossEnergy.Reset();
 
   LossPowerTime = 0;
   TimeSettingsReadTime = 0;
   PkeSettingsReadTime = 0;
 
-  ClearEach(Journals);
+  Journals.Reset();
   TitEvents.clear();
-  ClearEach(PkeJournals);
+  PkeJournals.Reset();
   PkeDayArchive.clear();
 
   EnergyModulusFlag = -1;
@@ -60,9 +51,9 @@ void TSchZovSc::ResetReadData() {
 
   for (TBenchResult& result : BenchResultsA) result.Time = 0;
   for (TBenchResult& result : BenchResultsB) result.Time = 0;
-  ClearEach(BenchSeriesA);
-  ClearEach(BenchSeriesB);
-  ClearEach(BenchSeries);
+  BenchSeriesA.Reset();
+  BenchSeriesB.Reset();
+  BenchSeries.Reset();
   ClockTestTimes.fill(0);
 
   TitEventCount = 0;

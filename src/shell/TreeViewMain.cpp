@@ -63,6 +63,75 @@ QPixmap Glyph(int image) {
   return pixmap;
 }
 
+/// A node of the tree. Its object and image indices are fields rather than entries of the item's
+/// per-role list, and its icon follows from the images: a large installation has ninety thousand
+/// nodes, and three stored roles plus an icon each cost several allocations per node at start and
+/// as many frees at close. Every role reads as it would from a plain item.
+class TTreeViewMainNode final : public QTreeWidgetItem {
+ public:
+  static constexpr int NodeType = QTreeWidgetItem::UserType + 1;
+
+  TTreeViewMainNode(const QString& text, void* object, int image)
+      : QTreeWidgetItem(NodeType), Object(reinterpret_cast<quintptr>(object)), Image(image), SelectedImage(image) {
+    setText(0, text);
+  }
+
+  static TTreeViewMainNode* Of(QTreeWidgetItem* item) {
+    return item != nullptr && item->type() == NodeType ? static_cast<TTreeViewMainNode*>(item) : nullptr;
+  }
+
+  QVariant data(int column, int role) const override {
+    if (column == 0) {
+      switch (role) {
+        case TTreeViewMain::DataRole:
+          return QVariant::fromValue(Object);
+        case TTreeViewMain::ImageRole:
+          return Image;
+        case TTreeViewMain::SelectedImageRole:
+          return SelectedImage;
+        case Qt::DecorationRole:
+          return TTreeViewMain::ImageIcon(Image, SelectedImage);
+        default:
+          break;
+      }
+    }
+    return QTreeWidgetItem::data(column, role);
+  }
+
+  void setData(int column, int role, const QVariant& value) override {
+    if (column == 0) {
+      switch (role) {
+        case TTreeViewMain::DataRole:
+          Object = value.value<quintptr>();
+          emitDataChanged();
+          return;
+        case TTreeViewMain::ImageRole:
+          SetImages(value.toInt(), SelectedImage);
+          return;
+        case TTreeViewMain::SelectedImageRole:
+          SetImages(Image, value.toInt());
+          return;
+        default:
+          break;
+      }
+    }
+    QTreeWidgetItem::setData(column, role, value);
+  }
+
+  /// Both images and so the icon, with one change notice.
+  void SetImages(int image, int selectedImage) {
+    if (image == Image && selectedImage == SelectedImage) return;
+    Image = image;
+    SelectedImage = selectedImage;
+    emitDataChanged();
+  }
+
+ private:
+  quintptr Object;
+  int Image;
+  int SelectedImage;
+};
+
 }  // namespace
 
 TTreeViewMain::TTreeViewMain(QWidget* parent) : QTreeWidget(parent) {
@@ -101,9 +170,7 @@ TChannelTreeNode* TTreeViewMain::Node(QTreeWidgetItem* item) {
 
 TChannelTreeNode* TTreeViewMain::AddChild(TChannelTreeNode* parent, const QString& text, int image,
                                           void* data) {
-  auto* item = new QTreeWidgetItem(QStringList{text});
-  item->setData(0, DataRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
-  SetItemImages(item, image, image);
+  auto* item = new TTreeViewMainNode(text, data, image);
   TDeferScope defer(*this);
   if (QTreeWidgetItem* owner = Item(parent))
     owner->addChild(item);
@@ -236,6 +303,10 @@ void TTreeViewMain::SetItemImage(QTreeWidgetItem* item, int image) {
 }
 
 void TTreeViewMain::SetItemImages(QTreeWidgetItem* item, int image, int selectedImage) {
+  if (TTreeViewMainNode* node = TTreeViewMainNode::Of(item)) {
+    node->SetImages(image, selectedImage);
+    return;
+  }
   item->setData(0, ImageRole, image);
   item->setData(0, SelectedImageRole, selectedImage);
   item->setIcon(0, ImageIcon(image, selectedImage));
