@@ -2,12 +2,9 @@
 #include "comm/TimerProc.h"
 #include "platform/CrashHandler.h"
 #include "platform/HandlerGuard.h"
-#include "platform/HeapPages.h"
 
 int main(int argc, char** argv) {
-  // Before anything else: it may start the program again.
-  StartWithHeapPages(argv);
-  // Then, so that a crash anywhere in start-up still leaves a log.
+  // First, so that a crash anywhere in start-up still leaves a log.
   InstallCrashHandler();
   TGuardedApplication app(argc, argv);
   const int code = RunProgram();
