@@ -315,12 +315,14 @@ TEST(DrvzovscGsm, PhoneBookRoundTrip) {
 TEST(DrvzovscGsm, ResetUsesOneAttemptAndRestoresTheSetting) {
   TCommLine line;
   line.Drv().Attempts = 3;
-  line.Drv().Timeout = 200;
   QString message;
   ASSERT_EQ(line.Drv().ResetGsmModule(TCommLine::Address, message), 0);
   EXPECT_EQ(message, QStringLiteral("Сброс модема") + Done);
   EXPECT_EQ(line.Comm().gsmResets, 1);
   EXPECT_EQ(line.Drv().Attempts, 3);
+  // Short only for the silent meter: an answer that comes is given the line's generous time, so
+  // that a busy machine cannot turn it into a silence.
+  line.Drv().Timeout = 200;
   line.Emu().ClearRequests();
   line.Emu().AddRule(zovemu::TEmuMatch::Op(37, 6, 0), {zovemu::TEmuReply::Silence()}, true);
   EXPECT_EQ(line.Drv().ResetGsmModule(TCommLine::Address, message), 14);
