@@ -8,31 +8,20 @@
 
 namespace {
 
-struct TPageNode {
-  const char* text;
-  int image;
-};
-
-// The meter pages in the order the main window numbers them (page p is child p-1).
-const std::array<TPageNode, TAllChannelsZovSc::PageCount> MeterPages = {{
-    {"Текущие данные", 13},
-    {"Энергия", 14},
-    {"Время", 15},
-    {"Журналы событий", 16},
-    {"Массив срезов мощности", 17},
-    {"Тарифное расписание", 18},
-    {"Данные ПКЭ", 19},
-    {"Данные ТИТ", 19},
-}};
-
-/// The page captions, made once and shared by every meter's nodes.
-const std::array<QString, TAllChannelsZovSc::PageCount>& MeterPageTexts() {
-  static const std::array<QString, TAllChannelsZovSc::PageCount> texts = [] {
-    std::array<QString, TAllChannelsZovSc::PageCount> made;
-    for (std::size_t i = 0; i < made.size(); ++i) made[i] = QString::fromUtf8(MeterPages[i].text);
-    return made;
-  }();
-  return texts;
+/// The meter pages in the order the main window numbers them (page p is child p-1), made once and
+/// shared by every meter's nodes.
+const std::array<TChannelTreeLeaf, TAllChannelsZovSc::PageCount>& MeterPages() {
+  static const std::array<TChannelTreeLeaf, TAllChannelsZovSc::PageCount> pages = {{
+      {QStringLiteral("Текущие данные"), 13},
+      {QStringLiteral("Энергия"), 14},
+      {QStringLiteral("Время"), 15},
+      {QStringLiteral("Журналы событий"), 16},
+      {QStringLiteral("Массив срезов мощности"), 17},
+      {QStringLiteral("Тарифное расписание"), 18},
+      {QStringLiteral("Данные ПКЭ"), 19},
+      {QStringLiteral("Данные ТИТ"), 19},
+  }};
+  return pages;
 }
 
 QString MeterText(int address) { return QStringLiteral("Счетчик ") + QString::number(address); }
@@ -50,11 +39,8 @@ TSchZovSc* TAllChannelsZovSc::AddMeter(std::uint8_t address) {
   TChannelTreeNode* meterNode = nullptr;
   // The channel keeps the node it was added under: a large installation adds ten thousand meters at
   // start, and a walk to the node would make that quadratic in the number of channels.
-  if (TChannelTreeNode* channelNode = TreeView != nullptr ? CurrentChannel->Node : nullptr) {
-    meterNode = TreeView->AddChild(channelNode, MeterText(address), MeterImage, meter);
-    for (std::size_t i = 0; i < MeterPages.size(); ++i)
-      TreeView->AddChild(meterNode, MeterPageTexts()[i], MeterPages[i].image, nullptr);
-  }
+  if (TChannelTreeNode* channelNode = TreeView != nullptr ? CurrentChannel->Node : nullptr)
+    meterNode = TreeView->AddChildWithLeaves(channelNode, MeterText(address), MeterImage, meter, MeterPages());
   CurrentMeter = meter;
   if (meterNode != nullptr) SelectAdded(meterNode);
   return meter;

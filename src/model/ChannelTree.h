@@ -4,10 +4,17 @@
 // list never sees a widget.
 
 #include <QString>
+#include <span>
 
 /// A node of the tree. The list only passes these back to the tree that handed them out; each
 /// tree decides what a node is.
 class TChannelTreeNode;
+
+/// A childless node added together with its parent: caption and image, no object.
+struct TChannelTreeLeaf {
+  QString text;
+  int image;
+};
 
 class TChannelTree {
  public:
@@ -16,6 +23,14 @@ class TChannelTree {
   /// Appends a child to `parent` (a new root at the end when `parent` is null); the image serves
   /// as the selected image too.
   virtual TChannelTreeNode* AddChild(TChannelTreeNode* parent, const QString& text, int image, void* data) = 0;
+  /// Appends a child with `leaves` as its children, in order: the same nodes as AddChild for the
+  /// child and then for each leaf. A tree that can attach the whole subtree at once overrides it.
+  virtual TChannelTreeNode* AddChildWithLeaves(TChannelTreeNode* parent, const QString& text, int image, void* data,
+                                               std::span<const TChannelTreeLeaf> leaves) {
+    TChannelTreeNode* node = AddChild(parent, text, image, data);
+    for (const TChannelTreeLeaf& leaf : leaves) AddChild(node, leaf.text, leaf.image, nullptr);
+    return node;
+  }
   /// The first child of `parent`, the first root when `parent` is null; null when there is none.
   virtual TChannelTreeNode* FirstChild(TChannelTreeNode* parent) const = 0;
   /// The next node with the same parent; null after the last.

@@ -170,7 +170,15 @@ TChannelTreeNode* TTreeViewMain::Node(QTreeWidgetItem* item) {
 
 TChannelTreeNode* TTreeViewMain::AddChild(TChannelTreeNode* parent, const QString& text, int image,
                                           void* data) {
+  return AddChildWithLeaves(parent, text, image, data, {});
+}
+
+TChannelTreeNode* TTreeViewMain::AddChildWithLeaves(TChannelTreeNode* parent, const QString& text, int image,
+                                                    void* data, std::span<const TChannelTreeLeaf> leaves) {
+  // The leaves go onto the item while it is detached, where an append is a plain list append; the
+  // view then takes the whole subtree in one insert instead of one insert and notice per node.
   auto* item = new TTreeViewMainNode(text, data, image);
+  for (const TChannelTreeLeaf& leaf : leaves) item->addChild(new TTreeViewMainNode(leaf.text, nullptr, leaf.image));
   TDeferScope defer(*this);
   if (QTreeWidgetItem* owner = Item(parent))
     owner->addChild(item);

@@ -37,6 +37,8 @@ class TTreeViewMain final : public QTreeWidget, public TChannelTree {
 
   // ---- TChannelTree ----
   TChannelTreeNode* AddChild(TChannelTreeNode* parent, const QString& text, int image, void* data) override;
+  TChannelTreeNode* AddChildWithLeaves(TChannelTreeNode* parent, const QString& text, int image, void* data,
+                                       std::span<const TChannelTreeLeaf> leaves) override;
   TChannelTreeNode* FirstChild(TChannelTreeNode* parent) const override;
   TChannelTreeNode* NextSibling(TChannelTreeNode* node) const override;
   void Delete(TChannelTreeNode* node) override;

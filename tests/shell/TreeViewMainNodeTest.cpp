@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <functional>
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,80 @@ TEST_F(TTreeNodeRoles, EveryChangeReachesTheView) {
   EXPECT_EQ(TTreeViewMain::Image(node_), 25);
   EXPECT_EQ(TTreeViewMain::SelectedImage(node_), 25);
   EXPECT_EQ(node_->text(0), QStringLiteral("Счетчик 6"));
+}
+
+// One line per node in pre-order: depth, caption, images, object, and the rows the view's model
+// gives it and its parent index, so that a node the view was never told of shows.
+QStringList Described(const TTreeViewMain& tree) {
+  QStringList lines;
+  std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+    const QAbstractItemModel* model = tree.model();
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+      const QModelIndex at = model->index(row, 0, parent);
+      QTreeWidgetItem* item = tree.itemFromIndex(at);
+      lines << QStringLiteral("%1 %2 %3/%4 %5 rows=%6 parent-ok=%7")
+                   .arg(depth)
+                   .arg(item->text(0))
+                   .arg(TTreeViewMain::Image(item))
+                   .arg(TTreeViewMain::SelectedImage(item))
+                   .arg(reinterpret_cast<quintptr>(TTreeViewMain::ItemData(item)))
+                   .arg(model->rowCount(at))
+                   .arg(model->parent(at) == parent ? 1 : 0);
+      walk(at, depth + 1);
+    }
+  };
+  walk(QModelIndex(), 0);
+  return lines;
+}
+
+// A node added with its leaves in one step must be the very subtree that adding them one by one
+// gives, under a root and as a root, and the leaves must stay live rows of the view.
+TEST(TTreeNodeWithLeaves, MatchesAddingOneByOne) {
+  int object = 0;
+  const TChannelTreeLeaf leaves[] = {{QStringLiteral("Текущие данные"), 13},
+                                     {QStringLiteral("Энергия"), 14},
+                                     {QStringLiteral("Данные ТИТ"), 19}};
+  struct Case {
+    const char* name;
+    bool underRoot;
+    std::span<const TChannelTreeLeaf> leaves;
+  };
+  const Case cases[] = {
+      {"under a root", true, leaves},
+      {"as a root", false, leaves},
+      {"no leaves", true, {}},
+  };
+  for (const Case& c : cases) {
+    TTreeViewMain oneByOne;
+    TTreeViewMain atOnce;
+    TChannelTreeNode* oneParent = nullptr;
+    TChannelTreeNode* atOnceParent = nullptr;
+    if (c.underRoot) {
+      oneParent = oneByOne.AddChild(nullptr, QStringLiteral("Каналы"), 0, nullptr);
+      atOnceParent = atOnce.AddChild(nullptr, QStringLiteral("Каналы"), 0, nullptr);
+    }
+    // A sibling before it, so that the subtree must land after it.
+    oneByOne.AddChild(oneParent, QStringLiteral("Счетчик 1"), 25, nullptr);
+    atOnce.AddChild(atOnceParent, QStringLiteral("Счетчик 1"), 25, nullptr);
+
+    TChannelTreeNode* meter = oneByOne.AddChild(oneParent, QStringLiteral("Счетчик 5"), 25, &object);
+    for (const TChannelTreeLeaf& leaf : c.leaves) oneByOne.AddChild(meter, leaf.text, leaf.image, nullptr);
+    TChannelTreeNode* added =
+        atOnce.AddChildWithLeaves(atOnceParent, QStringLiteral("Счетчик 5"), 25, &object, c.leaves);
+
+    EXPECT_EQ(Described(atOnce), Described(oneByOne)) << c.name;
+    EXPECT_EQ(atOnce.FindByData(&object), added) << c.name;
+
+    // A leaf is a live row: a change reaches the view at its index, and selecting it works.
+    QTreeWidgetItem* lastLeaf = TTreeViewMain::Item(added)->child(TTreeViewMain::Item(added)->childCount() - 1);
+    if (lastLeaf == nullptr) continue;
+    QSignalSpy changed(atOnce.model(), &QAbstractItemModel::dataChanged);
+    atOnce.SetImage(TTreeViewMain::Node(lastLeaf), 9);
+    ASSERT_EQ(changed.size(), 1) << c.name;
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>(), atOnce.indexFromItem(lastLeaf)) << c.name;
+    atOnce.Select(TTreeViewMain::Node(lastLeaf));
+    EXPECT_EQ(atOnce.currentItem(), lastLeaf) << c.name;
+  }
 }
 
 }  // namespace
