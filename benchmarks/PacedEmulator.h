@@ -18,11 +18,12 @@
 class TPacedEmulator {
  public:
   TPacedEmulator() = default;
-  /// Starts the program with "--pty --baud `baud`" and `arguments` on `lines` pseudo-terminals
-  /// (the application object must exist). Error() says what went wrong, or is null; DevicePath(i)
-  /// is the pseudo-terminal line i answers on.
+  /// Starts the program with "--pty --baud `baud`" (without pacing for 0) and `arguments` on `lines`
+  /// pseudo-terminals (the application object must exist). Error() says what went wrong, or is null;
+  /// DevicePath(i) is the pseudo-terminal line i answers on.
   void Start(int baud, const QStringList& arguments, int lines = 1) {
-    QStringList options{QStringLiteral("--pty"), QStringLiteral("--baud"), QString::number(baud)};
+    QStringList options{QStringLiteral("--pty")};
+    if (baud != 0) options << QStringLiteral("--baud") << QString::number(baud);
     if (lines != 1) options << QStringLiteral("--lines") << QString::number(lines);
     emulator_.start(EmulatorProgram(), options + arguments);
     if (!emulator_.waitForStarted(10000)) {

@@ -6,7 +6,10 @@
 //   receipt of the answer's last chunk (OnBytesReceived) to the transaction's return. Each
 //   transaction is followed by a round of this machine's floor: a bare 13 ms sleep and a bare
 //   round trip of 13 bytes through a pseudo-terminal to an echoing process, timed the same way,
-//   so that over_floor (beyond_pauses_us / floor_us) compares the two under the same load.
+//   so that over_floor (beyond_pauses_us / floor_us) compares the two under the same load. A bare
+//   echo is a lighter peer than the emulator, so each transaction is also followed by the same
+//   rest and one exchange of a plain blocking client with a second emulator program
+//   (emulator_floor_us): over_emulator_floor compares the driver with that, the peer being the same.
 //   BM_SilentAnswerWait: this process's CPU while one transaction waits 1.5 s for an answer that
 //   never comes (the wait must sleep, not spin), and the context switches of all its threads.
 //   Each wait is followed by the same sleeps done bare (13 ms, then 1.5 s in poll) in this
@@ -28,6 +31,8 @@
 #include <thread>
 
 #include "../EmulatorLine.h"
+#include "../PacedEmulator.h"
+#include "../PlainEmulatorClient.h"
 #include "comm/Comdriver.h"
 #include "driver/Drvzovsc.h"
 
@@ -147,12 +152,19 @@ void BM_Transact(benchmark::State& state) {
     state.SkipWithError("no echoing pseudo-terminal for the floor");
     return;
   }
+  TPacedEmulator plainPeer;
+  plainPeer.Start(0, {QStringLiteral("--address"), QString::number(EmulatorMeterAddress)});
+  if (plainPeer.Error()) return state.SkipWithError(plainPeer.Error());
+  TPlainEmulatorClient plainClient(plainPeer.DevicePath(), 0);
+  if (!plainClient.IsOpen()) return state.SkipWithError("the second emulator's line did not open");
   rig.Ask(EmulatorMeterAddress);  // warms the line up
   floor.RoundUs();
+  plainClient.ExchangeUs(0);
   double latencyUs = 0;
   double cpuUs = 0;
   double wallUs = 0;
   double floorUs = 0;
+  double emulatorFloorUs = 0;
   for (auto _ : state) {
     const double cpuBefore = ProcessCpuUs();
     const auto wallBefore = TSteady::now();
@@ -170,6 +182,9 @@ void BM_Transact(benchmark::State& state) {
       return;
     }
     floorUs += round;
+    const double exchange = plainClient.ExchangeUs(static_cast<int>(PrescribedPausesUs / 1000));
+    if (exchange < 0) return state.SkipWithError("the second emulator did not answer the plain client");
+    emulatorFloorUs += exchange;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["transactions/s"] = n / (wallUs / 1e6);
@@ -177,6 +192,8 @@ void BM_Transact(benchmark::State& state) {
   state.counters["beyond_pauses_us"] = wallUs / n - PrescribedPausesUs;
   state.counters["floor_us"] = floorUs / n;
   state.counters["over_floor"] = (wallUs / n - PrescribedPausesUs) / (floorUs / n);
+  state.counters["emulator_floor_us"] = emulatorFloorUs / n;
+  state.counters["over_emulator_floor"] = (wallUs / n - PrescribedPausesUs) / (emulatorFloorUs / n);
   state.counters["last_chunk_to_return_us"] = latencyUs / n;
 }
 BENCHMARK(BM_Transact)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,20 +3,23 @@
 // parameter read, the channel closed, a record per meter and the protocol workbook at the end.
 // Every channel is an RS485 line of its own with its answers paced at 115200 baud, all the lines
 // served by one emulator program (one thread and one set of meters a line), so that the benchmark's
-// event loop watches one process, not one per channel; the 2 s wait after each close passes at once (the clock's counted pauses), while the
-// driver's 10 + 3 ms around each request and the answer time-outs stay real.
+// event loop watches one process, not one per channel; the 2 s wait after each close passes at
+// once (the clock's counted pauses), while the driver's rests before its requests and the answer
+// time-outs stay real.
 //
 // Counters: the meters, the requests and bytes both ways, their line time (10 bits a byte), the
-// request pauses (13 ms a request), the wall time of the run, the time per meter beyond line time
+// pauses the driver took (as many milliseconds as it asked its clock to sleep: 10 + 3 before a
+// request, 15 before a raw one), the wall time of the run, the time per meter beyond line time
 // and pauses (the program's own share of it, own_ms_per_meter below, is to stay within 10 ms), and
 // the time to write the run's protocol again (below 1 s).
-// The figure beyond line time also holds what the emulator and the kernel take for each exchange:
-// the emulator program's wake-up, its own work and its hand-over back. On a virtual machine those
-// wake-ups alone cost some tenths of a millisecond. So the same emulator is also asked by a plain
-// blocking client with the program's rhythm (fixture_ms_per_request), and own_ms_per_meter is the
-// figure with that share taken out: the program's own time. The client asks before and after the run
-// and the mean of both is taken out: on a shared machine the wake-ups drift with its load over a run
-// of minutes, and one sample taken before would stand for all of it.
+// The figure beyond line time also holds what the system and the emulator take for each exchange:
+// the late wake-up of each rest, the pseudo-terminal's hand-overs, the emulator program's wake-up
+// and its own work. On a virtual machine those wake-ups alone cost some tenths of a millisecond. So
+// the same emulator is also asked by a plain blocking client with the program's rhythm
+// (fixture_ms_per_request), and own_ms_per_meter is the figure with that share taken out: the
+// program's own time. The client asks before and after the run and the mean of both is taken out:
+// on a shared machine the wake-ups drift with its load over a run of minutes, and one sample taken
+// before would stand for all of it.
 //
 // The default run is short, for a smoke run (2 channels of 3 meters). ZOV_BENCHMARK_LONG=1 adds the
 // runs the figures are taken from: 30 and 100 channels of 10 meters (some minutes).
@@ -25,28 +28,22 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <memory>
-#include <thread>
 
-#include "../LongRuns.h"
 #include "../../tests/support/NoPauseClock.h"
+#include "../LongRuns.h"
+#include "../PlainEmulatorClient.h"
 #include "../panels/PacedQueryKit.h"
 #include "groupops/GrupOper.h"
 #include "platform/ProgramFolder.h"
-#include "protocol/MeterFrame.h"
-#include "protocol/SLIPConvertor.h"
 
 namespace {
 
 constexpr int Baud = 115200;
 constexpr int FirstCom = 101;
-constexpr double PauseMsPerRequest = 10 + 3;
+/// The plain client's rest before each of its requests: the driver's before a request of its own.
+constexpr int PauseMsPerRequest = 10 + 3;
 constexpr int RunOperationCode = 3;
 
 /// The main window with the real group panel, `channels` RS485 channels each on its own paced
@@ -115,6 +112,8 @@ class TGroupOpsRig {
   TAllChannelsZovSc& List() { return window_->form->ChannelList; }
   TFrmGrupOper& Panel() { return *panel_; }
   TBoxCountingPrompt& Prompt() { return prompt_; }
+  /// The milliseconds the program has slept between its requests so far.
+  std::int64_t PausedMs() const { return clock_.SleptMs(); }
   std::uint64_t Received() const { return received_; }
 
   /// The requests and request bytes of every line so far.
@@ -149,47 +148,21 @@ double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-/// The mean time an exchange with the emulator on `device` takes beyond the line time of its bytes,
-/// in milliseconds, asked by a plain blocking client that rests the program's 13 ms before each
-/// request; a negative value when the emulator did not answer within a second.
+/// The mean time an exchange with the emulator on `device` takes beyond the line time of its bytes
+/// and the rest before it, in milliseconds, asked by a plain blocking client that rests the
+/// program's 13 ms before each request; a negative value when the emulator did not answer within a
+/// second. The rest's own late wake-up is in it: the program's sleeps wake as late, and that is the
+/// system's share, not the program's.
 double FixtureMsPerRequest(const QString& device, int exchanges) {
-  const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  termios raw{};
-  ::tcgetattr(fd, &raw);
-  ::cfmakeraw(&raw);
-  ::tcsetattr(fd, TCSANOW, &raw);
-  // A request the meter has no answer for: it still answers, with its error code, at the line's pace.
-  const QByteArray wire = TSLIPConvertor().Encode(MakeRequestFrame(1, false, AREQUEST, 9, 250, 1, nullptr, 0));
-  double beyond = 0;
-  int done = 0;
-  for (; done < exchanges; ++done) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(PauseMsPerRequest)));
-    const auto sent = std::chrono::steady_clock::now();
-    if (::write(fd, wire.constData(), static_cast<std::size_t>(wire.size())) != wire.size()) break;
-    // The answer is read up to the END that closes it (the one after its first data byte).
-    qsizetype got = 0;
-    bool inFrame = false, closed = false;
-    while (!closed) {
-      pollfd ready{fd, POLLIN, 0};
-      if (::poll(&ready, 1, 1000) <= 0) break;
-      char bytes[512];
-      const ssize_t n = ::read(fd, bytes, sizeof bytes);
-      if (n <= 0) break;
-      for (ssize_t i = 0; i < n && !closed; ++i) {
-        ++got;
-        if (bytes[i] != static_cast<char>(0xC0))
-          inFrame = true;
-        else if (inFrame)
-          closed = true;
-      }
-    }
-    if (!closed) break;
-    const double line = static_cast<double>(wire.size() + got) * 10 / Baud;
-    beyond += Seconds(std::chrono::steady_clock::now() - sent) - line;
+  TPlainEmulatorClient client(device, Baud);
+  if (!client.IsOpen()) return -1;
+  double beyondUs = 0;
+  for (int done = 0; done < exchanges; ++done) {
+    const double us = client.ExchangeUs(PauseMsPerRequest);
+    if (us < 0) return -1;
+    beyondUs += us;
   }
-  ::close(fd);
-  return done == exchanges ? beyond * 1000 / exchanges : -1;
+  return beyondUs / 1000 / exchanges;
 }
 
 void BM_GroupParameterQuery(benchmark::State& state) {
@@ -205,9 +178,11 @@ void BM_GroupParameterQuery(benchmark::State& state) {
     std::uint64_t r0 = 0, b0 = 0, r1 = 0, b1 = 0;
     if (!rig.Count(r0, b0)) return state.SkipWithError("an emulator gave no request count");
     const std::uint64_t received0 = rig.Received();
+    const std::int64_t paused0 = rig.PausedMs();
     const auto began = std::chrono::steady_clock::now();
     rig.Panel().RunOperation(RunOperationCode);
     const auto ran = std::chrono::steady_clock::now();
+    pauses = static_cast<double>(rig.PausedMs() - paused0) / 1000;
     // The run wrote its protocol last; the same records written once more time that step alone.
     if (!rig.Panel().WriteProtocol(RunOperationCode)) return state.SkipWithError("the protocol was not written");
     const auto written = std::chrono::steady_clock::now();
@@ -218,7 +193,6 @@ void BM_GroupParameterQuery(benchmark::State& state) {
     wall = Seconds(ran - began);
     state.SetIterationTime(wall);
     line = static_cast<double>(bytes) * 10 / Baud;
-    pauses = PauseMsPerRequest / 1000 * static_cast<double>(requests);
   }
   const double fixtureAfter = FixtureMsPerRequest(rig.FirstDevice(), 200);
   if (fixtureAfter < 0) return state.SkipWithError("the emulator did not answer the plain client after the run");

@@ -376,7 +376,7 @@ TEST_F(MeterEmulatorCore, DelayAndChunksMakeThePlan) {
   ASSERT_EQ(plan.size(), (line.size() + 3) / 4);
   EXPECT_EQ(joined(plan), line);
   for (std::size_t i = 0; i < plan.size(); ++i) {
-    EXPECT_EQ(plan[i].delayMs, i == 0 ? 250 : 90);
+    EXPECT_EQ(plan[i].delay, std::chrono::milliseconds(i == 0 ? 250 : 90));
     EXPECT_EQ(plan[i].drop, i + 1 == plan.size());
   }
   meters.AddRule(TEmuMatch::Any(), {TEmuReply::Silence().WithDrop()});
@@ -434,8 +434,8 @@ TEST(MeterEmulatorOutQueue, StepsWaitForTheirTimeAndForEachOther) {
   const TEmuClock::time_point t0{};
   TEmuOutQueue queue;
   EXPECT_EQ(queue.MsUntilDue(t0), -1);
-  queue.Add({{100, {1}, false}, {30, {2}, false}}, t0);
-  queue.Add({{10, {3}, false}}, t0 + milliseconds(5));
+  queue.Add({{milliseconds(100), {1}, false}, {milliseconds(30), {2}, false}}, t0);
+  queue.Add({{milliseconds(10), {3}, false}}, t0 + milliseconds(5));
 
   EXPECT_EQ(queue.MsUntilDue(t0), 100);
   EXPECT_FALSE(queue.TakeDue(t0 + milliseconds(99)));
@@ -462,7 +462,7 @@ TEST(MeterEmulatorOutQueue, TheDueTimeIsKeptToTheClocksPrecision) {
   const TEmuClock::time_point t0{};
   TEmuOutQueue queue;
   EXPECT_FALSE(queue.UntilDue(t0));
-  queue.Add({{2, {1}, false}}, t0);
+  queue.Add({{std::chrono::milliseconds(2), {1}, false}}, t0);
   // 300 us before the step is due: the millisecond form rounds it up, the precise one does not.
   EXPECT_EQ(queue.MsUntilDue(t0 + microseconds(1700)), 1);
   EXPECT_EQ(queue.UntilDue(t0 + microseconds(1700)), std::optional<TEmuClock::duration>(microseconds(300)));
@@ -470,7 +470,8 @@ TEST(MeterEmulatorOutQueue, TheDueTimeIsKeptToTheClocksPrecision) {
 }
 
 // A paced answer takes the line time of the request and the answer in all, however it is cut into
-// pieces, and never keeps the bytes back by more than half a millisecond.
+// pieces, to the microsecond: a whole-millisecond schedule would make every answer of one length
+// early or late by the same fraction of a millisecond.
 TEST(MeterEmulatorPacing, PiecesAddUpToTheLineTime) {
   struct TCase {
     int baud;
@@ -481,18 +482,21 @@ TEST(MeterEmulatorPacing, PiecesAddUpToTheLineTime) {
                         TCase{115200, 13, 1000, 5}, TCase{300, 10, 50, 0}}) {
     SCOPED_TRACE(testing::Message() << c.baud << " baud, " << c.requestBytes << " + " << c.answerBytes);
     const std::vector<TEmuAction> paced =
-        EmuPaceActions({{c.planDelayMs, TEmuBytes(c.answerBytes, 0x55), false}}, c.requestBytes, c.baud);
+        EmuPaceActions({{std::chrono::milliseconds(c.planDelayMs), TEmuBytes(c.answerBytes, 0x55), false}},
+                       c.requestBytes, c.baud);
     double plannedMs = 0, lastByteDueMs = 0;
     std::size_t sent = 0;
     for (const TEmuAction& step : paced) {
-      plannedMs += step.delayMs;
+      plannedMs += double(step.delay.count()) / 1000;
       sent += step.bytes.size();
       lastByteDueMs = double(c.requestBytes + sent) * 10e3 / c.baud + c.planDelayMs;
-      EXPECT_LE(std::abs(plannedMs - lastByteDueMs), 0.5) << "a piece drifts from the line's pace";
+      EXPECT_LE(std::abs(plannedMs - lastByteDueMs), 0.001) << "a piece drifts from the line's pace";
     }
     EXPECT_EQ(sent, c.answerBytes);
   }
-  EXPECT_EQ(EmuPaceActions({{7, {1, 2}, false}}, 10, 0).front().delayMs, 7) << "no speed leaves the plan";
+  EXPECT_EQ(EmuPaceActions({{std::chrono::milliseconds(7), {1, 2}, false}}, 10, 0).front().delay,
+            std::chrono::milliseconds(7))
+      << "no speed leaves the plan";
 }
 
 }  // namespace

@@ -13,17 +13,18 @@ std::vector<TEmuAction> EmuPaceActions(const std::vector<TEmuAction>& plan, std:
   const double usPerByte = 10e6 / baud;
   const std::size_t piece = static_cast<std::size_t>(std::max(1, baud / 400));
   std::vector<TEmuAction> paced;
-  // Line time owed before the next step may go, in microseconds; the nearest whole milliseconds
-  // are scheduled and the rest (either sign) is carried on, so that the pieces neither drift from
-  // the line's pace nor come early or late on average.
+  // Line time owed before the next step may go, in microseconds, scheduled to the microsecond with
+  // the rest carried on. Whole milliseconds would not do: an answer of a few milliseconds would come
+  // up to half a millisecond early or late, by the same amount every time the same request is asked,
+  // and a run of thousands of one kind of request would carry that error in full.
   double owedUs = static_cast<double>(requestBytes) * usPerByte;
   const auto schedule = [&](TEmuBytes bytes, bool drop) {
-    const int ms = std::max(0, static_cast<int>(std::lround(owedUs / 1000)));
-    owedUs -= ms * 1000.0;
-    paced.push_back(TEmuAction{ms, std::move(bytes), drop});
+    const std::chrono::microseconds delay(std::max(0L, std::lround(owedUs)));
+    owedUs -= static_cast<double>(delay.count());
+    paced.push_back(TEmuAction{delay, std::move(bytes), drop});
   };
   for (const TEmuAction& action : plan) {
-    owedUs += action.delayMs * 1000.0;
+    owedUs += static_cast<double>(std::chrono::microseconds(action.delay).count());
     if (action.bytes.empty()) {
       schedule({}, action.drop);
       continue;

@@ -11,8 +11,8 @@
 namespace zovemu {
 
 /// The plan re-timed for `baud` bits per second: each piece of about 25 ms of line time is due when
-/// its last byte would have arrived. Delays of the plan itself come on top. `baud` 0 or less leaves
-/// the plan as it is.
+/// its last byte would have arrived, to the microsecond. Delays of the plan itself come on top. `baud` 0 or
+/// less leaves the plan as it is.
 std::vector<TEmuAction> EmuPaceActions(const std::vector<TEmuAction>& plan, std::size_t requestBytes,
                                        int baud);
 

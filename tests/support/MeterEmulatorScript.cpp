@@ -107,7 +107,7 @@ std::vector<TEmuAction> EmuSplitIntoChunks(const TEmuBytes& line, int delayMs, s
   const std::size_t piece = chunkSize == 0 ? std::max<std::size_t>(line.size(), 1) : chunkSize;
   for (std::size_t at = 0; at < line.size() || actions.empty(); at += piece) {
     TEmuAction action;
-    action.delayMs = actions.empty() ? delayMs : gapMs;
+    action.delay = std::chrono::milliseconds(actions.empty() ? delayMs : gapMs);
     const std::size_t end = std::min(line.size(), at + piece);
     action.bytes.assign(line.begin() + std::ptrdiff_t(std::min(at, line.size())),
                         line.begin() + std::ptrdiff_t(end));

@@ -2,6 +2,7 @@
 // What a test tells the emulated meters to do: rules that match a request and give one reply per attempt,
 // the faults a reply can carry, and how a reply becomes line bytes with their timing.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -95,11 +96,11 @@ struct TEmuRule {
   std::size_t used = 0;
 };
 
-/// One step of an answer plan. Steps run in order; each waits `delayMs` after the previous step ended
+/// One step of an answer plan. Steps run in order; each waits `delay` after the previous step ended
 /// (the first after the request arrived), then sends `bytes` (which may be empty), then closes the connection
-/// when `drop` is set.
+/// when `drop` is set. Microseconds: a line paced to its baud rate owes parts of a millisecond.
 struct TEmuAction {
-  int delayMs = 0;
+  std::chrono::microseconds delay{0};
   TEmuBytes bytes;
   bool drop = false;
 };

@@ -36,7 +36,7 @@ void TEmuWake::Clear() {
 void TEmuOutQueue::Add(std::vector<TEmuAction> plan, TEmuClock::time_point arrival) {
   for (std::size_t i = 0; i < plan.size(); ++i) {
     TStep step{std::move(plan[i]), i == 0, {}};
-    step.earliest = arrival + std::chrono::milliseconds(step.action.delayMs);
+    step.earliest = arrival + step.action.delay;
     steps_.push_back(std::move(step));
   }
 }
@@ -45,7 +45,7 @@ namespace {
 
 TEmuClock::time_point dueTime(const auto& step, TEmuClock::time_point lastSent) {
   if (step.first) return std::max(step.earliest, lastSent);
-  return lastSent + std::chrono::milliseconds(step.action.delayMs);
+  return lastSent + step.action.delay;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // channel, the 30 s modem countdown) pass at once. Sleeps, steady time and timed waits stay real,
 // so request pacing and answer time-outs behave as on a real line.
 
+#include <atomic>
+
 #include "platform/Clock.h"
 
 namespace zovtest {
@@ -16,7 +18,9 @@ class TNoPauseClock : public TClock {
   std::int64_t SteadyMs() override { return real_.SteadyMs(); }
   std::int64_t SteadyNs() override { return real_.SteadyNs(); }
   void Sleep(std::int64_t ms) override {
-    if (realSleeps_) real_.Sleep(ms);
+    if (!realSleeps_) return;
+    real_.Sleep(ms);
+    slept_ += ms;
   }
   bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::int64_t timeoutMs,
                const std::function<bool()>& pred) override {
@@ -24,9 +28,13 @@ class TNoPauseClock : public TClock {
   }
   std::int64_t PauseMs(std::int64_t) override { return 0; }
   bool SystemSteadyTime() const override { return true; }
+  /// The milliseconds of every real sleep asked of this clock so far: the pauses the program was
+  /// told to take, apart from how late each sleep woke.
+  std::int64_t SleptMs() const { return slept_; }
 
  private:
   const bool realSleeps_;
+  std::atomic<std::int64_t> slept_{0};
   TSystemClock real_;
 };
 
