@@ -181,7 +181,7 @@ bool TSchZovSc::ReadDayEnergiesFromSlices(int tariffMask, bool loss, std::uint8_
   int appended = 1;
   const TDateTime todayDate = running.Time;
 
-  std::optional<TDateTime> pending;  // the date whose hours `running` has taken so far
+  bool pending = false;  // `running` has taken hours of its day (running.Time) so far
   for (std::uint32_t j = 0; j < count && appended < dayCount; ++j) {
     Say(steps, SliceCaption(appended + 1));
     Step(steps);
@@ -197,21 +197,21 @@ bool TSchZovSc::ReadDayEnergiesFromSlices(int tariffMask, bool loss, std::uint8_
     TDateTime date = 0;
     if (!TryEncodeDate(2000 + hour.YearByte(), hour.Month(), hour.Day(), date)) continue;
     if (date != todayDate) {
-      if (pending && *pending != date) {
+      if (pending && running.Time != date) {
         list.push_back(running);
         ++appended;
-        pending.reset();
+        pending = false;
       }
       THourSums sums{};
       energy_read::AddHourSlices(hour, sums);
       running.Time = date;
       energy_read::SubtractSums(running, sums);
-      pending = date;
+      pending = true;
     }
     if (j + 1 == count && pending) {
       list.push_back(running);
       ++appended;
-      pending.reset();
+      pending = false;
     }
   }
   return true;

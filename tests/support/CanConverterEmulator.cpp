@@ -73,7 +73,7 @@ std::string EmuCanAnswerText(ECanLineType type, const TEmuBytes& frame, ECanLine
   std::string& first = texts.front();
   switch (fault) {
     case ECanLineFault::BadLength:
-      first.insert(first.size() - 1, "0");
+      first.insert(first.end() - 1, '0');
       break;
     case ECanLineFault::BadDlc:
       if (type == ECanLineType::Mp)

@@ -291,7 +291,7 @@ std::string TFreqCounterEmulator::Answer(const std::string& setting, int input) 
   const TInput& in = inputs_[input - 1];
   if (setting == "coupling") return in.coupling;
   if (setting == "impedance") return Number(in.impedance, 3);
-  if (setting == "attenuation") return "+" + std::to_string(in.attenuation);
+  if (setting == "attenuation") return std::string(1, '+').append(std::to_string(in.attenuation));
   if (setting == "filter") return in.filter ? "1" : "0";
   if (setting == "slope") return in.slope;
   if (setting == "level") return Number(in.level, 2);

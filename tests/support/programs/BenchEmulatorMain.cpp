@@ -143,7 +143,7 @@ void serveCommands(zovemu::TCu6804Emulator& bench, zovemu::TCuRig* rig, zovemu::
     } else if (command == "keys") {
       const auto keys = bench.KeyBytes();
       std::string out = "keys " + std::to_string(keys.size());
-      for (std::uint8_t key : keys) out += " " + std::to_string(key);
+      for (std::uint8_t key : keys) out.append(1, ' ').append(std::to_string(key));
       std::cout << out << std::endl;
     }
   }
