@@ -87,7 +87,7 @@ bool TFakeClock::WaitFor(std::unique_lock<std::mutex>& lock, std::condition_vari
   {
     std::lock_guard g(guard_);
     deadline = timeoutMs < 0 ? std::numeric_limits<std::int64_t>::max() : steadyNs_ + timeoutMs * 1000000;
-    waiters_.push_back({lock.mutex(), &cv});
+    waiters_.push_back({lock.mutex(), &cv, deadline});
   }
   waitersChanged_.notify_all();
   lock.lock();
@@ -119,6 +119,15 @@ void TFakeClock::Advance(std::int64_t ms) {
 }
 
 void TFakeClock::SetNow(TDateTime now) { now_.store(now); }
+
+bool TFakeClock::WaitsUntil(std::int64_t steadyMs) const {
+  constexpr std::int64_t none = std::numeric_limits<std::int64_t>::max();
+  const std::int64_t deadlineNs = steadyMs == none ? none : steadyMs * 1000000;
+  std::lock_guard g(guard_);
+  for (const TWaiter& w : waiters_)
+    if (w.deadlineNs == deadlineNs) return true;
+  return false;
+}
 
 int TFakeClock::Waiters() const {
   std::lock_guard g(guard_);

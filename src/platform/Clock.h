@@ -83,11 +83,16 @@ public:
   /// Blocks (in real time, up to realLimitMs) until at least count threads wait on this clock;
   /// false when the limit passed first. Lets a test advance only once the wait under test has begun.
   bool AwaitWaiters(int count, std::int64_t realLimitMs = 30000) const;
+  /// True while a thread waits on this clock until `steadyMs` (the largest value: without a limit).
+  /// A thread that has only worked out when it will sleep is not yet waiting: a test that moved the
+  /// clock then would leave it sleeping from the moved time.
+  bool WaitsUntil(std::int64_t steadyMs) const;
 
-private:
+ private:
   struct TWaiter {
     std::mutex* mutex;
     std::condition_variable* cv;
+    std::int64_t deadlineNs;
   };
 
   mutable std::mutex guard_;

@@ -155,12 +155,13 @@ class TFakeClockTest : public TDriverTest {
     fake_->Advance(ms);
     AwaitWorker([this](std::int64_t wake) { return wake > fake_->SteadyMs(); });
   }
-  /// Until the worker sleeps with a wake time that satisfies `settled`.
+  /// Until the worker sleeps with a wake time that satisfies `settled`: it has said when it will
+  /// wake, and it waits on the clock until then.
   void AwaitWorker(const std::function<bool(std::int64_t)>& settled) {
     const auto limit = std::chrono::steady_clock::now() + Patience;
     for (;;) {
       const std::int64_t wake = timers_.WorkerWakeAt();
-      if (wake != -1 && settled(wake)) return;
+      if (wake != -1 && settled(wake) && fake_->WaitsUntil(wake)) return;
       if (std::chrono::steady_clock::now() > limit) {
         ADD_FAILURE() << "the timer worker did not settle";
         return;
