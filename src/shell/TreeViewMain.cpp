@@ -63,18 +63,21 @@ QPixmap Glyph(int image) {
   return pixmap;
 }
 
-/// A node of the tree. Its object and image indices are fields rather than entries of the item's
-/// per-role list, and its icon follows from the images: a large installation has ninety thousand
-/// nodes, and three stored roles plus an icon each cost several allocations per node at start and
-/// as many frees at close. Every role reads as it would from a plain item.
+/// A node of the tree. Its text, object and image indices are fields rather than entries of the
+/// item's per-role lists, and its icon follows from the images: a large installation has ninety
+/// thousand nodes, and the stored roles plus an icon each cost several allocations per node at
+/// start and as many frees at close (a page's text is shared with the page table, so its node
+/// allocates nothing beside itself). Every role reads as it would from a plain item.
 class TTreeViewMainNode final : public QTreeWidgetItem {
  public:
   static constexpr int NodeType = QTreeWidgetItem::UserType + 1;
 
   TTreeViewMainNode(const QString& text, void* object, int image)
-      : QTreeWidgetItem(NodeType), Object(reinterpret_cast<quintptr>(object)), Image(image), SelectedImage(image) {
-    setText(0, text);
-  }
+      : QTreeWidgetItem(NodeType),
+        Text(text),
+        Object(reinterpret_cast<quintptr>(object)),
+        Image(image),
+        SelectedImage(image) {}
 
   static TTreeViewMainNode* Of(QTreeWidgetItem* item) {
     return item != nullptr && item->type() == NodeType ? static_cast<TTreeViewMainNode*>(item) : nullptr;
@@ -83,6 +86,9 @@ class TTreeViewMainNode final : public QTreeWidgetItem {
   QVariant data(int column, int role) const override {
     if (column == 0) {
       switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+          return Text;
         case TTreeViewMain::DataRole:
           return QVariant::fromValue(Object);
         case TTreeViewMain::ImageRole:
@@ -101,6 +107,12 @@ class TTreeViewMainNode final : public QTreeWidgetItem {
   void setData(int column, int role, const QVariant& value) override {
     if (column == 0) {
       switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+          if (value.toString() == Text) return;
+          Text = value.toString();
+          emitDataChanged();
+          return;
         case TTreeViewMain::DataRole:
           Object = value.value<quintptr>();
           emitDataChanged();
@@ -127,6 +139,7 @@ class TTreeViewMainNode final : public QTreeWidgetItem {
   }
 
  private:
+  QString Text;
   quintptr Object;
   int Image;
   int SelectedImage;
