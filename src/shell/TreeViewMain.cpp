@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/HugePagePool.h"
+
 class TTreeViewMain::TDeferScope {
  public:
   explicit TDeferScope(TTreeViewMain& tree) : Tree(tree) { ++Tree.DeferDepth; }
@@ -67,7 +69,8 @@ QPixmap Glyph(int image) {
 /// item's per-role lists, and its icon follows from the images: a large installation has ninety
 /// thousand nodes, and the stored roles plus an icon each cost several allocations per node at
 /// start and as many frees at close (a page's text is shared with the page table, so its node
-/// allocates nothing beside itself). Every role reads as it would from a plain item.
+/// allocates nothing beside itself). The nodes come from a pool of huge-page blocks. Every role
+/// reads as it would from a plain item.
 class TTreeViewMainNode final : public QTreeWidgetItem {
  public:
   static constexpr int NodeType = QTreeWidgetItem::UserType + 1;
@@ -78,6 +81,9 @@ class TTreeViewMainNode final : public QTreeWidgetItem {
         Object(reinterpret_cast<quintptr>(object)),
         Image(image),
         SelectedImage(image) {}
+
+  static void* operator new(std::size_t bytes) { return Pool().Take(bytes); }
+  static void operator delete(void* object, std::size_t bytes) noexcept { Pool().Give(object, bytes); }
 
   static TTreeViewMainNode* Of(QTreeWidgetItem* item) {
     return item != nullptr && item->type() == NodeType ? static_cast<TTreeViewMainNode*>(item) : nullptr;
@@ -139,6 +145,12 @@ class TTreeViewMainNode final : public QTreeWidgetItem {
   }
 
  private:
+  // Never destroyed, like the meters' pool.
+  static THugePagePool& Pool() {
+    static auto* pool = new THugePagePool(sizeof(TTreeViewMainNode));
+    return *pool;
+  }
+
   QString Text;
   quintptr Object;
   int Image;
