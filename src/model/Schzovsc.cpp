@@ -2,23 +2,17 @@
 
 #include "platform/HugePagePool.h"
 
-namespace {
-
-// Never destroyed: a meter deleted while the program's statics go away still has its pool.
-THugePagePool& MeterPool() {
-  static auto* pool = new THugePagePool(sizeof(TSchZovSc));
-  return *pool;
-}
-
-}  // namespace
-
 TSchZovSc::TSchZovSc() {
   ResetReadData();
 }
 
-void* TSchZovSc::operator new(std::size_t bytes) { return MeterPool().Take(bytes); }
+void* TSchZovSc::operator new(std::size_t bytes) {
+  return HugePagePoolOf<TSchZovSc>().Take(bytes);
+}
 
-void TSchZovSc::operator delete(void* object, std::size_t bytes) noexcept { MeterPool().Give(object, bytes); }
+void TSchZovSc::operator delete(void* object, std::size_t bytes) noexcept {
+  HugePagePoolOf<TSchZovSc>().Give(object, bytes);
+}
 
 std::span<const TSchZovSc::TFlagMember> TSchZovSc::CapabilityFlags() {
   static constexpr TFlagMember flags[] = {

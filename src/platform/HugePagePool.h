@@ -41,3 +41,11 @@ class THugePagePool {
   char* end_ = nullptr;
   std::size_t blocks_ = 0;
 };
+
+/// The one pool for objects of T. It is made on first use and never destroyed, so that an object
+/// deleted while the program's statics go away still has its pool.
+template <class T>
+THugePagePool& HugePagePoolOf() {
+  static auto* pool = new THugePagePool(sizeof(T));
+  return *pool;
+}

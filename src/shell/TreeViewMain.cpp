@@ -82,8 +82,10 @@ class TTreeViewMainNode final : public QTreeWidgetItem {
         Image(image),
         SelectedImage(image) {}
 
-  static void* operator new(std::size_t bytes) { return Pool().Take(bytes); }
-  static void operator delete(void* object, std::size_t bytes) noexcept { Pool().Give(object, bytes); }
+  static void* operator new(std::size_t bytes) { return HugePagePoolOf<TTreeViewMainNode>().Take(bytes); }
+  static void operator delete(void* object, std::size_t bytes) noexcept {
+    HugePagePoolOf<TTreeViewMainNode>().Give(object, bytes);
+  }
 
   static TTreeViewMainNode* Of(QTreeWidgetItem* item) {
     return item != nullptr && item->type() == NodeType ? static_cast<TTreeViewMainNode*>(item) : nullptr;
@@ -145,12 +147,6 @@ class TTreeViewMainNode final : public QTreeWidgetItem {
   }
 
  private:
-  // Never destroyed, like the meters' pool.
-  static THugePagePool& Pool() {
-    static auto* pool = new THugePagePool(sizeof(TTreeViewMainNode));
-    return *pool;
-  }
-
   QString Text;
   quintptr Object;
   int Image;
@@ -203,7 +199,8 @@ TChannelTreeNode* TTreeViewMain::AddChildWithLeaves(TChannelTreeNode* parent, co
   // The leaves go onto the item while it is detached, where an append is a plain list append; the
   // view then takes the whole subtree in one insert instead of one insert and notice per node.
   auto* item = new TTreeViewMainNode(text, data, image);
-  for (const TChannelTreeLeaf& leaf : leaves) item->addChild(new TTreeViewMainNode(leaf.text, nullptr, leaf.image));
+  for (const TChannelTreeLeaf& leaf : leaves)
+    item->addChild(new TTreeViewMainNode(leaf.text, nullptr, leaf.image));
   TDeferScope defer(*this);
   if (QTreeWidgetItem* owner = Item(parent))
     owner->addChild(item);
@@ -462,4 +459,3 @@ void TTreeViewMain::RunHandler(QTreeWidgetItem* item) {
 TTreeViewMain::TState TTreeViewMain::State() const {
   return TState{currentItem(), SelectedCount()};
 }
-

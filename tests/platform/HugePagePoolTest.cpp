@@ -22,12 +22,13 @@ constexpr std::size_t SlotBytes = 3000;  // not a multiple of the alignment
 
 TEST(HugePagePoolTest, SlotsAreDistinctAlignedAndSpanBlocks) {
   THugePagePool pool(SlotBytes);
-  const std::size_t perBlock = THugePagePool::BlockBytes / 3008;
+  constexpr std::size_t Alignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+  const std::size_t perBlock = THugePagePool::BlockBytes / ((SlotBytes + Alignment - 1) / Alignment * Alignment);
   std::set<std::uintptr_t> seen;
   for (std::size_t i = 0; i < perBlock + 10; ++i) {
     void* slot = pool.Take(SlotBytes);
     const auto at = reinterpret_cast<std::uintptr_t>(slot);
-    EXPECT_EQ(at % __STDCPP_DEFAULT_NEW_ALIGNMENT__, 0u);
+    EXPECT_EQ(at % Alignment, 0u);
     for (std::uintptr_t other : seen) ASSERT_TRUE(at + SlotBytes <= other || other + SlotBytes <= at) << i;
     seen.insert(at);
     std::memset(slot, 0xA5, SlotBytes);  // every byte of every slot is writable
