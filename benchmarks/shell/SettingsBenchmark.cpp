@@ -6,8 +6,10 @@
 // program's peak resident memory.
 
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -97,17 +99,39 @@ QString ProgramPath() {
   return QCoreApplication::applicationDirPath() + QStringLiteral("/../src/zovconf");
 }
 
+/// Microseconds to touch a fresh page of memory for the first time, measured beside the program's
+/// starts: on a virtual machine it changes several-fold with the host's load, and the start of a
+/// large installation touches tens of thousands of pages.
+double FirstTouchMicrosecondsPerPage() {
+  constexpr std::size_t Bytes = 64 << 20;
+  void* area = ::mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (area == MAP_FAILED) return 0;
+  const auto page = std::size_t(::sysconf(_SC_PAGESIZE));
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t at = 0; at < Bytes; at += page) static_cast<volatile char*>(area)[at] = 1;
+  const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  ::munmap(area, Bytes);
+  return us / double(Bytes / page);
+}
+
+/// Seconds of the wall clock, the clock of the files' modification times.
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 double ModifiedSeconds(const QString& path) {
   struct stat info;
   if (::stat(QFile::encodeName(path).constData(), &info) != 0) return -1;
   return double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) / 1e9;
 }
 
-// The program draws its shown window into ZOVCONF_GRAB and closes; the picture's modification time
-// is when the window was shown (within the 50 ms poll of the picture step), measured from just
-// before the process was started. close_ms is from the picture to the process's end; peak_rss_mib
+// The program draws its shown window into ZOVCONF_GRAB and closes; the modification time of the
+// rectangles file it writes straight after drawing is when the window was shown, measured from
+// just before the process was started. close_ms is from the picture, written after the rectangles,
+// to the process's end; peak_rss_mib
 // is the largest resident size of any program this benchmark has waited for, so the sizes are run
-// smallest first.
+// smallest first; faults_per_start counts the program's first touches of memory and page_touch_us
+// what one such touch costs on this machine just after each start.
 void BM_ProgramStartToShownWindow(benchmark::State& state) {
   BenchmarkWidgetApplication();
   const QString program = ProgramPath();
@@ -119,9 +143,13 @@ void BM_ProgramStartToShownWindow(benchmark::State& state) {
   const QString picture = home.filePath("shown.png");
   const int channels = static_cast<int>(state.range(0));
   double closeSeconds = 0;
+  double touchUs = 0;
+  struct rusage before {};
+  getrusage(RUSAGE_CHILDREN, &before);
   for (auto _ : state) {
     WriteFile(home.filePath("zovconf.ini"), LargeSettingsFile(channels));
     QFile::remove(picture);
+    QFile::remove(picture + QStringLiteral(".rects"));
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ZOVCONF_HOME", home.path());
@@ -129,30 +157,29 @@ void BM_ProgramStartToShownWindow(benchmark::State& state) {
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const double started = double(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                      std::chrono::system_clock::now().time_since_epoch())
-                                      .count()) /
-                           1e9;
+    const double started = WallSeconds();
     child.start(program, {});
     if (!child.waitForFinished(60000) || child.exitCode() != 0) {
       state.SkipWithError("the program did not start and close");
       return;
     }
-    const double ended = double(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                    std::chrono::system_clock::now().time_since_epoch())
-                                    .count()) /
-                         1e9;
-    const double shown = ModifiedSeconds(picture);
-    if (shown < 0) {
+    const double ended = WallSeconds();
+    const double shown = ModifiedSeconds(picture + QStringLiteral(".rects"));
+    const double drawn = ModifiedSeconds(picture);
+    if (shown < 0 || drawn < 0) {
       state.SkipWithError("the program drew no picture");
       return;
     }
     state.SetIterationTime(shown - started);
-    closeSeconds += ended - shown;
+    closeSeconds += ended - drawn;
+    touchUs += FirstTouchMicrosecondsPerPage();
   }
   struct rusage children {};
   getrusage(RUSAGE_CHILDREN, &children);
-  state.counters["close_ms"] = benchmark::Counter(closeSeconds * 1e3 / double(state.iterations()));
+  const auto starts = double(state.iterations());
+  state.counters["close_ms"] = benchmark::Counter(closeSeconds * 1e3 / starts);
+  state.counters["faults_per_start"] = double(children.ru_minflt - before.ru_minflt) / starts;
+  state.counters["page_touch_us"] = touchUs / starts;
   state.counters["peak_rss_mib"] = double(children.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_ProgramStartToShownWindow)

@@ -90,6 +90,10 @@ class TSchZovSc : public TBaseSchZovSc {
   /// Constructs every member, then forgets what was read (ResetReadData).
   TSchZovSc();
   TSchZovSc(const TSchZovSc&) = delete;
+  // A large installation makes ten thousand meter objects at start: they come from a pool of
+  // huge-page blocks instead of the heap's fresh pages (THugePagePool).
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* object, std::size_t bytes) noexcept;
 
   /// Takes over everything `other` holds (identity, session settings, read data, bench and group
   /// results), keeping this object's channel driver and the nominal-loss calculator's slot: how an

@@ -74,5 +74,5 @@ TPreparedReport LoadReportFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw EReportError(path + QStringLiteral(": ") + file.errorString());
   if (file.size() > TReportXmlLimits::MaxFileBytes) throw EReportError(UnknownReportFormatText());
-  return ParseSavedReport(file.read(TReportXmlLimits::MaxFileBytes + 1));
+  return ParseSavedReport(ReadReportXmlBytes(file));
 }

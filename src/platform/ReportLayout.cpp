@@ -50,5 +50,5 @@ std::unique_ptr<TReport> ParseReportLayout(const QByteArray& bytes, const QStrin
 std::unique_ptr<TReport> LoadReportLayout(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw EReportError(QStringLiteral("Отчет поврежден: ") + path);
-  return ParseReportLayout(file.read(TReportXmlLimits::MaxFileBytes + 1), path);
+  return ParseReportLayout(ReadReportXmlBytes(file), path);
 }

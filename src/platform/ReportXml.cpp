@@ -3,8 +3,10 @@
 #include "platform/ReportXml.h"
 
 #include <QBuffer>
+#include <QIODevice>
 #include <QImageReader>
 #include <QImageWriter>
+#include <algorithm>
 #include <cmath>
 #include <tinyxml.h>
 
@@ -165,6 +167,17 @@ void AppendReportObjectXml(std::string& out, const TReportObject& object) {
     }
   }
   out += "/>";
+}
+
+QByteArray ReadReportXmlBytes(QIODevice& device) {
+  constexpr qint64 ChunkBytes = 256 << 10;
+  QByteArray bytes;
+  while (bytes.size() <= TReportXmlLimits::MaxFileBytes) {
+    const QByteArray chunk = device.read(std::min(ChunkBytes, TReportXmlLimits::MaxFileBytes + 1 - bytes.size()));
+    if (chunk.isEmpty()) break;
+    bytes += chunk;
+  }
+  return bytes;
 }
 
 void ParseReportXml(TiXmlDocument& doc, const QByteArray& bytes, const QString& failure) {

@@ -10,6 +10,7 @@
 
 #include "platform/Report.h"
 
+class QIODevice;
 class TiXmlDocument;
 class TiXmlElement;
 
@@ -28,6 +29,10 @@ void AppendReportObjectXml(std::string& out, const TReportObject& object);
 /// A double attribute in the file's form.
 void AppendReportNumberAttribute(std::string& out, const char* name, double value);
 
+/// The device's bytes up to one more than MaxFileBytes, so that a file too large is seen as such;
+/// the buffer grows with what is read, not with the limit (a read of the limit in one call holds
+/// the whole limit in memory for every small layout).
+QByteArray ReadReportXmlBytes(QIODevice& device);
 /// Parses a whole XML text bounded; EReportError(`failure`) when it is too large, too deep or not
 /// well formed.
 void ParseReportXml(TiXmlDocument& doc, const QByteArray& bytes, const QString& failure);

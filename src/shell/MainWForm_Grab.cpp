@@ -1,7 +1,9 @@
 // A picture of the started window for the screen test. When the environment names a PNG file in
-// ZOVCONF_GRAB, the window, once it is on the screen, draws itself into that file, writes the
-// rectangles of its tree, panel area and status bar beside it (the same name with ".rects"
-// added; one line per control: name, left, top, width, height in window coordinates) and closes.
+// ZOVCONF_GRAB, the window, once it is on the screen, draws itself, writes the rectangles of its
+// tree, panel area and status bar beside that file (the same name with ".rects" added; one line
+// per control: name, left, top, width, height in window coordinates), then the picture into the
+// file, and closes. The rectangles come first, straight after the drawing, so that their file's
+// time is when the window was shown, not when the picture's encoding ended.
 // Without the variable nothing of this runs.
 
 #include <QBuffer>
@@ -35,23 +37,24 @@ void TMainForm::showEvent(QShowEvent* event) {
   if (target.isEmpty()) return;
   GrabStarted = true;
   auto* poll = new QTimer(this);
-  poll->setInterval(GrabPollMs);
   connect(poll, &QTimer::timeout, this, [this, poll, target] {
     // Wait until the window system shows the window, so that the picture is what the user sees.
-    if (windowHandle() == nullptr || !windowHandle()->isExposed()) return;
+    // The first look is on the event loop's next pass: a window system that shows the window at
+    // once is not kept waiting a whole poll.
+    if (windowHandle() == nullptr || !windowHandle()->isExposed()) {
+      poll->setInterval(GrabPollMs);
+      return;
+    }
     poll->stop();
     poll->deleteLater();
     GrabInto(target);
     close();
   });
-  poll->start();
+  poll->start(0);
 }
 
 void TMainForm::GrabInto(const QString& path) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  grab().toImage().save(&buffer, "PNG");
+  const QPixmap picture = grab();
   QByteArray rects;
   for (QWidget* control :
        {static_cast<QWidget*>(TreeViewMain), MainFramePanel, static_cast<QWidget*>(StatusBar1)}) {
@@ -60,6 +63,10 @@ void TMainForm::GrabInto(const QString& path) {
              QByteArray::number(r.y()) + ' ' + QByteArray::number(r.width()) + ' ' +
              QByteArray::number(r.height()) + '\n';
   }
-  SaveWhole(path, png);
   SaveWhole(path + QStringLiteral(".rects"), rects);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.toImage().save(&buffer, "PNG");
+  SaveWhole(path, png);
 }

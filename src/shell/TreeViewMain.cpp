@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/HugePagePool.h"
+
 class TTreeViewMain::TDeferScope {
  public:
   explicit TDeferScope(TTreeViewMain& tree) : Tree(tree) { ++Tree.DeferDepth; }
@@ -63,17 +65,26 @@ QPixmap Glyph(int image) {
   return pixmap;
 }
 
-/// A node of the tree. Its object and image indices are fields rather than entries of the item's
-/// per-role list, and its icon follows from the images: a large installation has ninety thousand
-/// nodes, and three stored roles plus an icon each cost several allocations per node at start and
-/// as many frees at close. Every role reads as it would from a plain item.
+/// A node of the tree. Its text, object and image indices are fields rather than entries of the
+/// item's per-role lists, and its icon follows from the images: a large installation has ninety
+/// thousand nodes, and the stored roles plus an icon each cost several allocations per node at
+/// start and as many frees at close (a page's text is shared with the page table, so its node
+/// allocates nothing beside itself). The nodes come from a pool of huge-page blocks. Every role
+/// reads as it would from a plain item.
 class TTreeViewMainNode final : public QTreeWidgetItem {
  public:
   static constexpr int NodeType = QTreeWidgetItem::UserType + 1;
 
   TTreeViewMainNode(const QString& text, void* object, int image)
-      : QTreeWidgetItem(NodeType), Object(reinterpret_cast<quintptr>(object)), Image(image), SelectedImage(image) {
-    setText(0, text);
+      : QTreeWidgetItem(NodeType),
+        Text(text),
+        Object(reinterpret_cast<quintptr>(object)),
+        Image(image),
+        SelectedImage(image) {}
+
+  static void* operator new(std::size_t bytes) { return HugePagePoolOf<TTreeViewMainNode>().Take(bytes); }
+  static void operator delete(void* object, std::size_t bytes) noexcept {
+    HugePagePoolOf<TTreeViewMainNode>().Give(object, bytes);
   }
 
   static TTreeViewMainNode* Of(QTreeWidgetItem* item) {
@@ -83,6 +94,9 @@ class TTreeViewMainNode final : public QTreeWidgetItem {
   QVariant data(int column, int role) const override {
     if (column == 0) {
       switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+          return Text;
         case TTreeViewMain::DataRole:
           return QVariant::fromValue(Object);
         case TTreeViewMain::ImageRole:
@@ -101,6 +115,12 @@ class TTreeViewMainNode final : public QTreeWidgetItem {
   void setData(int column, int role, const QVariant& value) override {
     if (column == 0) {
       switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+          if (value.toString() == Text) return;
+          Text = value.toString();
+          emitDataChanged();
+          return;
         case TTreeViewMain::DataRole:
           Object = value.value<quintptr>();
           emitDataChanged();
@@ -127,6 +147,7 @@ class TTreeViewMainNode final : public QTreeWidgetItem {
   }
 
  private:
+  QString Text;
   quintptr Object;
   int Image;
   int SelectedImage;
@@ -178,7 +199,8 @@ TChannelTreeNode* TTreeViewMain::AddChildWithLeaves(TChannelTreeNode* parent, co
   // The leaves go onto the item while it is detached, where an append is a plain list append; the
   // view then takes the whole subtree in one insert instead of one insert and notice per node.
   auto* item = new TTreeViewMainNode(text, data, image);
-  for (const TChannelTreeLeaf& leaf : leaves) item->addChild(new TTreeViewMainNode(leaf.text, nullptr, leaf.image));
+  for (const TChannelTreeLeaf& leaf : leaves)
+    item->addChild(new TTreeViewMainNode(leaf.text, nullptr, leaf.image));
   TDeferScope defer(*this);
   if (QTreeWidgetItem* owner = Item(parent))
     owner->addChild(item);
@@ -437,4 +459,3 @@ void TTreeViewMain::RunHandler(QTreeWidgetItem* item) {
 TTreeViewMain::TState TTreeViewMain::State() const {
   return TState{currentItem(), SelectedCount()};
 }
-

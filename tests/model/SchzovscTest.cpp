@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <tuple>
@@ -326,6 +327,25 @@ void FillEverything(TSchZovSc& m, TDrvZOVSC* driver) {
 }
 
 // ---- Construction ----
+
+// Meters come from a pool of their own: one made there starts as a new meter does, and many made
+// and deleted in any order leave every live one intact.
+TEST(SchZovScConstruction, MetersAreMadeAndDeletedAsWithPlainNew) {
+  std::vector<std::unique_ptr<TSchZovSc>> meters;
+  for (int i = 0; i < 1500; ++i) {
+    meters.push_back(std::make_unique<TSchZovSc>());
+    meters.back()->Address = std::uint8_t(i);
+    meters.back()->OngoingActions.resize(std::size_t(i % 3));
+  }
+  for (std::size_t i = 0; i < meters.size(); i += 2) meters[i].reset();
+  for (std::size_t i = 0; i < meters.size(); i += 2) {
+    meters[i] = std::make_unique<TSchZovSc>();
+    EXPECT_EQ(meters[i]->Address, 0);
+    EXPECT_TRUE(meters[i]->OngoingActions.empty());
+    meters[i]->Address = std::uint8_t(i);
+  }
+  for (std::size_t i = 0; i < meters.size(); ++i) ASSERT_EQ(meters[i]->Address, std::uint8_t(i)) << i;
+}
 
 TEST(SchZovScConstruction, HoldsNothingReadAndTheNotKnownMarkers) {
   TSchZovSc m;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ReportPainter.h"
+#include "platform/ReportXml.h"
 #include "platform/SafeFile.h"
 #include "support/DocumentTools.h"
 #include "ReportSamples.h"
@@ -165,6 +166,22 @@ TEST(ReportFileTest, AMissingFileSaysWhy) {
     ADD_FAILURE() << "a missing file was read";
   } catch (const EReportError& error) {
     EXPECT_TRUE(error.Text().startsWith(QStringLiteral("/nonexistent/отчет.fp3"))) << error.what();
+  }
+}
+
+// The read stops one byte past the limit, whatever the device holds, and takes everything below it
+// across the reader's chunks.
+TEST(ReportFileTest, ReadingStopsOneBytePastTheLimit) {
+  constexpr qint64 Limit = TReportXmlLimits::MaxFileBytes;
+  for (const qint64 size : {qint64(0), qint64(600) << 10, Limit, Limit + 1, Limit + 4096}) {
+    SCOPED_TRACE(size);
+    QByteArray content(size, 'x');
+    if (size > 0) content[size - 1] = 'y';
+    QBuffer device(&content);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    const QByteArray read = ReadReportXmlBytes(device);
+    EXPECT_EQ(read.size(), std::min(size, Limit + 1));
+    EXPECT_EQ(read, content.left(read.size()));
   }
 }
 

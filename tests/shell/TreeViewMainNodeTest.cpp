@@ -1,4 +1,4 @@
-// The tree's nodes keep their object and images outside Qt's per-role store: every role must read
+// The tree's nodes keep their text, object and images outside Qt's per-role store: every role must read
 // as it was written, through the tree's calls and through the item's own, and every change must
 // reach the view so that the row is drawn anew.
 
@@ -30,6 +30,8 @@ class TTreeNodeRoles : public ::testing::Test {
 
 TEST_F(TTreeNodeRoles, EveryRoleReadsAsWritten) {
   EXPECT_EQ(node_->text(0), QStringLiteral("Счетчик 5"));
+  EXPECT_EQ(node_->data(0, Qt::EditRole).toString(), QStringLiteral("Счетчик 5"));
+  EXPECT_EQ(tree_.model()->data(tree_.indexFromItem(node_)).toString(), QStringLiteral("Счетчик 5"));
   EXPECT_EQ(TTreeViewMain::ItemData(node_), &object_);
   EXPECT_EQ(TTreeViewMain::ItemData(root_), nullptr);
   EXPECT_EQ(TTreeViewMain::Image(node_), 25);
@@ -63,6 +65,8 @@ TEST_F(TTreeNodeRoles, EveryChangeReachesTheView) {
       {"SetItemImages", [&] { tree_.SetItemImages(node_, 25, 9); }},
       {"selected image role", [&] { node_->setData(0, TTreeViewMain::SelectedImageRole, 25); }},
       {"SetText", [&] { tree_.SetText(TTreeViewMain::Node(node_), QStringLiteral("Счетчик 6")); }},
+      {"item text", [&] { node_->setText(0, QStringLiteral("Счетчик 7")); }},
+      {"edit role", [&] { node_->setData(0, Qt::EditRole, QStringLiteral("Счетчик 8")); }},
   };
   for (const Case& c : cases) {
     changed.clear();
@@ -72,7 +76,12 @@ TEST_F(TTreeNodeRoles, EveryChangeReachesTheView) {
   }
   EXPECT_EQ(TTreeViewMain::Image(node_), 25);
   EXPECT_EQ(TTreeViewMain::SelectedImage(node_), 25);
-  EXPECT_EQ(node_->text(0), QStringLiteral("Счетчик 6"));
+  EXPECT_EQ(node_->text(0), QStringLiteral("Счетчик 8"));
+  EXPECT_EQ(tree_.model()->data(row).toString(), QStringLiteral("Счетчик 8"));
+  // The same text again is no change, as for a plain item.
+  changed.clear();
+  node_->setText(0, QStringLiteral("Счетчик 8"));
+  EXPECT_TRUE(changed.isEmpty());
 }
 
 // One line per node in pre-order: depth, caption, images, object, and the rows the view's model

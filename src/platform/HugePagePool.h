@@ -1,0 +1,51 @@
+#pragma once
+// Room for many long-lived objects of one size: the meter objects and the main tree's nodes of a
+// large installation, tens of thousands of each made at start. A process's fresh memory costs a
+// page fault per 4 KiB on first touch, and on a virtual machine a fault costs 10 µs and more: the
+// global allocator's heap took some 25 000 of them to start 10 000 meters. The pool takes its
+// room in 2 MiB blocks that it asks the kernel to back with huge pages, one fault per block where
+// the system allows it and plain pages where not. Slots given back are taken again first; the
+// blocks stay with the process until it ends.
+//
+// A request of another size than the slot's (a derived class) goes to the global allocator, and
+// so does its return. Under AddressSanitizer a slot given back is poisoned until it is taken
+// again, so a use after delete is still caught; slots have no red zones between them.
+
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+class THugePagePool {
+ public:
+  static constexpr std::size_t BlockBytes = std::size_t(2) << 20;
+
+  explicit THugePagePool(std::size_t slotBytes);
+  THugePagePool(const THugePagePool&) = delete;
+  THugePagePool& operator=(const THugePagePool&) = delete;
+
+  /// A slot for an object of `bytes`, aligned as operator new aligns; std::bad_alloc when the
+  /// system has no memory.
+  void* Take(std::size_t bytes);
+  /// Gives back what Take gave for the same `bytes`.
+  void Give(void* object, std::size_t bytes) noexcept;
+  /// Blocks taken from the system so far.
+  std::size_t Blocks() const;
+
+ private:
+  void AddBlock();
+
+  const std::size_t slotBytes_;
+  mutable std::mutex lock_;
+  std::vector<void*> given_;  // slots given back, taken again last in first out
+  char* next_ = nullptr;      // the current block's first slot never taken
+  char* end_ = nullptr;
+  std::size_t blocks_ = 0;
+};
+
+/// The one pool for objects of T. It is made on first use and never destroyed, so that an object
+/// deleted while the program's statics go away still has its pool.
+template <class T>
+THugePagePool& HugePagePoolOf() {
+  static auto* pool = new THugePagePool(sizeof(T));
+  return *pool;
+}
