@@ -24,8 +24,8 @@ namespace {
 constexpr std::size_t SlotAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
 std::size_t RoundedSlot(std::size_t bytes) {
-  const std::size_t at_least = bytes == 0 ? 1 : bytes;
-  return (at_least + SlotAlignment - 1) / SlotAlignment * SlotAlignment;
+  const std::size_t atLeast = bytes == 0 ? 1 : bytes;
+  return (atLeast + SlotAlignment - 1) / SlotAlignment * SlotAlignment;
 }
 
 }  // namespace
