@@ -127,11 +127,11 @@ double ModifiedSeconds(const QString& path) {
 
 // The program draws its shown window into ZOVCONF_GRAB and closes; the modification time of the
 // rectangles file it writes straight after drawing is when the window was shown, measured from
-// just before the process was started. close_ms is from the picture, written after the rectangles,
-// to the process's end; peak_rss_mib
-// is the largest resident size of any program this benchmark has waited for, so the sizes are run
-// smallest first; faults_per_start counts the program's first touches of memory and page_touch_us
-// what one such touch costs on this machine just after each start.
+// just before the process was started. close_ms is from the picture, written after the
+// rectangles, to the process's end; peak_rss_mib is the largest resident size of any program this
+// benchmark has waited for, so the sizes are run smallest first; faults_per_start counts the
+// program's first touches of memory and page_touch_us what one such touch costs on this machine
+// just after each start.
 void BM_ProgramStartToShownWindow(benchmark::State& state) {
   BenchmarkWidgetApplication();
   const QString program = ProgramPath();

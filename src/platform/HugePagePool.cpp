@@ -32,8 +32,12 @@ std::size_t RoundedSlot(std::size_t bytes) {
 
 THugePagePool::THugePagePool(std::size_t slotBytes) : slotBytes_(RoundedSlot(slotBytes)) {}
 
+bool THugePagePool::Pools(std::size_t bytes) const {
+  return RoundedSlot(bytes) == slotBytes_ && slotBytes_ <= BlockBytes;
+}
+
 void* THugePagePool::Take(std::size_t bytes) {
-  if (RoundedSlot(bytes) != slotBytes_ || slotBytes_ > BlockBytes) return ::operator new(bytes);
+  if (!Pools(bytes)) return ::operator new(bytes);
   std::lock_guard hold(lock_);
   void* slot = nullptr;
   if (!given_.empty()) {
@@ -50,7 +54,7 @@ void* THugePagePool::Take(std::size_t bytes) {
 
 void THugePagePool::Give(void* object, std::size_t bytes) noexcept {
   if (object == nullptr) return;
-  if (RoundedSlot(bytes) != slotBytes_ || slotBytes_ > BlockBytes) {
+  if (!Pools(bytes)) {
     ::operator delete(object);
     return;
   }

@@ -32,6 +32,8 @@ class THugePagePool {
   std::size_t Blocks() const;
 
  private:
+  /// Whether a request of `bytes` takes one of this pool's slots.
+  bool Pools(std::size_t bytes) const;
   void AddBlock();
 
   const std::size_t slotBytes_;
