@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QSocketNotifier>
 #include <cerrno>
 
 #include "comm/ComErrorText.h"
@@ -170,6 +171,9 @@ bool TComPortCore::Open(std::int32_t readTimeOut, std::int32_t writeTimeOut) {
 void TComPortCore::ReleasePort(bool logFailure) {
   const int fd = fd_.exchange(-1);
   if (fd < 0) return;
+  // The user-interface thread's notifier must not watch a closed descriptor (or the next device
+  // given its number).
+  if (directReceive_) StopDirectReceive();
   Wake();
   // The exclusive mark belongs to the terminal, not to this descriptor: lift it so that the
   // device can be opened again while someone else still holds it open.

@@ -7,7 +7,8 @@
 // one core and answers the few questions in which the builds differ (TOwner).
 //
 // Threads: the port thread runs RunPortLoop; everything else runs on the thread that built the
-// driver, except that a bench driver sends from a thread of its own.
+// driver, except that a bench driver sends from a thread of its own. While a receiver waits for
+// an answer, the thread that built the driver reads the line itself (BeginDirectReceive).
 // Locks: the port lock guards the descriptor and the settings; a send holds it for the whole
 // write, the port thread while it handles one wake, never while it sleeps in poll(). The queue
 // lock guards the packet queue and is never held while a callback runs. The log has its own
@@ -27,6 +28,7 @@
 #include "comm/SerialLine.h"
 #include "comm/SyncObjects.h"
 
+class QSocketNotifier;
 class TMessagePoster;
 
 class TComPortCore {
@@ -44,7 +46,7 @@ class TComPortCore {
     virtual bool HasReceiver() const = 0;
     /// Calls the receive callback with one chunk; on the user-interface thread.
     virtual void Deliver(const std::uint8_t* bytes, std::int32_t count) = 0;
-    /// On the port thread, port lock held: a chunk of count bytes was read, before its dump.
+    /// On the reading thread, port lock held: a chunk of count bytes was read, before its dump.
     virtual void ChunkRead(std::int32_t count) { (void)count; }
     /// On the sending thread, port lock held: a write completed with all its bytes.
     virtual void WriteCompleted() {}
@@ -113,6 +115,16 @@ class TComPortCore {
   /// chunk, until the queue is empty; other messages are ignored.
   void WndProc(QEvent::Type type, quintptr wParam, quintptr lParam);
 
+  /// From here until EndDirectReceive the user-interface thread reads the line itself, as bytes
+  /// come, while its event loop runs (a receiver waiting for an answer), and the port thread
+  /// leaves the line alone. An answer then wakes one thread instead of two in turn: the port
+  /// thread's wake and its message to the waiting thread were most of what a short exchange cost
+  /// beyond the line. Chunks keep their order with those the port thread queued before, and
+  /// every chunk is logged and delivered as the port thread does it. Callback mode with a
+  /// receiver, open port and the user-interface thread only; elsewhere it does nothing.
+  void BeginDirectReceive();
+  void EndDirectReceive();
+
   /// True while a device is held; false when closed and after the port was lost.
   bool HasPortHandle() const { return fd_.load(std::memory_order_acquire) >= 0; }
   /// Packets waiting for delivery.
@@ -131,8 +143,12 @@ class TComPortCore {
   std::uint32_t PollLineCounters();
   void ReportCommErrors();
   void HandleWake(short revents);
-  bool ReadChunk();  // false when the port is gone
-  void HandOver(const std::uint8_t* bytes, std::int32_t count);
+  /// false when the port is gone; post: tell the user-interface thread (not when it reads itself)
+  bool ReadChunk(bool post);
+  void HandOver(const std::uint8_t* bytes, std::int32_t count, bool post);
+  void DeliverQueued();
+  void ReadOnWaitingThread();
+  void StopDirectReceive();             // port lock held, on the user-interface thread
   bool TakeQueuedPacket(TBArray& out);  // the queue lock is taken inside
   void ReleasePort(bool logFailure);
   void LosePort(int code);
@@ -171,6 +187,14 @@ class TComPortCore {
   bool txPending_ = false;  // a send finished; "Буфер передачи пуст" once its bytes have left
   int drainWaitMs_ = 0;
   std::vector<std::uint8_t> readBuffer_;  // empty until the first opening
+  // The user-interface thread reading the line (BeginDirectReceive); port lock held for all but
+  // the notifier, which only the user-interface thread touches.
+  bool directReceive_ = false;
+  bool portThreadParked_ = false;  // the port thread sleeps without watching the line
+  std::uint64_t directReads_ = 0;  // reads made there: a port-thread wake for them finds nothing
+  std::unique_ptr<QSocketNotifier> lineNotifier_;
+  int notifierFd_ = -1;
+  std::uint64_t notifierGeneration_ = 0;
 
   mutable std::mutex queueLock_;
   std::deque<TBArray> packets_;

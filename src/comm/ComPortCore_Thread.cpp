@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <QSocketNotifier>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 
@@ -30,17 +32,24 @@ void TComPortCore::RunPortLoop() {
     int fd;
     std::uint64_t generation;
     int waitMs;
+    std::uint64_t directReads;
+    bool direct;
     {
       TPortHold hold(portLock_);
       fd = fd_;
       generation = generation_;
       waitMs = NextWakeMs();
+      directReads = directReads_;
+      direct = directReceive_;
+      portThreadParked_ = direct;
     }
     if (fd < 0) {
       thread.SuspendSelf();
       continue;
     }
-    pollfd waits[2] = {{fd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    // While the user-interface thread reads the line, this thread watches only its wake and its
+    // deadlines; a negative descriptor is left out by poll().
+    pollfd waits[2] = {{direct ? -1 : fd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
     const int ready = ::poll(waits, 2, waitMs);
     const int pollError = errno;
     TPortHold hold(portLock_);
@@ -54,7 +63,10 @@ void TComPortCore::RunPortLoop() {
         log_.WriteEntry(ComErrorText(std::uint32_t(pollError), QStringLiteral("в WaitCommEvent()")));
       continue;
     }
-    HandleWake(waits[0].revents);
+    // Bytes the user-interface thread reads now, or read while this thread slept, are not this
+    // thread's: a read here would find the line empty. Whatever is still there wakes the next poll.
+    const bool lineTaken = directReceive_ || directReads_ != directReads;
+    HandleWake(lineTaken ? 0 : waits[0].revents);
   }
 }
 
@@ -90,7 +102,7 @@ void TComPortCore::HandleWake(short revents) {
     log_.WriteEntry(QStringLiteral("CommEvent: A break was detected on input"));
   ReportCommErrors();
   bool present = true;
-  if (revents & POLLIN) present = ReadChunk();
+  if (revents & POLLIN) present = ReadChunk(true);
   if (!present) return;
   if (revents & POLLNVAL)
     LosePort(EBADF);
@@ -128,7 +140,7 @@ void TComPortCore::ReportCommErrors() {
   pendingErrors_ = 0;
 }
 
-bool TComPortCore::ReadChunk() {
+bool TComPortCore::ReadChunk(bool post) {
   log_.WriteEntry(QStringLiteral("В буфере появились данные"));
   // Counted from before the device gives the bytes up until they are queued, so that no moment
   // passes at which they are neither in the device nor in the queue.
@@ -147,7 +159,7 @@ bool TComPortCore::ReadChunk() {
       log_.WriteDump(caption, readBuffer_.data(), count, {TMaskRange{0, count}});
     else
       log_.WriteDump(caption, readBuffer_.data(), count);
-    HandOver(readBuffer_.data(), count);
+    HandOver(readBuffer_.data(), count, post);
     return true;
   }
   if (got == 0) {
@@ -174,7 +186,7 @@ void TComPortCore::LosePort(int code) {
   ReleasePort(false);
 }
 
-void TComPortCore::HandOver(const std::uint8_t* bytes, std::int32_t count) {
+void TComPortCore::HandOver(const std::uint8_t* bytes, std::int32_t count, bool post) {
   if (mailboxMode_) {
     if (!owner_.PutInMailbox(bytes, count)) log_.WriteEntry(QStringLiteral("Переполнение ReadBox!"));
     return;
@@ -183,6 +195,7 @@ void TComPortCore::HandOver(const std::uint8_t* bytes, std::int32_t count) {
     std::lock_guard hold(queueLock_);
     packets_.emplace_back(bytes, bytes + count);
   }
+  if (!post) return;
   if (owner_.HasReceiver())
     window_->Post(messageType_);
   else
@@ -192,7 +205,10 @@ void TComPortCore::HandOver(const std::uint8_t* bytes, std::int32_t count) {
 void TComPortCore::WndProc(QEvent::Type type, quintptr wParam, quintptr lParam) {
   (void)wParam;
   (void)lParam;
-  if (type != messageType_) return;
+  if (type == messageType_) DeliverQueued();
+}
+
+void TComPortCore::DeliverQueued() {
   for (;;) {
     TBArray packet;
     {
@@ -205,6 +221,47 @@ void TComPortCore::WndProc(QEvent::Type type, quintptr wParam, quintptr lParam) 
     // later packets in order.
     owner_.Deliver(packet.data(), std::int32_t(packet.size()));
   }
+}
+
+void TComPortCore::BeginDirectReceive() {
+  if (mailboxMode_ || !owner_.HasReceiver() || QThread::currentThread() != window_->thread()) return;
+  TPortHold hold(portLock_);
+  if (fd_ < 0 || directReceive_) return;
+  // A notifier watches one descriptor: a new opening (the number may be the same) needs a new one.
+  if (!lineNotifier_ || notifierFd_ != fd_ || notifierGeneration_ != generation_) {
+    lineNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    QObject::connect(lineNotifier_.get(), &QSocketNotifier::activated, lineNotifier_.get(),
+                     [this] { ReadOnWaitingThread(); });
+    notifierFd_ = fd_;
+    notifierGeneration_ = generation_;
+  } else {
+    lineNotifier_->setEnabled(true);
+  }
+  // The port thread is not woken for this: a wait that no byte ends must cost no wake, and the
+  // first chunk that wakes it (beside this thread) parks it until EndDirectReceive.
+  directReceive_ = true;
+}
+
+void TComPortCore::EndDirectReceive() {
+  TPortHold hold(portLock_);
+  if (directReceive_) StopDirectReceive();
+}
+
+void TComPortCore::StopDirectReceive() {
+  Q_ASSERT(lineNotifier_ && QThread::currentThread() == lineNotifier_->thread());
+  directReceive_ = false;
+  lineNotifier_->setEnabled(false);
+  if (portThreadParked_) Wake();
+}
+
+void TComPortCore::ReadOnWaitingThread() {
+  {
+    TPortHold hold(portLock_);
+    if (!directReceive_ || fd_ < 0) return;
+    ++directReads_;
+    ReadChunk(false);  // a lost port ends the direct reading with it (ReleasePort)
+  }
+  DeliverQueued();
 }
 
 bool TComPortCore::TakeQueuedPacket(TBArray& out) {

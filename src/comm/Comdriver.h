@@ -77,6 +77,10 @@ class TComDriver : public TDrv, private TComPortCore::TOwner {
   void SetStopEvent(TBrellEvent* event) { core_.SetStopEvent(event); }
   /// While set, received chunks are dumped as "**" (answers that carry keys or passwords).
   void SetMaskReceived(bool on) { core_.SetMaskReceived(on); }
+  /// While a receiver waits for an answer: the waiting thread reads the line itself (see
+  /// TComPortCore::BeginDirectReceive).
+  void BeginDirectReceive() { core_.BeginDirectReceive(); }
+  void EndDirectReceive() { core_.EndDirectReceive(); }
   /// The hidden window's procedure.
   void WndProc(QEvent::Type type, quintptr wParam, quintptr lParam) { core_.WndProc(type, wParam, lParam); }
 

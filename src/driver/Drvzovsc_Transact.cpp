@@ -106,8 +106,14 @@ void TDrvZOVSC::BeginAttempt(const QByteArray& request) {
 TDrvZOVSC::TWaitEnd TDrvZOVSC::AwaitAnswer() {
   // Sockets always deliver through their events; a serial driver without a receive callback is
   // asked for its packets instead, and its stop counts as a cancel.
-  if (receiveCallback_ || channelType_ == EthernetChannel || channelType_ == GprsChannel)
-    return RunWait(WaitFrame, Timeout);
+  if (channelType_ == EthernetChannel || channelType_ == GprsChannel) return RunWait(WaitFrame, Timeout);
+  if (receiveCallback_) {
+    // The answer is read on this thread as it comes, not handed over by the port thread.
+    com_->BeginDirectReceive();
+    const TWaitEnd end = RunWait(WaitFrame, Timeout);
+    com_->EndDirectReceive();
+    return end;
+  }
   return WaitComAnswer() == 2 ? TWaitEnd::Cancelled : TWaitEnd::Done;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QEventLoop>
+#include <QTimer>
 #include <cerrno>
 #include <thread>
 
@@ -36,6 +37,12 @@ class ComDriverTest : public ::testing::Test {
     driver.Log().SetActive(true);
   }
   QByteArray LogText() const { return AllText(home.Path()); }
+  // A callback-mode driver whose chunks go to got, open on the peer.
+  static void OpenReceiver(TComDriver& driver, TChunkCollector& got) {
+    got.Attach(driver);
+    Prepare(driver);
+    ASSERT_TRUE(driver.SetActive(true));
+  }
 };
 
 TEST_F(ComDriverTest, OpensClosesAndReopensWithOneEntryPerChange) {
@@ -255,6 +262,75 @@ TEST_F(ComDriverTest, ChunksKeepTheirOrderWhenTheCallbackPumpsANestedLoop) {
   ASSERT_GE(depthAtCall.size(), 2u);
   EXPECT_EQ(depthAtCall.front(), 0);
   EXPECT_EQ(depthAtCall.back(), 1);  // the answer came inside the nested loop
+}
+
+// While a receiver waits for an answer the waiting thread reads the line itself. What the port
+// thread queued before comes first, every chunk is logged as before, the port thread takes the
+// line back afterwards, and a new opening is read the same way.
+TEST_F(ComDriverTest, AWaitingReceiverReadsTheLineItselfAndKeepsTheOrder) {
+  TComDriver driver(false);
+  TChunkCollector got;
+  got.Attach(driver);
+  Prepare(driver);
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    got.bytes.clear();
+    got.chunks.clear();
+    ASSERT_TRUE(driver.SetActive(true));
+    ASSERT_TRUE(peer.pty.Write("early"));
+    ASSERT_TRUE(SpinUntil([&] { return driver.QueuedPackets() == 1; }));
+    driver.BeginDirectReceive();
+    ASSERT_TRUE(peer.pty.Write("answer"));
+    ASSERT_TRUE(got.WaitBytes(11));
+    driver.EndDirectReceive();
+    EXPECT_EQ(got.chunks, (std::vector<QByteArray>{"early", "answer"}));
+    EXPECT_FALSE(got.offUiThread);
+    // The port thread reads again: the next chunk is queued without the event loop running.
+    ASSERT_TRUE(peer.pty.Write("later"));
+    ASSERT_TRUE(SpinUntil([&] { return driver.QueuedPackets() == 1; }));
+    ASSERT_TRUE(got.WaitBytes(16));
+    EXPECT_EQ(got.bytes, QByteArray("earlyanswerlater"));
+    EXPECT_FALSE(driver.SetActive(false));
+  }
+  EXPECT_EQ(LogText().count("<-- Принято 6 байт :"), 2);
+}
+
+// The line is lost or closed while the waiting thread reads it: the port is released as when the
+// port thread finds it gone, and the end of the wait after that is harmless.
+TEST_F(ComDriverTest, ALineLostOrClosedDuringADirectReadEndsIt) {
+  {
+    TComDriver driver(false);
+    TChunkCollector got;
+    OpenReceiver(driver, got);
+    driver.BeginDirectReceive();
+    EXPECT_FALSE(driver.SetActive(false));
+    // Opened again before the wait ends: the port thread reads the new opening.
+    ASSERT_TRUE(driver.SetActive(true));
+    ASSERT_TRUE(peer.pty.Write("open"));
+    ASSERT_TRUE(SpinUntil([&] { return driver.QueuedPackets() == 1; }));
+    driver.EndDirectReceive();
+    ASSERT_TRUE(got.WaitBytes(4));
+    EXPECT_FALSE(driver.SetActive(false));
+  }
+  TComDriver driver(false);
+  TChunkCollector got;
+  OpenReceiver(driver, got);
+  driver.BeginDirectReceive();
+  peer.pty.HangUp();
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (!driver.HasPortHandle()) loop.quit();
+  });
+  poll.start(1);
+  QTimer::singleShot(commtest::waitLimitMs, &loop, &QEventLoop::quit);  // hang check only
+  loop.exec();
+  EXPECT_FALSE(driver.HasPortHandle());
+  driver.EndDirectReceive();
+  EXPECT_TRUE(driver.Active());
+  EXPECT_EQ(driver.Send("x", 1), eNotOpen);
+  EXPECT_FALSE(driver.SetActive(false));
+  EXPECT_TRUE(LogText().contains(" в WaitCommEvent(): ")) << LogText().constData();
 }
 
 TEST_F(ComDriverTest, MailboxModeHandsChunksToReceive) {
