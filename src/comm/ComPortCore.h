@@ -143,9 +143,8 @@ class TComPortCore {
   std::uint32_t PollLineCounters();
   void ReportCommErrors();
   void HandleWake(short revents);
-  /// false when the port is gone; post: tell the user-interface thread (not when it reads itself)
-  bool ReadChunk(bool post);
-  void HandOver(const std::uint8_t* bytes, std::int32_t count, bool post);
+  bool ReadChunk();  // false when the port is gone
+  void HandOver(const std::uint8_t* bytes, std::int32_t count);
   void DeliverQueued();
   void ReadOnWaitingThread();
   void StopDirectReceive();             // port lock held, on the user-interface thread
@@ -193,8 +192,7 @@ class TComPortCore {
   bool portThreadParked_ = false;  // the port thread sleeps without watching the line
   std::uint64_t directReads_ = 0;  // reads made there: a port-thread wake for them finds nothing
   std::unique_ptr<QSocketNotifier> lineNotifier_;
-  int notifierFd_ = -1;
-  std::uint64_t notifierGeneration_ = 0;
+  std::uint64_t notifierGeneration_ = 0;  // the opening it watches
 
   mutable std::mutex queueLock_;
   std::deque<TBArray> packets_;

@@ -102,7 +102,7 @@ void TComPortCore::HandleWake(short revents) {
     log_.WriteEntry(QStringLiteral("CommEvent: A break was detected on input"));
   ReportCommErrors();
   bool present = true;
-  if (revents & POLLIN) present = ReadChunk(true);
+  if (revents & POLLIN) present = ReadChunk();
   if (!present) return;
   if (revents & POLLNVAL)
     LosePort(EBADF);
@@ -140,7 +140,7 @@ void TComPortCore::ReportCommErrors() {
   pendingErrors_ = 0;
 }
 
-bool TComPortCore::ReadChunk(bool post) {
+bool TComPortCore::ReadChunk() {
   log_.WriteEntry(QStringLiteral("В буфере появились данные"));
   // Counted from before the device gives the bytes up until they are queued, so that no moment
   // passes at which they are neither in the device nor in the queue.
@@ -159,7 +159,7 @@ bool TComPortCore::ReadChunk(bool post) {
       log_.WriteDump(caption, readBuffer_.data(), count, {TMaskRange{0, count}});
     else
       log_.WriteDump(caption, readBuffer_.data(), count);
-    HandOver(readBuffer_.data(), count, post);
+    HandOver(readBuffer_.data(), count);
     return true;
   }
   if (got == 0) {
@@ -186,7 +186,7 @@ void TComPortCore::LosePort(int code) {
   ReleasePort(false);
 }
 
-void TComPortCore::HandOver(const std::uint8_t* bytes, std::int32_t count, bool post) {
+void TComPortCore::HandOver(const std::uint8_t* bytes, std::int32_t count) {
   if (mailboxMode_) {
     if (!owner_.PutInMailbox(bytes, count)) log_.WriteEntry(QStringLiteral("Переполнение ReadBox!"));
     return;
@@ -195,7 +195,7 @@ void TComPortCore::HandOver(const std::uint8_t* bytes, std::int32_t count, bool 
     std::lock_guard hold(queueLock_);
     packets_.emplace_back(bytes, bytes + count);
   }
-  if (!post) return;
+  if (directReceive_) return;  // the user-interface thread read it and delivers it next
   if (owner_.HasReceiver())
     window_->Post(messageType_);
   else
@@ -228,11 +228,10 @@ void TComPortCore::BeginDirectReceive() {
   TPortHold hold(portLock_);
   if (fd_ < 0 || directReceive_) return;
   // A notifier watches one descriptor: a new opening (the number may be the same) needs a new one.
-  if (!lineNotifier_ || notifierFd_ != fd_ || notifierGeneration_ != generation_) {
+  if (!lineNotifier_ || notifierGeneration_ != generation_) {
     lineNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
     QObject::connect(lineNotifier_.get(), &QSocketNotifier::activated, lineNotifier_.get(),
                      [this] { ReadOnWaitingThread(); });
-    notifierFd_ = fd_;
     notifierGeneration_ = generation_;
   } else {
     lineNotifier_->setEnabled(true);
@@ -259,7 +258,7 @@ void TComPortCore::ReadOnWaitingThread() {
     TPortHold hold(portLock_);
     if (!directReceive_ || fd_ < 0) return;
     ++directReads_;
-    ReadChunk(false);  // a lost port ends the direct reading with it (ReleasePort)
+    ReadChunk();  // a lost port ends the direct reading with it (ReleasePort)
   }
   DeliverQueued();
 }

@@ -1,17 +1,7 @@
 #include "model/Schzovsc.h"
 
-#include "platform/HugePagePool.h"
-
 TSchZovSc::TSchZovSc() {
   ResetReadData();
-}
-
-void* TSchZovSc::operator new(std::size_t bytes) {
-  return HugePagePoolOf<TSchZovSc>().Take(bytes);
-}
-
-void TSchZovSc::operator delete(void* object, std::size_t bytes) noexcept {
-  HugePagePoolOf<TSchZovSc>().Give(object, bytes);
 }
 
 std::span<const TSchZovSc::TFlagMember> TSchZovSc::CapabilityFlags() {

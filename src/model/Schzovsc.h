@@ -37,6 +37,7 @@
 #include "model/Smsconfig.h"
 #include "model/TarifTbl.h"
 #include "model/TimedRecord.h"
+#include "platform/HugePagePool.h"
 #include "protocol/EventRecords.h"
 #include "protocol/ZovTsTuState.h"
 
@@ -70,7 +71,9 @@ struct TIec101ChannelSettings {
   std::array<std::uint32_t, EventKinds> EventMasks{};  ///< event activity mask per event kind
 };
 
-class TSchZovSc : public TBaseSchZovSc {
+// A large installation makes ten thousand meter objects at start: they come from a pool of
+// huge-page blocks instead of the heap's fresh pages.
+class TSchZovSc : public TBaseSchZovSc, public THugePagePooled<TSchZovSc> {
  public:
   /// Tariffs 1..8 at index 0..7 and their sum at index 8.
   static constexpr int TariffCount = 9;
@@ -90,10 +93,6 @@ class TSchZovSc : public TBaseSchZovSc {
   /// Constructs every member, then forgets what was read (ResetReadData).
   TSchZovSc();
   TSchZovSc(const TSchZovSc&) = delete;
-  // A large installation makes ten thousand meter objects at start: they come from a pool of
-  // huge-page blocks instead of the heap's fresh pages (THugePagePool).
-  static void* operator new(std::size_t bytes);
-  static void operator delete(void* object, std::size_t bytes) noexcept;
 
   /// Takes over everything `other` holds (identity, session settings, read data, bench and group
   /// results), keeping this object's channel driver and the nominal-loss calculator's slot: how an

@@ -51,3 +51,14 @@ THugePagePool& HugePagePoolOf() {
   static auto* pool = new THugePagePool(sizeof(T));
   return *pool;
 }
+
+/// A base that makes `new T` and `delete` of a T (also through a base pointer with a virtual
+/// destructor) take and give back slots of T's pool.
+template <class T>
+class THugePagePooled {
+ public:
+  static void* operator new(std::size_t bytes) { return HugePagePoolOf<T>().Take(bytes); }
+  static void operator delete(void* object, std::size_t bytes) noexcept {
+    HugePagePoolOf<T>().Give(object, bytes);
+  }
+};

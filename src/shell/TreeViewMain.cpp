@@ -71,7 +71,7 @@ QPixmap Glyph(int image) {
 /// start and as many frees at close (a page's text is shared with the page table, so its node
 /// allocates nothing beside itself). The nodes come from a pool of huge-page blocks. Every role
 /// reads as it would from a plain item.
-class TTreeViewMainNode final : public QTreeWidgetItem {
+class TTreeViewMainNode final : public QTreeWidgetItem, public THugePagePooled<TTreeViewMainNode> {
  public:
   static constexpr int NodeType = QTreeWidgetItem::UserType + 1;
 
@@ -81,11 +81,6 @@ class TTreeViewMainNode final : public QTreeWidgetItem {
         Object(reinterpret_cast<quintptr>(object)),
         Image(image),
         SelectedImage(image) {}
-
-  static void* operator new(std::size_t bytes) { return HugePagePoolOf<TTreeViewMainNode>().Take(bytes); }
-  static void operator delete(void* object, std::size_t bytes) noexcept {
-    HugePagePoolOf<TTreeViewMainNode>().Give(object, bytes);
-  }
 
   static TTreeViewMainNode* Of(QTreeWidgetItem* item) {
     return item != nullptr && item->type() == NodeType ? static_cast<TTreeViewMainNode*>(item) : nullptr;
