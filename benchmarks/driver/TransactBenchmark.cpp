@@ -14,7 +14,9 @@
 //   never comes (the wait must sleep, not spin), and the context switches of all its threads.
 //   Each wait is followed by the same sleeps done bare (13 ms, then 1.5 s in poll) in this
 //   process, whose CPU (floor_cpu_ms/wait) is what the machine charges for sleeping at all: on a
-//   loaded virtual machine that is far from zero.
+//   loaded virtual machine that is far from zero. Then, after the same rest, one answered
+//   transaction (answered_after_rest_cpu_ms): a wait whose figure is near it costs no more than
+//   the request and its end themselves once the machine has let the process's memory go cold.
 // The emulator program is found through ZOV_METER_EMULATOR or beside the build's tests folder.
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -213,6 +215,7 @@ void BM_SilentAnswerWait(benchmark::State& state) {
   double cpuUs = 0;
   double switches = 0;
   double floorCpuUs = 0;
+  double answeredCpuUs = 0;
   for (auto _ : state) {
     const double before = ProcessCpuUs();
     const double switchesBefore = ProcessSwitches();
@@ -227,11 +230,22 @@ void BM_SilentAnswerWait(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(PrescribedPausesUs)));
     ::poll(nullptr, 0, 1500);
     floorCpuUs += ProcessCpuUs() - floorBefore;
+    // An answered transaction after the same rest: what the request's making, sending and end cost
+    // when the machine has let this process's memory go cold, with no wait in it worth the name.
+    const double answeredBefore = ProcessCpuUs();
+    if (rig.Ask(EmulatorMeterAddress) != 0) {
+      state.SkipWithError("the meter did not answer");
+      return;
+    }
+    answeredCpuUs += ProcessCpuUs() - answeredBefore;
+    // The next wait starts from the same rest as the last one did.
+    ::poll(nullptr, 0, 1500);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["cpu_ms/wait"] = cpuUs / 1000 / n;
   state.counters["switches/wait"] = switches / n;
   state.counters["floor_cpu_ms/wait"] = floorCpuUs / 1000 / n;
+  state.counters["answered_after_rest_cpu_ms"] = answeredCpuUs / 1000 / n;
 }
 BENCHMARK(BM_SilentAnswerWait)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
