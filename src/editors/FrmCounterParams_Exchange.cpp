@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTreeView>
+#include <unordered_set>
 
 #include "driver/Drvzovsc.h"
 #include "editors/FrmCounterParams.h"
@@ -315,13 +316,18 @@ void TFrmParams::GruppSelectCfg(QObject* sender) {
 }
 
 std::vector<TSchZovSc*> SelectedMetersOf(const TTreeViewMain& tree, const TAllChannelsZovSc& channels) {
+  // One walk of the tree and one look-up per selected node: with ten thousand meters, a walk per
+  // node or a scan of every meter per node would hold the window for minutes.
+  std::unordered_set<const void*> known;
+  for (const auto& channel : channels.Channels)
+    for (const auto& meter : channel->Meters) known.insert(meter.get());
   std::vector<TSchZovSc*> meters;
-  for (int i = 0; QTreeWidgetItem* item = tree.ItemAtAbsoluteIndex(i); ++i) {
-    if (!item->isSelected()) continue;
-    const void* data = TTreeViewMain::ItemData(item);
-    for (const auto& channel : channels.Channels)
-      for (const auto& meter : channel->Meters)
-        if (meter.get() == data) meters.push_back(meter.get());
-  }
+  tree.FindInOrder([&](const QTreeWidgetItem* item) {
+    if (item->isSelected()) {
+      void* data = TTreeViewMain::ItemData(item);
+      if (known.contains(data)) meters.push_back(static_cast<TSchZovSc*>(data));
+    }
+    return false;
+  });
   return meters;
 }

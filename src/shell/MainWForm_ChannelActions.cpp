@@ -238,12 +238,7 @@ void TMainForm::actChangeLevelAccessForNewCountersExecute(QObject* /*sender*/) {
 
 TChannelZovSc* FindChannelOfMeter(const TMainForm* form, const TSchZovSc* meter) {
   if (form == nullptr || meter == nullptr || form->TreeViewMain == nullptr) return nullptr;
-  const TTreeViewMain& tree = *form->TreeViewMain;
-  for (int index = 0;; ++index) {
-    const QTreeWidgetItem* node = tree.ItemAtAbsoluteIndex(index);
-    if (node == nullptr) return nullptr;
-    if (TTreeViewMain::ItemData(node) != meter) continue;
-    return node->parent() != nullptr ? static_cast<TChannelZovSc*>(TTreeViewMain::ItemData(node->parent()))
-                                     : nullptr;
-  }
+  const QTreeWidgetItem* node = TTreeViewMain::Item(form->TreeViewMain->FindByData(meter));
+  if (node == nullptr || node->parent() == nullptr) return nullptr;
+  return static_cast<TChannelZovSc*>(TTreeViewMain::ItemData(node->parent()));
 }

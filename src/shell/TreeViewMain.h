@@ -62,8 +62,12 @@ class TTreeViewMain final : public QTreeWidget, public TChannelTree {
   int Index(const QTreeWidgetItem* item) const;
   /// Position in the whole tree counted depth first, parents before children.
   int AbsoluteIndex(const QTreeWidgetItem* item) const;
-  /// The node at that pre-order position; null past the end.
+  /// The node at that pre-order position; null past the end. One walk of the tree per call: a
+  /// visit of every node goes through FindInOrder instead.
   QTreeWidgetItem* ItemAtAbsoluteIndex(int index) const;
+  /// The first node in pre-order for which `wanted` is true; null when none. A `wanted` that
+  /// is never true visits every node once.
+  QTreeWidgetItem* FindInOrder(const std::function<bool(const QTreeWidgetItem*)>& wanted) const;
   /// Its ancestor at `level` or less: the node itself when it is that high already.
   static QTreeWidgetItem* AncestorAtLevel(QTreeWidgetItem* item, int level);
   static int Image(const QTreeWidgetItem* item);
@@ -105,8 +109,6 @@ class TTreeViewMain final : public QTreeWidget, public TChannelTree {
   void SelectionMoved();
   void RunHandler(QTreeWidgetItem* item);
   TState State() const;
-  /// The first node in pre-order for which `wanted` is true; null when none.
-  QTreeWidgetItem* FindInOrder(const std::function<bool(const QTreeWidgetItem*)>& wanted) const;
 
   int DeferDepth = 0;
   bool Pending = false;
