@@ -1,8 +1,9 @@
-// Two questions put to the main window's tree in an installation of N channels of 10 meters each,
+// Questions put to the main window's tree in an installation of N channels of 10 meters each,
 // every meter with its page nodes: which channel holds a meter (asked for each bound meter when the
 // bench writes its default parameters), and which meters are selected (asked when the editor writes
 // to the selected meters). Each is one walk of the tree, so 100 and 10 000 meters side by side
-// should differ by the tree's size, not by its square.
+// should differ by the tree's size, not by its square. Deleting one channel's meters looks among
+// that channel's nodes only, so it should not grow with the tree at all.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -59,6 +60,21 @@ void BM_SelectedMetersOfTheLastChannel(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SelectedMetersOfTheLastChannel)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The last channel's meters are deleted, and added again outside the timing.
+void BM_DeleteTheLastChannelsMeters(benchmark::State& state) {
+  const auto window = Installation(state);
+  TAllChannelsZovSc& list = window->form->ChannelList;
+  TChannelZovSc* channel = list.Channels.back().get();
+  for (auto _ : state) {
+    if (!list.DeleteChannelMeters(channel)) return state.SkipWithError("the meters were not deleted");
+    state.PauseTiming();
+    list.CurrentChannel = channel;
+    for (int m = 1; m <= MetersPerChannel; ++m) list.AddMeter(static_cast<std::uint8_t>(m));
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DeleteTheLastChannelsMeters)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace treequerybenchmark

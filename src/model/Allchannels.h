@@ -222,6 +222,8 @@ class TAllChannelsZovSc {
  private:
   TChannelZovSc* ChannelOf(const TDrvZOVSC* driver) const;
   TChannelZovSc* ChannelOfMeter(const TSchZovSc* meter) const;
+  /// The meter's node, looked for among its channel's nodes before the whole tree.
+  TChannelTreeNode* MeterNodeOf(const TChannelZovSc& channel, const TSchZovSc* meter) const;
   /// Sets both addresses, forgets the data when asked, renames the node and reruns the handler.
   bool ReaddressCurrentMeter(std::uint8_t address, std::uint8_t sessionAddress, bool resetData);
   TChannelTreeNode* FirstRoot() const;

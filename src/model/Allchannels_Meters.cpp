@@ -72,7 +72,7 @@ bool TAllChannelsZovSc::ReaddressCurrentMeter(std::uint8_t address, std::uint8_t
 
 bool TAllChannelsZovSc::DeleteMeter(TChannelZovSc* channel, TSchZovSc* meter) {
   if (channel == nullptr || meter == nullptr) return false;
-  TChannelTreeNode* node = FindNodeByData(meter);
+  TChannelTreeNode* node = MeterNodeOf(*channel, meter);
   if (TreeView != nullptr && node == nullptr) return false;
   if (ChannelOfMeter(meter) != channel) return false;
   if (RefuseHeldByBenchRun(*channel, meter, QStringLiteral("Удаление счетчика"))) return false;
@@ -93,12 +93,23 @@ bool TAllChannelsZovSc::DeleteChannelMeters(TChannelZovSc* channel) {
   if (ChannelOfMeter(CurrentMeter) == channel) CurrentMeter = nullptr;
   while (!channel->Meters.empty()) {
     TSchZovSc* last = channel->Meters.back().get();
-    if (TChannelTreeNode* node = FindNodeByData(last)) TreeView->Delete(node);
+    if (TChannelTreeNode* node = MeterNodeOf(*channel, last)) TreeView->Delete(node);
     TellMeterDestroying(last);
     channel->Meters.pop_back();
   }
   if (TChannelTreeNode* root = FirstRoot()) TreeView->Select(root);
   return true;
+}
+
+// A walk of the whole tree per meter made deleting a channel's meters cost their number times the
+// tree's size: one channel's nodes are enough where the meter's node is where it was put.
+TChannelTreeNode* TAllChannelsZovSc::MeterNodeOf(const TChannelZovSc& channel, const TSchZovSc* meter) const {
+  if (TreeView != nullptr && channel.Node != nullptr) {
+    for (TChannelTreeNode* node = TreeView->FirstChild(channel.Node); node != nullptr;
+         node = TreeView->NextSibling(node))
+      if (TreeView->Data(node) == meter) return node;
+  }
+  return FindNodeByData(meter);
 }
 
 bool TAllChannelsZovSc::DeleteCurrentMeter() {
