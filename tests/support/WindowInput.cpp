@@ -1,0 +1,61 @@
+#include "support/WindowInput.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+
+namespace zovtest {
+
+QWindow* TopWindowOf(const QWidget& widget) {
+  QWindow* window = widget.window()->windowHandle();
+  if (window == nullptr)
+    ADD_FAILURE() << "no window holds " << widget.objectName().toStdString() << ": it was never shown";
+  return window;
+}
+
+void ClickThroughWindow(const QWidget& widget, Qt::MouseButton button, QPoint at) {
+  QWindow* window = TopWindowOf(widget);
+  if (window == nullptr) return;
+  const QPoint inWidget = at.isNull() ? widget.rect().center() : at;
+  const QPoint inWindow = widget.mapTo(widget.window(), inWidget);
+  // A pointer reaches a control by moving over it first; some controls (menus, tool buttons) track
+  // the hovered one and act on the release over it.
+  QTest::mouseMove(window, inWindow);
+  QTest::mousePress(window, button, Qt::NoModifier, inWindow);
+  QTest::mouseRelease(window, button, Qt::NoModifier, inWindow);
+}
+
+void KeyThroughWindow(const QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  if (QWindow* window = TopWindowOf(widget)) QTest::keyClick(window, key, modifiers);
+}
+
+void TypeThroughWindow(const QWidget& widget, const QString& text) {
+  QWindow* window = TopWindowOf(widget);
+  if (window == nullptr) return;
+  for (const QChar c : text) {
+    if (c.unicode() > 0x20 && c.unicode() < 0x7f) {
+      QTest::keyClick(window, c.toLatin1());
+      continue;
+    }
+    // QTest's QWindow overloads take a Latin-1 character or a key code; any other letter goes as
+    // its text with no key code, as a layout the key map does not know delivers it.
+    const QString one(c);
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, QEvent::KeyPress, 0, Qt::NoModifier, one);
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, QEvent::KeyRelease, 0, Qt::NoModifier, one);
+  }
+}
+
+bool CloseThroughWindow(const QWidget& widget) {
+  QWindow* window = TopWindowOf(widget);
+  if (window == nullptr) return false;
+  // Qt reports a close that a modal window blocked as accepted, so what counts is the window itself.
+  QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window);
+  return !widget.window()->isVisible();
+}
+
+}  // namespace zovtest
