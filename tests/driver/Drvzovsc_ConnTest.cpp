@@ -408,7 +408,7 @@ TEST(DrvzovscConn, ZigBeeLogicalTypeMapsOnlyAutomatic) {
     EXPECT_EQ(line.LastData()[1 + TZigBeeSettings::OffLogicalType], wire) << given;
   }
   for (const auto& [wire, read] : std::vector<std::pair<int, int>>{{3, 2}, {2, 2}, {1, 1}}) {
-    line.ChangeComm([&](zovemu::TEmuCommState& st) { st.conn[8] = ZigBeeRecord(std::uint8_t(wire)); });
+    line.ChangeComm([wire = wire](zovemu::TEmuCommState& st) { st.conn[8] = ZigBeeRecord(std::uint8_t(wire)); });
     TZigBeeSettings s;
     QString message;
     ASSERT_EQ(line.Drv().ReadZigBeeParams(TCommLine::Address, message, s), 0);

@@ -246,7 +246,6 @@ TEST_F(TProfileFaults, AMissingRegisterLeavesTheReadingsNotDelivered) {
       << error_.toStdString();
   const auto& list = meter_.CommercialProfile;
   ASSERT_EQ(list.size(), 17u);
-  TSeen seen;
   for (const TPowerData& record : list) {
     for (const double reading : record.Readings) EXPECT_TRUE(profile_readings::IsNotDelivered(reading));
     const TExpectedSlice slice = SliceAt(Commercial, record.Time - Minutes(30));

@@ -127,7 +127,9 @@ TEST_F(TAddSchTest, AllAddressesProbesOneTo254InOrder) {
 // The first address must lie below the last; otherwise the search does not start.
 TEST_F(TAddSchTest, RefusesARangeWhoseFirstAddressIsNotBelowTheLast) {
   AddLineChannel();
-  for (const auto& [first, last] : {std::pair{9, 9}, std::pair{12, 4}}) {
+  for (const auto& [firstAddress, lastAddress] : {std::pair{9, 9}, std::pair{12, 4}}) {
+    const int first = firstAddress;
+    const int last = lastAddress;
     SCOPED_TRACE(first);
     Prompts().QueueAnswer(TPromptAnswer::Ok);
     RunModal([&] {

@@ -138,7 +138,8 @@ class TExecutionCodes : public TModesTest {
   static void ExpectReaders(const std::vector<TRow>& rows) {
     std::map<QString, std::vector<TRow>> byCode;
     for (const TRow& row : rows) byCode[QString::fromUtf8(row.code)].push_back(row);
-    for (const auto& [code, same] : byCode) {
+    for (const auto& [code, rowsOfCode] : byCode) {
+      const std::vector<TRow>& same = rowsOfCode;
       SCOPED_TRACE(code.toStdString());
       const TDevInfo meter = MeterWithCode(code);
       EXPECT_EQ(meter.GetFamily(), 7);

@@ -22,8 +22,8 @@ TCuRig::TKeys KeysFor(const TCu7009Emulator::TOutputs& outputs) {
 
 }  // namespace
 
-TCu7009MeterCoupling::TCu7009MeterCoupling(TCu7009Emulator& bench, TCuRig& rig, TCuRigMeters& meters)
-    : bench_(bench), rig_(rig), meters_(meters) {
+TCu7009MeterCoupling::TCu7009MeterCoupling(TCu7009Emulator& bench, TCuRig& rig)
+    : bench_(bench), rig_(rig) {
   rig_.SetSinglePhaseCurrent(false);
   Feed(bench_.Outputs());
   bench_.SetOutputsObserver([this](const TOutputs& outputs) { Feed(outputs); });

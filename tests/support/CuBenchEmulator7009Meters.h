@@ -26,7 +26,7 @@ class TCu7009MeterCoupling {
 
   /// Couples until destroyed; the rig is switched to three-phase current (each ЦУ7006 phase feeds its
   /// own circuit). Every object must outlive the coupling.
-  TCu7009MeterCoupling(TCu7009Emulator& bench, TCuRig& rig, TCuRigMeters& meters);
+  TCu7009MeterCoupling(TCu7009Emulator& bench, TCuRig& rig);
   ~TCu7009MeterCoupling();
   TCu7009MeterCoupling(const TCu7009MeterCoupling&) = delete;
   TCu7009MeterCoupling& operator=(const TCu7009MeterCoupling&) = delete;
@@ -45,7 +45,6 @@ class TCu7009MeterCoupling {
 
   TCu7009Emulator& bench_;
   TCuRig& rig_;
-  TCuRigMeters& meters_;
   mutable std::mutex mutex_;
   std::vector<std::pair<int, double>> answers_;
   std::array<double, 3> startThreshold_{};

@@ -70,7 +70,7 @@ class TCU7009Meters : public gainphasetest::TMetersOnCU {
   void BindOn7009(int count, int family, bool newSource = true, unsigned draw = 7) {
     RigMeters = std::make_unique<zovemu::TCuRigMeters>(Rig, family, draw);
     for (std::uint8_t address = 1; address <= 3; ++address) RigMeters->Bank().SetNoise(address, 0);
-    Coupling = std::make_unique<zovemu::TCu7009MeterCoupling>(Emu7009, Rig, *RigMeters);
+    Coupling = std::make_unique<zovemu::TCu7009MeterCoupling>(Emu7009, Rig);
     BindOn(RigMeters->Path(), count, family, 0, &RigMeters->Line());
     ShowWith(2);
     while (Form.SrcList->count() > 0) {

@@ -175,7 +175,7 @@ class CU7009ProgramEndToEnd : public benchtest::TBenchProgramTest {
   zovemu::TFreqCounterEmulator Counter;
   zovemu::TCuRig Rig;
   zovemu::TCuRigMeters RigMeters{Rig, Family, Draw};
-  zovemu::TCu7009MeterCoupling Coupling{Emu7009, Rig, RigMeters};
+  zovemu::TCu7009MeterCoupling Coupling{Emu7009, Rig};
   zovtest::TDocumentRecorder Documents;
   QStringList& Opened = Documents.Paths;
 

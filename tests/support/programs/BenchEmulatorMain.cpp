@@ -399,7 +399,7 @@ int main(int argc, char** argv) {
     if (chipFamily >= 0) {
       rig = std::make_unique<zovemu::TCuRig>();
       meters = std::make_unique<zovemu::TCuRigMeters>(*rig, chipFamily, chipDraw);
-      coupling = std::make_unique<zovemu::TCu7009MeterCoupling>(*installation, *rig, *meters);
+      coupling = std::make_unique<zovemu::TCu7009MeterCoupling>(*installation, *rig);
       std::cout << "METERS " << meters->Path() << std::endl;
     }
     std::thread(serveCu7009Commands, std::ref(*installation), rig.get(), meters.get()).detach();

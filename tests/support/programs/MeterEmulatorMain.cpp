@@ -371,8 +371,8 @@ std::string describe(const zovemu::TEmuRecord& record) {
 // model cannot be built.
 bool setUpMeters(zovemu::TMeterEmulator& meters, const TOptions& options) {
   for (const int address : options.addresses) meters.AddMeter(std::uint8_t(address));
-  for (const auto& [address, text] : options.passwords)
-    meters.UpdateMeter(std::uint8_t(address), [&text](zovemu::TEmuMeterState& state) {
+  for (const auto& [address, password] : options.passwords)
+    meters.UpdateMeter(std::uint8_t(address), [&text = password](zovemu::TEmuMeterState& state) {
       for (auto& password : state.passwords) password.assign(text.begin(), text.end());
     });
   for (const auto& [address, version] : options.testVersions)
@@ -407,8 +407,8 @@ bool setUpMeters(zovemu::TMeterEmulator& meters, const TOptions& options) {
     });
   // The factory number fills bytes 6 to 19 of the identity, zero-padded; after --family, whose identity
   // it then keeps, so that an execution code can name a family-7 meter's interfaces.
-  for (const auto& [address, text] : options.serials)
-    meters.UpdateMeter(std::uint8_t(address), [&text](zovemu::TEmuMeterState& state) {
+  for (const auto& [address, serial] : options.serials)
+    meters.UpdateMeter(std::uint8_t(address), [&text = serial](zovemu::TEmuMeterState& state) {
       zovemu::TEmuBytes& identity = state.setup.params[2];
       std::fill(identity.begin() + 6, identity.begin() + 20, std::uint8_t(0));
       std::copy(text.begin(), text.end(), identity.begin() + 6);
