@@ -1,5 +1,6 @@
 // The serial driver's hot paths over a pseudo-terminal: how soon a received byte reaches
-// OnReceive on the user-interface thread, what an open idle port costs, and bulk throughput.
+// OnReceive on the user-interface thread, what an open idle port costs (also with modem lines),
+// and bulk throughput.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -8,7 +9,10 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -16,7 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include "../../tests/comm/FakeLineStatus.h"
 #include "../BenchmarkApplication.h"
+#include "../LongRuns.h"
 #include "../ProcessCpu.h"
 #include "comm/Comdriver.h"
 #include "platform/ComPortMap.h"
@@ -128,6 +134,70 @@ void BM_IdleOpenPortCpu(benchmark::State& state) {
   state.counters["cpu_percent_of_a_core"] = 100.0 * cpu / wall;
 }
 BENCHMARK(BM_IdleOpenPortCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// How often the threads of this process named `name` (as the system cuts it) have slept and been
+// woken since they started: their voluntary context switches, summed.
+std::int64_t WakesOfThreadsNamed(const QByteArray& name) {
+  std::int64_t wakes = 0;
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+    if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name) continue;
+    QFile status(tasks.filePath(tid + QStringLiteral("/status")));
+    if (!status.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("voluntary_ctxt_switches:")) wakes += line.mid(24).trimmed().toLongLong();
+  }
+  return wakes;
+}
+
+// An open line whose modem inputs stand still, on a fake adapter that can wait for their change
+// (first argument 1) or cannot, with its log open (second argument 1) or closed: how often its
+// threads wake, as a rate per minute. ZOV_BENCHMARK_LONG=1 watches a whole minute.
+void BM_IdleModemLinesWakes(benchmark::State& state) {
+  BenchmarkApplication();
+  QTemporaryDir home;
+  qputenv("ZOVCONF_HOME", home.path().toLocal8Bit());
+  const bool canWait = state.range(0) != 0;
+  commtest::TFakeLineStatus line(canWait ? commtest::TFakeLineStatus::TAdapter::LinesWithWait
+                                         : commtest::TFakeLineStatus::TAdapter::LinesWithoutWait);
+  TPeer peer;
+  TComDriver driver(false);
+  driver.OnReceive = [](TComDriver*, const std::uint8_t*, std::int32_t) {};
+  driver.SetPortNumber(serialCom);
+  driver.Log().SetActive(state.range(1) != 0);
+  if (!driver.SetActive(true)) {
+    state.SkipWithError("cannot open the port");
+    return;
+  }
+  const int watchMs = LongOrSmoke(60000, 500);
+  double minutes = 0;
+  std::int64_t portWakes = 0, watchWakes = 0, reads = 0;
+  for (auto _ : state) {
+    // Both threads sleep before the count starts: the opening's own wakes are not the idle line's.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::int64_t portBefore = WakesOfThreadsNamed("Thread_TComDriv");
+    const std::int64_t watchBefore = WakesOfThreadsNamed("ModemLineWatch");
+    const int readsBefore = line.StatusReads();
+    const TSteady::time_point before = TSteady::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(watchMs));
+    minutes += std::chrono::duration<double>(TSteady::now() - before).count() / 60;
+    portWakes += WakesOfThreadsNamed("Thread_TComDriv") - portBefore;
+    watchWakes += WakesOfThreadsNamed("ModemLineWatch") - watchBefore;
+    reads += line.StatusReads() - readsBefore;
+  }
+  state.counters["port_wakes_per_min"] = double(portWakes) / minutes;
+  state.counters["watch_wakes_per_min"] = double(watchWakes) / minutes;
+  state.counters["line_reads_per_min"] = double(reads) / minutes;
+  driver.SetActive(false);
+}
+BENCHMARK(BM_IdleModemLinesWakes)
+    ->ArgNames({"can_wait", "log"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReceiveMegabyte(benchmark::State& state) {
   BenchmarkApplication();

@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "comm/ComErrorText.h"
+#include "comm/LineStatus.h"
 #include "platform/ComPortMap.h"
 #include "platform/MessagePoster.h"
 
@@ -39,6 +40,9 @@ TComPortCore::TComPortCore(TOwner& owner, LogFile& log, TNamedThread& thread, bo
       wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   window_->SetHandler(
       [this](QEvent::Type type, quintptr wParam, quintptr lParam) { WndProc(type, wParam, lParam); });
+  // Modem inputs that cannot be waited for are read only while the log reports them: the port
+  // thread must hear when it opens.
+  log_.SetActiveWatcher([this] { Wake(); });
 }
 
 TComPortCore::~TComPortCore() {
@@ -46,6 +50,7 @@ TComPortCore::~TComPortCore() {
     TPortHold hold(portLock_);
     if (fd_ >= 0) ReleasePort(false);
   }
+  log_.SetActiveWatcher(nullptr);
   window_.reset();
   if (wakeFd_ >= 0) ::close(wakeFd_);
 }
@@ -90,6 +95,8 @@ bool TComPortCore::ApplyComSettings() {
   if (const int error = PurgeLine(fd_, true, true))
     log_.WriteEntry(ComErrorText(std::uint32_t(error),
                                  QStringLiteral("в PurgeComm() (FlushBuffers() в ApplyCOMSettings())")));
+  else
+    TransmitPurged();
   // The system's queues have a fixed size here; there is nothing to set up.
   return applied;
 }
@@ -157,9 +164,13 @@ bool TComPortCore::Open(std::int32_t readTimeOut, std::int32_t writeTimeOut) {
     ApplyComSettings();
     ApplyTimeouts(readTimeOut, writeTimeOut);
     lastModemStatus_ = 0xFFFFFF0Fu;
+    // Errors counted before this opening are not this opening's. The counts are taken before the
+    // inputs are read, so that the watch also tells of a change between the two.
+    countersKnown_ = LineStatus().ReadLineCounters(fd, counters_);
     modemLinesAnswer_ = CheckModemStatus();
-    // Errors counted before this opening are not this opening's.
-    countersKnown_ = ReadLineCounters(fd, counters_);
+    modemLinesStale_ = false;
+    if (modemLinesAnswer_ && countersKnown_)
+      modemWatch_ = std::make_unique<TModemLineWatch>(fd, counters_, [this] { Wake(); });
   }
   if (!threadStopped_) thread_.Resume();
   TPortHold hold(portLock_);
@@ -174,6 +185,8 @@ void TComPortCore::ReleasePort(bool logFailure) {
   // The user-interface thread's notifier must not watch a closed descriptor (or the next device
   // given its number).
   if (directReceive_) StopDirectReceive();
+  // The watch's wait holds the descriptor: it ends before the descriptor (and its number) goes.
+  modemWatch_.reset();
   Wake();
   // The exclusive mark belongs to the terminal, not to this descriptor: lift it so that the
   // device can be opened again while someone else still holds it open.
@@ -221,7 +234,15 @@ void TComPortCore::SetRts(bool on) {
 
 bool TComPortCore::Purge(bool receive, bool transmit) {
   TPortHold hold(portLock_);
-  return fd_ >= 0 && PurgeLine(fd_, receive, transmit) == 0;
+  if (fd_ < 0 || PurgeLine(fd_, receive, transmit) != 0) return false;
+  if (transmit) TransmitPurged();
+  return true;
+}
+
+// The port thread sleeps until the bytes of the last send should have left: those a purge dropped
+// leave at once, so it looks now.
+void TComPortCore::TransmitPurged() {
+  if (txPending_) Wake();
 }
 
 // The eventfd is a counter: any write makes it readable until the port thread drains it, so a

@@ -8,7 +8,8 @@
 //
 // Threads: the port thread runs RunPortLoop; everything else runs on the thread that built the
 // driver, except that a bench driver sends from a thread of its own. While a receiver waits for
-// an answer, the thread that built the driver reads the line itself (BeginDirectReceive).
+// an answer, the thread that built the driver reads the line itself (BeginDirectReceive). A line
+// whose modem inputs can be waited for has a watch thread that only wakes the port thread.
 // Locks: the port lock guards the descriptor and the settings; a send holds it for the whole
 // write, the port thread while it handles one wake, never while it sleeps in poll(). The queue
 // lock guards the packet queue and is never held while a callback runs. The log has its own
@@ -24,6 +25,7 @@
 
 #include "comm/ByteTextUtils.h"
 #include "comm/LogFile.h"
+#include "comm/ModemLineWatch.h"
 #include "comm/NamedThread.h"
 #include "comm/SerialLine.h"
 #include "comm/SyncObjects.h"
@@ -139,7 +141,14 @@ class TComPortCore {
   // All with the port lock held.
   bool ApplyComSettings();
   void ApplyTimeouts(std::int32_t readTimeOut, std::int32_t writeTimeOut);
-  bool CheckModemStatus();  // false when the line answers no modem-status read
+  /// Reads the modem inputs and logs them when they changed (and report is set); false when the
+  /// line answers no modem-status read.
+  bool CheckModemStatus(bool report = true);
+  /// On a wake: reads the modem inputs when they changed or, on a line that cannot wait for them,
+  /// while the log reports them.
+  void WatchModemLines();
+  /// True on a line with modem inputs whose changes are not waited for.
+  bool ModemLinesPolled() const;
   std::uint32_t PollLineCounters();
   void ReportCommErrors();
   void HandleWake(short revents);
@@ -151,12 +160,13 @@ class TComPortCore {
   bool TakeQueuedPacket(TBArray& out);  // the queue lock is taken inside
   void ReleasePort(bool logFailure);
   void LosePort(int code);
-  int NextWakeMs() const;
+  int NextWakeMs();
   void Wake();
   void DrainWake();
   /// With portLock_ held, after a send: true (and its end logged) when the output queue is empty;
   /// otherwise the send stays pending with a wake for when its bytes should have left.
   bool CheckDrained();
+  void TransmitPurged();
   bool SendAll(const std::uint8_t* bytes, std::int32_t count);
   void ApplySetting(std::int32_t TLineSettings::*field, std::int32_t value);
 
@@ -179,8 +189,10 @@ class TComPortCore {
   std::uint32_t writeTotalMultiplier_ = 10;
   std::uint32_t writeTotalConstant_ = 200;
   std::uint32_t lastModemStatus_ = 0xFFFFFF0Fu;
-  bool modemLinesAnswer_ = false;  // the opened line answers modem-status reads
-  bool countersKnown_ = false;     // the opened line answers error-counter reads
+  bool modemLinesAnswer_ = false;                // the opened line answers modem-status reads
+  std::unique_ptr<TModemLineWatch> modemWatch_;  // waits for their changes, where the line can
+  bool modemLinesStale_ = false;                 // polled lines went unread while the log was closed
+  bool countersKnown_ = false;                   // the opened line answers error-counter reads
   TLineCounters counters_;
   std::uint32_t pendingErrors_ = 0;
   bool txPending_ = false;  // a send finished; "Буфер передачи пуст" once its bytes have left

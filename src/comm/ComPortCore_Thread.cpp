@@ -7,17 +7,22 @@
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
+#include <limits>
+#include <utility>
 
 #include "comm/ComErrorText.h"
 #include "comm/ComPortCore.h"
+#include "comm/LineStatus.h"
 #include "platform/Clock.h"
 #include "platform/MessagePoster.h"
 
 namespace {
 
-// Not every adapter reports changes of its modem lines, so on a line that has them they are read at
-// least this often. A line without them (a pseudo-terminal, a converter that answers no modem
-// ioctl) is not woken for them: its thread sleeps until bytes come, a send or a drain deadline.
+// The modem inputs of a line that cannot wait for their change (an adapter that answers their read
+// but not the wait) are read this often, and only while the log reports them: nothing else acts on
+// them. A line that can wait is woken by the change itself, and a line without them (a
+// pseudo-terminal, a converter that answers no modem ioctl) is not woken for them: its thread
+// sleeps until bytes come, a send, a drain deadline or a change.
 constexpr int modemCheckMs = 100;
 
 bool isLossOfDevice(int error) {
@@ -70,32 +75,38 @@ void TComPortCore::RunPortLoop() {
   }
 }
 
-int TComPortCore::NextWakeMs() const {
-  const int modemMs = modemLinesAnswer_ ? modemCheckMs : -1;
+int TComPortCore::NextWakeMs() {
+  int modemMs = -1;
+  if (ModemLinesPolled()) {
+    if (log_.Active())
+      modemMs = modemCheckMs;
+    else
+      modemLinesStale_ = true;
+  }
   if (txPending_ && drainWaitMs_ > 0) return modemMs < 0 ? drainWaitMs_ : std::min(drainWaitMs_, modemMs);
   return modemMs;
 }
 
 bool TComPortCore::CheckDrained() {
-  const int queued = OutputQueueBytes(fd_);
+  const int queued = LineStatus().OutputQueueBytes(fd_);
   if (queued <= 0) {
     txPending_ = false;
     drainWaitMs_ = 0;
     log_.WriteEntry(QStringLiteral("Буфер передачи пуст"));
     return true;
   }
-  // Wake again when the bytes still queued should have left the line.
+  // Wake again when the bytes still queued should have left the line (a purge wakes it earlier).
   const std::int32_t bitsPerByte = 1 + settings_.dataBitsIndex + 5 + (settings_.parityCode != 0 ? 1 : 0) +
                                    (settings_.stopBitsCode != 0 ? 2 : 1);
   const std::int64_t ms = std::int64_t(queued) * bitsPerByte * 1000 / std::max(settings_.baudRate, 1) + 1;
   txPending_ = true;
-  drainWaitMs_ = int(std::min<std::int64_t>(ms, modemCheckMs));
+  drainWaitMs_ = int(std::min<std::int64_t>(ms, std::numeric_limits<int>::max()));
   return false;
 }
 
 void TComPortCore::HandleWake(short revents) {
   if (txPending_) CheckDrained();
-  if (modemLinesAnswer_) CheckModemStatus();
+  WatchModemLines();
   // The counters are read once a wake: errors that came with the bytes read below were counted by
   // the device before poll() returned.
   if (PollLineCounters() & CE_BREAK)
@@ -110,11 +121,30 @@ void TComPortCore::HandleWake(short revents) {
     LosePort(EIO);
 }
 
-bool TComPortCore::CheckModemStatus() {
+bool TComPortCore::ModemLinesPolled() const {
+  return modemLinesAnswer_ && (!modemWatch_ || modemWatch_->CannotWait());
+}
+
+void TComPortCore::WatchModemLines() {
+  if (!modemLinesAnswer_) return;
+  if (!ModemLinesPolled()) {
+    if (modemWatch_->TakeChange()) CheckModemStatus();
+    return;
+  }
+  if (!log_.Active()) {
+    modemLinesStale_ = true;
+    return;
+  }
+  // Inputs left unread while the log was closed are taken as they stand, as if they had been read
+  // all along: the log reports the changes from here on.
+  CheckModemStatus(!std::exchange(modemLinesStale_, false));
+}
+
+bool TComPortCore::CheckModemStatus(bool report) {
   std::uint32_t status = 0;
-  if (!ReadModemStatus(fd_, status)) return false;
+  if (!LineStatus().ReadModemStatus(fd_, status)) return false;
   if (status == lastModemStatus_) return true;
-  if (log_.Active())
+  if (report && log_.Active())
     log_.WriteEntry(QString::fromLatin1(status & MS_CTS_ON ? "CTS ON, " : "CTS OFF, ") +
                     QString::fromLatin1(status & MS_DSR_ON ? "DSR ON, " : "DSR OFF, ") +
                     QString::fromLatin1(status & MS_RING_ON ? "RING ON, " : "RING OFF, ") +
@@ -127,7 +157,7 @@ bool TComPortCore::CheckModemStatus() {
 // A line whose counters did not answer at the opening has none to read.
 std::uint32_t TComPortCore::PollLineCounters() {
   TLineCounters now;
-  if (!countersKnown_ || !ReadLineCounters(fd_, now)) return 0;
+  if (!countersKnown_ || !LineStatus().ReadLineCounters(fd_, now)) return 0;
   const std::uint32_t gained = CommErrorBitsBetween(counters_, now);
   counters_ = now;
   pendingErrors_ |= gained;

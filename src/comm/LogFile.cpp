@@ -67,6 +67,12 @@ void LogFile::SetActive(bool open) {
     OpenFile();
   else
     CloseFile();
+  if (activeWatcher_ && open == Active()) activeWatcher_();
+}
+
+void LogFile::SetActiveWatcher(std::function<void()> watcher) {
+  std::lock_guard lock(guard_);
+  activeWatcher_ = std::move(watcher);
 }
 
 QString LogFile::MakeDatedPath() {

@@ -15,6 +15,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ class LogFile {
   /// Opens or closes the log; nothing when it already is in that state. A file that cannot be
   /// created leaves the log closed without a message.
   void SetActive(bool open);
+  /// Told after each opening or closing by SetActive, on the calling thread, possibly with the log's
+  /// lock held: it must not block. nullptr tells no one.
+  void SetActiveWatcher(std::function<void()> watcher);
   /// The path of the file open now; empty while closed.
   QString CurrentPath() const;
 
@@ -106,4 +110,5 @@ class LogFile {
   TDateTime nextDay_ = 0;
   std::int64_t lastCounter_ = 0;  // steady nanoseconds at the last time-stamp line or opening
   QString currentPath_;
+  std::function<void()> activeWatcher_;  // under guard_
 };

@@ -4,9 +4,11 @@
 
 #include <asm/termbits.h>
 #include <linux/serial.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 
 #include <cerrno>
+#include <mutex>
 
 #include "comm/ComErrorText.h"
 
@@ -14,6 +16,34 @@ namespace {
 
 int resultOf(int rc) {
   return rc == 0 ? 0 : errno;
+}
+
+// The signal that ends a modem wait. Its handler does nothing and is installed without
+// SA_RESTART, so the wait returns EINTR instead of being restarted.
+int modemWaitSignal() {
+  return SIGRTMIN + 2;
+}
+
+void onModemWaitSignal(int) {}
+
+void installModemWaitSignal() {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    struct sigaction action {};
+    action.sa_handler = onModemWaitSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(modemWaitSignal(), &action, nullptr);
+  });
+}
+
+// Once per thread that waits: a thread started from one that blocks the signal would otherwise
+// never see it.
+bool readyForModemWaitSignal() {
+  installModemWaitSignal();
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, modemWaitSignal());
+  return ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr) == 0;
 }
 
 }  // namespace
@@ -83,6 +113,17 @@ bool ReadModemStatus(int fd, std::uint32_t& status) {
   return true;
 }
 
+int WaitModemChange(int fd) {
+  thread_local const bool ready = readyForModemWaitSignal();
+  (void)ready;
+  return resultOf(::ioctl(fd, TIOCMIWAIT, TIOCM_CTS | TIOCM_DSR | TIOCM_RI | TIOCM_CD));
+}
+
+void InterruptModemWait(pthread_t thread) {
+  installModemWaitSignal();
+  ::pthread_kill(thread, modemWaitSignal());
+}
+
 bool ReadLineCounters(int fd, TLineCounters& counters) {
   serial_icounter_struct c{};
   if (::ioctl(fd, TIOCGICOUNT, &c) != 0) return false;
@@ -91,6 +132,10 @@ bool ReadLineCounters(int fd, TLineCounters& counters) {
   counters.parity = c.parity;
   counters.breaks = c.brk;
   counters.bufferOverrun = c.buf_overrun;
+  counters.cts = c.cts;
+  counters.dsr = c.dsr;
+  counters.ring = c.rng;
+  counters.rlsd = c.dcd;
   return true;
 }
 
@@ -102,6 +147,11 @@ std::uint32_t CommErrorBitsBetween(const TLineCounters& before, const TLineCount
   if (after.frame != before.frame) bits |= CE_FRAME;
   if (after.breaks != before.breaks) bits |= CE_BREAK;
   return bits;
+}
+
+bool ModemInputsChanged(const TLineCounters& before, const TLineCounters& after) {
+  return after.cts != before.cts || after.dsr != before.dsr || after.ring != before.ring ||
+         after.rlsd != before.rlsd;
 }
 
 int OutputQueueBytes(int fd) {

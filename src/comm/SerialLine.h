@@ -1,8 +1,10 @@
 #pragma once
 // The serial-line primitives the port drivers use on an open device descriptor: line settings
-// at any baud rate, purging, the DTR and RTS outputs, the modem-status inputs, the error
-// counters of the line, the output queue and exclusive use. Each answers 0 or true on success
-// and otherwise an errno value (or false); none of them logs.
+// at any baud rate, purging, the DTR and RTS outputs, the modem-status inputs and the wait for
+// their change, the counters of the line, the output queue and exclusive use. Each answers 0 or
+// true on success and otherwise an errno value (or false); none of them logs.
+
+#include <pthread.h>
 
 #include <cstdint>
 
@@ -36,18 +38,31 @@ int SetModemOutput(int fd, TModemOutput line, bool on);
 /// The modem inputs as MS_* bits; false when the device has no modem lines.
 bool ReadModemStatus(int fd, std::uint32_t& status);
 
-/// What the line has counted since it was opened.
+/// Sleeps until a modem input (CTS, DSR, RING, RLSD) changes: 0 after a change, EINTR when
+/// InterruptModemWait reached the thread inside the wait, another errno when the line cannot wait.
+int WaitModemChange(int fd);
+/// Ends the WaitModemChange that thread is inside of, by a signal that restarts nothing. A thread
+/// that has not entered the wait yet is not reached: the caller repeats until the waiter has left.
+void InterruptModemWait(pthread_t thread);
+
+/// What the line has counted since it was opened: its errors and the changes of each modem input.
 struct TLineCounters {
   std::int64_t frame = 0;
   std::int64_t overrun = 0;
   std::int64_t parity = 0;
   std::int64_t breaks = 0;
   std::int64_t bufferOverrun = 0;
+  std::int64_t cts = 0;
+  std::int64_t dsr = 0;
+  std::int64_t ring = 0;
+  std::int64_t rlsd = 0;
 };
 /// false when the device keeps no counters (pseudo-terminals, many adapters).
 bool ReadLineCounters(int fd, TLineCounters& counters);
 /// The communication-error bits (CE_*) of what the counters gained from before to after.
 std::uint32_t CommErrorBitsBetween(const TLineCounters& before, const TLineCounters& after);
+/// True when a modem input changed between the two counts.
+bool ModemInputsChanged(const TLineCounters& before, const TLineCounters& after);
 
 /// Bytes still waiting to be sent; -1 when the device cannot tell.
 int OutputQueueBytes(int fd);
