@@ -70,6 +70,8 @@ struct TEthernetSettings {
   std::array<std::uint16_t, 2> Ports{};
   std::uint16_t Timeout = 0;  ///< seconds
   std::uint8_t Flags = 0;     ///< bit 0 Enabled
+  /// The port protocol codes the forms name; a meter may hold others.
+  static constexpr std::uint8_t IEPortMeterProtocol = 0, IEPortIec104 = 3;
   std::uint8_t IEPort1 = 0;   ///< newer layout only: 0 meter protocol, 3 IEC 60870-5-104
   std::uint8_t IEPort2 = 0;
 

@@ -71,8 +71,9 @@ QString TDrvZOVSC::RefusedLengthText(const QString& what, qsizetype length, qsiz
 std::vector<TMaskRange> TDrvZOVSC::WireMask(const QByteArray& frame,
                                             const std::vector<TMaskRange>& secret) const {
   if (secret.empty()) return {};
-  if (channelType_ == CanChannel) return CanSecretSpans(can_.Type(), QByteArrayView(frame), secret);
-  return SlipSecretSpans(QByteArrayView(frame), secret);
+  const std::vector<TMaskRange> withCheck = WithCheckBytes(frame.size(), secret);
+  if (channelType_ == CanChannel) return CanSecretSpans(can_.Type(), QByteArrayView(frame), withCheck);
+  return SlipSecretSpans(QByteArrayView(frame), withCheck);
 }
 
 TDrvZOVSC::TSendEnd TDrvZOVSC::SendWire(const QByteArray& wire, const std::vector<TMaskRange>& masked,
@@ -247,7 +248,7 @@ int TDrvZOVSC::Transact(std::uint8_t address, std::uint8_t command, std::uint8_t
         continue;
       }
       log_.WriteDump(QStringLiteral("<--Rcv After CAN"), unwrapped.constData(), unwrapped.size(),
-                     unwrappedMask);
+                     WithCheckBytes(unwrapped.size(), unwrappedMask));
     } else {
       if (!slip_.Decode(answer, unwrapped, error)) {
         result = drv_result::SlipError;
@@ -256,7 +257,7 @@ int TDrvZOVSC::Transact(std::uint8_t address, std::uint8_t command, std::uint8_t
         continue;
       }
       log_.WriteDump(QStringLiteral("<--Rcv from meter after SLIP"), unwrapped.constData(), unwrapped.size(),
-                     unwrappedMask);
+                     WithCheckBytes(unwrapped.size(), unwrappedMask));
     }
     answer = unwrapped;
     NoteAnswer(address, answer);

@@ -346,8 +346,12 @@ void TFrmParams::ResetView() {
   ClearMeterGrid();
   ShowOnlyDiff->setChecked(false);
   ShowAllRows();
+  for (const char* name : {"FProtoRS485_1_Cfg", "FProtoRS485_2_Cfg"})
+    ApplyChannelProtocol(Row(QString::fromLatin1(name)));
   SyncDependentRows();
   SyncCheckBoxRows();
+  // The profile as reset is a fill: its rows are nobody's edit yet.
+  for (int p = 0; p < Model->PairCount(); ++p) Model->SetHeld(p, true);
   ResetFilter();
   OpenFolder = SaveFolder = ProfileFolder();
   if (FMeter != nullptr)

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "editors/FrmCounterParams_Rows.h"
@@ -104,6 +105,10 @@ class TFrmParams : public TScrollWindow {
   void actShowOnlyDiffExecute(QObject* sender);
   void ShowOnlyDifferences();
   bool RowsDiffer(TCfgRow a, TCfgRow b) const;
+  /// Whether a profile row writes its meter's own value: unedited since the profile was last filled
+  /// (TCfgPair::Held) and showing what its filled meter row shows. A group load reads each meter
+  /// before its write, so this holds per meter.
+  bool RowHeld(TCfgRow profileRow) const;
   void actCompareExecute(QObject* sender);
   void actCopyConfigToFileExecute(QObject* sender);
   void SetAllExpanded(bool expanded);
@@ -111,7 +116,11 @@ class TFrmParams : public TScrollWindow {
   void SyncDependentRows();
   void SyncCheckBoxRows();
   void ApplyCheckBoxToChildren(TCfgRow row);
+  /// The user's pick of a channel protocol (or a reset): its format preset, then which of the format
+  /// rows may be edited.
   void ApplyChannelProtocol(TCfgRow protocolRow);
+  /// Which format rows of the channel may be edited under the protocol the row holds; no value changes.
+  void SyncChannelFormatRows(TCfgRow protocolRow);
   void FTypeObjTU_CfgEditPropertiesEditValueChanged();
   void FProtoGSM_CfgEditPropertiesEditValueChanged(QObject* sender);
   /// A select-all row's buttons: 0 ticks every item of the check list above it, 1 clears them.
@@ -143,6 +152,11 @@ class TFrmParams : public TScrollWindow {
   /// False after a validation stop when the profile value of `row` is no number in min..max (a
   /// list row: no item) so that nothing would be cut to fit its field.
   bool CheckFits(TCfgRow row, double min, double max);
+  /// What a profile row writes: `meterValue` (the meter's own field, which the row may show only in
+  /// part) while the row is held (RowHeld); else a list row's item index in 0..max, or a number row's
+  /// value in 0..max times `unit`. Nothing after a validation stop (CheckFits).
+  std::optional<int> HeldListValue(TCfgRow row, int max, int meterValue);
+  std::optional<int> HeldNumberValue(TCfgRow row, int max, int meterValue, int unit = 1);
   /// One write of a category: its progress step, the request, then the result check captioned by
   /// the step; true when the meter took it (or nothing was wanted).
   bool SendStep(TCfgRun& run, bool wanted, const QString& caption, const std::function<int()>& request);

@@ -40,21 +40,6 @@ QString SerialRow(const char* stem, const TSerialChannel& channel, bool profile 
 const char* const SerialParamRows[] = {"FProtoRS485_",  "FCountInfoBitRS485_", "FParityRS485_",
                                        "FCountStopBitRS485_", "FDelayRS485_",  "FDelayAnswerRS485_"};
 
-/// The value of a profile list row: its item index; a code the list does not name (one the meter
-/// reported, shown as its number) passes while the row still holds what the meter row shows. Else
-/// a validation stop and nothing.
-std::optional<int> ListValue(TFrmParams& form, TCfgRow row, int max) {
-  const int index = form.GetRowValue(row).toInt();
-  if (index >= 0 && index <= max) return index;
-  bool number = false;
-  const QString text = form.Rows().Value(row).toString();
-  const int shown = text.toInt(&number);
-  if (number && text == form.Rows().Value(TFrmParams::Twin(row)).toString() && shown >= -1 && shown <= max)
-    return shown;
-  form.CheckFits(row, 0, max);
-  return std::nullopt;
-}
-
 QString IPv4Text(const std::array<std::uint8_t, 4>& bytes) {
   return QStringLiteral("%1.%2.%3.%4").arg(bytes[0]).arg(bytes[1]).arg(bytes[2]).arg(bytes[3]);
 }
@@ -120,8 +105,16 @@ void TFrmParams::FillInterfaceRows() {
     SetRowValue(QStringLiteral("FPort2Ethernet"), int(e.Ports[1]));
     SetRowValue(QStringLiteral("FTimeOutDataEthernet"), int(e.Timeout));
     if (newer) {
-      SetRowValue(QStringLiteral("FProtPort1Ethernet"), e.IEPort1 == 3 ? 1 : 0);
-      SetRowValue(QStringLiteral("FProtPort2Ethernet"), e.IEPort2 == 3 ? 1 : 0);
+      // 0 and 3 have their items; another code shows as its number.
+      const auto protocol = [this](const char* name, std::uint8_t code) {
+        const TCfgRow row = Row(QString::fromLatin1(name));
+        if (code == TEthernetSettings::IEPortMeterProtocol || code == TEthernetSettings::IEPortIec104)
+          SetRowValue(row, code == TEthernetSettings::IEPortIec104 ? 1 : 0);
+        else
+          Model->SetValue(row, QString::number(code));
+      };
+      protocol("FProtPort1Ethernet", e.IEPort1);
+      protocol("FProtPort2Ethernet", e.IEPort2);
     }
   }
   SetRowPairApplicable(QStringLiteral("vgcChanalPLC"), m.HasPlc != 0);
@@ -169,34 +162,37 @@ bool TFrmParams::WriteSerialBlock(TCfgRun& run) {
     const TCfgRow speedRow = Row(SerialRow("FSpeedRS485_", *channel, true));
     const bool record = m.HasChannelParams != 0 || (channel->Number == 1 && family == 7);
     if (record) {
-      const auto speed = ListValue(*this, speedRow, 254);
+      const TRs485ChannelSettings& held = m.*channel->Settings;
+      // A held row sends the meter's own field (the RX->TX time in its hundredths of a millisecond,
+      // a code without an item); any other row its value, each format field kept to its bits: a
+      // larger value is refused, never cut.
+      const auto row = [&](const char* stem) { return Row(SerialRow(stem, *channel, true)); };
+      const auto speed = HeldListValue(speedRow, 254, m.*channel->Speed - 1);
       if (!speed) return false;
-      // Each format field keeps to its bits: a larger value is refused, never cut.
-      const std::pair<const char*, int> fields[] = {
-          {"FProtoRS485_", 255}, {"FCountInfoBitRS485_", 3}, {"FCountStopBitRS485_", 1}, {"FParityRS485_", 7}};
-      int values[4] = {};
-      for (std::size_t f = 0; f < std::size(fields); ++f) {
-        const auto v = ListValue(*this, Row(SerialRow(fields[f].first, *channel, true)), fields[f].second);
-        if (!v) return false;
-        values[f] = std::max(*v, 0);
-      }
-      if (!CheckFits(Row(SerialRow("FDelayRS485_", *channel, true)), 0, 65535) ||
-          !CheckFits(Row(SerialRow("FDelayAnswerRS485_", *channel, true)), 0, 655))
-        return false;
-      const auto value = [&](const char* stem) { return GetRowValue(SerialRow(stem, *channel, true)).toInt(); };
+      const auto protocol = HeldListValue(row("FProtoRS485_"), 255, held.Protocol);
+      const auto bits =
+          protocol ? HeldListValue(row("FCountInfoBitRS485_"), 3, held.Format & 3) : std::nullopt;
+      const auto stops =
+          bits ? HeldListValue(row("FCountStopBitRS485_"), 1, (held.Format >> 2) & 1) : std::nullopt;
+      const auto parity =
+          stops ? HeldListValue(row("FParityRS485_"), 7, (held.Format >> 3) & 7) : std::nullopt;
+      if (!parity) return false;
+      const auto delay = HeldNumberValue(row("FDelayRS485_"), 65535, held.Delay);
+      const auto delayAnswer =
+          delay ? HeldNumberValue(row("FDelayAnswerRS485_"), 655, held.DelayAnswer, 100) : std::nullopt;
+      if (!delayAnswer) return false;
       TRs485ChannelSettings s;
       s.Speed = static_cast<std::uint8_t>(*speed + 1);
-      s.Protocol = static_cast<std::uint8_t>(values[0]);
-      s.Format = static_cast<std::uint8_t>(values[1] | values[2] << 2 | values[3] << 3);
-      s.Delay = static_cast<std::uint16_t>(value("FDelayRS485_"));
-      s.DelayAnswer = static_cast<std::uint16_t>(value("FDelayAnswerRS485_") * 100);
-      if (!SendStep(run, s.Encode() != (m.*channel->Settings).Encode(),
-                    QStringLiteral("Параметры канала 485-") + number,
+      s.Protocol = static_cast<std::uint8_t>(*protocol);
+      s.Format = static_cast<std::uint8_t>(*bits | *stops << 2 | *parity << 3);
+      s.Delay = static_cast<std::uint16_t>(*delay);
+      s.DelayAnswer = static_cast<std::uint16_t>(*delayAnswer);
+      if (!SendStep(run, s.Encode() != held.Encode(), QStringLiteral("Параметры канала 485-") + number,
                     [&] { return driver.WriteChannelParams(run.Target, channel->Number, s, run.Error); }))
         return false;
     } else if (family != 7) {
       if (Model->Value(speedRow).toString() == Model->Value(Twin(speedRow)).toString()) continue;
-      const auto speed = ListValue(*this, speedRow, 254);
+      const auto speed = HeldListValue(speedRow, 254, m.*channel->Speed - 1);
       if (!speed) return false;
       const int code = *speed + 1;
       if (!SendStep(run, true, QStringLiteral("Скорость канала 485-") + number, [&] {
@@ -208,7 +204,7 @@ bool TFrmParams::WriteSerialBlock(TCfgRun& run) {
   if (!shown(QStringLiteral("vgcCAN_Cfg")) || family == 7) return true;
   const TCfgRow canRow = Row(QStringLiteral("FSpeedCAN_Cfg"));
   if (Model->Value(canRow).toString() == Model->Value(Twin(canRow)).toString()) return true;
-  const auto speed = ListValue(*this, canRow, 254);
+  const auto speed = HeldListValue(canRow, 254, m.Channel2SpeedIndex - 1);
   if (!speed) return false;
   const int code = *speed + 1;
   return SendStep(run, true, QStringLiteral("Скорость канала CAN"), [&] {

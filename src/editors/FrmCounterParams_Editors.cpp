@@ -147,6 +147,11 @@ void TCfgValueDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     value = line->text();
   else
     return;
-  if (value == Form.Rows().Value({Form.Rows().PairOf(index), cfgProfile})) return;
+  // A commit of the text shown changes no value and runs no handler, but the row is the user's now.
+  const int p = Form.Rows().PairOf(index);
+  if (value == Form.Rows().Value({p, cfgProfile})) {
+    Form.Rows().SetHeld(p, false);
+    return;
+  }
   model->setData(index, value, Qt::EditRole);
 }

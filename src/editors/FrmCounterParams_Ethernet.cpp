@@ -1,6 +1,8 @@
 // The configuration editor: the Ethernet write. A channel switched on is built from the profile and
 // checked; one switched off keeps everything the meter holds and only loses its enable bit.
 
+#include <optional>
+
 #include "driver/ConnRecords.h"
 #include "driver/Drvzovsc.h"
 #include "editors/FrmCounterParams.h"
@@ -52,8 +54,20 @@ bool TFrmParams::WriteEthernetBlock(TCfgRun& run) {
       return stop(QStringLiteral("Недопустимое значение 'IP адреса шлюза' Ethernet!"));
     if (e.Ports[0] == e.Ports[1]) return stop(QStringLiteral("Не допускается равное значение портов Ethernet!"));
     if (newer) {
-      e.IEPort1 = profile("FProtPort1Ethernet").toInt() == 1 ? 3 : 0;
-      e.IEPort2 = profile("FProtPort2Ethernet").toInt() == 1 ? 3 : 0;
+      // A held row sends the meter's own code (one without an item included); another row its item's.
+      const auto code = [this](const char* name, std::uint8_t meterCode) -> std::optional<int> {
+        const TCfgRow row = Row(QString::fromLatin1(name));
+        if (RowHeld(row)) return meterCode;
+        if (!CheckFits(row, 0, 1)) return std::nullopt;
+        return GetRowValue(row).toInt() == 1 ? TEthernetSettings::IEPortIec104
+                                             : TEthernetSettings::IEPortMeterProtocol;
+      };
+      const auto port1 = code("FProtPort1Ethernet_Cfg", m.EthernetSettings.Value.IEPort1);
+      const auto port2 =
+          port1 ? code("FProtPort2Ethernet_Cfg", m.EthernetSettings.Value.IEPort2) : std::nullopt;
+      if (!port2) return false;
+      e.IEPort1 = static_cast<std::uint8_t>(*port1);
+      e.IEPort2 = static_cast<std::uint8_t>(*port2);
     }
   } else {
     e = m.EthernetSettings.Value;

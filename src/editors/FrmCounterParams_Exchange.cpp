@@ -185,6 +185,18 @@ bool TFrmParams::CheckFits(TCfgRow row, double min, double max) {
   return fits;
 }
 
+std::optional<int> TFrmParams::HeldListValue(TCfgRow row, int max, int meterValue) {
+  if (RowHeld(row)) return meterValue;
+  if (!CheckFits(row, 0, max)) return std::nullopt;
+  return GetRowValue(row).toInt();
+}
+
+std::optional<int> TFrmParams::HeldNumberValue(TCfgRow row, int max, int meterValue, int unit) {
+  if (RowHeld(row)) return meterValue;
+  if (!CheckFits(row, 0, max)) return std::nullopt;
+  return GetRowValue(row).toInt() * unit;
+}
+
 bool TFrmParams::SendStep(TCfgRun& run, bool wanted, const QString& caption,
                           const std::function<int()>& request) {
   if (!wanted) return true;

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QTreeView>
+#include <array>
 #include <cmath>
 
 #include "editors/FrmCounterParams.h"
@@ -122,6 +123,12 @@ void TFrmParams::ShowOnlyDifferences() {
   }
 }
 
+bool TFrmParams::RowHeld(TCfgRow profileRow) const {
+  const TCfgPair& pair = Model->Pair(profileRow.Pair);
+  const QVariant& meter = pair.Value[cfgMeter];
+  return pair.Held && meter.isValid() && !meter.isNull() && !RowsDiffer(profileRow, Twin(profileRow));
+}
+
 bool TFrmParams::RowsDiffer(TCfgRow a, TCfgRow b) const {
   const TCfgPair& pair = Model->Pair(a.Pair);
   switch (pair.Kind) {
@@ -170,6 +177,7 @@ void TFrmParams::actCopyConfigToFileExecute(QObject* sender) {
       const TCfgPair& pair = Model->Pair(p);
       if (!pair.Visible || pair.Mark == 2 || !pair.IsEditor()) continue;
       Model->SetValue({p, cfgProfile}, pair.Value[cfgMeter]);
+      Model->SetHeld(p, true);
     }
   }
   if (FChannels != nullptr) FChannels->StepProgress(QStringLiteral("Обновление параметров"));
@@ -196,9 +204,10 @@ void TFrmParams::ShowAllRows() {
 }
 
 void TFrmParams::SyncDependentRows() {
+  // Editability and visibility only: a read, a copy or a load keeps the format it brings.
   for (const char* name : {"FProtoRS485_1_Cfg", "FProtoRS485_2_Cfg"}) {
     const TCfgRow row = Row(QString::fromLatin1(name));
-    if (Model->Pair(row.Pair).Visible && Model->Pair(row.Pair).Mark != 2) ApplyChannelProtocol(row);
+    if (Model->Pair(row.Pair).Visible && Model->Pair(row.Pair).Mark != 2) SyncChannelFormatRows(row);
   }
   const TCfgRow tu = Row(QStringLiteral("FTypeObjTU_Cfg"));
   if (Model->Pair(tu.Pair).Visible && Model->Pair(tu.Pair).Mark != 2)
@@ -232,19 +241,32 @@ void TFrmParams::ApplyCheckBoxToChildren(TCfgRow row) {
     for (const TCfgRow& box : boxes) ApplyCheckBoxToChildren(box);
 }
 
+namespace {
+
+/// The four rows after a channel's protocol row: data bits, parity, stop bits, inter-frame interval.
+std::array<TCfgRow, 4> ChannelFormatRows(TCfgRow protocolRow) {
+  const int p = protocolRow.Pair;
+  return {TCfgRow{p + 1, protocolRow.Side}, TCfgRow{p + 2, protocolRow.Side},
+          TCfgRow{p + 3, protocolRow.Side}, TCfgRow{p + 4, protocolRow.Side}};
+}
+
+}  // namespace
+
 void TFrmParams::ApplyChannelProtocol(TCfgRow protocolRow) {
   const int index = GetRowValue(protocolRow).toInt();
-  // The four rows after the protocol: data bits, parity, stop bits, inter-frame interval.
-  const int p = protocolRow.Pair;
-  const TCfgRow bits{p + 1, protocolRow.Side}, parity{p + 2, protocolRow.Side},
-      stops{p + 3, protocolRow.Side}, delay{p + 4, protocolRow.Side};
+  const auto [bits, parity, stops, delay] = ChannelFormatRows(protocolRow);
   SetRowValue(bits, 3);
-  SetRowValue(parity, 0);
+  SetRowValue(parity, index == 1 ? 2 : 0);
   SetRowValue(stops, 0);
-  SetRowValue(delay, 0);
-  for (const TCfgRow& row : {bits, parity, stops, delay}) SetRowEditable(row, index == 2);
-  if (index == 1) SetRowValue(parity, 2);
-  if (index == 2) SetRowValue(delay, 100);
+  SetRowValue(delay, index == 2 ? 100 : 0);
+  // The preset is the user's choice: these rows write what they show from now on.
+  for (const TCfgRow& row : {bits, parity, stops, delay}) Model->SetHeld(row.Pair, false);
+  SyncChannelFormatRows(protocolRow);
+}
+
+void TFrmParams::SyncChannelFormatRows(TCfgRow protocolRow) {
+  const bool transparent = GetRowValue(protocolRow).toInt() == 2;
+  for (const TCfgRow& row : ChannelFormatRows(protocolRow)) SetRowEditable(row, transparent);
 }
 
 void TFrmParams::FTypeObjTU_CfgEditPropertiesEditValueChanged() {
@@ -262,6 +284,7 @@ void TFrmParams::SelectAllCheckComboBox_Sender(TCfgRow buttonRow, int buttonInde
   const TCfgRow list{Model->Pair(buttonRow.Pair).Parent, buttonRow.Side};
   TRedrawLockerBase lock(VGParamsConfig, *Model);
   for (int i = 0; i < GetCheckItemCount(list); ++i) SetCheckItem(list, i, buttonIndex == 0);
+  Model->SetHeld(list.Pair, false);
 }
 
 void TFrmParams::FNamePoint_CfgEditPropertiesEditValueChanged(QObject* /*sender*/) {

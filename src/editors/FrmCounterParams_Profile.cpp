@@ -99,6 +99,7 @@ bool TFrmParams::LoadOrSave(const QString& fileName, TCfgFileDirection direction
       const TCfgPair& pair = Model->Pair(p);
       const TCfgRow row{p, cfgProfile};
       if (!pair.IsEditor() || pair.Mark == 2 || !HasFileKey(pair.Type)) continue;
+      // A row the file fills is nobody's edit yet; one the file lacks keeps its value and state.
       QString key = BuildCaptionKey(row);
       if (row == nominalRow && !FReadAll && FMeter != nullptr)
         key += FMeter->DevInfo.GetNominalVoltage() > 200 ? QStringLiteral("D/") : QStringLiteral("T/");
@@ -130,6 +131,8 @@ bool TFrmParams::LoadOrSave(const QString& fileName, TCfgFileDirection direction
           break;
         }
       }
+      if (load && store.ValueExists(section, key) && !(FKeepAddress && row == addressRow))
+        Model->SetHeld(p, true);
     }
   }
   if (!load) {

@@ -301,6 +301,7 @@ bool TCfgRowModel::setData(const QModelIndex& index, const QVariant& value, int 
     return false;
   }
   pair.Value[cfgProfile] = stored;
+  pair.Held = false;
   Changed(p, ProfileValue);
   emit UserEdited(p);
   return true;

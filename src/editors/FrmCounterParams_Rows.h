@@ -43,6 +43,10 @@ struct TCfgPair {
   bool Visible = true;
   bool Expanded = true;
   bool Editable = true;  ///< the profile side; the meter side is never edited
+  /// The profile side is as the profile was last filled (creation, copy, load, reset): no edit of the
+  /// user's, no preset since. Such a row that shows what its meter row shows writes the meter's own
+  /// value, which the row may show only in part (TFrmParams::RowHeld).
+  bool Held = true;
   int Parent = -1;
   int RowInParent = 0;
   int Top = -1;  ///< the top category (0..10) the row lies in
@@ -84,6 +88,8 @@ class TCfgRowModel : public QAbstractItemModel {
   void SetMark(int pair, int mark);
   void SetExpanded(int pair, bool expanded);
   void SetEditable(int pair, bool editable);
+  /// Marks the profile side as filled (true) or as the user's or a preset's (false).
+  void SetHeld(int pair, bool held) { Pair(pair).Held = held; }
 
   /// Bulk changes: signals are held back until the outermost end, which sends one reset of the
   /// values and one RowStatesChanged when visibility or expansion changed meanwhile.

@@ -20,6 +20,7 @@
 #include "editors/SetPrmUnit_TabWidgets.h"
 #include "platform/FloatSpinEdit.h"
 #include "platform/HandlerGuard.h"
+#include "platform/KeptValue.h"
 #include "platform/NamedWidgets.h"
 #include "shell/NotBuiltYet.h"
 
@@ -332,6 +333,10 @@ void TSetPrmForm::BuildTsTuTab(QWidget* page) {
 
   GuardedConnect(LimitCheckBox, &QCheckBox::toggled, this, &TSetPrmForm::LimitCheckBoxClick);
   GuardedConnect(MaxPowerCheckBox, &QCheckBox::toggled, this, &TSetPrmForm::MaxPowerCheckBoxClick);
+  // A box the user ticks or clears decides its value from then on, whatever its edit shows.
+  connect(LimitCheckBox, &QCheckBox::clicked, LimitEdit, [this] { TKeptValue::Release(*LimitEdit); });
+  connect(MaxPowerCheckBox, &QCheckBox::clicked, MaxPowerEdit,
+          [this] { TKeptValue::Release(*MaxPowerEdit); });
   GuardedConnect(TypeObTUComboBox, &QComboBox::activated, this, &TSetPrmForm::TypeObTUComboBoxChange);
   GuardedConnect(QueryTSTUButton, &QPushButton::clicked, this, &TSetPrmForm::QueryTSTUButtonClick);
   GuardedConnect(SaveTSTUButton, &QPushButton::clicked, this, &TSetPrmForm::SaveTSTUButtonClick);

@@ -34,8 +34,7 @@ using setprm_tabs::Select;
 
 namespace {
 
-/// Protocol code of "МЭК104"; "DLMS/SLIP" is 0.
-constexpr std::uint8_t Iec104Code = 3;
+constexpr std::uint8_t Iec104Code = TEthernetSettings::IEPortIec104;
 
 QSpinBox* PortEdit(QWidget* parent, const char* name, int maximum) {
   QSpinBox* spin = NamedSpin(parent, name, 0, maximum, 0);
@@ -106,8 +105,10 @@ void TSetPrmForm::SetDefaultEthernetParams() {
   EthernetPort1CSEdit->setValue(6060);
   EthernetPort2CSEdit->setValue(6061);
   TaEthernetCSEdit->setValue(20);
-  Select(cbProtPort1, 0);
-  Select(cbProtPort2, 0);
+  for (QComboBox* list : {cbProtPort1, cbProtPort2}) {
+    Select(list, 0);
+    TKeptValue::Release(*list);
+  }
 }
 
 void TSetPrmForm::UpdateDefEthernetButtonClick() {
@@ -144,8 +145,12 @@ void TSetPrmForm::FillEthernetTab() {
   EthernetPort2CSEdit->setValue(e.Ports[1]);
   TaEthernetCSEdit->setValue(e.Timeout);
   if (newer) {
-    Select(cbProtPort1, e.IEPort1 == Iec104Code ? 1 : e.IEPort1);
-    Select(cbProtPort2, e.IEPort2 == Iec104Code ? 1 : e.IEPort2);
+    // 0 and 3 have their items; another code shows no item and goes back as the meter holds it.
+    const auto fill = [](QComboBox* list, std::uint8_t code) {
+      TKeptValue::Fill(*list, code, code == 0 ? 0 : code == Iec104Code ? 1 : -1);
+    };
+    fill(cbProtPort1, e.IEPort1);
+    fill(cbProtPort2, e.IEPort2);
   }
 }
 
@@ -186,8 +191,9 @@ void TSetPrmForm::SaveEthernetButtonClick() {
     record.Timeout = static_cast<std::uint16_t>(TaEthernetCSEdit->value());
     record.Ports = {static_cast<std::uint16_t>(EthernetPort1CSEdit->value()),
                     static_cast<std::uint16_t>(EthernetPort2CSEdit->value())};
-    const auto code = [](QComboBox* list) {
-      return list->currentIndex() == 1 ? Iec104Code : static_cast<std::uint8_t>(std::max(0, list->currentIndex()));
+    const auto code = [](const QComboBox* list) {
+      return static_cast<std::uint8_t>(
+          TKeptValue::Written(*list, list->currentIndex() == 1 ? Iec104Code : 0));
     };
     record.IEPort1 = code(cbProtPort1);
     record.IEPort2 = code(cbProtPort2);

@@ -94,9 +94,12 @@ void TSetPrmForm::FillMainUnread() {
   if (m.LossUnsupported != 1 && m.DevInfo.GetFamily() != 7) CheckBoxKoeefPoter->setChecked(false);
   SaveMainParamButton->setEnabled(false);
   SaveTSTUButton->setEnabled(false);
-  for (QLineEdit* edit : std::initializer_list<QLineEdit*>{NameTUEdit, KIEdit, KUEdit, IntCommerchEdit, IntTechEdit,
-                                                           IntZakrSeansEdit})
+  for (QLineEdit* edit :
+       std::initializer_list<QLineEdit*>{NameTUEdit, KIEdit, KUEdit, IntCommerchEdit, IntTechEdit,
+                                         IntZakrSeansEdit, LimitEdit, MaxPowerEdit}) {
+    TKeptValue::Release(*edit);
     edit->clear();
+  }
   LimitEdit->setText(QStringLiteral("0"));
   MaxPowerEdit->setText(QStringLiteral("0"));
   for (int i = 0; i < TsRowCount; ++i) {
@@ -120,26 +123,33 @@ void TSetPrmForm::FillMainRead(int family) {
   SaveMainParamButton->setEnabled(true);
   SaveTSTUButton->setEnabled(true);
   NameTUEdit->setText(m.PointName);
-  KIEdit->setText(FloatToStrF(m.CurrentRatio.Value, ffGeneral, 7, 2));
-  KUEdit->setText(FloatToStrF(m.VoltageRatio.Value, ffGeneral, 7, 2));
-  IntCommerchEdit->setText(QString::number(m.CommercialSliceInterval));
-  IntTechEdit->setText(family == 7 ? QStringLiteral("0") : QString::number(m.TechnicalSliceInterval));
-  IntZakrSeansEdit->setText(QString::number(m.SessionTimeout));
+  // The edits show seven digits; the meter's values go back as they are until the user types.
+  setprm_tabs::FillFloat(KIEdit, m.CurrentRatio.Value, FloatToStrF(m.CurrentRatio.Value, ffGeneral, 7, 2));
+  setprm_tabs::FillFloat(KUEdit, m.VoltageRatio.Value, FloatToStrF(m.VoltageRatio.Value, ffGeneral, 7, 2));
+  const auto whole = [](QLineEdit* edit, int value, const QString& shown) {
+    setprm_tabs::FillFloat(edit, static_cast<float>(value), shown);
+  };
+  whole(IntCommerchEdit, m.CommercialSliceInterval, QString::number(m.CommercialSliceInterval));
+  whole(IntTechEdit, m.TechnicalSliceInterval,
+        family == 7 ? QStringLiteral("0") : QString::number(m.TechnicalSliceInterval));
+  whole(IntZakrSeansEdit, m.SessionTimeout, QString::number(m.SessionTimeout));
 
-  // "No limit" shows as a cleared box, which the write turns back into no limit.
+  // "No limit" and a limit of 0 pulses show as a cleared box; the box and the edit keep the meter's
+  // count until the user changes either.
   const bool limited = m.EnergyLimit != 0 && m.EnergyLimit != TSchZovSc::NoEnergyLimit;
   LimitCheckBox->setChecked(limited);
   MaxPowerCheckBox->setChecked(m.MaxPowerThreshold != 0);
   LimitCheckBoxClick();
   MaxPowerCheckBoxClick();
   double kwh = 0;
+  QString limit;
   if (m.EnergyLimit == TSchZovSc::NoEnergyLimit)
-    LimitEdit->setText(QStringLiteral("0"));
+    limit = QStringLiteral("0");
   else if (PulsesToValue(m, m.EnergyLimit, kwh))
-    LimitEdit->setText(FloatToStr(kwh));
-  else
-    LimitEdit->clear();
-  MaxPowerEdit->setText(FloatToStr(m.MaxPowerThreshold));
+    limit = FloatToStr(kwh);
+  TKeptValue::Fill(*LimitEdit, m.EnergyLimit, limit, m.EnergyLimit == 0 ? QStringLiteral("0") : QString());
+  setprm_tabs::FillFloat(MaxPowerEdit, static_cast<float>(m.MaxPowerThreshold),
+                         FloatToStr(m.MaxPowerThreshold));
 
   FillTsInputs();
   const bool extended = m.HasChannelParams != 0;
@@ -273,14 +283,24 @@ void TSetPrmForm::FillLossAndThresholds(int family) {
         {{EditINullEnd, EditINullBegin}, {EditUNullEnd, EditUNulBegin}, {EditPorogEnd, EditPorogBegin}}};
     for (std::size_t g = 0; g < pairs.size(); ++g) {
       const int digits = g == 2 ? 5 : 2;
-      pairs[g].first->setText(FloatToStrF(m.LossThresholds[g].RangeEnd, ffGeneral, 7, digits));
-      pairs[g].second->setText(FloatToStrF(m.LossThresholds[g].RangeBegin, ffGeneral, 7, digits));
+      const auto fill = [digits](QLineEdit* edit, double value) {
+        setprm_tabs::FillFloat(edit, static_cast<float>(value), FloatToStrF(value, ffGeneral, 7, digits));
+      };
+      fill(pairs[g].first, m.LossThresholds[g].RangeEnd);
+      fill(pairs[g].second, m.LossThresholds[g].RangeBegin);
     }
   }
   const bool read = m.ThresholdsReadTime != 0;
   SaveLimitsButton->setEnabled(read);
-  for (std::size_t k = 0; k < ThresholdEdits.size(); ++k)
-    ThresholdEdits[k]->setText(read ? FloatToStrF(m.Thresholds[k], ffGeneral, 7, 10) : QStringLiteral("0"));
+  for (std::size_t k = 0; k < ThresholdEdits.size(); ++k) {
+    if (read) {
+      setprm_tabs::FillFloat(ThresholdEdits[k], m.Thresholds[k],
+                             FloatToStrF(m.Thresholds[k], ffGeneral, 7, 10));
+    } else {
+      TKeptValue::Release(*ThresholdEdits[k]);
+      ThresholdEdits[k]->setText(QStringLiteral("0"));
+    }
+  }
 }
 
 void TSetPrmForm::FillSwitchObjects() {

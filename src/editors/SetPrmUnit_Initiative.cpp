@@ -216,7 +216,12 @@ void TSetPrmForm::FillTransferInitiativeTab(bool writeAllowed) {
 void TSetPrmForm::FillTransferInitiativeServer(bool read) {
   const TSchTransferInitiativeEthernetChParam& e = FMeter->EthernetInitiative.Value;
   cxIPAdress->setText(read ? Dotted(e.IP) : QStringLiteral("0.0.0.0"));
-  cxIPPort->setValue(read ? e.Port : 0);
+  if (read) {
+    TKeptValue::Fill(*cxIPPort, e.Port, e.Port);
+  } else {
+    TKeptValue::Release(*cxIPPort);
+    cxIPPort->setValue(0);
+  }
 }
 
 void TSetPrmForm::FillTransferInitiativeSms(bool read) {
@@ -224,8 +229,8 @@ void TSetPrmForm::FillTransferInitiativeSms(bool read) {
   for (std::size_t i = 0; i < InitiativePhoneEdits.size(); ++i)
     InitiativePhoneEdits[i]->setText(read ? m.GsmInitiative.PhoneBook.Phones[i] : QString());
   if (!read) return;
-  timeoutSMS->setValue(m.GsmSmsTimeout);
-  cxPeriodSendSMS->setValue(m.SmsEnergyPeriod);
+  TKeptValue::Fill(*timeoutSMS, m.GsmSmsTimeout, m.GsmSmsTimeout);
+  TKeptValue::Fill(*cxPeriodSendSMS, m.SmsEnergyPeriod, m.SmsEnergyPeriod);
 }
 
 void TSetPrmForm::FillTransferInitiativeJournals(bool read) {
@@ -356,8 +361,9 @@ bool TSetPrmForm::SaveTransferInitiativeGsm() {
   // edits hold defaults that would overwrite the meter's own, and older meters refuse them.
   const bool timing = m.SmsTimingReadTime != 0;
   if (timing) {
-    m.GsmSmsTimeout = static_cast<std::uint8_t>(timeoutSMS->value());
-    m.SmsEnergyPeriod = static_cast<std::uint16_t>(cxPeriodSendSMS->value());
+    m.GsmSmsTimeout = static_cast<std::uint8_t>(TKeptValue::Written(*timeoutSMS, timeoutSMS->value()));
+    m.SmsEnergyPeriod =
+        static_cast<std::uint16_t>(TKeptValue::Written(*cxPeriodSendSMS, cxPeriodSendSMS->value()));
   }
   TTransferInitiativeGsmBlock block;
   if (UseGSM->isChecked()) {
@@ -389,7 +395,7 @@ bool TSetPrmForm::SaveTransferInitiativeEthernet() {
       Prompt().Warn(CheckCaption, IpFormatText, this);
       return false;
     }
-    record.Port = static_cast<std::uint16_t>(cxIPPort->value());
+    record.Port = static_cast<std::uint16_t>(TKeptValue::Written(*cxIPPort, cxIPPort->value()));
     record.Flags = 1;
   } else {
     record = m.EthernetInitiative.Value;

@@ -73,11 +73,11 @@ bool TSetPrmForm::CheckMainInputs(int family, bool& groupChanged, std::uint8_t& 
   const QString commercialName = QStringLiteral("Интервал интегрирования коммерческого учета");
   const QString technicalName = QStringLiteral("Интервал интегрирования технического учета");
   const QString sessionName = QStringLiteral("Интервал закрытия сеанса связи со счетчиком");
-  bool parsed = ParseFloatParam(QStringLiteral("Коэффициент трансформации по току"), KIEdit->text(), FKi);
-  parsed = ParseFloatParam(QStringLiteral("Коэффициент трансформации по напряжению"), KUEdit->text(), FKu) && parsed;
-  parsed = ParseFloatParam(commercialName, IntCommerchEdit->text(), FCommercialInterval) && parsed;
-  parsed = ParseFloatParam(technicalName, IntTechEdit->text(), FTechnicalInterval) && parsed;
-  parsed = ParseFloatParam(sessionName, IntZakrSeansEdit->text(), FSessionInterval) && parsed;
+  bool parsed = ParseKeptFloat(QStringLiteral("Коэффициент трансформации по току"), KIEdit, FKi);
+  parsed = ParseKeptFloat(QStringLiteral("Коэффициент трансформации по напряжению"), KUEdit, FKu) && parsed;
+  parsed = ParseKeptFloat(commercialName, IntCommerchEdit, FCommercialInterval) && parsed;
+  parsed = ParseKeptFloat(technicalName, IntTechEdit, FTechnicalInterval) && parsed;
+  parsed = ParseKeptFloat(sessionName, IntZakrSeansEdit, FSessionInterval) && parsed;
   if (!parsed) return false;
   if (!(FKi > 0 && FKi < 1e10f) || !(FKu > 0 && FKu < 1e10f)) {
     Prompt().Warn(CheckCaption, QStringLiteral("Ошибка в значении коэффициентов трансформации!"), this);
@@ -268,19 +268,24 @@ void TSetPrmForm::SaveLimitsButtonClick() {
   // Strict conversion: a text that is no number raises the conversion error before anything is sent.
   const std::array<std::pair<TFloatSpinEdit*, TFloatSpinEdit*>, 3> loss{
       {{EditINullEnd, EditINullBegin}, {EditUNullEnd, EditUNulBegin}, {EditPorogEnd, EditPorogBegin}}};
+  // An edit the user left goes back with the meter's own bits.
+  const auto bits = [](const TFloatSpinEdit* edit) {
+    const std::optional<float> kept = setprm_tabs::KeptFloat(edit);
+    return std::bit_cast<std::uint32_t>(kept ? *kept : static_cast<float>(StrToFloat(edit->text())));
+  };
   std::array<TAllChannelsZovSc::TLossThresholdWrite, 3> records{};
   for (std::size_t g = 0; g < loss.size(); ++g) {
     records[g].Group = static_cast<int>(g + 1);
-    records[g].First = std::bit_cast<std::uint32_t>(static_cast<float>(StrToFloat(loss[g].first->text())));
-    records[g].Second = std::bit_cast<std::uint32_t>(static_cast<float>(StrToFloat(loss[g].second->text())));
+    records[g].First = bits(loss[g].first);
+    records[g].Second = bits(loss[g].second);
   }
   if (FMeter->ThresholdsReadTime == 0 && !QueryMeterThresholds()) return;
   FChannels->SetProgressOwner(AsProgressOwner(this), fsNormal);
   if (TSchZovSc::RequiresAccessLevelForSettings(FMeter) && !EnsureLevel1()) return;
   bool parsed = true;
   for (std::size_t k = 0; k < ThresholdEdits.size(); ++k)
-    parsed = ParseFloatParam(QString::fromUtf8(ThresholdNames[k]), ThresholdEdits[k]->text(), FThresholds[k]) &&
-             parsed;
+    parsed =
+        ParseKeptFloat(QString::fromUtf8(ThresholdNames[k]), ThresholdEdits[k], FThresholds[k]) && parsed;
   if (!parsed) return;
   if (!StartRun(QStringLiteral("Установка параметров"), QStringLiteral("Установка поргов"), 18)) return;
   TSchZovSc& m = *FMeter;

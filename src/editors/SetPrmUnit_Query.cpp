@@ -4,6 +4,7 @@
 #include <QCheckBox>
 
 #include "editors/SetPrmUnit.h"
+#include "editors/SetPrmUnit_TabWidgets.h"
 #include "model/Allchannels.h"
 #include "model/Schzovsc.h"
 #include "model/Smsconfig.h"
@@ -102,6 +103,14 @@ bool TSetPrmForm::ParseFloatParam(const QString& name, const QString& text, floa
   }
   value = static_cast<float>(parsed);
   return true;
+}
+
+bool TSetPrmForm::ParseKeptFloat(const QString& name, const QLineEdit* edit, float& value) {
+  if (const std::optional<float> kept = setprm_tabs::KeptFloat(edit)) {
+    value = *kept;
+    return true;
+  }
+  return ParseFloatParam(name, edit->text(), value);
 }
 
 bool TSetPrmForm::ParseIntParam(const QString& name, const QString& text, std::int32_t& value) {

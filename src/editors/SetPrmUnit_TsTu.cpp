@@ -12,6 +12,7 @@
 #include "driver/Drvzovsc.h"
 #include "driver/TelecontrolRecords.h"
 #include "editors/SetPrmUnit.h"
+#include "editors/SetPrmUnit_TabWidgets.h"
 #include "model/Allchannels.h"
 #include "model/Schzovsc.h"
 #include "panels/CheckCaptions.h"
@@ -44,7 +45,10 @@ bool TSetPrmForm::CheckTsTuInputs(double& limitPulses, double& power, std::array
   // A cleared box means no limit; a ticked one must hold a number (as a double: a 32-bit float would
   // change a limit above about 2^23 pulses on an unchanged write).
   limitPulses = TSchZovSc::NoEnergyLimit;
-  if (LimitCheckBox->isChecked()) {
+  if (TKeptValue::Kept(*LimitEdit)) {
+    // Neither the box nor the edit was touched: the meter's count, 0 pulses included, goes back.
+    limitPulses = static_cast<double>(TKeptValue::Written(*LimitEdit, 0));
+  } else if (LimitCheckBox->isChecked()) {
     double kwh = 0;
     if (!TryStrToFloatAnySeparator(LimitEdit->text(), &kwh)) {
       float ignored = 0;
@@ -106,7 +110,9 @@ bool TSetPrmForm::CheckTsTuInputs(double& limitPulses, double& power, std::array
   }
   // A cleared box means no threshold; a ticked one must hold a number.
   power = 0;
-  if (MaxPowerCheckBox->isChecked() && !TryStrToFloatAnySeparator(MaxPowerEdit->text(), &power)) {
+  if (const std::optional<float> kept = setprm_tabs::KeptFloat(MaxPowerEdit)) {
+    power = *kept;
+  } else if (MaxPowerCheckBox->isChecked() && !TryStrToFloatAnySeparator(MaxPowerEdit->text(), &power)) {
     float ignored = 0;
     ParseFloatParam(QStringLiteral("Порог отключения по активной мощности"), MaxPowerEdit->text(), ignored);
     return false;

@@ -66,7 +66,7 @@ class TSmsCellDelegate final : public QStyledItemDelegate {
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) form_->EditorOpened(line);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) form_->EditorOpened(line, index.row(), index.column());
     return editor;
   }
 
@@ -189,13 +189,18 @@ QString TSMSConfig_Form::CellText(int row, int column) const {
   return item == nullptr ? QString() : item->text();
 }
 
-void TSMSConfig_Form::SetCellText(int row, int column, const QString& text) {
+void TSMSConfig_Form::SetCellText(int row, int column, const QString& text, bool typed) {
   QTableWidgetItem* item = StringGrid1->item(row, column);
   if (item == nullptr) {
     item = new QTableWidgetItem;
     StringGrid1->setItem(row, column, item);
   }
   item->setText(text);
+  // Kept beside the grid: a change of the item's own data would reset an open editor to it.
+  if (typed)
+    typedCells_.insert({row, column});
+  else
+    typedCells_.erase({row, column});
   if (EditorOpen() && row == StringGrid1->currentRow() && column == StringGrid1->currentColumn())
     editor_->setText(text);
 }
@@ -205,7 +210,11 @@ QString TSMSConfig_Form::CurrentText() const {
 }
 
 void TSMSConfig_Form::SetCurrentText(const QString& text) {
-  SetCellText(StringGrid1->currentRow(), StringGrid1->currentColumn(), text);
+  SetCellText(StringGrid1->currentRow(), StringGrid1->currentColumn(), text, true);
+}
+
+bool TSMSConfig_Form::CellTyped(int row, int column) const {
+  return typedCells_.contains({row, column});
 }
 
 void TSMSConfig_Form::EmptyRow(int row) {
@@ -424,7 +433,11 @@ void TSMSConfig_Form::CheckCurrentCell() {
   const int row = StringGrid1->currentRow();
   const int column = StringGrid1->currentColumn();
   bool changed = false;
-  if (row >= 1 && column >= 2) {
+  // Only what the user typed is cut or fixed: a text the meter sent goes back whole, however the
+  // user moves through the grid.
+  if (!CellTyped(row, column)) {
+    ShowCellLeft();
+  } else if (row >= 1 && column >= 2) {
     changed = CutCurrentCell();
     ShowCellLeft();
   } else if (row >= 1 && column >= 0) {
@@ -461,9 +474,10 @@ bool TSMSConfig_Form::EditorOpen() const {
   return editor_ != nullptr && editor_->isVisible();
 }
 
-void TSMSConfig_Form::EditorOpened(QLineEdit* editor) {
+void TSMSConfig_Form::EditorOpened(QLineEdit* editor, int row, int column) {
   editor_ = editor;
   editor->installEventFilter(this);
+  connect(editor, &QLineEdit::textEdited, this, [this, row, column] { typedCells_.insert({row, column}); });
 }
 
 bool TSMSConfig_Form::eventFilter(QObject* watched, QEvent* event) {

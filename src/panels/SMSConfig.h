@@ -9,6 +9,8 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <set>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -45,7 +47,8 @@ class TSMSConfig_Form : public QDialog {
   void WriteToMeter();
   void AddRow();
   void DeleteRow();
-  /// After a key released in the grid or the grid left: the current cell held to its limits.
+  /// After a key released in the grid or the grid left: the current cell, when the user typed in it,
+  /// held to its limits.
   void CheckCurrentCell();
   /// Cuts the current text cell to the budget, else to its limit; true when it cut.
   bool CutCurrentCell();
@@ -68,7 +71,10 @@ class TSMSConfig_Form : public QDialog {
   friend class TSmsCellDelegate;
   SMSConfigClass* List() const;
   QString CellText(int row, int column) const;
-  void SetCellText(int row, int column, const QString& text);
+  /// Sets a cell's text; `typed` marks it as the user's text, which the checks may cut.
+  void SetCellText(int row, int column, const QString& text, bool typed = false);
+  /// Whether the user typed into the cell since the grid was last filled.
+  bool CellTyped(int row, int column) const;
   /// The current cell's text, from its in-place editor while one is open.
   QString CurrentText() const;
   void SetCurrentText(const QString& text);
@@ -79,12 +85,15 @@ class TSMSConfig_Form : public QDialog {
   bool AskWarning(const QString& text);
   /// Rows shown in list order: row r shows entry r - 1 where the list has one.
   void MapRowsToList();
-  void EditorOpened(QLineEdit* editor);
+  /// The in-place editor of the cell at `row`, `column` opened: its keys are watched, and what the
+  /// user types there marks the cell as typed.
+  void EditorOpened(QLineEdit* editor, int row, int column);
   /// True while the current cell's in-place editor is open; its text is then the cell's.
   bool EditorOpen() const;
 
   TAllChannelsZovSc* channels_ = nullptr;
   TEncodingState encoding_ = TEncodingState::NotRead;
   std::vector<int> rowEntry_;  // index = grid row; row 0 unused
+  std::set<std::pair<int, int>> typedCells_;  // (row, column) of the cells the user typed into
   QPointer<QLineEdit> editor_;
 };

@@ -18,6 +18,7 @@
 #include "panels/SetTimeUnit.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
+#include "platform/KeptValue.h"
 #include "platform/Prompt.h"
 #include "protocol/IecTime.h"
 
@@ -27,6 +28,11 @@ const QString ClockQueryCaption = QStringLiteral("Подождите идёт о
 const QString ClockExchangeText = QStringLiteral("Обмен со счетчиком");
 const QString CorrectionCaption = QStringLiteral("Коррекция времени");
 constexpr int FamilyPauseMs = 2000;
+
+/// The deviation byte the dialog sends: the meter's own while the box keeps it.
+std::uint8_t DeviationByte(const TSeasonGroup& season) {
+  return static_cast<std::uint8_t>(TKeptValue::Written(*season.DSTDeviation, season.DSTDeviation->value()));
+}
 
 }  // namespace
 
@@ -241,12 +247,15 @@ void TSchTimeForm::SetUserPrmButtonClick() {
   if (meter.TimeSettingsReadTime != 0) {
     dialog.Season.Preset(meter.SeasonSwitchEnabled != 0, meter.SummerSwitchTime, meter.WinterSwitchTime,
                          meter.SeasonSwitchKind);
-    // One byte of minutes on the wire: the dialog's 0..240, never read as a negative value.
-    dialog.Season.DSTDeviation->setValue(static_cast<std::uint8_t>(meter.DaylightDev));
+    // One byte of minutes on the wire, never read as a negative value; a byte beyond the dialog's
+    // 0..240 goes back as the meter holds it until the user changes the box.
+    const auto deviation = static_cast<std::uint8_t>(meter.DaylightDev);
+    TKeptValue::Fill(*dialog.Season.DSTDeviation, deviation, deviation);
     SetListIndex(*dialog.TZComboBox, meter.TimeZone / 60 + 12);
   } else {
     const TDateTime now = Clock().Now();
     dialog.Season.Preset(false, SummerTimeStart(now), WinterTimeStart(now), 0);
+    TKeptValue::Release(*dialog.Season.DSTDeviation);
     SetListIndex(*dialog.TZComboBox, PcZoneIndex);
   }
   if (dialog.ShowModal() != mrOk) return;
@@ -274,7 +283,7 @@ void TSchTimeForm::WriteDialogChoice(TClockRun& run) {
         !run.Written(driver.WriteWinterSwitchTime(address, type,
                                                   FromQDateTime(season.UpDatePicker->dateTime()), run.M)) ||
         !run.Written(
-            driver.WriteDaylightDev(address, static_cast<std::int8_t>(season.DSTDeviation->value()), run.M)))
+            driver.WriteDaylightDev(address, static_cast<std::int8_t>(DeviationByte(season)), run.M)))
       return;
   }
   if (flagChanged && !run.Written(driver.WriteSeasonSwitchFlag(address, seasonOn ? 1 : 0, run.M))) return;

@@ -16,6 +16,7 @@ void Beep() {
 
 TFloatSpinEdit::TFloatSpinEdit(double minimum, double maximum, int decimals, QWidget* parent)
     : QLineEdit(parent), minimum_(minimum), maximum_(maximum), decimals_(decimals) {
+  connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) { typed_ = typed; });
   connect(this, &QLineEdit::editingFinished, this, &TFloatSpinEdit::EntryFinished);
 }
 
@@ -44,6 +45,10 @@ void TFloatSpinEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFloatSpinEdit::EntryFinished() {
+  // Text set from code since the user's last edit is the form's, not an entry.
+  const bool entry = typed_ && *typed_ == text();
+  typed_.reset();
+  if (!entry) return;
   if (OnValidate) OnValidate(text());
   double value = 0;
   if (!TryStrToFloatAnySeparator(text(), &value)) return;

@@ -3,9 +3,12 @@
 // number of decimals, no spin buttons. A key that cannot lead to a number is refused with a beep.
 // The text is what the forms' logic reads and converts itself, so text set from code is shown as
 // given; only the user's own entry is brought into range and to the decimals when it is finished.
+// Qt reports a finished entry at the first focus-out after any text change, also one from code with
+// nothing typed: such a visit of the box leaves its text alone.
 
 #include <QLineEdit>
 #include <functional>
+#include <optional>
 
 class TFloatSpinEdit : public QLineEdit {
  public:
@@ -33,6 +36,8 @@ class TFloatSpinEdit : public QLineEdit {
   /// shown with at most the box's decimals. Any other text stays for the form's logic to refuse.
   void EntryFinished();
 
+  /// The text as the user last edited it; an entry is the user's while the box still shows it.
+  std::optional<QString> typed_;
   double minimum_;
   double maximum_;
   int decimals_;

@@ -74,6 +74,14 @@ TKeptState& KeptOf(QComboBox& list) {
   return *state;
 }
 
+/// The edit's state; an edit by the user ends the keeping, text set from code does not.
+TKeptState& KeptOf(QLineEdit& edit) {
+  if (TKeptState* state = FindKept(edit)) return *state;
+  auto* state = new TKeptState(&edit);
+  QObject::connect(&edit, &QLineEdit::textEdited, state, [state] { state->Drop(); });
+  return *state;
+}
+
 }  // namespace
 
 void TKeptValue::Fill(QSpinBox& spin, long long stored, double shown) {
@@ -100,6 +108,12 @@ void TKeptValue::Fill(QComboBox& list, long long stored, int index, const QStrin
     list.setCurrentIndex(fits ? index : -1);
   }
   state.Keep(stored, !unshown.isEmpty() ? unshown : fits ? QString() : QString::number(stored));
+}
+
+void TKeptValue::Fill(QLineEdit& edit, long long stored, const QString& shown, const QString& unshown) {
+  TKeptState& state = KeptOf(edit);
+  edit.setText(shown);
+  state.Keep(static_cast<double>(stored), unshown);
 }
 
 void TKeptValue::Release(QWidget& control) {

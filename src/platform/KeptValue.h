@@ -1,14 +1,16 @@
 #pragma once
-// The value behind a spin box or list that a form fills from a meter. A meter may hold a value the
-// control cannot show (outside its range, between its items, no item at all): the control shows what
-// it can, and the write takes the meter's own value until the user changes the control, so a write
-// with nothing changed leaves the meter as it was. Meanwhile the control's tooltip names the meter's
-// value. The ranges stay limits of what the user may type, never of what the meter may hold.
+// The value behind a spin box, list or line edit that a form fills from a meter. A meter may hold a
+// value the control cannot show (outside its range, between its items, no item at all, more digits
+// than the edit shows): the control shows what it can, and the write takes the meter's own value until
+// the user changes the control, so a write with nothing changed leaves the meter as it was. Meanwhile
+// the control's tooltip names the meter's value. The ranges and the digits shown stay limits of what
+// the user may type, never of what the meter may hold.
 
 #include <QString>
 
 class QComboBox;
 class QDoubleSpinBox;
+class QLineEdit;
 class QSpinBox;
 class QWidget;
 
@@ -22,6 +24,10 @@ class TKeptValue {
   /// Selects `index` (outside the list: no item) and keeps `stored`. `unshown` names the meter's
   /// value in the list's unit when the item selected is not that value; empty when it is.
   static void Fill(QComboBox& list, long long stored, int index, const QString& unshown = {});
+  /// Shows `shown` and keeps `stored` (the record's value: a count, or the bits of a float) until the
+  /// user edits the text, even back to what it showed. `unshown` names the meter's value when `shown`
+  /// is not exactly it (digits cut by the display); empty when it is.
+  static void Fill(QLineEdit& edit, long long stored, const QString& shown, const QString& unshown = {});
   /// The control no longer holds the meter's value: a button set it for the user (even to the value
   /// shown), or a fill showed defaults of a meter never read. The control's value from now on.
   static void Release(QWidget& control);

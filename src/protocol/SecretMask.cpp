@@ -38,6 +38,7 @@ class TSecretSet {
               [](const TSecretSpan& a, const TSecretSpan& b) { return a.offset < b.offset; });
   }
   bool Empty() const { return spans_.empty(); }
+  const TSecretSpans& Spans() const { return spans_; }
   bool Contains(std::int64_t index) const {
     for (const TSecretSpan& s : spans_) {
       if (index < s.offset) return false;
@@ -157,6 +158,15 @@ TSecretSpans CanReceivedSecretSpans(int converterType, QByteArrayView wire, cons
       if (secret.Contains(frameIndex)) out.Add(pos, std::min<std::int64_t>(2, end - pos));
     start = end + 1;
   }
+  return out.Take();
+}
+
+TSecretSpans WithCheckBytes(std::int64_t frameSize, const TSecretSpans& secrets) {
+  const TSecretSet secret(secrets, frameSize);
+  if (secret.Empty()) return {};
+  TSpanCollector out;
+  for (const TSecretSpan& s : secret.Spans()) out.Add(s.offset, s.length);
+  out.Add(std::max<std::int64_t>(frameSize - 2, 0), std::min<std::int64_t>(frameSize, 2));
   return out.Take();
 }
 

@@ -45,6 +45,12 @@ TSecretSpans CanSecretSpans(int converterType, QByteArrayView frame, const TSecr
 /// A secret address byte masks the identifier characters of every line long enough to hold them.
 TSecretSpans CanReceivedSecretSpans(int converterType, QByteArrayView wire, const TSecretSpans& secrets);
 
+/// The secret ranges of a meter frame of `frameSize` bytes together with its two closing check
+/// bytes: a check sum is a function of the secret, and beside the rest of the frame it narrows the
+/// secret down to a few guesses. Nothing when no secret byte lies in the frame. Every mask of a frame
+/// goes through this before it is mapped to the wire or dumped.
+TSecretSpans WithCheckBytes(std::int64_t frameSize, const TSecretSpans& secrets);
+
 /// The ranges shifted by `delta` bytes: secret positions within a frame's data become positions
 /// within the frame (the data of a request start at meter_frame::RequestDataOffset).
 TSecretSpans ShiftSecretSpans(const TSecretSpans& spans, std::int64_t delta);
@@ -98,6 +104,11 @@ std::vector<TRange> CanReceivedSecretSpans(int converterType, QByteArrayView wir
                                            const std::vector<TRange>& secrets) {
   using namespace secret_mask_detail;
   return FromSpans<TRange>(CanReceivedSecretSpans(converterType, wire, ToSpans(secrets)));
+}
+template <SecretRange TRange>
+std::vector<TRange> WithCheckBytes(std::int64_t frameSize, const std::vector<TRange>& secrets) {
+  using namespace secret_mask_detail;
+  return FromSpans<TRange>(WithCheckBytes(frameSize, ToSpans(secrets)));
 }
 template <SecretRange TRange>
 std::vector<TRange> ShiftSecretSpans(const std::vector<TRange>& ranges, std::int64_t delta) {

@@ -1,6 +1,7 @@
 // Secret bytes of a request (a session password, a new password) reach the meter but neither log:
 // every dump of the wrapped frame shows "**" for the wire bytes that carry them, through SLIP
-// escapes and through the hexadecimal text of both CAN converter types.
+// escapes and through the hexadecimal text of both CAN converter types, and for its check bytes,
+// which a guess of the secret could be tried against. A frame without a secret keeps its check sum.
 
 #include "driver/DriverLineKit.h"
 #include "support/CanConverterEmulator.h"
@@ -65,14 +66,17 @@ TEST_P(SecretBytes, NeverReachALog) {
 
   TEmuBytes data = {1};
   data.insert(data.end(), Password.begin(), Password.end());
+  QByteArray answer;  // the session open's answer as the driver unwrapped it
   if (c.packet) {
     const TEmuBytes query = EmuBuildPacketQuery(MeterAddress, 7, 1, 6, 1, Password);
     std::string error;
-    Driver().TransactRaw(false, std::string(query.begin(), query.end()), QStringLiteral("Пакет с паролем"),
-                         error, {{9, 8}});
+    answer = QByteArray::fromStdString(Driver().TransactRaw(
+        false, std::string(query.begin(), query.end()), QStringLiteral("Пакет с паролем"), error, {{9, 8}}));
   } else {
     EXPECT_EQ(Ask(MeterAddress, 7, 1, 6, data, 1, {{1, 8}}), 0) << message_.toStdString();
+    answer = answer_;
   }
+  ASSERT_GE(answer.size(), 3);
   // The meter got the real password.
   ASSERT_EQ(emu_.RequestCount(), 1u);
   const TEmuBytes got = emu_.Requests()[0].frame.data;
@@ -97,6 +101,13 @@ TEST_P(SecretBytes, NeverReachALog) {
   }
   for (const char* escaped : {"DB DC DB DD", "DB DD 5A"})
     EXPECT_FALSE(joined.contains(QLatin1String(escaped)));
+  // Both logs: the request's check bytes are masked with the password in every dump of it.
+  zovtest::ExpectLineLogsKeepSecrets(home_.Path(), {secret});
+  // The answer carries no secret: its check sum stays in the driver's dump of it (a packet from a
+  // converter is handed on with its answer flag and check sum sealed anew, so not as dumped).
+  if (!(c.packet && c.kind == TDrvZOVSC::CanChannel)) {
+    EXPECT_TRUE(joined.contains(zovtest::HexRun(answer, int(answer.size()) - 3))) << joined.toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

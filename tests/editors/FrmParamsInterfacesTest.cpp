@@ -10,6 +10,7 @@
 #include "driver/MeterTypes.h"
 #include "platform/ProgramFolder.h"
 #include "support/LogSecrets.h"
+#include "support/WindowInput.h"
 
 namespace frmparamsinterfacestest {
 
@@ -21,6 +22,7 @@ using editortest::OptEthernet;
 using editortest::OptTwoRs485;
 using editortest::OptZigBee;
 using editortest::TopComm;
+using zovtest::Control;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t Ch1Speed = 1, Ch2Speed = 2, CanSpeed = 5, Ethernet = 7, ZigBee = 8, Ch1Params = 11,
@@ -29,6 +31,11 @@ constexpr std::uint8_t Ch1Speed = 1, Ch2Speed = 2, CanSpeed = 5, Ethernet = 7, Z
 /// The execution code of the emulator's factory number, listed as a family-7 device with `options`.
 TExecutionCodeTableScope Family7Code(std::uint8_t options) {
   return TExecutionCodeTableScope({{QStringLiteral("012345"), options, QStringLiteral("Test")}});
+}
+
+/// Ethernet on at 10.0.0.5 with the two ports' protocol codes (the 21-byte record).
+Bytes EthernetRecord(std::uint8_t port1, std::uint8_t port2) {
+  return {10, 0, 0, 5, 255, 255, 255, 0, 10, 0, 0, 1, 0xAC, 0x17, 0xAD, 0x17, 30, 0, 1, port1, port2};
 }
 
 class TInterfaces : public editortest::TCategoryLine {
@@ -41,6 +48,18 @@ class TInterfaces : public editortest::TCategoryLine {
       // Serial channels as the profile's protocol rows put them after a read (9600, 8 data bits).
       s.comm.conn[Ch1Params] = {0, 0, 0, 6, 3, 0, 0};
       s.comm.conn[Ch2Params] = {0, 0, 0, 6, 3, 0, 0};
+    });
+  }
+  /// A meter from test version 4.77 (the 21-byte Ethernet record) with channel records, the options,
+  /// RS-485-1's record and, when given, Ethernet's.
+  void Newer(std::uint8_t options, const Bytes& channel, const Bytes& ethernet) {
+    Meter(2, options);
+    UpdateMeter([&](zovemu::TEmuMeterState& s) {
+      s.versionLow = 77;
+      s.comm.generation = 2;
+      s.comm.channelParams = true;
+      s.comm.conn[Ch1Params] = channel;
+      if (!ethernet.empty()) s.comm.conn[Ethernet] = ethernet;
     });
   }
   /// Ticks exactly the listed items of the profile's ZigBee channel map.
@@ -58,7 +77,8 @@ class TInterfaces : public editortest::TCategoryLine {
 };
 
 TEST_F(TInterfaces, SerialChannelsWithAndWithoutTheirRecords) {
-  // The meter's RX->TX time of 12.34 ms shows as 12 and goes back as 1200: the record differs.
+  // The meter's RX->TX time of 12.34 ms shows as 12; left as copied, it goes back as the meter holds
+  // it, so the records do not differ and nothing is written.
   const Bytes stored{0, 0, 0, 6, 3, 0xD2, 0x04};
   for (bool records : {true, false}) {
     SCOPED_TRACE(records);
@@ -78,14 +98,143 @@ TEST_F(TInterfaces, SerialChannelsWithAndWithoutTheirRecords) {
     if (records) {
       EXPECT_EQ(Get("FDelayAnswerRS485_1").toInt(), 12);
       ExpectWrite({});
-      EXPECT_EQ(ConnWrites(), (std::vector<int>{Ch1Params, Ch2Params}));
-      EXPECT_EQ(Conn(Ch1Params), (Bytes{0, 0, 0, 6, 3, 0xB0, 0x04}));
+      EXPECT_EQ(ConnWrites(), std::vector<int>{});
+      EXPECT_EQ(Conn(Ch1Params), stored);
     } else {
       Set("FSpeedRS485_1_Cfg", 7);
       ExpectWrite({});
       EXPECT_EQ(ConnWrites(), std::vector<int>{Ch1Speed});
       EXPECT_EQ(Conn(Ch1Speed), Bytes{8});
     }
+  }
+}
+
+// A meter whose records the editor shows only in part: the format of a transparent port (which a
+// read, a copy and a load used to overwrite with the protocol's preset), an interval under DLMS, an
+// RX->TX time in hundredths of a millisecond, Ethernet port protocols without an item. Read, copy
+// and write send nothing, and the meter keeps its records byte for byte.
+TEST_F(TInterfaces, ReadCopyAndWriteLeaveRecordsTheEditorShowsInPart) {
+  const QString dlms = QStringLiteral("DLMS/SLIP"), iec104 = QStringLiteral("МЭК104");
+  const struct {
+    const char* name;
+    Bytes channel;
+    Bytes ethernet;
+    QString port1, port2;  ///< what the ports' protocol rows show: a code without an item as its number
+  } cases[] = {
+      {"transparent, 7 bits, even parity, 250 ms",
+       {0xFA, 0, 2, 6, 0x12, 0, 0},
+       EthernetRecord(0, 3),
+       dlms,
+       iec104},
+      {"DLMS at 50 ms", {0x32, 0, 0, 6, 3, 0, 0}, EthernetRecord(0, 3), dlms, iec104},
+      {"IEC 101, RX->TX 12.34 ms", {0, 0, 1, 6, 0x13, 0xD2, 0x04}, EthernetRecord(0, 3), dlms, iec104},
+      {"Ethernet protocol codes 1 and 2",
+       {0, 0, 0, 6, 3, 0, 0},
+       EthernetRecord(1, 2),
+       QStringLiteral("1"),
+       QStringLiteral("2")},
+      {"DLMS 8N1, protocols 0 and 3", {0, 0, 0, 6, 3, 0, 0}, EthernetRecord(0, 3), dlms, iec104},
+  };
+  const auto shown = [this](const char* row) {
+    return form_.Rows().DisplayText(form_.Row(QString::fromLatin1(row)));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Newer(OptEthernet, c.channel, c.ethernet);
+    ReadAndCopy({TopComm});
+    EXPECT_EQ(shown("FProtPort1Ethernet_Cfg"), c.port1);
+    EXPECT_EQ(shown("FProtPort2Ethernet_Cfg"), c.port2);
+    ExpectWrite({});
+    EXPECT_EQ(ConnWrites(), std::vector<int>{});
+    EXPECT_EQ(Conn(Ch1Params), c.channel);
+    EXPECT_EQ(Conn(Ethernet), c.ethernet);
+  }
+}
+
+// The user still wins: "12" typed into the RX->TX cell that shows 12 (the meter's 12.34 ms) sends
+// 12 ms, and picking "Прозрачный" presets 8 data bits, no parity, 1 stop bit and 100 ms.
+TEST_F(TInterfaces, TheUsersEditsOfRowsShownInPartAreWritten) {
+  const Bytes iec{0, 0, 1, 6, 0x13, 0xD2, 0x04};
+  // Typed into the cell's editor on the shown editor, keys through its window.
+  Newer(0, iec, {});
+  form_.resize(900, 700);
+  form_.show();
+  form_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+  ReadAndCopy({TopComm});
+  auto* profile = Control<QTreeView>(form_, "VGParamsConfig");
+  const QModelIndex cell = editortest::ProfileCell(form_, "FDelayAnswerRS485_1_Cfg");
+  profile->scrollTo(cell);
+  QCoreApplication::processEvents();
+  QTest::mouseDClick(profile->viewport(), Qt::LeftButton, {}, profile->visualRect(cell).center());
+  QCoreApplication::processEvents();
+  ASSERT_NE(profile->indexWidget(cell), nullptr) << "no editor opened";
+  zovtest::KeyThroughWindow(form_, Qt::Key_A, Qt::ControlModifier);
+  zovtest::TypeThroughWindow(form_, QStringLiteral("12"));
+  zovtest::KeyThroughWindow(form_, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  ExpectWrite({});
+  EXPECT_EQ(Conn(Ch1Params), (Bytes{0, 0, 1, 6, 0x13, 0xB0, 0x04}));
+  form_.hide();
+
+  Newer(0, iec, {});
+  ReadAndCopy({TopComm});
+  Type(QStringLiteral("FProtoRS485_1_Cfg"), QStringLiteral("Прозрачный"));
+  ExpectWrite({});
+  EXPECT_EQ(Conn(Ch1Params), (Bytes{100, 0, 2, 6, 3, 0xD2, 0x04}));
+}
+
+// A group load reads each meter before its write: no read presets the user's format again, and a
+// row the user left writes each meter's own value (RX->TX copied as 12 ms from one meter at 12.00 ms
+// and one at 12.34 ms).
+TEST_F(TInterfaces, AGroupLoadGivesEveryMeterTheUsersFormat) {
+  constexpr std::uint8_t Second = 2;
+  const struct {
+    const char* name;
+    Bytes first, second;
+    Bytes firstWritten, secondWritten;
+  } cases[] = {
+      {"RX->TX 0",
+       {0, 0, 0, 6, 3, 0, 0},
+       {0, 0, 0, 6, 3, 0, 0},
+       {0x2C, 1, 2, 6, 0x12, 0, 0},
+       {0x2C, 1, 2, 6, 0x12, 0, 0}},
+      {"RX->TX 12.00 and 12.34 ms",
+       {0, 0, 0, 6, 3, 0xB0, 0x04},
+       {0, 0, 0, 6, 3, 0xD2, 0x04},
+       {0x2C, 1, 2, 6, 0x12, 0xB0, 0x04},
+       {0x2C, 1, 2, 6, 0x12, 0xD2, 0x04}},
+  };
+  EmulateMeter(Second);
+  TSchZovSc* second = list_.AddMeter(Second);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Newer(0, c.first, {});
+    emu_.UpdateMeter(Second, [&](zovemu::TEmuMeterState& s) {
+      s.setup.params[2] = Identity(2, 1, 0);
+      s.versionLow = 77;
+      s.comm.generation = 2;
+      s.comm.channelParams = true;
+      s.comm.conn[PollCentres] = {2, 0, 1, 2};
+      s.comm.conn[Ch1Params] = c.second;
+    });
+    list_.SelectNodeByData(meter_);
+    form_.SetBenchContext(&list_, false);
+    ReadAndCopy({TopComm});
+    Type(QStringLiteral("FProtoRS485_1_Cfg"), QStringLiteral("Прозрачный"));
+    Type(QStringLiteral("FCountInfoBitRS485_1_Cfg"), QStringLiteral("7"));
+    Type(QStringLiteral("FParityRS485_1_Cfg"), QStringLiteral("четный"));
+    Type(QStringLiteral("FDelayRS485_1_Cfg"), 300);
+    form_.SetSelectedMeters([&] { return std::vector<TSchZovSc*>{meter_, second}; });
+    form_.GruppSelectCfg(nullptr);
+    EXPECT_EQ(Box().toStdString(), "0");
+    EXPECT_EQ(emu_.Meter(meterAddress_)->comm.conn.at(Ch1Params), c.firstWritten);
+    EXPECT_EQ(emu_.Meter(Second)->comm.conn.at(Ch1Params), c.secondWritten);
+    // The profile keeps the user's format.
+    EXPECT_EQ(Get("FProtoRS485_1_Cfg").toInt(), 2);
+    EXPECT_EQ(Get("FCountInfoBitRS485_1_Cfg").toInt(), 2);
+    EXPECT_EQ(Get("FParityRS485_1_Cfg").toInt(), 2);
+    EXPECT_EQ(Get("FDelayRS485_1_Cfg").toInt(), 300);
   }
 }
 

@@ -179,6 +179,30 @@ TEST_F(TProfile, MarkedRowsAreNeitherSavedNorLoaded) {
   EXPECT_DOUBLE_EQ(form_.GetRowValue(QStringLiteral("FKoeffU_Cfg")).toDouble(), 1.0);
 }
 
+// A profile holds the serial format the user gave it: a transparent RS-485-1 at 7 data bits, even
+// parity and 300 ms used to load as 8N1 at 100 ms, the protocol's preset run after the load.
+TEST_F(TProfile, ALoadedProfileKeepsItsSerialFormat) {
+  const auto edit = [this](const char* row, const QVariant& value) {
+    ASSERT_TRUE(form_.Rows().setData(form_.Rows().IndexOf(P(row).Pair, TCfgRowModel::ProfileValue), value,
+                                     Qt::EditRole))
+        << row;
+  };
+  edit("FProtoRS485_1_Cfg", QStringLiteral("Прозрачный"));
+  edit("FCountInfoBitRS485_1_Cfg", QStringLiteral("7"));
+  edit("FParityRS485_1_Cfg", QStringLiteral("четный"));
+  edit("FDelayRS485_1_Cfg", 300);
+  ASSERT_TRUE(Save(Path("transparent.ini")));
+  edit("FProtoRS485_1_Cfg", QStringLiteral("DLMS/SLIP"));  // its preset: 8N1 at 0 ms, read-only
+  ASSERT_TRUE(Load(Path("transparent.ini")));
+  EXPECT_EQ(form_.GetRowValue(P("FProtoRS485_1_Cfg")).toInt(), 2);
+  EXPECT_EQ(form_.GetRowValue(P("FCountInfoBitRS485_1_Cfg")).toInt(), 2);
+  EXPECT_EQ(form_.GetRowValue(P("FParityRS485_1_Cfg")).toInt(), 2);
+  EXPECT_EQ(form_.GetRowValue(P("FCountStopBitRS485_1_Cfg")).toInt(), 0);
+  EXPECT_EQ(form_.GetRowValue(P("FDelayRS485_1_Cfg")).toInt(), 300);
+  EXPECT_TRUE(form_.Rows().Pair(P("FDelayRS485_1_Cfg").Pair).Editable)
+      << "a transparent port's format is editable";
+}
+
 TEST_F(TProfile, FileWithoutFileSectionLoads) {
   WriteFile(Path("bare.ini"), QStringLiteral("[основные ПАРАМЕТРЫ]\r\n/наименование точки учета/=Цех\r\n"));
   ASSERT_TRUE(Load(Path("bare.ini")));

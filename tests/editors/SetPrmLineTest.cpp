@@ -36,6 +36,10 @@ class TSetPrmLine : public setprmtest::TDialogLine {
     for (const char* name : {"SGcxSpinEdit1", "SGcxSpinEdit2", "SGcxSpinEdit3", "SGcxSpinEdit4"})
       Edit(name)->setText(QStringLiteral("100"));
   }
+  /// The user ticks or clears the box (a click, when it is not so already).
+  void Tick(const char* name, bool on) {
+    if (C<QCheckBox>(name)->isChecked() != on) C<QCheckBox>(name)->click();
+  }
   /// Writes of class 8 (addresses, channels) sent since the last ClearRequests.
   int ConnWrites() const {
     int n = 0;
@@ -75,7 +79,7 @@ TEST_F(TSetPrmLine, IntervalsTheMeterCannotTakeAreRefusedBeforeTheSessionOpens) 
     SCOPED_TRACE(c.text.toStdString() + " in " + c.edit);
     SetFamily(c.family);
     Open();
-    Edit(c.edit)->setText(c.text);
+    Type(c.edit, c.text);
     if (!c.name.isEmpty()) prompt_.QueueAnswer(TPromptAnswer::Ok);
     SaveMain();
     if (c.name.isEmpty()) {
@@ -94,8 +98,8 @@ TEST_F(TSetPrmLine, IntervalsTheMeterCannotTakeAreRefusedBeforeTheSessionOpens) 
 
 TEST_F(TSetPrmLine, ChangedNameAndRatioReachTheMeterAndShowAfterTheQuery) {
   Open();
-  Edit("NameTUEdit")->setText(QStringLiteral("Feeder 2"));
-  Edit("KIEdit")->setText(QStringLiteral("50"));
+  Type("NameTUEdit", QStringLiteral("Feeder 2"));
+  Type("KIEdit", QStringLiteral("50"));
   SaveMain();
   EXPECT_TRUE(Boxes().isEmpty());
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(Param(4).data()), 8), QByteArray("Feeder 2"));
@@ -112,7 +116,7 @@ TEST_F(TSetPrmLine, RatiosOutsideTheRangeAreRefusedBeforeAnythingIsSent) {
   };
   // The check is on the 32-bit float: 9999999999 becomes 1e10, 9999998976 is the float below it.
   for (const TCase& c : {TCase{"0", true}, TCase{"-1", true}, TCase{"9999999999", true}, TCase{"9999998976", false}}) {
-    Edit("KIEdit")->setText(QString::fromLatin1(c.ki));
+    Type("KIEdit", QString::fromLatin1(c.ki));
     emu_.ClearRequests();
     if (c.refused) prompt_.QueueAnswer(TPromptAnswer::Ok);
     SaveMain();
@@ -137,8 +141,8 @@ TEST_F(TSetPrmLine, RatioWithinTheToleranceAndTruncatedIntervalsAreNotWritten) {
   };
   for (const TCase& c : {TCase{"40.000005", "30.9", false}, TCase{"40,00002", "30", true}}) {
     Open();
-    Edit("KIEdit")->setText(QString::fromLatin1(c.ki));
-    Edit("IntCommerchEdit")->setText(QString::fromLatin1(c.commercial));
+    Type("KIEdit", QString::fromLatin1(c.ki));
+    Type("IntCommerchEdit", QString::fromLatin1(c.commercial));
     SaveMain();
     EXPECT_TRUE(Boxes().isEmpty()) << c.ki;
     EXPECT_EQ(Sent(ParamWrite(24)), c.kiWritten) << c.ki;
@@ -151,7 +155,7 @@ TEST_F(TSetPrmLine, ProfileIntervalChangeAsksOnFamiliesThatLoseTheProfile) {
     SetFamily(family);
     meter_->ParamsReadTime = 0;
     Open();
-    Edit("IntCommerchEdit")->setText(QStringLiteral("15"));
+    Type("IntCommerchEdit", QStringLiteral("15"));
     prompt_.QueueAnswer(TPromptAnswer::Cancel);
     SaveMain();
     EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Предупреждение!|Смена периода интегрирования приведет к сбросу "
@@ -221,7 +225,7 @@ TEST_F(TSetPrmLine, GroupAddressIsComparedWithTheNewIndividualOne) {
 TEST_F(TSetPrmLine, RefusedWriteShowsTheExchangeErrorAndQueriesNothing) {
   Open();
   emu_.AddRule(paneltest::Match(ParamWrite(24)), {TEmuReply::Answer(5)});
-  Edit("KIEdit")->setText(QStringLiteral("50"));
+  Type("KIEdit", QStringLiteral("50"));
   prompt_.QueueAnswer(TPromptAnswer::Ok);
   SaveMain();
   const QStringList boxes = Boxes();
@@ -237,15 +241,15 @@ TEST_F(TSetPrmLine, ThresholdsWriteWhatChangedAndRefuseBadTexts) {
   Press("QueryLimitsButton");
   ASSERT_TRUE(Boxes().isEmpty());
   emu_.ClearRequests();
-  Edit("UAHightLevelEdit")->setText(QStringLiteral("x"));
-  Edit("FreqHightLevelEdit")->setText(QStringLiteral("y"));
+  Type("UAHightLevelEdit", QStringLiteral("x"));
+  Type("FreqHightLevelEdit", QStringLiteral("y"));
   prompt_.QueueAnswer(TPromptAnswer::Ok);
   prompt_.QueueAnswer(TPromptAnswer::Ok);
   Press("SaveLimitsButton");
   EXPECT_EQ(Boxes().size(), 2) << "one box per bad text";
   EXPECT_TRUE(Keys().empty());
-  Edit("UAHightLevelEdit")->setText(FloatToStrF(meter_->Thresholds[0], ffGeneral, 7, 10));
-  Edit("FreqHightLevelEdit")->setText(QStringLiteral("49,5"));
+  Type("UAHightLevelEdit", FloatToStrF(meter_->Thresholds[0], ffGeneral, 7, 10));
+  Type("FreqHightLevelEdit", QStringLiteral("49,5"));
   Press("SaveLimitsButton");
   EXPECT_TRUE(Boxes().isEmpty());
   EXPECT_EQ(Writes(), meter_->LossUnsupported == 1 ? 1 : Writes());
@@ -274,7 +278,7 @@ TEST_F(TSetPrmLine, DebounceChecksByInputCount) {
     meter_->ParamsReadTime = 0;
     Open();
     AcceptableDebounce();
-    Edit("SGcxSpinEdit1")->setText(QString::fromLatin1(c.time));
+    Type("SGcxSpinEdit1", QString::fromLatin1(c.time));
     if (!c.box.isEmpty()) prompt_.QueueAnswer(TPromptAnswer::Ok);
     Press("SaveTSTUButton");
     const QStringList boxes = Boxes();
@@ -295,13 +299,13 @@ TEST_F(TSetPrmLine, EnergyLimitConvertsAndNoLimitSurvivesEveryWrite) {
   const int constant = meter_->DevInfo.GetPulseConstant();
   ASSERT_GT(constant, 0);
   // 1 kWh with the meter's ratios (KI 40, KU 1), rounded to whole pulses.
-  C<QCheckBox>("LimitCheckBox")->setChecked(true);
-  Edit("LimitEdit")->setText(QStringLiteral("1"));
+  Tick("LimitCheckBox", true);
+  Type("LimitEdit", QStringLiteral("1"));
   Press("SaveTSTUButton");
   ASSERT_TRUE(Boxes().isEmpty());
   EXPECT_EQ(meter_->EnergyLimit, static_cast<std::uint32_t>(std::nearbyint(constant / 40.0)));
   // A cleared box is no limit; the dialog shows it cleared, and a later write keeps it.
-  C<QCheckBox>("LimitCheckBox")->setChecked(false);
+  Tick("LimitCheckBox", false);
   Press("SaveTSTUButton");
   ASSERT_TRUE(Boxes().isEmpty());
   EXPECT_EQ(meter_->EnergyLimit, 0xFFFFFFFFu);
@@ -316,15 +320,15 @@ TEST_F(TSetPrmLine, EnergyLimitConvertsAndNoLimitSurvivesEveryWrite) {
 TEST_F(TSetPrmLine, PowerThresholdTextIsCheckedBeforeTheSessionOpens) {
   Open();
   AcceptableDebounce();
-  C<QCheckBox>("MaxPowerCheckBox")->setChecked(true);
-  Edit("MaxPowerEdit")->setText(QStringLiteral("abc"));
+  Tick("MaxPowerCheckBox", true);
+  Type("MaxPowerEdit", QStringLiteral("abc"));
   prompt_.QueueAnswer(TPromptAnswer::Ok);
   Press("SaveTSTUButton");
   EXPECT_EQ(Boxes().size(), 1);
   EXPECT_TRUE(Keys().empty()) << "no session opened";
   for (const char* text : {"2,5", "2.5"}) {
     AcceptableDebounce();
-    Edit("MaxPowerEdit")->setText(QString::fromLatin1(text));
+    Type("MaxPowerEdit", QString::fromLatin1(text));
     Press("SaveTSTUButton");
     EXPECT_TRUE(Boxes().isEmpty()) << text;
     EXPECT_DOUBLE_EQ(meter_->MaxPowerThreshold, 2.5) << text;
@@ -360,7 +364,7 @@ TEST_F(TSetPrmLine, SwitchModeDebounceMustStayBelowSwitchingTimes) {
       mode->setCurrentIndex(1);
       emit mode->activated(1);
     }
-    Edit("SGcxSpinEdit2")->setText(QString::fromLatin1(time));
+    Type("SGcxSpinEdit2", QString::fromLatin1(time));
     if (refused) prompt_.QueueAnswer(TPromptAnswer::Ok);
     emu_.ClearRequests();
     Press("SaveTSTUButton");

@@ -36,17 +36,23 @@ TEST_F(TSetPrmPath, PropertiesButtonOpensTheDialogAndItsWritesReachTheMeter) {
   panel_.SetParameterDialog(&dialog_);
   ASSERT_EQ(Meter()->ParamsReadTime, 0);
   QString shownKi, shownName, shownThreshold;
+  // The user's typing, as the edit reports it.
+  const auto type = [this](const char* name, const QString& text) {
+    auto* edit = zovtest::Control<QLineEdit>(dialog_, name);
+    edit->setText(text);
+    emit edit->textEdited(text);
+  };
   hand_.ThenForm([&](QWidget& window) {
     ASSERT_EQ(&window, &dialog_);
     EXPECT_EQ(dialog_.PageControl1->currentIndex(), 0);
     EXPECT_EQ(zovtest::Control<QLineEdit>(dialog_, "KIEdit")->text(), QStringLiteral("40")) << "read before showing";
-    zovtest::Control<QLineEdit>(dialog_, "NameTUEdit")->setText(QStringLiteral("Feeder 9"));
-    zovtest::Control<QLineEdit>(dialog_, "KIEdit")->setText(QStringLiteral("60"));
+    type("NameTUEdit", QStringLiteral("Feeder 9"));
+    type("KIEdit", QStringLiteral("60"));
     zovtest::Control<QPushButton>(dialog_, "SaveMainParamButton")->click();
     dialog_.PageControl1->setCurrentIndex(TSetPrmForm::pgLimits);
     EXPECT_FALSE(zovtest::Control<QPushButton>(dialog_, "SaveLimitsButton")->isEnabled()) << "thresholds not read";
     zovtest::Control<QPushButton>(dialog_, "QueryLimitsButton")->click();
-    zovtest::Control<QLineEdit>(dialog_, "FreqHightLevelEdit")->setText(QStringLiteral("49,5"));
+    type("FreqHightLevelEdit", QStringLiteral("49,5"));
     zovtest::Control<QPushButton>(dialog_, "SaveLimitsButton")->click();
     shownKi = zovtest::Control<QLineEdit>(dialog_, "KIEdit")->text();
     shownName = zovtest::Control<QLineEdit>(dialog_, "NameTUEdit")->text();

@@ -304,9 +304,8 @@ TEST_F(TSetPrmFormTest, FirstDebounceBelowItsMinimumWarns) {
     ReadAs(family);  // family 7: one input, minimum 50; family 2: four inputs, minimum 0
     form_.FillFromMeter();
     if (warns) prompt_.QueueAnswer(TPromptAnswer::Ok);
-    QLineEdit* edit = Edit("SGcxSpinEdit1");
-    edit->setText(QStringLiteral("30"));
-    emit edit->editingFinished();
+    Type("SGcxSpinEdit1", QStringLiteral("30"));
+    emit Edit("SGcxSpinEdit1")->editingFinished();
     const auto boxes = prompt_.Boxes();
     prompt_.Clear();
     ASSERT_EQ(boxes.size(), warns ? 1u : 0u) << family;

@@ -21,6 +21,7 @@
 #include "panels/SMSConfig.h"
 #include "platform/Win1251.h"
 #include "support/ModalHand.h"
+#include "support/WindowInput.h"
 
 namespace smsconfiglinetest {
 
@@ -214,8 +215,15 @@ TEST_F(SMSConfigLine, ShowsTheMeterListAndOverlongTextsWhole) {
   Grid().setCurrentCell(2, 2);
   form_->StringGrid1Click();
   EXPECT_EQ(form_->Lbl_curleft->text(), QStringLiteral("-6"));
-  // A key released there cuts it to its limit.
+  // A key released there leaves the meter's text whole; a character typed into it cuts it to its limit.
   QTest::keyClick(&Grid(), Qt::Key_Shift);
+  EXPECT_EQ(Cell(2, 2), longEvent);
+  QLineEdit* editor = TypeInto(2, 2, QString());
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_End);  // the Backspace took the selection: the cell is the user's now
+  QTest::keyClicks(editor, longEvent);
+  EXPECT_EQ(editor->text(), QString(39, QLatin1Char('E')));
+  QTest::keyClick(editor, Qt::Key_Return);
   EXPECT_EQ(Cell(2, 2), QString(39, QLatin1Char('E')));
   EXPECT_EQ(form_->Lbl_curleft->text(), QStringLiteral("0"));
 }
@@ -253,12 +261,12 @@ TEST_F(SMSConfigLine, TypingIsHeldToTheCellLimits) {
   QTest::keyClicks(editor, QStringLiteral("-"));
   EXPECT_EQ(editor->text(), QStringLiteral("-5"));
   QTest::keyClick(editor, Qt::Key_Return);
-  // Moving into an empty number cell with a key makes it "0".
+  // Moving into an empty number cell the user never typed in leaves it as it is.
   form_->AddRow();
   Grid().setCurrentCell(1, 1);
   QTest::keyClick(&Grid(), Qt::Key_Down);
   EXPECT_EQ(Grid().currentRow(), 2);
-  EXPECT_EQ(Cell(2, 1), QStringLiteral("0"));
+  EXPECT_EQ(Cell(2, 1), QString());
 }
 
 TEST_F(SMSConfigLine, OverTheBudgetAKeyCutsTheCellByTheOverflow) {
@@ -278,6 +286,52 @@ TEST_F(SMSConfigLine, OverTheBudgetAKeyCutsTheCellByTheOverflow) {
   editor = TypeInto(1, 3, QStringLiteral("x"));
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->text(), QString());
+}
+
+// Texts the meter sent beyond the cell limits and the budget go back whole however the user moves
+// through the grid: arrows and Tab through every cell, then "Записать", all through the window. Only
+// a cell the user types into is cut.
+TEST_F(SMSConfigLine, MovingThroughTheGridWritesBackTheBlockAsRead) {
+  const QString longEvent = QString(45, QLatin1Char('E'));
+  // 3 + 45 + 12 + 5, and fifteen rows of 3 + 39 + 9 + 9: 965 characters, two over the budget.
+  std::vector<TEntry> entries{{1, 1, longEvent, QStringLiteral("ClosedLatch"), QStringLiteral("Open!")}};
+  entries[0].close += QLatin1Char('X');  // twelve characters
+  for (int i = 0; i < 15; ++i)
+    entries.push_back(
+        {2, i, QString(39, QChar(u'a' + i)), QString(9, QLatin1Char('c')), QString(9, QLatin1Char('o'))});
+  Stored(entries);
+  Open();
+  ASSERT_EQ(Grid().rowCount(), 17);
+  EXPECT_EQ(form_->Lbl_totleft->text(), QStringLiteral("-2"));
+  const TEmuCommBytes read = StoredBlock();
+  QWidget& window = *form_;
+  zovtest::ClickThroughWindow(*Grid().viewport(), Qt::LeftButton,
+                              Grid().visualRect(Grid().model()->index(1, 0)).center());
+  ASSERT_EQ(Grid().currentRow(), 1);
+  for (int key = 0; key < 5 * 16 - 1; ++key) zovtest::KeyThroughWindow(window, Qt::Key_Tab);
+  EXPECT_EQ(Grid().currentRow(), 16);
+  for (int column = 4; column >= 0; --column) {
+    for (int row = 16; row > 1; --row) zovtest::KeyThroughWindow(window, Qt::Key_Up);
+    if (column > 0) zovtest::KeyThroughWindow(window, Qt::Key_Left);
+    for (int row = 1; row < 16 && column > 0; ++row) zovtest::KeyThroughWindow(window, Qt::Key_Down);
+  }
+  EXPECT_EQ(Cell(1, 2), longEvent);
+  EXPECT_EQ(Cell(1, 3), entries[0].close);
+  emu_.ClearRequests();
+  zovtest::ClickThroughWindow(*form_->BtnWrite);
+  EXPECT_TRUE(prompt_.Records().empty());
+  EXPECT_EQ(CountOf(BlockWrite), 1);
+  EXPECT_EQ(StoredBlock(), read);
+
+  // A character typed at the end of the long text: over the budget by three, the cell loses three.
+  zovtest::ClickThroughWindow(*Grid().viewport(), Qt::LeftButton,
+                              Grid().visualRect(Grid().model()->index(1, 2)).center());
+  zovtest::KeyThroughWindow(window, Qt::Key_F2);
+  zovtest::KeyThroughWindow(window, Qt::Key_End);
+  zovtest::TypeThroughWindow(window, QStringLiteral("x"));
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), QString(43, QLatin1Char('E')));
 }
 
 struct TWriteCase {

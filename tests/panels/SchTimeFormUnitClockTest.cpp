@@ -395,6 +395,48 @@ TEST_F(SchTimeClock, ADeviationOf200GoesToTheMeterAndComesBackAs200) {
   EXPECT_EQ(emu_.RequestCount(), 0u);
 }
 
+// A deviation byte beyond the dialog's 0..240 (250 minutes, or -30 read as 226) goes back as the
+// meter holds it while switching stays ticked and the user changes only the zone; one the user sets
+// goes out as set.
+TEST_F(SchTimeClock, ADeviationBeyondTheBoxGoesBackAsTheMeterHoldsIt) {
+  const struct {
+    const char* name;
+    std::int8_t held;
+    int typed;  ///< -1: the box is left alone
+    std::uint8_t written;
+  } cases[] = {{"250", std::int8_t(250), -1, 250},
+               {"-30 (226)", -30, -1, 226},
+               {"60 typed over 250", std::int8_t(250), 60, 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    emu_.UpdateMeter(modeltest::Meter, [&c](zovemu::TEmuMeterState& m) {
+      m.reading.clock.daylightDev = c.held;
+      m.reading.clock.seasonSwitchFlag = 1;
+      m.reading.clock.timeZone = 180;
+    });
+    Query();
+    bool ticked = false;
+    hand_.ThenForm([&c, &ticked](QWidget& form) {
+      auto& d = static_cast<TSetTimeForm&>(form);
+      ticked = d.Season.EnabledSezonCheckBox->isChecked();
+      if (c.typed >= 0) d.Season.DSTDeviation->setValue(c.typed);
+      d.EnabledTZCheckBox->setChecked(true);
+      d.TZComboBox->setCurrentIndex(16);  // GMT+4
+      d.OkButton->click();
+    });
+    // The meter's switching dates are not this year's: the user keeps them.
+    prompt_.QueueAnswer(TPromptAnswer::Yes);
+    panel_.SetUserPrmButton->click();
+    EXPECT_EQ(hand_.Pending(), 0u);
+    ASSERT_EQ(prompt_.Boxes().size(), 1u);
+    EXPECT_TRUE(prompt_.Boxes()[0].text.startsWith(QStringLiteral("Устанавливаемая вами дата перехода")));
+    prompt_.Clear();
+    EXPECT_TRUE(ticked) << "switching is on in the meter";
+    EXPECT_EQ(static_cast<std::uint8_t>(MeterClock().daylightDev), c.written);
+    EXPECT_EQ(MeterClock().timeZone, 240);
+  }
+}
+
 TEST_F(SchTimeClock, TheCorrectionsSayHowTheyWent) {
   Query();
   struct TCase {

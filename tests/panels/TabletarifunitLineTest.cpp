@@ -196,6 +196,49 @@ TEST_F(TariffPanelLine, AWriteSendsOnlyTheChangedDaysAndReplacesTheHolidays) {
   EXPECT_EQ(progress_.Position(), 0);
 }
 
+// The whole schedule of a meter that uses all eight tariffs, with thirty holidays in its own order
+// (29 February among them), queried and written back unchanged: no day is sent, and the holidays
+// come back byte for byte in the order the meter lists them.
+TEST_F(TariffPanelLine, AnUnchangedScheduleGoesBackAsTheMeterHoldsIt) {
+  for (int month = 1; month <= 12; ++month)
+    for (int dayType = 0; dayType < 7; ++dayType)
+      MeterDay(month, dayType,
+               Day({{0, 1 + (month + dayType) % 8}, {14, 1 + (month + dayType + 3) % 8}, {44, 8}}));
+  emu_.UpdateMeter(modeltest::Meter, [](zovemu::TEmuMeterState& m) {
+    m.setup.holidays.clear();
+    const std::pair<int, int> dates[] = {
+        {12, 31}, {2, 29}, {1, 1},  {1, 2},   {1, 7},  {2, 23}, {3, 8},  {5, 1}, {5, 9},   {6, 12},
+        {11, 4},  {1, 3},  {1, 4},  {1, 5},   {1, 6},  {1, 8},  {5, 2},  {5, 3}, {5, 10},  {6, 13},
+        {11, 5},  {3, 9},  {2, 24}, {12, 30}, {4, 30}, {7, 1},  {8, 31}, {9, 1}, {10, 31}, {3, 1}};
+    int k = 0;
+    for (const auto& [month, day] : dates) {
+      m.setup.holidays.push_back(
+          {std::uint8_t(month), std::uint8_t(day), Packed(Day({{0, 1 + k % 8}, {20, 8 - k % 8}}))});
+      ++k;
+    }
+  });
+  const auto before = MeterSetup();
+  ASSERT_EQ(before.holidays.size(), 30u);
+  panel_.GetMonTarifButton->click();
+  ASSERT_TRUE(prompt_.Records().empty());
+  ASSERT_TRUE(Table().ScheduleFilled);
+  EXPECT_EQ(panel_.HDayListBox->count(), 30);
+  emu_.ClearRequests();
+  prompt_.QueueAnswer(TPromptAnswer::Ok);  // "Сейчас будет произведена замена ..."
+  panel_.WriteMonTarifButton->click();
+  ASSERT_EQ(prompt_.Boxes().size(), 1u);
+  EXPECT_EQ(CountOf(MonthWrite), 0);
+  const auto after = MeterSetup();
+  EXPECT_EQ(after.months, before.months);
+  ASSERT_EQ(after.holidays.size(), before.holidays.size());
+  for (std::size_t k = 0; k < before.holidays.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(after.holidays[k].month, before.holidays[k].month);
+    EXPECT_EQ(after.holidays[k].day, before.holidays[k].day);
+    EXPECT_EQ(after.holidays[k].packed, before.holidays[k].packed);
+  }
+}
+
 TEST_F(TariffPanelLine, HolidayModeWritesNoMonth) {
   panel_.GetMonTarifButton->click();
   Table().SetTariffForPeriod(2, 3, 5, 0.25, 0.5);

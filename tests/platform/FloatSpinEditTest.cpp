@@ -39,16 +39,25 @@ TEST(FloatSpinEdit, AFinishedEntryIsBroughtIntoRangeAndToTheDecimals) {
   for (const Case& c : cases) {
     TFloatSpinEdit edit(c.min, c.max, c.decimals);
     edit.setText(QString::fromLatin1(c.typed));
+    emit edit.textEdited(edit.text());  // the user's own entry
     emit edit.editingFinished();
     EXPECT_EQ(edit.text(), QString::fromUtf8(c.shown)) << c.typed;
   }
   SetDecimalSeparator(found);
 }
 
-TEST(FloatSpinEdit, TextFromCodeIsShownAsGiven) {
+// Qt reports a finished entry at the focus-out after text set from code, nothing typed; and a form may
+// refill the box after the user typed into it. Neither is the user's entry.
+TEST(FloatSpinEdit, TextFromCodeIsShownAsGivenAlsoWhenTheEntryFinishes) {
   TFloatSpinEdit edit(1, 31, 0);
   edit.setText(QStringLiteral("0"));
   EXPECT_EQ(edit.text(), QStringLiteral("0"));
+  emit edit.editingFinished();
+  EXPECT_EQ(edit.text(), QStringLiteral("0"));
+  emit edit.textEdited(QStringLiteral("45"));
+  edit.setText(QStringLiteral("230.1235"));
+  emit edit.editingFinished();
+  EXPECT_EQ(edit.text(), QStringLiteral("230.1235"));
 }
 
 }  // namespace

@@ -256,6 +256,33 @@ TEST(SecretMask, CanReceivedLinesAsTheyCome) {
   }
 }
 
+// A check sum is a function of the secret: a frame that carries one hides its two check bytes too.
+TEST(SecretMask, AFrameWithASecretHidesItsCheckBytes) {
+  const struct {
+    const char* name;
+    std::int64_t size;
+    TSecretSpans secrets;
+    TSecretSpans masked;
+  } cases[] = {
+      {"password", 19, {{9, 8}}, {{9, 10}}},
+      {"two ranges", 19, {{9, 2}, {12, 1}}, {{9, 2}, {12, 1}, {17, 2}}},
+      {"secret past the end", 19, {{9, 100}}, {{9, 10}}},
+      {"no secret", 19, {}, {}},
+      {"empty and outside ranges", 19, {{9, 0}, {19, 4}, {-3, 2}}, {}},
+      {"a range partly outside", 19, {{-3, 5}}, {{0, 2}, {17, 2}}},
+      {"frame of one byte", 1, {{0, 1}}, {{0, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WithCheckBytes(c.size, c.secrets), c.masked);
+  }
+  // Mapped to the wire, neither check byte shows: the CRC 3A C0 of the session frame, C0 escaped.
+  const QByteArray frame = SessionFrame("ABCDEFGH");
+  const QByteArray masked =
+      Masked(TSLIPConvertor().Encode(frame), SlipSecretSpans(frame, WithCheckBytes(frame.size(), kPassword)));
+  EXPECT_TRUE(masked.endsWith(QByteArray(11, '*') + Bytes({0xC0}))) << masked.toHex(' ').toStdString();
+}
+
 TEST(SecretMask, ShiftFromDataToFrame) {
   EXPECT_EQ(ShiftSecretSpans({{1, 8}}, 8), (TSecretSpans{{9, 8}}));
   EXPECT_EQ(ShiftSecretSpans({{1, 8}, {9, 8}}, 8), (TSecretSpans{{9, 8}, {17, 8}}));

@@ -26,13 +26,52 @@ QByteArray LogFilesText(const QString& folder, const QString& name) {
   return text;
 }
 
-QStringList DumpedByteGroups(const QByteArray& log) {
+namespace {
+
+bool IsDumpLine(const QString& line) {
   static const QRegularExpression dumpLine(QStringLiteral("^\\s*((?:[0-9A-F]{2}|\\*\\*) ?)+$"));
+  return dumpLine.match(line).hasMatch();
+}
+
+}  // namespace
+
+QStringList DumpedByteGroups(const QByteArray& log) {
   static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
   QStringList groups;
   for (const QString& line : QString::fromUtf8(log).split(lineBreaks))
-    if (dumpLine.match(line).hasMatch()) groups += line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (IsDumpLine(line)) groups += line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
   return groups;
+}
+
+QList<QStringList> DumpedFrames(const QByteArray& log) {
+  // Lines of one dump follow each other; a dump ends with an empty line or with any other text.
+  static const QRegularExpression lineBreak(QStringLiteral("\r?\n"));
+  QList<QStringList> frames;
+  bool inDump = false;
+  for (const QString& line : QString::fromUtf8(log).split(lineBreak)) {
+    if (!IsDumpLine(line)) {
+      inDump = false;
+      continue;
+    }
+    if (!inDump) frames.append(QStringList());
+    inDump = true;
+    frames.last() += line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  }
+  return frames;
+}
+
+QStringList FramesShowingCheckSums(const QByteArray& log) {
+  const QString masked = QStringLiteral("**");
+  QStringList shown;
+  for (const QStringList& frame : DumpedFrames(log)) {
+    if (!frame.contains(masked)) continue;
+    QStringList bytes = frame;
+    while (!bytes.isEmpty() && (bytes.last() == QLatin1String("C0") || bytes.last() == QLatin1String("0D")))
+      bytes.removeLast();
+    if (bytes.size() < 2 || bytes.last() != masked || bytes[bytes.size() - 2] != masked)
+      shown << frame.join(QLatin1Char(' '));
+  }
+  return shown;
 }
 
 QString HexRun(const QByteArray& bytes, int at, int length) {
@@ -72,6 +111,7 @@ void ExpectLineLogsKeepSecrets(const QString& home, const QList<QByteArray>& sec
       EXPECT_TRUE(groups.join(QLatin1Char(' ')).contains(run)) << run.toStdString();
     }
     EXPECT_EQ(LeakedSecrets(log, secrets), QStringList());
+    EXPECT_EQ(FramesShowingCheckSums(log), QStringList());
   }
 }
 
