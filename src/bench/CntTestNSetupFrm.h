@@ -745,8 +745,8 @@ class TCntTestNSetupForm : public TScrollWindow,
   // ---- OMICRON protocol (omicron/CntTestNSetupFrm_OmicronProtocol.cpp, _OmicronTables.cpp) -------
   /// The protocol of bound meter `meterIndex` after an OMICRON run, from the template of its series
   /// in "Templates" beside the program, saved in the day's folder under the protocol folder. Clears
-  /// ProtocolPassed, ProtocolFileName and ProtocolFilePath first and sets them only when the file
-  /// was saved; true then. Failures are logged and the run goes on.
+  /// ProtocolPassed, ProtocolMeasured, ProtocolFileName and ProtocolFilePath first and sets them only
+  /// when the file was saved; true then. Failures are logged and the run goes on.
   bool WriteOmicronProtocol(TSchZovSc* meter, int meterIndex);
 
   // ---- Verification database report (verification/CntTestNSetupFrm_Report.cpp, VerificationDb.*) ----

@@ -126,6 +126,8 @@ struct TVerificationRunState : TOmicronResults {
   QString MethodologyId;
   QString VerificationDocument;
   bool ProtocolPassed = false;
+  /// The protocol just written holds at least one result of the meter.
+  bool ProtocolMeasured = false;
   QString ProtocolFileName;
   QString ProtocolFilePath;
   QString ProgressText;

@@ -172,14 +172,15 @@ class OmicronStartEndToEnd : public TVerificationMeters {
     ASSERT_EQ(Form.DstList->count(), int(identities.size()));
   }
 
-  /// The operator chooses the configuration with "...", ticks every item, chooses "Режим поверки"
-  /// and presses "Старт".
-  void StartWith(const QString& configuration) {
+  /// The operator chooses the configuration with "...", ticks these items (every item when none are
+  /// named), chooses "Режим поверки" and presses "Старт".
+  void StartWith(const QString& configuration, const std::vector<int>& items = {}) {
     zovtest::Prompts().QueueFile(configuration);
     Form.ButtonConf->click();
     ASSERT_EQ(Form.EditConf->text(), QFileInfo(configuration).fileName());
     for (int k = 0; k < Form.TestCheckListBox->count(); ++k)
-      Form.TestCheckListBox->item(k)->setCheckState(Qt::Checked);
+      Form.TestCheckListBox->item(k)->setCheckState(
+          items.empty() || std::find(items.begin(), items.end(), k) != items.end() ? Qt::Checked : Qt::Unchecked);
     Form.PoverkaRadioButton->setChecked(true);
     // The clock test measures with a frequency counter on a line of its own: not this run's subject.
     Form.VerificationCalls.RunClockTest = [this](bool, int, int) {
@@ -428,6 +429,80 @@ TEST_F(OmicronStartEndToEnd, ReportsGoToTheProtocolFolderAndTheDatabaseWithEachM
     EXPECT_EQ(v["file_id"].toInt(), file["id"].toInt());
   }
   EXPECT_EQ(verificationdbtest::PythonTables(database)["foreign_key_faults"].toInt(), 0);
+}
+
+// A meter is fit only when its protocol holds a result: a run that measured nothing (only the
+// defaults ticked, or only a section the script does not have) writes "НЕ ГОДЕН", says so in red for
+// each meter and sends the database nothing; a run of one section that measured stays "ГОДЕН" and is
+// reported.
+TEST_F(OmicronStartEndToEnd, ARunThatMeasuredNothingPassesNoMeterAndReportsNothing) {
+  ASSERT_TRUE(zovtest::InstallProtocolTemplates(ProgramFolder()));
+  struct TRestore {
+    ~TRestore() { SetOmicronReportSettings(DefaultOmicronReportSettings()); }
+  } restore;
+  // The script of these meters without its voltage section.
+  {
+    const QStringList lines = ScriptLines(QStringLiteral("Q64_230_05.csv"));
+    const qsizetype from = lines.indexOf(QStringLiteral("test(VoltageMeasurementError)"));
+    const qsizetype to = lines.indexOf(QStringLiteral("test(PowerMeasurementError:0)"));
+    ASSERT_TRUE(from > 0 && to > from);
+    QFile file(Home.File(QStringLiteral("Scripts/Q64_230_05.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(EncodeWin1251((lines.mid(0, from) + lines.mid(to)).join(QStringLiteral("\r\n"))));
+  }
+  const struct {
+    const char* name;
+    std::vector<int> items;
+    bool measured;
+  } cases[] = {
+      {"the defaults only", {7}, false},
+      {"a section the script lacks", {3}, false},
+      {"one section that measured", {2}, true},
+  };
+  const QStringList numbers{QStringLiteral("5600001241"), QStringLiteral("5600001242"), QStringLiteral("5600001243")};
+  std::vector<std::vector<std::uint8_t>> identities;
+  for (const QString& number : numbers) identities.push_back(Identity(1, 0, number));
+  ASSERT_NO_FATAL_FAILURE(MetersOnTheTestSet(identities, {0, 0, 0}));
+  Form.WriteReportToDataBaseCheckBox->setChecked(true);
+  QuestionAnswer = TPromptAnswer::Yes;
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TOmicronReportSettings settings = DefaultOmicronReportSettings();
+    settings.ProtocolFolder = Home.File(QStringLiteral("protocols%1").arg(run));
+    settings.DbFolder = Home.File(QStringLiteral("db%1").arg(run));
+    settings.DbDriver = QStringLiteral("QSQLITE");
+    SetOmicronReportSettings(settings);
+    ++run;
+    ASSERT_NO_FATAL_FAILURE(StartWith(ProgramPath(QStringLiteral("Omicron/BenchConfigSample.csv")), c.items));
+    const std::string all = LogLines().join(u'\n').toStdString();
+    EXPECT_TRUE(LogHas(QStringLiteral("Конец поверки"))) << all;
+
+    const QString day = QDate(1899, 12, 30).addDays(qint64(RunClock.Now())).toString(QStringLiteral("dd_MM_yy"));
+    const QStringList red = RedLines();
+    for (int q = 0; q < 3; ++q) {
+      SCOPED_TRACE(q);
+      omicronprotocoltest::TSheetCells cells;
+      ASSERT_TRUE(cells.Read(settings.ProtocolFolder + u'/' + day + u'/' + numbers[q] + QStringLiteral(".xlsx")))
+          << cells.Error().toStdString() << all;
+      const QStringList texts = cells.Texts();
+      EXPECT_EQ(texts.contains(QStringLiteral("ГОДЕН")), c.measured) << texts.join(u'|').toStdString();
+      EXPECT_EQ(texts.contains(QStringLiteral("НЕ ГОДЕН")), !c.measured) << texts.join(u'|').toStdString();
+      EXPECT_EQ(red.filter(QStringLiteral("Ни одна проверка не выполнена: ") + Form.MeterCaptions[std::size_t(q)])
+                    .size(),
+                c.measured ? 0 : 1)
+          << all;
+    }
+    QString error;
+    const QJsonArray verify = verificationdbtest::Sqlite3Rows(
+        settings.DbFolder + QStringLiteral("/verification.sqlite"),
+        QStringLiteral("SELECT sn, result FROM verify_result ORDER BY id"), &error);
+    ASSERT_EQ(verify.size(), c.measured ? 3 : 0) << error.toStdString() << all;
+    for (int q = 0; q < verify.size(); ++q) {
+      EXPECT_EQ(verify[q].toObject()["sn"].toString(), numbers[q]);
+      EXPECT_EQ(verify[q].toObject()["result"].toInt(), 1);
+    }
+  }
 }
 
 // The misbehaving engine raises from CMExec on the call after a command the table names. Whatever the
