@@ -10,12 +10,14 @@
 #include <mutex>
 
 #include "VerificationMetersKit.h"
+#include "bench/CUState.h"
 #include "bench/Correctuiunit.h"
 #include "model/Schzovsc.h"
 #include "platform/ProcessLaunch.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Win1251.h"
 #include "support/DocumentRecorder.h"
+#include "support/DuringWait.h"
 #include "support/ModalHand.h"
 #include "ProtocolBands.h"
 #include "support/WorkbookReader.h"
@@ -129,6 +131,56 @@ TEST_F(CU6804RunEndToEnd, TheRunWritesTheMetersResultsIntoTheProtocol) {
 }  // namespace
 
 namespace {
+
+// A run stopped while the bench shows the voltage entry of its start-current test leaves the driver
+// no entry screen it trusts: the service tab's "Установить U" keys U before the digits and sets the
+// voltage, and the next "Старт" sets voltage and current and runs to its end.
+TEST_F(CU6804RunEndToEnd, ARunStoppedDuringAnEntryLeavesTheBenchReadyForTheNext) {
+  ASSERT_NO_FATAL_FAILURE(BindWith({Family2Number(1)}));
+  MarkParamsRead();
+  Meter(0).DevInfo.SetByte(22, 0x01);
+  Meter(0).DevInfo.SetByte(23, 0x12);
+  WriteTable(0, {QStringLiteral("230;0.01;1;L;111111;5;1;Active;1")});
+  Form.TestMask = 1u << 0;
+  // The operator cancels as soon as the bench shows the voltage entry of the test.
+  TCUState& bench = Bench();
+  const std::function<void()> panel = bench.OnStateChange;
+  bool armed = false;
+  bool cancelled = false;
+  OnLogLine(QStringLiteral("Тест стартового тока"), [&](const QString&) { armed = true; });
+  bench.OnStateChange = [&] {
+    if (panel) panel();
+    if (armed && !cancelled && bench.ScreenState == 1) {
+      cancelled = true;
+      zovtest::DuringWait([this] { Progress.PressCancel(); });
+    }
+  };
+  Form.LogsMemo->clear();
+  Form.RunVerification();
+  bench.OnStateChange = panel;
+  ASSERT_TRUE(cancelled) << LogLines().join('\n').toStdString();
+  EXPECT_TRUE(LogHas(QStringLiteral("Не удалось установить напряжение!"))) << LogLines().join('\n').toStdString();
+
+  Emu.ClearKeys();
+  zovtest::Prompts().Clear();
+  AcknowledgeWarnings();
+  Form.UEdit->setText(QStringLiteral("230"));
+  Form.SetUBitBtn->click();
+  const std::vector<std::uint8_t> keys = Emu.KeyBytes();
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.front(), TCUState::KeyU);
+  EXPECT_EQ(bench.Voltage, 230);
+  const std::vector<zovtest::TPromptRecord> boxes = zovtest::Prompts().Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, QStringLiteral("Установлено напряжение!"));
+
+  Form.LogsMemo->clear();
+  Form.RunVerification();
+  const QStringList lines = LogLines();
+  EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("Конец поверки")) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.filter(QStringLiteral("Не удалось установить")).isEmpty()) << lines.join('\n').toStdString();
+  EXPECT_TRUE(LogHas(QStringLiteral("Установлен ток I = "))) << lines.join('\n').toStdString();
+}
 
 // Without the protocol template the run still ends: a red line says the protocol was not written.
 TEST_F(CU6804RunEndToEnd, AMissingTemplateCostsTheProtocolNotTheRun) {
