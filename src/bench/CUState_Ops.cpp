@@ -68,7 +68,8 @@ bool TCUState::SendChars(const QByteArray& text, QString& error) {
       Log.WriteEntry(error);
       return false;
     }
-    if (!Delay(KeyPauseMs)) return false;  // a cancel stops after the byte already sent
+    // A cancel stops after the byte already sent; the error text says why the keys stopped.
+    if (!DelayOrCancel(KeyPauseMs, error)) return false;
   }
   return !text.isEmpty();
 }

@@ -329,10 +329,14 @@ class TCntTestNSetupForm : public TScrollWindow,
   static QString MeterItemText(TSchZovSc* meter);
 
   // ---- Waits and parameter read -------------------------------------------------------------
-  /// Waits `ms` while events flow; always true. Nested waits each end at their own deadline.
+  /// Waits `ms` while events flow: true once the time ran out. Nested waits each end at their own
+  /// deadline. A wait whose loop was ended from outside is logged in red and gives false.
   bool Delay(std::int64_t ms);
-  /// Delay with the bench driver's signature; leaves `error` as it was.
+  /// Delay with the bench driver's signature; `error` says why it ended early.
   bool DelayOrCancel(int ms, QString& error);
+  /// The run's red line for a pause that ended early: the operator's "Отмена" (`cancelled`) or a
+  /// loop ended from outside, which is neither a cancel nor a time-out.
+  static QString EarlyEndLine(bool cancelled);
   /// Reads the meter's parameters with the runs' reaction to cancel and failure.
   bool RequestMeterParams(TSchZovSc* meter, bool withProgress);
 

@@ -182,6 +182,55 @@ TEST_F(CU6804RunEndToEnd, ARunStoppedDuringAnEntryLeavesTheBenchReadyForTheNext)
   EXPECT_TRUE(LogHas(QStringLiteral("Установлен ток I = "))) << lines.join('\n').toStdString();
 }
 
+// The key pause after the activation's "Сброс" that ends early ends the run with the reason in the
+// activation's message: the operator's "Отмена", or a wait whose loop was ended from outside, which
+// is neither a cancel nor a pause run to its end.
+TEST_F(CU6804RunEndToEnd, AnActivationWhoseKeyPauseEndsEarlySaysWhy) {
+  struct TCase {
+    const char* name;
+    bool quit;
+    QString reason;
+  };
+  const TCase cases[] = {
+      {"Отмена", false, QStringLiteral("Операция отменена пользователем")},
+      {"a quit of the application", true, QStringLiteral("Ожидание прервано без отмены и без ответа")},
+  };
+  ASSERT_NO_FATAL_FAILURE(BindWith({Family2Number(1)}));
+  MarkParamsRead();
+  WriteTable(0, {QStringLiteral("230;0.01;1;L;111111;5;1;Active;1")});
+  Form.TestMask = 1u << 0;
+  bool armed = false;
+  bool quit = false;
+  OnLogLine(QStringLiteral("Aктивация поверочной установки..."), [&](const QString&) {
+    if (!armed) return;
+    armed = false;
+    if (quit)
+      zovtest::QuitDuringWait();
+    else
+      zovtest::DuringWait([this] { Progress.PressCancel(); });
+  });
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Emu.ClearKeys();
+    Form.LogsMemo->clear();
+    zovtest::Prompts().Clear();
+    AcknowledgeWarnings();
+    armed = true;
+    quit = c.quit;
+    Form.RunVerification();
+    if (c.quit) zovtest::ClearQuit();
+    EXPECT_FALSE(armed);
+    const QString message = QStringLiteral("Ошибка активации поверочной установки\n") + c.reason;
+    EXPECT_TRUE(RedLines().join(u'\n').contains(message)) << LogLines().join(u'\n').toStdString();
+    const std::vector<zovtest::TPromptRecord> boxes = zovtest::Prompts().Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, message);
+    EXPECT_FALSE(LogHas(QStringLiteral("Конец поверки")));
+    // The bench got the reset key, and nothing after its pause ended.
+    EXPECT_EQ(Emu.KeyBytes(), (std::vector<std::uint8_t>{TCUState::KeyReset}));
+  }
+}
+
 // Without the protocol template the run still ends: a red line says the protocol was not written.
 TEST_F(CU6804RunEndToEnd, AMissingTemplateCostsTheProtocolNotTheRun) {
   ASSERT_NO_FATAL_FAILURE(BindWith({Family2Number(1), Family2Number(2)}));
