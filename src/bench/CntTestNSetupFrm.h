@@ -480,8 +480,12 @@ class TCntTestNSetupForm : public TScrollWindow,
   /// set) and the text is logged.
   void RunStep(const QString& text, bool newLine = false);
   /// A stop of the run: the progress window ends, the message is logged in red with the sound and,
-  /// when `box`, shown in a warning box.
+  /// when `box`, shown in a warning box; inside a run the box waits for the run's end.
   void RunStop(const QString& message, bool box = true);
+  /// The first part of the end of every run: meters the run left in verification mode are taken
+  /// back to telemetry mode under the run's progress window, a failure (a cancel included) logged
+  /// in red.
+  void ReturnMetersLeftInVerificationMode();
   /// Starts the shared progress window of a test procedure with the caption.
   void BeginVerificationProgress(const QString& caption);
   /// The bench reset sequence after the caller's step "Сброс установки...": the first reset, then a
@@ -711,6 +715,7 @@ class TCntTestNSetupForm : public TScrollWindow,
   bool SetMeterVerificationMode(bool verification, unsigned index);
   /// Verification mode when a ticked test counts the meters' pulses; else true without exchange.
   bool EnterVerificationModeForTests();
+  /// Every bound meter into telemetry mode; the run's end no longer does it, whatever the result.
   bool ReturnMetersToTelemetryMode();
   /// A bench test's verdict of a meter, stamped with the computer's time.
   static void StoreTestVerdict(TBenchResult& verdict, bool passed);
