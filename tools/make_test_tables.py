@@ -14,8 +14,17 @@ methodology: a laboratory replaces them with the tables of its own methodology. 
 in its header line, which the program skips because it holds "Напряжение".
 
 Format: Windows-1251, CR LF, fields separated by ";":
-  U[/dU%]; I[/dI%]; power factor; load (L, C); phase mask (A B C voltages, A B C currents);
+  U[/x%]; I[/x%]; power factor; load (L, C); phase mask (A B C voltages, A B C currents);
   test time; points per cycle; energy (Active, Reactive); error limit[; always run]
+
+What "/x%" after U or I does depends on the bench:
+  ЦУ6804М: x is the percentage keyed into the bench with U (or I) as its nominal value, so the bench
+           puts out U*x/100 (I*x/100) and the meters are judged against that. Without it the
+           program keys the value itself, moved into the bench's windows (46..240 V, 0.1..10 A).
+  ЦУ7009:  the field is not used; the bench puts out U and I.
+The samples give every point as the value the meters see, without "/x%". The ЦУ6804М is keyed three
+significant digits of the nominal and of the percentage, so every sample value is one the bench puts
+out exactly (80 % of 57.7 V is written 46.2 V, 115 % of 220 V 253.2 V: 211 V keyed at 120 %).
 
 Usage: tools/make_test_tables.py [folder]   (default: data/TablesTests beside this repository's tools/)
 """
@@ -63,11 +72,26 @@ class Meter:
     def base(self):
         return self.series + "_" + self.voltage_word
 
-    def u(self, percent=100, deviation=1):
-        return "%s/%d%%" % (number(self.volts * percent / 100), deviation)
+    def u(self, percent=100):
+        return number(self.volts * percent / 100)
 
-    def i(self, percent, deviation=1):
-        return "%s/%d%%" % (number(self.amps * percent / 100), deviation)
+    def keyed_u(self, percent):
+        """The voltage nearest volts*percent/100 that the ЦУ6804М puts out exactly."""
+        return number(keyable_volts(self.volts * percent / 100))
+
+    def i(self, percent):
+        return number(self.amps * percent / 100)
+
+
+def three_digits(value):
+    return float("%.3g" % value)
+
+
+def keyable_volts(volts):
+    """The bench keys a voltage above 240 V as volts/1.2 at 120 %, and any nominal with three digits."""
+    if volts > 240:
+        return three_digits(volts / 1.2) * 1.2
+    return three_digits(volts)
 
 
 def start_rows(meter, direction):
@@ -85,7 +109,7 @@ def current_rows(meter):
 
 
 def voltage_rows(meter):
-    return [row(meter.u(p), meter.i(100), 1, "L", "111111", 1, 3, "Active", 1) for p in (80, 100, 115)]
+    return [row(meter.keyed_u(p), meter.i(100), 1, "L", "111111", 1, 3, "Active", 1) for p in (80, 100, 115)]
 
 
 def error_rows(meter, direction, acceptance):

@@ -119,7 +119,9 @@ class TCUState final : public TCUManage {
   std::uint8_t PowerMode = 0;
   bool Reactive = true;
   double Power = 0;
-  int ScreenState = 0;
+  /// What the display shows; UnknownScreen after a reset and after an entry that did not finish.
+  int ScreenState = UnknownScreen;
+  static constexpr int UnknownScreen = 0;
   std::array<int, 3> PlaceState{};
   std::array<std::uint8_t, 3> PlacePass{};
   std::array<double, 3> PlaceError{};

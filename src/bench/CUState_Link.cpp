@@ -207,6 +207,8 @@ void TCUState::ParseDisplay(const QByteArray& text) {
   if (found != DisplayWords.end()) {
     const int code = found->second;
     if ((code >= 1 && code <= 10) || code == 13) ScreenState = code;
+    // The reset display: no entry screen is shown any more.
+    if (code == 11 || code == 12) ScreenState = UnknownScreen;
     for (const TErrorWord& word : errorWords)
       if (word.code == code) {
         ErrorNum = word.number;

@@ -34,6 +34,8 @@ bool TCUState::Deactivate(QString&) {
 }
 
 bool TCUState::Reset(QString& error) {
+  // Whatever the bench showed before, it shows no entry screen after the reset.
+  ScreenState = UnknownScreen;
   if (!SendKey(KeyReset, error)) return false;
   Delay(3000);  // a cancel only cuts this pause short
   if (!SendKey(KeyEnter, error)) return false;
@@ -66,7 +68,8 @@ bool TCUState::SendChars(const QByteArray& text, QString& error) {
       Log.WriteEntry(error);
       return false;
     }
-    if (!Delay(KeyPauseMs)) return false;  // a cancel stops after the byte already sent
+    // A cancel stops after the byte already sent; the error text says why the keys stopped.
+    if (!DelayOrCancel(KeyPauseMs, error)) return false;
   }
   return !text.isEmpty();
 }
@@ -97,17 +100,24 @@ bool TCUState::WaitForPlaceState(int state, int place, int ms) {
 
 bool TCUState::SetEntry(QString& error, std::uint8_t key, int entryState, int valueState, int endState,
                         double value, double percent, const QString& doneText) {
-  if (ScreenState != entryState && !(SendKey(key, error) && WaitForState(entryState, ScreenWaitMs)))
+  // An entry that does not finish leaves the bench somewhere within it: the next one starts with
+  // its key rather than trust the entry screen it last saw.
+  const auto unfinished = [this] {
+    ScreenState = UnknownScreen;
     return false;
-  if (!(SendChars(NumberToKeys(value), error) && WaitForState(valueState, ScreenWaitMs))) return false;
+  };
+  if (ScreenState != entryState && !(SendKey(key, error) && WaitForState(entryState, ScreenWaitMs)))
+    return unfinished();
+  if (!(SendChars(NumberToKeys(value), error) && WaitForState(valueState, ScreenWaitMs))) return unfinished();
   if (!SendChars(NumberToKeys(percent), error)) {
     // Leave the input screen, but the set-up did not happen.
     if (SendKey(key, error)) Delay(ScreenWaitMs);
-    return false;
+    return unfinished();
   }
-  if (!WaitForState(endState, ScreenWaitMs)) return false;
+  if (!WaitForState(endState, ScreenWaitMs)) return unfinished();
   Log.WriteLine(doneText);
-  return SendKey(key, error) && Delay(ScreenWaitMs);
+  if (SendKey(key, error) && Delay(ScreenWaitMs)) return true;
+  return unfinished();
 }
 
 bool TCUState::SetVoltage(QString& error, double volts, double percent) {

@@ -329,10 +329,14 @@ class TCntTestNSetupForm : public TScrollWindow,
   static QString MeterItemText(TSchZovSc* meter);
 
   // ---- Waits and parameter read -------------------------------------------------------------
-  /// Waits `ms` while events flow; always true. Nested waits each end at their own deadline.
+  /// Waits `ms` while events flow: true once the time ran out. Nested waits each end at their own
+  /// deadline. A wait whose loop was ended from outside is logged in red and gives false.
   bool Delay(std::int64_t ms);
-  /// Delay with the bench driver's signature; leaves `error` as it was.
+  /// Delay with the bench driver's signature; `error` says why it ended early.
   bool DelayOrCancel(int ms, QString& error);
+  /// The run's red line for a pause that ended early: the operator's "Отмена" (`cancelled`) or a
+  /// loop ended from outside, which is neither a cancel nor a time-out.
+  static QString EarlyEndLine(bool cancelled);
   /// Reads the meter's parameters with the runs' reaction to cancel and failure.
   bool RequestMeterParams(TSchZovSc* meter, bool withProgress);
 
@@ -476,8 +480,12 @@ class TCntTestNSetupForm : public TScrollWindow,
   /// set) and the text is logged.
   void RunStep(const QString& text, bool newLine = false);
   /// A stop of the run: the progress window ends, the message is logged in red with the sound and,
-  /// when `box`, shown in a warning box.
+  /// when `box`, shown in a warning box; inside a run the box waits for the run's end.
   void RunStop(const QString& message, bool box = true);
+  /// The first part of the end of every run: meters the run left in verification mode are taken
+  /// back to telemetry mode under the run's progress window, a failure (a cancel included) logged
+  /// in red.
+  void ReturnMetersLeftInVerificationMode();
   /// Starts the shared progress window of a test procedure with the caption.
   void BeginVerificationProgress(const QString& caption);
   /// The bench reset sequence after the caller's step "Сброс установки...": the first reset, then a
@@ -707,6 +715,7 @@ class TCntTestNSetupForm : public TScrollWindow,
   bool SetMeterVerificationMode(bool verification, unsigned index);
   /// Verification mode when a ticked test counts the meters' pulses; else true without exchange.
   bool EnterVerificationModeForTests();
+  /// Every bound meter into telemetry mode; the run's end no longer does it, whatever the result.
   bool ReturnMetersToTelemetryMode();
   /// A bench test's verdict of a meter, stamped with the computer's time.
   static void StoreTestVerdict(TBenchResult& verdict, bool passed);
@@ -745,8 +754,8 @@ class TCntTestNSetupForm : public TScrollWindow,
   // ---- OMICRON protocol (omicron/CntTestNSetupFrm_OmicronProtocol.cpp, _OmicronTables.cpp) -------
   /// The protocol of bound meter `meterIndex` after an OMICRON run, from the template of its series
   /// in "Templates" beside the program, saved in the day's folder under the protocol folder. Clears
-  /// ProtocolPassed, ProtocolFileName and ProtocolFilePath first and sets them only when the file
-  /// was saved; true then. Failures are logged and the run goes on.
+  /// ProtocolPassed, ProtocolMeasured, ProtocolFileName and ProtocolFilePath first and sets them only
+  /// when the file was saved; true then. Failures are logged and the run goes on.
   bool WriteOmicronProtocol(TSchZovSc* meter, int meterIndex);
 
   // ---- Verification database report (verification/CntTestNSetupFrm_Report.cpp, VerificationDb.*) ----

@@ -14,14 +14,22 @@ bool TCntTestNSetupForm::Delay(std::int64_t ms) {
   // Only the deadline ends it: no condition, and no one holds the wait to cancel it. A wait
   // started inside it (a timer, a button) runs to its own deadline and leaves this one running.
   TPumpingWait wait([] { return false; });
-  wait.Run(ms);
+  const TPumpingWait::TResult result = wait.Run(ms);
   --OpenWaits;
   WaitActive = OpenWaits > 0;
-  return true;
+  if (result != TPumpingWait::TResult::Interrupted) return true;
+  LogError(EarlyEndLine(false), true);
+  return false;
 }
 
-bool TCntTestNSetupForm::DelayOrCancel(int ms, QString& /*error*/) {
-  return Delay(ms);
+bool TCntTestNSetupForm::DelayOrCancel(int ms, QString& error) {
+  if (Delay(ms)) return true;
+  error = TPumpingWait::InterruptedText();
+  return false;
+}
+
+QString TCntTestNSetupForm::EarlyEndLine(bool cancelled) {
+  return cancelled ? QStringLiteral("Операция отменена пользователем!") : TPumpingWait::InterruptedText();
 }
 
 bool TCntTestNSetupForm::RequestMeterParams(TSchZovSc* meter, bool withProgress) {

@@ -245,8 +245,9 @@ class TDrvZOVSC {
  private:
   friend class TDrvZOVSCTestAccess;
 
-  /// How a wait ended.
-  enum class TWaitEnd { Done, Cancelled, LineDropped };
+  /// How a wait ended. Interrupted: its loop was ended from outside, with neither an answer nor a
+  /// cancel; a failure of its own, never a time-out.
+  enum class TWaitEnd { Done, Cancelled, LineDropped, Interrupted };
   /// What sending one frame came to.
   enum class TSendEnd {
     Sent,
@@ -300,7 +301,8 @@ class TDrvZOVSC {
   void OnClientSocketRead();
   void OnClientSocketWrite();
   void OnSocketError(QTcpSocket* socket, int kind);
-  /// Waits until `done` holds, the user cancels or timeoutMs pass; false on a cancel.
+  /// Waits until `done` holds, the user cancels or timeoutMs pass; false on a cancel or a wait ended
+  /// from outside.
   bool WaitOpening(const std::function<bool()>& done, std::int64_t timeoutMs);
 
   // Drvzovsc_Gprs.cpp

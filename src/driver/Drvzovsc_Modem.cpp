@@ -6,6 +6,7 @@
 #include "driver/Drvzovsc.h"
 #include "driver/PhoneNumber.h"
 #include "platform/Clock.h"
+#include "platform/PumpingWait.h"
 #include "protocol/DeviceCatalogueTables.h"
 
 namespace {
@@ -55,8 +56,8 @@ int TDrvZOVSC::ModemCollect(QString& answer, int timeoutMs, QString& message) {
   Timeout = timeoutMs;
   const TWaitEnd end = RunWait(WaitModemText, timeoutMs);
   Timeout = ta;
-  if (end == TWaitEnd::Cancelled) {
-    message = OperationCancelledText;
+  if (end == TWaitEnd::Cancelled || end == TWaitEnd::Interrupted) {
+    message = end == TWaitEnd::Cancelled ? OperationCancelledText : TPumpingWait::InterruptedText();
     return 1;
   }
   answer = QString::fromLatin1(answerBuffer_);

@@ -110,19 +110,25 @@ TDrvZOVSC::TWaitEnd TDrvZOVSC::RunWait(int state, int ms) {
   const bool outermost = !ownWait_ || !ownWait_->IsRunning();
   if (outermost && (!ownWait_ || !ownWait_->BelongsToCallingThread()))
     ownWait_ = std::make_unique<TPumpingWait>([this] { return NoteWaitEnd(ownWaitEnd_); });
+  TPumpingWait::TResult result = TPumpingWait::TResult::Done;
   if (outermost) {
     ownWaitEnd_.reset();
     wait_ = ownWait_.get();
-    ownWait_->Run();
+    result = ownWait_->Run();
     end = ownWaitEnd_;
   } else {
     TPumpingWait wait([this, &end] { return NoteWaitEnd(end); });
     wait_ = &wait;
-    wait.Run();
+    result = wait.Run();
   }
   wait_ = outer;
   StopAnswerTimer();
   waitState_ = WaitIdle;
+  if (!end && !cancel_ && result == TPumpingWait::TResult::Interrupted) {
+    // Neither an answer nor its time-out: what came so far is no answer to take.
+    log_.WriteEntry(TPumpingWait::InterruptedText());
+    return TWaitEnd::Interrupted;
+  }
   return end.value_or(cancel_ ? TWaitEnd::Cancelled : TWaitEnd::Done);
 }
 

@@ -73,8 +73,12 @@ bool TDrvZOVSC::WaitOpening(const std::function<bool()>& done, std::int64_t time
   TPumpingWait wait([this, &done] { return cancel_ || done(); });
   TPumpingWait* const outer = wait_;
   wait_ = &wait;
-  wait.Run(std::max<std::int64_t>(timeoutMs, 0));
+  const TPumpingWait::TResult result = wait.Run(std::max<std::int64_t>(timeoutMs, 0));
   wait_ = outer;
+  if (result == TPumpingWait::TResult::Interrupted && !cancel_ && !done()) {
+    log_.WriteEntry(TPumpingWait::InterruptedText());
+    return false;
+  }
   return !cancel_;
 }
 

@@ -8,6 +8,7 @@
 #include "comm/Comdriver.h"
 #include "driver/Drvzovsc.h"
 #include "platform/Clock.h"
+#include "platform/PumpingWait.h"
 #include "protocol/DeviceCatalogueTables.h"
 #include "protocol/DriverVocabulary.h"
 #include "protocol/MeterFrame.h"
@@ -221,6 +222,11 @@ int TDrvZOVSC::Transact(std::uint8_t address, std::uint8_t command, std::uint8_t
       log_.WriteEntry(message);
       return drv_result::Cancelled;
     }
+    if (end == TWaitEnd::Interrupted) {
+      // Another attempt would end the same way at once: the transaction fails and says why.
+      message = TPumpingWait::InterruptedText();
+      return drv_result::Failure;
+    }
 
     answer = answerBuffer_;
     if (answer.isEmpty()) {
@@ -355,6 +361,10 @@ std::string TDrvZOVSC::TransactRaw(bool sendToAll, const std::string& packet, co
     }
     if (end == TWaitEnd::Cancelled) {
       error = RawTransactTexts[0].toStdString();
+      return {};
+    }
+    if (end == TWaitEnd::Interrupted) {
+      error = TPumpingWait::InterruptedText().toStdString();
       return {};
     }
     if (answerBuffer_.isEmpty()) {

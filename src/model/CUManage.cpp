@@ -66,15 +66,23 @@ TCUManage::TCUManage() = default;
 
 TCUManage::~TCUManage() = default;
 
-bool TCUManage::Delay(int ms) {
-  if (ms <= 0) return true;
-  return WaitFor(ms) == TWaitEnd::TimedOut;
+TCUManage::TWaitEnd TCUManage::Pause(int ms) {
+  if (ms <= 0) return TWaitEnd::TimedOut;
+  return WaitFor(ms);
 }
 
+bool TCUManage::Delay(int ms) { return Pause(ms) == TWaitEnd::TimedOut; }
+
 bool TCUManage::DelayOrCancel(int ms, QString& error) {
-  if (Delay(ms)) return true;
-  error = QStringLiteral("Операция отменена пользователем");
+  const TWaitEnd end = Pause(ms);
+  if (end == TWaitEnd::TimedOut) return true;
+  error = EarlyEndText(end);
   return false;
+}
+
+QString TCUManage::EarlyEndText(TWaitEnd end) {
+  return end == TWaitEnd::Interrupted ? TPumpingWait::InterruptedText()
+                                      : QStringLiteral("Операция отменена пользователем");
 }
 
 void TCUManage::CancelWait() {
@@ -112,9 +120,17 @@ TCUManage::TWaitEnd TCUManage::WaitFor(int ms, const std::function<bool()>& cond
     ~TStackEntry() { std::erase(waits, self); }
   } entry{waits_, &self};
   waits_.push_back(&self);
-  wait.Run();
+  const TPumpingWait::TResult result = wait.Run();
   job.SetEnabled(false);
-  return end.value_or(self.cancelled ? TWaitEnd::Cancelled : TWaitEnd::TimedOut);
+  if (end) return *end;
+  if (self.cancelled) return TWaitEnd::Cancelled;
+  // The loop ended with no reason of this wait's: not a time-out, which would pass for a pause run
+  // to its end.
+  if (result == TPumpingWait::TResult::Interrupted) {
+    Log.WriteEntry(TPumpingWait::InterruptedText());
+    return TWaitEnd::Interrupted;
+  }
+  return TWaitEnd::TimedOut;
 }
 
 void TCUManage::WakeWait() {

@@ -32,9 +32,10 @@ class TCUManage {
  public:
   /// How a wait ended.
   enum class TWaitEnd {
-    Condition,  // the awaited condition held
-    TimedOut,   // the wait's time ran out (for Delay: the normal end)
-    Cancelled,  // CancelWait ended it
+    Condition,    // the awaited condition held
+    TimedOut,     // the wait's time ran out (for Delay: the normal end)
+    Cancelled,    // CancelWait ended it
+    Interrupted,  // its loop was ended from outside, neither cancelled nor answered
   };
 
   TCUManage();
@@ -70,12 +71,18 @@ class TCUManage {
   /// The first call of a run, before Activate.
   virtual bool Prepare(QString& error) = 0;
 
-  /// Waits `ms` milliseconds on the user-interface thread while its events are handled: true when
-  /// the time ran out, false when CancelWait ended the wait. A time of 0 or less returns true at
-  /// once and touches no flag (nobody asks for one; a zero-period timer could never end it).
+  /// Waits `ms` milliseconds on the user-interface thread while its events are handled: TimedOut
+  /// when the time ran out, Cancelled when CancelWait ended the wait, Interrupted when its loop was
+  /// ended from outside. A time of 0 or less returns TimedOut at once and touches no flag (nobody
+  /// asks for one; a zero-period timer could never end it).
+  TWaitEnd Pause(int ms);
+  /// Pause: true when the time ran out, false when the wait ended early.
   bool Delay(int ms);
-  /// Delay; on false `error` becomes "Операция отменена пользователем".
+  /// Delay; on false `error` says why (EarlyEndText).
   bool DelayOrCancel(int ms, QString& error);
+  /// Why a wait ended early: "Операция отменена пользователем" for a cancel, the interrupted
+  /// wait's text (TPumpingWait::InterruptedText) for a loop ended from outside.
+  static QString EarlyEndText(TWaitEnd end);
   /// Ends every wait running now with false. With no wait running it has no lasting effect: a
   /// wait started later runs its full time.
   void CancelWait();
@@ -97,7 +104,8 @@ class TCUManage {
   /// driver whose awaited state changes (a receive handler) calls WakeWait so that the condition
   /// is looked at again. A wait started from an event handled inside a running wait has its own
   /// time and condition: it neither cuts the outer wait short nor is cut short by it, and a
-  /// cancel ends both. With `ms` 0 or less only the condition is looked at, once.
+  /// cancel ends both. With `ms` 0 or less only the condition is looked at, once. A wait whose loop
+  /// was ended from outside is Interrupted, and the driver's log says so.
   TWaitEnd WaitFor(int ms, const std::function<bool()>& condition = {});
   /// Asks every running wait to look at its condition and the flags again.
   void WakeWait();

@@ -66,9 +66,17 @@ TPumpingWait::TResult TPumpingWait::Run(std::int64_t timeoutMs) {
       return TResult::Done;
     case TEnd::TimedOut:
       return TResult::TimedOut;
-    default:
+    case TEnd::Cancelled:
       return TResult::Cancelled;
+    case TEnd::None:
+      break;
   }
+  // The loop returned with no end of this wait's own.
+  return TResult::Interrupted;
+}
+
+QString TPumpingWait::InterruptedText() {
+  return QStringLiteral("Ожидание прервано без отмены и без ответа");
 }
 
 bool TPumpingWait::BelongsToCallingThread() const {

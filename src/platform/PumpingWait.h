@@ -21,6 +21,7 @@
 // (the inner loop holds the thread until then).
 
 #include <QObject>
+#include <QString>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -35,10 +36,14 @@ class QTimer;
 class TPumpingWait {
  public:
   enum class TResult {
-    Done,       // the condition held
-    Cancelled,  // Cancel() was called during the wait
-    TimedOut,   // the deadline passed first
+    Done,         // the condition held
+    Cancelled,    // Cancel() was called during the wait
+    TimedOut,     // the deadline passed first
+    Interrupted,  // the loop was ended from outside (a quit of the application), with no reason of its own
   };
+
+  /// What a caller logs when its wait was interrupted: no cancel, no answer, no time-out.
+  static QString InterruptedText();
 
   /// A wait for `condition`, which is evaluated on the waiting thread only.
   explicit TPumpingWait(std::function<bool()> condition);
@@ -50,7 +55,10 @@ class TPumpingWait {
   /// the condition holds, Cancel() is called or timeoutMs of the clock's steady time have passed
   /// (negative: no deadline; 0: only the check at the start). A condition that already holds
   /// returns Done without entering the loop. One object runs one wait at a time: a Run called
-  /// from inside its own running wait returns Cancelled at once and leaves that wait running.
+  /// from inside its own running wait returns Cancelled at once and leaves that wait running. A
+  /// loop that ends for none of these reasons (the application asked to quit ends every loop of
+  /// the thread, and while the quit is pending every new loop at once) returns Interrupted, which
+  /// is neither an answer nor a time-out: callers treat it as a failure and say so.
   TResult Run(std::int64_t timeoutMs = -1);
 
   /// Asks the running wait to check its condition (and the deadline) again. Callable from any

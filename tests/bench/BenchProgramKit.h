@@ -166,15 +166,16 @@ class TBenchProgramTest : public TEmulatorProgramTest {
   std::atomic<const ZVCOM::TComDriver*> benchPort_{nullptr};
 };
 
-/// Every step of `steps` in a run's log `text`, in that order; the log ends with "Конец поверки".
-inline void ExpectStepsInOrder(const QString& text, const QStringList& steps) {
+/// Every step of `steps` in a run's log `text`, in that order; the log ends with `last`.
+inline void ExpectStepsInOrder(const QString& text, const QStringList& steps,
+                               const QString& last = QStringLiteral("Конец поверки")) {
   qsizetype at = 0;
   for (const QString& step : steps) {
     const qsizetype found = text.indexOf(step, at);
     EXPECT_GE(found, 0) << "missing or out of order: " << step.toStdString() << "\n" << text.toStdString();
     if (found >= 0) at = found + step.size();
   }
-  EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("Конец поверки"))) << text.right(300).toStdString();
+  EXPECT_TRUE(text.trimmed().endsWith(last)) << text.right(300).toStdString();
 }
 
 }  // namespace benchtest

@@ -192,7 +192,9 @@ TEST_F(CUStateLink, DisplayTextsDecodeIntoScreensPlacesAndPower) {
       {"WordEightNeedsAPlainSpace", 0, b4 + " t" + B + B, 8},
       {"WordEightBlankIsNothing", 0, b4 + B + "t" + B + B, 0},
       {"TimeChoiceOne", 0, "10" + B + B + B + "T" + B + B, 10},
-      {"KnownWordSetsNothing", 3, "--LU---" + B, 3},
+      // The reset display: the bench shows no entry screen any more, whatever was shown before.
+      {"ResetWordLeavesNoEntryScreen", 3, "--LU---" + B, 0},
+      {"OtherResetWordLeavesNoEntryScreen", 1, B + "--LI--" + B, 0},
       {"PowerScreen", 0, B + "--CP--" + B, 13},
       {"TimePrompt", 0, "T" + b4 + B + B + B, 17},
       {"StartCurrentShown", 0, B + "4C" + b4 + B, 19},

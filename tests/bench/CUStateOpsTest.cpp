@@ -180,6 +180,58 @@ TEST_F(CUStateOps, SetVoltageOnTheEntryScreenStartsWithTheDigits) {
   EXPECT_EQ(Keys(), Bytes("57:7=100=@"));
 }
 
+// An entry stopped after the bench showed its screen leaves the bench somewhere in it, and a reset
+// (by the driver's Reset or by the Сброс key from the panel, whose display is the reset word) leaves
+// no entry screen at all: either way the next entry keys U (I) before its digits and sets its value.
+TEST_F(CUStateOps, AStoppedEntryOrAResetMakesTheNextEntryKeyItsScreenFirst) {
+  enum class TThen { Nothing, Reset, ResetKeys };
+  struct TCase {
+    const char* name;
+    bool current;
+    TThen then;
+  };
+  const TCase cases[] = {
+      {"U, then U again", false, TThen::Nothing}, {"U, Reset, U", false, TThen::Reset},
+      {"U, the Сброс key, U", false, TThen::ResetKeys}, {"I, then I again", true, TThen::Nothing},
+      {"I, Reset, I", true, TThen::Reset}, {"I, the Сброс key, I", true, TThen::ResetKeys},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto entry = [&](double value, double percent) {
+      QString error;
+      return c.current ? bench_.SetCurrent(error, value, percent) : bench_.SetVoltage(error, value, percent);
+    };
+    Settle();
+    emu_.ClearKeys();
+    {
+      // The entry key at once, its screen during the key's pause, the first digit at 500 ms: the
+      // pause after it is cut short.
+      TCancelAt cancel(bench_, 700);
+      EXPECT_FALSE(entry(c.current ? 5 : 230, 100));
+    }
+    EXPECT_EQ(Keys(), c.current ? Bytes("C5") : Bytes("@2"));
+    QString error;
+    if (c.then == TThen::Reset) {
+      EXPECT_TRUE(bench_.Reset(error));
+    } else if (c.then == TThen::ResetKeys) {
+      EXPECT_TRUE(bench_.SendChars(">=", error));
+    }
+    Settle();
+    emu_.ClearKeys();
+    EXPECT_TRUE(entry(c.current ? 2 : 100, 50));
+    EXPECT_EQ(Keys(), c.current ? Bytes("C2=50=C") : Bytes("@100=50=@"));
+    if (c.current) {
+      EXPECT_EQ(bench_.Current, 2);
+      EXPECT_EQ(bench_.CurrPrc, 50);
+    } else {
+      EXPECT_EQ(bench_.Voltage, 100);
+      EXPECT_EQ(bench_.VoltPrc, 50);
+    }
+    // Back where every case starts.
+    EXPECT_TRUE(bench_.Reset(error));
+  }
+}
+
 TEST_F(CUStateOps, SetCurrentRefusesOutOfRangeAndKeysZeroPercent) {
   QString error;
   EXPECT_FALSE(bench_.SetCurrent(error, 0.05, 100));

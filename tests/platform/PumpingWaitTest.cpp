@@ -15,6 +15,7 @@
 
 #include "platform/Clock.h"
 #include "platform/PumpingWait.h"
+#include "support/DuringWait.h"
 
 namespace pumpingwaittest {
 
@@ -273,6 +274,21 @@ TEST_F(PumpingWait, SecondRunOfTheSameWaitIsRefused) {
   });
   EXPECT_EQ(wait.Run(), TResult::Done);
   EXPECT_EQ(second, TResult::Cancelled);
+}
+
+// A loop ended from outside (the application's quit ends every loop of the thread, and every new one
+// at once while it is pending) is neither an answer, nor a cancel, nor a time-out; once the quit has
+// gone, a wait ends on its own reason again.
+TEST_F(PumpingWait, ALoopEndedFromOutsideIsInterrupted) {
+  TPumpingWait wait([] { return false; });
+  QTimer::singleShot(5, &Scope(), [] { QCoreApplication::exit(0); });
+  EXPECT_EQ(wait.Run(60000), TResult::Interrupted);
+  TPumpingWait next([] { return false; });
+  EXPECT_EQ(next.Run(60000), TResult::Interrupted) << "a wait started while the quit is pending";
+  zovtest::ClearQuit();
+  QTimer::singleShot(5, &Scope(), [&] { next.Cancel(); });
+  EXPECT_EQ(next.Run(60000), TResult::Cancelled);
+  EXPECT_EQ(TPumpingWait::InterruptedText(), QStringLiteral("Ожидание прервано без отмены и без ответа"));
 }
 
 // One object keeps its loop from wait to wait: however a wait ended, the next one starts afresh and

@@ -70,10 +70,11 @@ bool TCntTestNSetupForm::CheckFullPower() {
         anglePhase = std::size_t(label.CurrentPhase);
       }
       record.PowerFactor = PowerFactorText(OutCurrentAngle[anglePhase], OutVoltageAngle[anglePhase], 0);
-      // This check keeps the reading and its error at double precision.
+      // This check keeps the reading and its error at double precision; the nominal value and the
+      // limit are judged at single precision as every other check's, so a reading on its limit passes.
       const TReading reading = ReadingOf(MeterApparentPowerReadings, MeterReadingsValid, i, &TValid::ApparentPower, item);
       if (reading.Valid) {
-        record.Passed = IsWithinRelative(reading.Value, nominal, record.Accuracy);
+        record.Passed = IsWithinRelative(reading.Value, AtSingle(nominal), AtSingle(record.Accuracy));
         record.Error = RelativeError(reading.Value, nominal, record.Accuracy);
         AddLog(VerdictLine(record.Passed, record.Accuracy, record.Error), false, record.Passed ? clWindowText : clRed);
       } else {

@@ -202,9 +202,13 @@ bool TCntTestNSetupForm::ScriptSleep(const QString& text, bool logIt) {
       budget -= 2;
       if (!CheckOmicronStatus()) return false;
     }
-    const bool paused = bench ? bench->Delay(WaitPassMs) : Delay(WaitPassMs);
-    if (!paused) {
+    const TCUManage::TWaitEnd paused = bench ? bench->Pause(WaitPassMs)
+                                       : Delay(WaitPassMs) ? TCUManage::TWaitEnd::TimedOut
+                                                           : TCUManage::TWaitEnd::Interrupted;
+    if (paused != TCUManage::TWaitEnd::TimedOut) {
+      // The run ends here; the log says why, the operator's cancel or a wait ended from outside.
       RunCancelled = true;
+      if (bench != nullptr) LogError(EarlyEndLine(paused == TCUManage::TWaitEnd::Cancelled), true);
       return false;
     }
     now = Clock().SteadyMs();

@@ -126,6 +126,7 @@ TProtocolFile ChooseProtocolFile(const QString& folder, const QString& factoryNu
 
 bool TCntTestNSetupForm::WriteOmicronProtocol(TSchZovSc* meter, int meterIndex) {
   ProtocolPassed = false;
+  ProtocolMeasured = false;
   ProtocolFileName.clear();
   ProtocolFilePath.clear();
   if (meter == nullptr) return false;
@@ -155,7 +156,7 @@ bool TCntTestNSetupForm::WriteOmicronProtocol(TSchZovSc* meter, int meterIndex) 
     else
       ReplacePlaceholderWithText(*sheet, value.Key, value.Text);
   }
-  const bool passed = FillOmicronTables(*sheet, *this, family, meterIndex);
+  const TOmicronVerdict verdict = FillOmicronTables(*sheet, *this, family, meterIndex);
 
   log(QStringLiteral("Выбираем имя файлу Excel"));
   const QString folder = OmicronReportSettings().ProtocolFolder + QLatin1Char('/') +
@@ -176,7 +177,8 @@ bool TCntTestNSetupForm::WriteOmicronProtocol(TSchZovSc* meter, int meterIndex) 
   }
   log(QStringLiteral("Конец сохраненеия файла"));
   if (!saved) return false;
-  ProtocolPassed = passed;
+  ProtocolPassed = verdict.Passed;
+  ProtocolMeasured = verdict.Measured;
   ProtocolFileName = file.Name;
   ProtocolFilePath = file.Path;
   return true;

@@ -112,9 +112,10 @@ TPollEnd PollEvents(TCntTestNSetupForm& form, std::int64_t deadline, std::int64_
         statusMark = Clock().SteadyMs();
       }
     }
-    if (bench == nullptr || !bench->Delay(PassPauseMs)) {
+    const TCUManage::TWaitEnd paused = bench == nullptr ? TCUManage::TWaitEnd::Cancelled : bench->Pause(PassPauseMs);
+    if (paused != TCUManage::TWaitEnd::TimedOut) {
       form.RunCancelled = true;
-      form.LogError(QStringLiteral("Операция отменена пользователем!"), false);
+      form.LogError(TCntTestNSetupForm::EarlyEndLine(paused == TCUManage::TWaitEnd::Cancelled), false);
       return TPollEnd::Cancelled;
     }
   }

@@ -1,7 +1,8 @@
 // The tables of the OMICRON protocol. A measurement table is a key row in the template ("##V##Number"
 // in its number cell, the data cells to its right) repeated once per record, and a result cell
 // ("##V##Result"). A table whose section ran in this run's script but holds no record for the meter
-// says "НЕ СООТВЕТСТВУЕТ": the check never judged the meter, so the meter is not declared fit.
+// says "НЕ СООТВЕТСТВУЕТ": the check never judged the meter, so the meter is not declared fit; nor is
+// a meter whose protocol holds no result at all.
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -118,13 +119,14 @@ bool SectionRan(const TCntTestNSetupForm& form, int section) {
                                             section) != form.OmicronSectionsRun.end();
 }
 
-/// Writes the protocol's tables; every "НЕ СООТВЕТСТВУЕТ" makes the verdict false.
+/// Writes the protocol's tables; every "НЕ СООТВЕТСТВУЕТ" makes the verdict false, and a protocol
+/// without any result is no verdict of fitness.
 class TTableWriter {
  public:
   TTableWriter(TSheetWorkbook& sheet, TCntTestNSetupForm& form, int family, int meterIndex)
       : sheet_(sheet), form_(form), family_(family), meterIndex_(meterIndex) {}
 
-  bool Write() {
+  TOmicronVerdict Write() {
     Devices();
     ClockTable();
     Log(QStringLiteral("Записываем стартовый ток"));
@@ -134,9 +136,10 @@ class TTableWriter {
     PulseTestResult(QStringLiteral("##S##Result"), ListOf(form_.SamohodResults, meterIndex_), SectionSamohod,
                     true);
     for (const TMeasurementTable& table : MeasurementTables(form_, meterIndex_)) Measurement(table);
+    const TOmicronVerdict verdict{verdict_ && measured_, measured_};
     ReplacePlaceholderWithText(sheet_, QStringLiteral("#.Result"),
-                               verdict_ ? QStringLiteral("ГОДЕН") : QStringLiteral("НЕ ГОДЕН"));
-    return verdict_;
+                               verdict.Passed ? QStringLiteral("ГОДЕН") : QStringLiteral("НЕ ГОДЕН"));
+    return verdict;
   }
 
  private:
@@ -199,6 +202,7 @@ class TTableWriter {
         ReplacePlaceholderWithText(sheet_, result, Dash);
       return;
     }
+    measured_ = true;
     frequency(Comma(entry.Frequency));
     ReplacePlaceholderWithText(sheet_, limit, Comma(entry.Limit));
     if (entry.Value == -1) {
@@ -216,6 +220,7 @@ class TTableWriter {
   /// The start-current or no-creep result; `whiteDash`: the dash of an empty list fills the cell white.
   void PulseTestResult(const QString& key, const std::vector<TestOmikronEnergy>& records, int section,
                        bool whiteDash) {
+    if (!records.empty()) measured_ = true;
     const bool failed = std::any_of(records.begin(), records.end(), [](const auto& r) { return !r.Passed; });
     if (failed || (records.empty() && SectionRan(form_, section)))
       Fail(key);
@@ -248,6 +253,7 @@ class TTableWriter {
         ReplacePlaceholderWithResult(sheet_, resultKey, Dash, false);
       return;
     }
+    measured_ = true;
     if (const std::optional<TSheetCell> first =
             ReplacePlaceholderKeepCell(sheet_, numberKey, QStringLiteral("1"), false)) {
       for (std::size_t k = 0; k < table.Rows.size(); ++k) {
@@ -269,6 +275,7 @@ class TTableWriter {
   const int family_;
   const int meterIndex_;
   bool verdict_ = true;
+  bool measured_ = false;
 };
 
 }  // namespace
@@ -285,6 +292,6 @@ void PrepareOmicronTableRows(TSheetWorkbook& sheet, const TCntTestNSetupForm& fo
   }
 }
 
-bool FillOmicronTables(TSheetWorkbook& sheet, TCntTestNSetupForm& form, int family, int meterIndex) {
+TOmicronVerdict FillOmicronTables(TSheetWorkbook& sheet, TCntTestNSetupForm& form, int family, int meterIndex) {
   return TTableWriter(sheet, form, family, meterIndex).Write();
 }

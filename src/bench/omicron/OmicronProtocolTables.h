@@ -11,6 +11,14 @@ class TSheetWorkbook;
 /// a repeat; a table whose key row the template lacks stays as it is.
 void PrepareOmicronTableRows(TSheetWorkbook& sheet, const TCntTestNSetupForm& form, int meterIndex);
 
-/// Writes the tables of the meter at `meterIndex` (of family `family`) and "#.Result"; returns the
-/// verdict: false when any result cell says "НЕ СООТВЕТСТВУЕТ".
-bool FillOmicronTables(TSheetWorkbook& sheet, TCntTestNSetupForm& form, int family, int meterIndex);
+/// What a meter's protocol says of it.
+struct TOmicronVerdict {
+  /// "ГОДЕН": the protocol holds a result and no result cell says "НЕ СООТВЕТСТВУЕТ".
+  bool Passed = false;
+  /// The protocol holds at least one result: a table row, a start-current or no-creep record, or a
+  /// clock measurement. A meter no test touched is not fit, whatever its empty tables say.
+  bool Measured = false;
+};
+
+/// Writes the tables of the meter at `meterIndex` (of family `family`) and "#.Result".
+TOmicronVerdict FillOmicronTables(TSheetWorkbook& sheet, TCntTestNSetupForm& form, int family, int meterIndex);

@@ -5,6 +5,7 @@
 
 #include "bench/CUState.h"
 #include "bench/CntTestNSetupFrm.h"
+#include "bench/verification/CU6804Entry.h"
 #include "driver/DevInfo.h"
 #include "model/Schzovsc.h"
 #include "platform/NumberText.h"
@@ -14,54 +15,6 @@ namespace {
 bool IsNoCreepKind(int kind) { return kind >= 4 && kind <= 7; }
 bool IsStartCurrentKind(int kind) { return kind >= 0 && kind <= 3; }
 bool IsPowerErrorKind(int kind) { return kind >= 16 && kind <= 19; }
-
-/// The bench takes voltage nominals of 46..240 V; later rules overwrite earlier ones.
-void VoltageEntry(int kind, double u, double du, double& nominal, double& percent) {
-  nominal = u;
-  percent = 100;
-  if (u < 46) {
-    nominal = 2 * u;
-    percent = 50;
-  }
-  if (u > 240) {
-    nominal = u * 0.8333333;
-    percent = 120;
-  }
-  if (IsNoCreepKind(kind)) {
-    nominal = u * 0.86956521739;
-    percent = 115;
-  }
-  if (du > 0) {
-    nominal = u;
-    percent = du;
-  }
-}
-
-/// The bench takes current nominals from 0.1 A; a small current is keyed as a larger nominal and a
-/// smaller percentage. The caller has made sure that `i` is a positive finite number when the kind
-/// scales it, so the scaling ends.
-void CurrentEntry(int kind, double i, double di, double& nominal, double& percent, std::uint8_t& phaseMask) {
-  nominal = i;
-  percent = 100;
-  if (IsNoCreepKind(kind)) {
-    nominal = 5.0;
-    percent = 0;
-    phaseMask = 63;
-  } else {
-    while (nominal < 0.1) {
-      nominal *= 10;
-      percent *= 0.1;
-    }
-    if (IsStartCurrentKind(kind)) {
-      nominal *= 10;
-      percent *= 0.1;
-    }
-  }
-  if (di > 0) {
-    nominal = i;
-    percent = di;
-  }
-}
 
 }  // namespace
 
@@ -74,27 +27,28 @@ bool TCntTestNSetupForm::SetUpPointCU6804(int kind, int energyKind, double u, do
   if (!bench->Reset(error)) return false;
   if (kind != 8 && kind != 9 && !AskBenchPowerMode(energyKind)) return false;
 
-  double nominal = 0, percent = 0;
-  VoltageEntry(kind, u, du, nominal, percent);
-  if (!bench->SetVoltage(error, nominal, percent)) {
+  // The lines name what the bench puts out, which a row's "/x" makes differ from the row's value.
+  const cu6804::TEntry voltage = cu6804::Entry(cu6804::TEntryQuantity::Voltage, kind, u, du);
+  if (!bench->SetVoltage(error, voltage.Nominal, voltage.Percent)) {
     log(QStringLiteral("Не удалось установить напряжение!"));
     log(QStringLiteral("Поверка закочилась с ошибкой "));
     return false;
   }
-  log(QStringLiteral("Установлено напряжение U = ") + FloatToStr(u) + QStringLiteral(" В"));
+  log(QStringLiteral("Установлено напряжение U = ") + FloatToStr(voltage.Output) + QStringLiteral(" В"));
   if (kind == 9) return bench->Delay(5000);
 
   // A current of zero or less (or not a number) can never be scaled into the bench's window: it
-  // fails here, before anything is keyed, instead of scaling for ever.
-  const bool scaled = !IsNoCreepKind(kind);
-  const bool currentOk = !scaled || (std::isfinite(i) && i > 0);
-  if (currentOk) CurrentEntry(kind, i, di, nominal, percent, phaseMask);
-  if (!currentOk || !bench->SetCurrent(error, nominal, percent)) {
+  // fails here, before anything is keyed.
+  const bool currentOk = IsNoCreepKind(kind) || (std::isfinite(i) && i > 0);
+  const cu6804::TEntry current = cu6804::Entry(cu6804::TEntryQuantity::Current, kind, i, di);
+  // No creep runs with every phase on, whatever the row's mask.
+  if (IsNoCreepKind(kind)) phaseMask = 63;
+  if (!currentOk || !bench->SetCurrent(error, current.Nominal, current.Percent)) {
     LogError(QStringLiteral("Не удалось установить ток!"), true);
     LogError(QStringLiteral("Поверка закочилась с ошибкой"), true);
     return false;
   }
-  log(QStringLiteral("Установлен ток I = ") + FloatToStr(i) + QStringLiteral(" А"));
+  log(QStringLiteral("Установлен ток I = ") + FloatToStr(current.Output) + QStringLiteral(" А"));
 
   if (!bench->SetPhases(phaseMask)) {
     LogError(QStringLiteral("Не удалось установить фазы!"), true);

@@ -11,6 +11,7 @@
 #include "bench/CUState.h"
 #include "bench/CntTestNSetupFrm.h"
 #include "bench/Correctuiunit.h"
+#include "bench/verification/CU6804Entry.h"
 #include "bench/verification/CntTestNSetupFrm_Identify.h"
 #include "driver/DevInfo.h"
 #include "driver/Drvzovsc.h"
@@ -213,7 +214,11 @@ bool RunMeasureTest(TCntTestNSetupForm& form, const TpovTable& table, const TCu6
     QString error;
     if (!form.SetUpPointCU6804(test.kind, 2, row.U, row.dU, row.I, row.dI, row.PhaseMask, 1.0, 2, 1, 0, error))
       return false;
-    const std::array<double, 3> reference = ConfirmedPhaseValues(form, voltage, voltage ? row.U : row.I);
+    // The meters are judged against what the bench puts out: a row's "/x" is a percentage of its value.
+    const cu6804::TEntry output =
+        voltage ? cu6804::Entry(cu6804::TEntryQuantity::Voltage, test.kind, row.U, row.dU)
+                : cu6804::Entry(cu6804::TEntryQuantity::Current, test.kind, row.I, row.dI);
+    const std::array<double, 3> reference = ConfirmedPhaseValues(form, voltage, output.Output);
     for (TSchZovSc* meter : meters) {
       form.LogText(verification::MeterCaption(*meter));
       if (!MeasureMeter(form, *meter, row, test, reference, listsOf(*meter))) return false;

@@ -1,6 +1,8 @@
 // The pulse outputs of the bound meters: verification mode for the tests that count the meters'
-// pulses, telemetry mode after the run; and the verdict records the bench tests store.
+// pulses, telemetry mode after the run (also after a run that stopped or failed before its closing
+// phase); and the verdict records the bench tests store.
 #include "bench/CntTestNSetupFrm.h"
+#include "bench/verification/CntTestNSetupFrm_Run.h"
 #include "driver/Drvzovsc.h"
 #include "model/Allchannels.h"
 #include "model/Schzovsc.h"
@@ -42,6 +44,9 @@ bool TCntTestNSetupForm::SwitchBoundMeterMode(bool verification, unsigned index)
 }
 
 bool TCntTestNSetupForm::SetMetersVerificationMode(bool verification) {
+  // A meter may be switched before another one fails: from the first attempt on, the run's end
+  // has meters to take back.
+  if (verification) MetersInVerificationMode = true;
   for (unsigned i = 0; GetBoundMeter(i) != nullptr; ++i) {
     if (!SwitchBoundMeterMode(verification, i)) {
       LogError(RunErrorText, true);
@@ -69,7 +74,25 @@ bool TCntTestNSetupForm::EnterVerificationModeForTests() {
   return SetMetersVerificationMode(true);
 }
 
-bool TCntTestNSetupForm::ReturnMetersToTelemetryMode() { return SetMetersVerificationMode(false); }
+bool TCntTestNSetupForm::ReturnMetersToTelemetryMode() {
+  // The run has tried; a failure is the caller's red line, not another attempt at the run's end.
+  MetersInVerificationMode = false;
+  return SetMetersVerificationMode(false);
+}
+
+void TCntTestNSetupForm::ReturnMetersLeftInVerificationMode() {
+  if (!MetersInVerificationMode) return;
+  const QString step = QStringLiteral("Снятие режима поверки на счетчиках...");
+  if (TAllChannelsZovSc* channels = GetChannels()) {
+    // The stop ended the progress window: the operator sees this step, and may cancel it, in a new one.
+    channels->BeginProgress(verification::RunCaption, step, RunOmicron ? 1 : RunProgressMaximum);
+    channels->SetProgress(step, RunOmicron ? 0 : RunProgressPosition);
+  }
+  RunStep(step);
+  if (!ReturnMetersToTelemetryMode())
+    LogError(QStringLiteral("Не удалось cнять режим поверки на счетчиках!"), true);
+  if (TAllChannelsZovSc* channels = GetChannels()) channels->EndProgress();
+}
 
 void TCntTestNSetupForm::StoreTestVerdict(TBenchResult& verdict, bool passed) {
   verdict.Data[0] = passed ? 1 : 0;

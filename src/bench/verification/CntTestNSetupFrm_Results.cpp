@@ -144,12 +144,20 @@ void OmicronEnd(TCntTestNSetupForm& form, TAllChannelsZovSc& channels, int count
     if (meter == nullptr) continue;
     form.LogText(QStringLiteral("pfgbc = ") + QString::number(k));
     form.ProtocolPassed = false;
+    form.ProtocolMeasured = false;
     form.ProtocolFileName.clear();
     form.ProtocolFilePath.clear();
     const bool written = form.VerificationCalls.WriteOmicronProtocol(meter, k);
     if (!written || form.ProtocolFilePath.isEmpty() || !QFileInfo(form.ProtocolFilePath).isFile()) {
       form.LogError(QStringLiteral("Протокол поверки не записан, отчет в базу данных не отправлен: ") +
                         form.MeterCaptions[static_cast<std::size_t>(k)],
+                    true);
+      continue;
+    }
+    // A meter no test touched has no verdict to report: its protocol says "НЕ ГОДЕН" and the
+    // database hears nothing of it.
+    if (!form.ProtocolMeasured) {
+      form.LogError(QStringLiteral("Ни одна проверка не выполнена: ") + form.MeterCaptions[static_cast<std::size_t>(k)],
                     true);
       continue;
     }

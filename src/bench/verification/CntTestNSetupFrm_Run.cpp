@@ -1,7 +1,9 @@
 // The verification run of the bench form: its log and progress window, the run state made anew,
 // then the phases in order (bench preparation, identification, register check, clocks,
 // verification mode, the test loop, the closing of bench and meters, the results). A phase that
-// stops the run has logged and shown why; every way out closes the log and ends the progress.
+// stops the run has logged why. Every way out ends the same way: meters left in verification mode
+// back to telemetry mode, the test set's outputs off, the log closed, the progress ended; a stop's
+// box comes after all that.
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
@@ -38,18 +40,42 @@ constexpr int OmicronDefaultsItem = 7;
 constexpr int SystemLevel = 2;
 constexpr int GsmStartMs = 30000;
 
-/// The run's log file and progress window: the log is attached to the form while the run lasts,
-/// and on every way out the progress ends and the log is closed and detached.
+/// The run's log file and progress window: the log is attached to the form while the run lasts.
+/// Its end is the one end of every run, in this order: the meters the run left in verification
+/// mode back to telemetry mode (meters without a supply of their own need the bench's voltage for
+/// it), the test set's outputs off and the test set let go, so that both are in the log, then the
+/// progress ended and the log closed and detached.
 class TRunFrame {
  public:
-  TRunFrame(TCntTestNSetupForm& form, TAllChannelsZovSc& channels) : form_(form), channels_(channels) {}
-  ~TRunFrame() {
-    channels_.EndProgress();
-    if (log_ && form_.RunLogFile == log_.get()) form_.RunLogFile = nullptr;
-    if (log_) log_->SetOpen(false);
+  TRunFrame(TCntTestNSetupForm& form, TAllChannelsZovSc& channels) : form_(form), channels_(channels) {
+    form_.RunFrameHeld = true;
+    form_.RunStopBox.clear();
   }
+  ~TRunFrame() { End(); }
   TRunFrame(const TRunFrame&) = delete;
   TRunFrame& operator=(const TRunFrame&) = delete;
+
+  /// Ends the run once; a fault on the way is logged and the rest of the end still happens.
+  void End() noexcept {
+    if (ended_) return;
+    ended_ = true;
+    if (log_) {
+      try {
+        form_.ReturnMetersLeftInVerificationMode();
+      } catch (...) {
+        LogFault(std::current_exception());
+      }
+    }
+    if (form_.BenchRun != nullptr) form_.BenchRun->EndTestSetUse();
+    try {
+      channels_.EndProgress();
+    } catch (...) {
+      LogFault(std::current_exception());
+    }
+    if (log_ && form_.RunLogFile == log_.get()) form_.RunLogFile = nullptr;
+    if (log_) log_->SetOpen(false);
+    form_.RunFrameHeld = false;
+  }
 
   /// Opens "Поверка/<yyyy mm>/<dd>/Поверка<yyyy_mm_dd_hh_nn_ss>.txt" in the program's folder.
   bool OpenLog() {
@@ -75,9 +101,18 @@ class TRunFrame {
   }
 
  private:
+  void LogFault(const std::exception_ptr& fault) noexcept {
+    try {
+      form_.LogError(QStringLiteral("Ошибка при завершении поверки: ") + ExceptionMessage(fault), false);
+    } catch (...) {
+      // The log itself failed: the rest of the end still happens.
+    }
+  }
+
   TCntTestNSetupForm& form_;
   TAllChannelsZovSc& channels_;
   std::unique_ptr<ClsAnyFile> log_;
+  bool ended_ = false;
 };
 
 }  // namespace
@@ -118,10 +153,16 @@ void TCntTestNSetupForm::BeginVerificationProgress(const QString& caption) {
 
 void TCntTestNSetupForm::RunStop(const QString& message, bool box) {
   if (TAllChannelsZovSc* channels = GetChannels()) channels->EndProgress();
-  // A stopped run leaves no voltage on the meters while its box waits.
-  if (RunOmicron && BenchRun != nullptr) BenchRun->EndTestSetUse();
   LogError(message, true);
-  if (box) Prompt().Warn(QStringLiteral("Предупреждение!"), message, this);
+  if (!box) return;
+  // Inside a run the box waits for the run's end: the meters are back in telemetry mode and no
+  // voltage is on them while it waits.
+  if (RunFrameHeld) {
+    RunStopBox = message;
+    return;
+  }
+  if (RunOmicron && BenchRun != nullptr) BenchRun->EndTestSetUse();
+  Prompt().Warn(QStringLiteral("Предупреждение!"), message, this);
 }
 
 void TCntTestNSetupForm::RunVerification() {
@@ -133,12 +174,14 @@ void TCntTestNSetupForm::RunVerification() {
   try {
     RunVerificationPhases(*channels, *bench);
   } catch (...) {
-    // The test set goes off before anything else, then the fault is in the run's log while it is
-    // still open; the handler's box shows it once.
-    if (BenchRun != nullptr) BenchRun->EndTestSetUse();
+    // The fault goes into the run's log while it is open, the run ends as every run does, and the
+    // handler's box shows the fault once.
     LogError(QStringLiteral("Поверка прервана ошибкой: ") + ExceptionMessage(std::current_exception()), false);
+    frame.End();
     throw;
   }
+  frame.End();
+  if (!RunStopBox.isEmpty()) Prompt().Warn(QStringLiteral("Предупреждение!"), std::exchange(RunStopBox, QString()), this);
 }
 
 void TCntTestNSetupForm::RunVerificationPhases(TAllChannelsZovSc& channelList, TCUManage& benchDevice) {
@@ -153,6 +196,7 @@ void TCntTestNSetupForm::RunVerificationPhases(TAllChannelsZovSc& channelList, T
   RunErrorText.clear();
   RunHighVoltage = false;
   BenchTestRun = false;
+  MetersInVerificationMode = false;
   RunStepText.clear();
   RunProgressPosition = 0;
   RunOmicron = BenchAs<TOmikron>(bench) != nullptr;

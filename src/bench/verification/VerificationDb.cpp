@@ -233,8 +233,12 @@ QString SendReportPumping(const TDataForSQL& record, const TOmicronReportSetting
     done.store(true);
     wait.Wake();
   });
-  // A Cancel meant for another wait does not cut the transaction: the wait simply goes on.
-  while (wait.Run() != TPumpingWait::TResult::Done) {
+  // A Cancel meant for another wait does not cut the transaction: the wait simply goes on. A loop
+  // ended from outside cannot be waited in again (it would end at once, over and over): the
+  // transaction's own result is then awaited without it, and the report says what it was.
+  for (;;) {
+    const TPumpingWait::TResult result = wait.Run();
+    if (result == TPumpingWait::TResult::Done || result == TPumpingWait::TResult::Interrupted) break;
   }
   worker.join();
   return error;

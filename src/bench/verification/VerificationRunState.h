@@ -126,6 +126,8 @@ struct TVerificationRunState : TOmicronResults {
   QString MethodologyId;
   QString VerificationDocument;
   bool ProtocolPassed = false;
+  /// The protocol just written holds at least one result of the meter.
+  bool ProtocolMeasured = false;
   QString ProtocolFileName;
   QString ProtocolFilePath;
   QString ProgressText;
@@ -142,6 +144,13 @@ struct TVerificationRunState : TOmicronResults {
   bool RunCU7009 = false;
   /// A test that uses the bench has run in the test loop.
   bool BenchTestRun = false;
+  /// The run switched the meters into verification mode and has not yet tried to take them back:
+  /// its end takes them back, whatever way out the run took.
+  bool MetersInVerificationMode = false;
+  /// The run's frame holds the run: a stop's box waits for the run's end.
+  bool RunFrameHeld = false;
+  /// The box of the stop that ended the run, shown once the run has ended.
+  QString RunStopBox;
   QString RunStepText;
   int RunProgressPosition = 0;
   /// The progress window's maximum of runs without the OMICRON test set.

@@ -49,6 +49,7 @@ class OmicronChecks : public ::testing::Test {
   /// `count` meters bound to the test set, with empty readings (none delivered) and empty lists, as
   /// the run's set-up leaves them.
   void Bind(int count) {
+    Channels.ActiveBench->BoundMeters.clear();
     channel_ = std::make_unique<TChannelZovSc>();
     for (int i = 0; i < count; ++i) {
       Channels.ActiveBench->BoundMeters.push_back(channel_->AddMeter(std::uint8_t(i + 1)));
@@ -356,6 +357,44 @@ TEST_F(OmicronChecks, ReadingsAtTheLimitAreJudgedAtSinglePrecision) {
   ASSERT_EQ(Form.AmperageResults[0].size(), 1u);
   EXPECT_FALSE(Form.AmperageResults[0][0].Passed);
   EXPECT_EQ(Form.AmperageResults[0][0].Accuracy, 0.25);
+
+  // Apparent power keeps its readings at double precision, but judges them against the same
+  // single-precision nominal values and limits: a reading on its limit passes, one past it fails,
+  // and the limit still reads as written.
+  struct TApparentCase {
+    double reading;
+    bool passed;
+    const char* limitText;
+  };
+  const TApparentCase apparent[2][4] = {
+      {{230.46, true, "0.2"}, {229.54, true, "0.2"}, {1151.15, true, "0.1"}, {3456.9, true, "0.2"}},
+      {{230.47, false, "0.2"}, {230.45, true, "0.2"}, {1150, true, "0.1"}, {3450, true, "0.2"}},
+  };
+  Bind(2);
+  Nominal(NomS, {230, 230, 1150, 3450});
+  Limit(AccS, {0.2f, 0.2f, 0.1f, 0.2f});
+  for (int meter = 0; meter < 2; ++meter)
+    Read(&TVerificationRunState::MeterApparentPowerReadings, &TVerificationRunState::TMeterReadingsValid::ApparentPower,
+         meter, {apparent[meter][0].reading, apparent[meter][1].reading, apparent[meter][2].reading,
+                 apparent[meter][3].reading});
+
+  Form.CheckFullPower();
+
+  const std::vector<TLine> powerLog = TakeLog();
+  ASSERT_EQ(powerLog.size(), 11u);
+  for (std::size_t meter = 0; meter < 2; ++meter) {
+    for (std::size_t item = 0; item < 4; ++item) {
+      const TApparentCase& c = apparent[meter][item];
+      SCOPED_TRACE(c.reading);
+      const TLine& line = powerLog[2 + meter * 5 + item];
+      EXPECT_TRUE(line.text.startsWith(Verdict(c.passed, c.limitText, ""))) << line.text.toStdString();
+      EXPECT_EQ(line.red, !c.passed);
+      ASSERT_EQ(Form.FullPowerResults[meter].size(), 4u);
+      EXPECT_EQ(Form.FullPowerResults[meter][item].Passed, c.passed);
+      EXPECT_EQ(Form.FullPowerResults[meter][item].Error, (c.reading - Form.NominalValues[NomS + item]) /
+                                                              Form.NominalValues[NomS + item] * 100);
+    }
+  }
 }
 
 // Voltage with harmonics: each checked phase logs the caption with every verdict so far on one line;

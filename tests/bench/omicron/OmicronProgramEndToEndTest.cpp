@@ -120,7 +120,8 @@ TEST_F(OmicronProgramEndToEnd, ANewUserRunsAnOmicronVerificationFromStartToItsEn
     const QStringList steps{QStringLiteral("Подгружаем файл Q64_230_05.csv"), QStringLiteral("Проверка стартового тока"),
                             QStringLiteral("Проверка измерения реактивной энергии"), QStringLiteral("Скрипт закончился"),
                             QStringLiteral("Процедура поверки завершена"), QStringLiteral("Конец поверки")};
-    benchtest::ExpectStepsInOrder(text, steps);
+    // The run's end switches the outputs off while its log is open: the log says so last.
+    benchtest::ExpectStepsInOrder(text, steps, QStringLiteral("Выключение выходов установки: out:off"));
     // The meters were read at the checks, and the test set let go with its outputs off.
     EXPECT_TRUE(text.contains(QStringLiteral("Запрос данных со счетчиков.")));
     const QStringList sent = omikrontest::SentCommands(Sim);

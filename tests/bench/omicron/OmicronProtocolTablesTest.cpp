@@ -97,7 +97,7 @@ TEST_F(TOmicronProtocolTables, MeasurementRowsInTheirLayouts) {
 }
 
 // Every table without records: the number cell and each data cell a dash (the frequency row's fifth
-// cell as the template has it), the results dashes, and the meter fit.
+// cell as the template has it), the results dashes; a meter no test touched is not fit.
 TEST_F(TOmicronProtocolTables, EmptyTablesShowDashes) {
   for (int family : {2, 7}) {
     SCOPED_TRACE(family);
@@ -114,7 +114,9 @@ TEST_F(TOmicronProtocolTables, EmptyTablesShowDashes) {
       EXPECT_EQ(RowTexts(number, 7), expected) << prefix.toStdString();
       EXPECT_EQ(Cells.Text(TemplateCell(family, prefix + QStringLiteral("Result"))), QStringLiteral("-"));
     }
-    EXPECT_EQ(At(family, QStringLiteral("#.Result"), index), QStringLiteral("ГОДЕН"));
+    EXPECT_EQ(At(family, QStringLiteral("#.Result"), index), QStringLiteral("НЕ ГОДЕН"));
+    EXPECT_FALSE(Form.ProtocolPassed);
+    EXPECT_FALSE(Form.ProtocolMeasured);
   }
 }
 
@@ -179,6 +181,8 @@ struct TVerdictCase {
   void (*setUp)(TCntTestNSetupForm& form);
   std::vector<TResultCell> cells;
   bool passed;
+  /// The protocol holds a result of the meter.
+  bool measured = true;
 };
 
 class OmicronProtocolVerdict : public TOmicronProtocolForm,
@@ -212,6 +216,7 @@ TEST_P(OmicronProtocolVerdict, ResultCellsAndVerdict) {
   EXPECT_EQ(At(c.family, QStringLiteral("#.Result")),
             c.passed ? QStringLiteral("ГОДЕН") : QStringLiteral("НЕ ГОДЕН"));
   EXPECT_EQ(Form.ProtocolPassed, c.passed);
+  EXPECT_EQ(Form.ProtocolMeasured, c.measured);
 }
 
 void RunNothing(TCntTestNSetupForm&) {}
@@ -287,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OmicronProtocolVerdict,
     ::testing::Values(
         // All lists empty and no clock test: dashes everywhere, white where the result routine writes
-        // them, and the meter fit.
+        // them, and the meter not fit: nothing judged it.
         TVerdictCase{"NothingRan",
                      2,
                      RunNothing,
@@ -302,7 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {"##F##Result", Dash, TFill::White},
                       {"##PA##Result", Dash, TFill::White},
                       {"##PR##Result", Dash, TFill::White}},
-                     true},
+                     false,
+                     false},
         TVerdictCase{"StartCurrentPassed",
                      2,
                      StartCurrentPassed,
@@ -339,50 +345,59 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"##Time##F", Dash, TFill::Untouched},
                       {"##Time##Value", Dash, TFill::Untouched},
                       {"##Time##Result", Fails, TFill::Red}},
+                     false,
                      false},
         // A family-0 meter's 0 and 0 is a test that could not take place: dashes, and its own cell
-        // for the frequency stays as the template has it.
+        // for the frequency stays as the template has it; with nothing else measured, no fitness.
         TVerdictCase{"Family0ClockDidNotTakePlace",
                      0,
                      ClockNeverReached,
                      {{"##Time##F", "##Time##F", TFill::Untouched},
                       {"##Time##Value", Dash, TFill::Untouched},
                       {"##Time##Result", Dash, TFill::Untouched}},
-                     true},
+                     false,
+                     false},
         TVerdictCase{"ClockOutsideTheRun",
                      2,
                      ClockOutsideRun,
                      {{"##Time##Value", Dash, TFill::Untouched}, {"##Time##Result", Dash, TFill::Untouched}},
-                     true},
+                     false,
+                     false},
         TVerdictCase{"StartCurrentSectionRanWithoutRecords",
                      2,
                      StartCurrentSectionWithoutRecords,
                      {{"##SA##Result", Fails, TFill::Red}},
+                     false,
                      false},
         TVerdictCase{"NoCreepSectionRanWithoutRecords",
                      2,
                      NoCreepSectionWithoutRecords,
                      {{"##S##Result", Fails, TFill::Red}},
+                     false,
                      false},
         TVerdictCase{"CurrentSectionRanWithoutRecords",
                      2,
                      CurrentSectionWithoutRecords,
                      {{"##A##Number", Dash, TFill::Untouched}, {"##A##Result", Fails, TFill::Red}},
+                     false,
                      false},
         TVerdictCase{"VoltageSectionRanWithoutRecords",
                      2,
                      VoltageSectionWithoutRecords,
                      {{"##V##Result", Fails, TFill::Red}},
+                     false,
                      false},
         TVerdictCase{"ActiveSectionRanWithoutRecords",
                      2,
                      ActiveSectionWithoutRecords,
                      {{"##PA##Result", Fails, TFill::Red}},
+                     false,
                      false},
         TVerdictCase{"ReactiveSectionRanWithoutRecords",
                      2,
                      ReactiveSectionWithoutRecords,
                      {{"##PR##Result", Fails, TFill::Red}},
+                     false,
                      false},
         // The frequency table belongs to no section: empty, it keeps its dashes and the meter is fit.
         TVerdictCase{"FrequencyTableHasNoSection",

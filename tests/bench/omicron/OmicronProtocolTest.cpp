@@ -37,6 +37,13 @@ struct THeaderCase {
   QString release;
 };
 
+/// A start-current or no-creep record that passed.
+TestOmikronEnergy PassedPulseTest() {
+  TestOmikronEnergy record;
+  record.Passed = true;
+  return record;
+}
+
 class OmicronProtocolHeader : public TOmicronProtocolForm,
                               public ::testing::WithParamInterface<THeaderCase> {};
 
@@ -49,6 +56,8 @@ TEST_P(OmicronProtocolHeader, EveryKeyHoldsItsValue) {
   meter->ProductionDate = c.family == 7 ? EncodeDateTime(2025, 3, 5, 14, 20, 0, 0) : EncodeDate(2025, 3, 5);
   meter->ProductionYearOnly = c.yearOnly ? 1 : 0;
   meter->ProductionYear = 2025;
+  // One passed result: a protocol without any result declares no meter fit.
+  Form.StartAmparageResults[0] = {PassedPulseTest()};
   const QByteArray templateBefore = Digest(TemplatePath(TemplateOf(c.family)));
 
   ASSERT_TRUE(Write()) << LogLines().join('\n').toStdString();
@@ -246,6 +255,7 @@ TEST_F(TOmicronProtocolForm, TemplateWithoutSomeHeaderKeys) {
   const TSheetCell company = TemplateCell(2, QStringLiteral("#.Company"));
   const TSheetCell code = TemplateCell(2, QStringLiteral("#.Code"));
   EditTemplate(2, {{company, QStringLiteral("Поверитель")}, {code, QString()}});
+  Form.StartAmparageResults[0] = {PassedPulseTest()};
 
   ASSERT_TRUE(Write());
   EXPECT_EQ(Cells.Text(company), QStringLiteral("Поверитель"));
@@ -261,6 +271,7 @@ TEST_F(TOmicronProtocolForm, LibreOfficeReadsTheProtocol) {
   AddMeter(7, QStringLiteral("9200010000001"));
   Form.OmicronDevices.push_back({QStringLiteral("CMC 356"), QStringLiteral("JA123"),
                                  QStringLiteral("01.02.2026"), QStringLiteral("31.01.2027")});
+  Form.StartAmparageResults[0] = {PassedPulseTest()};
   ASSERT_TRUE(Write());
   QString error;
   const QString csv = zovtest::ConvertToCsv(Form.ProtocolFilePath, Home.File(QStringLiteral("csv")), &error);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include "shell/SettingsFile.h"
 #include "support/CmcMeterCoupling.h"
 #include "support/AutoAdvanceClock.h"
+#include "support/DuringWait.h"
 
 namespace omicronstartendtoendtest {
 
@@ -172,14 +174,15 @@ class OmicronStartEndToEnd : public TVerificationMeters {
     ASSERT_EQ(Form.DstList->count(), int(identities.size()));
   }
 
-  /// The operator chooses the configuration with "...", ticks every item, chooses "Режим поверки"
-  /// and presses "Старт".
-  void StartWith(const QString& configuration) {
+  /// The operator chooses the configuration with "...", ticks these items (every item when none are
+  /// named), chooses "Режим поверки" and presses "Старт".
+  void StartWith(const QString& configuration, const std::vector<int>& items = {}) {
     zovtest::Prompts().QueueFile(configuration);
     Form.ButtonConf->click();
     ASSERT_EQ(Form.EditConf->text(), QFileInfo(configuration).fileName());
     for (int k = 0; k < Form.TestCheckListBox->count(); ++k)
-      Form.TestCheckListBox->item(k)->setCheckState(Qt::Checked);
+      Form.TestCheckListBox->item(k)->setCheckState(
+          items.empty() || std::find(items.begin(), items.end(), k) != items.end() ? Qt::Checked : Qt::Unchecked);
     Form.PoverkaRadioButton->setChecked(true);
     // The clock test measures with a frequency counter on a line of its own: not this run's subject.
     Form.VerificationCalls.RunClockTest = [this](bool, int, int) {
@@ -430,32 +433,165 @@ TEST_F(OmicronStartEndToEnd, ReportsGoToTheProtocolFolderAndTheDatabaseWithEachM
   EXPECT_EQ(verificationdbtest::PythonTables(database)["foreign_key_faults"].toInt(), 0);
 }
 
-// The misbehaving engine raises from CMExec on the call after a command the table names. Whatever the
-// line, the run ends with the outputs off and the test set let go, before the box of the fault is
-// shown; the fault is in red in the run's log, the progress window is closed, and the next "Старт"
-// runs to its end.
+// A meter is fit only when its protocol holds a result: a run that measured nothing (only the
+// defaults ticked, or only a section the script does not have) writes "НЕ ГОДЕН", says so in red for
+// each meter and sends the database nothing; a run of one section that measured stays "ГОДЕН" and is
+// reported.
+TEST_F(OmicronStartEndToEnd, ARunThatMeasuredNothingPassesNoMeterAndReportsNothing) {
+  ASSERT_TRUE(zovtest::InstallProtocolTemplates(ProgramFolder()));
+  struct TRestore {
+    ~TRestore() { SetOmicronReportSettings(DefaultOmicronReportSettings()); }
+  } restore;
+  // The script of these meters without its voltage section.
+  {
+    const QStringList lines = ScriptLines(QStringLiteral("Q64_230_05.csv"));
+    const qsizetype from = lines.indexOf(QStringLiteral("test(VoltageMeasurementError)"));
+    const qsizetype to = lines.indexOf(QStringLiteral("test(PowerMeasurementError:0)"));
+    ASSERT_TRUE(from > 0 && to > from);
+    QFile file(Home.File(QStringLiteral("Scripts/Q64_230_05.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(EncodeWin1251((lines.mid(0, from) + lines.mid(to)).join(QStringLiteral("\r\n"))));
+  }
+  const struct {
+    const char* name;
+    std::vector<int> items;
+    bool measured;
+  } cases[] = {
+      {"the defaults only", {7}, false},
+      {"a section the script lacks", {3}, false},
+      {"one section that measured", {2}, true},
+  };
+  const QStringList numbers{QStringLiteral("5600001241"), QStringLiteral("5600001242"), QStringLiteral("5600001243")};
+  std::vector<std::vector<std::uint8_t>> identities;
+  for (const QString& number : numbers) identities.push_back(Identity(1, 0, number));
+  ASSERT_NO_FATAL_FAILURE(MetersOnTheTestSet(identities, {0, 0, 0}));
+  Form.WriteReportToDataBaseCheckBox->setChecked(true);
+  QuestionAnswer = TPromptAnswer::Yes;
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TOmicronReportSettings settings = DefaultOmicronReportSettings();
+    settings.ProtocolFolder = Home.File(QStringLiteral("protocols%1").arg(run));
+    settings.DbFolder = Home.File(QStringLiteral("db%1").arg(run));
+    settings.DbDriver = QStringLiteral("QSQLITE");
+    SetOmicronReportSettings(settings);
+    ++run;
+    ASSERT_NO_FATAL_FAILURE(StartWith(ProgramPath(QStringLiteral("Omicron/BenchConfigSample.csv")), c.items));
+    const std::string all = LogLines().join(u'\n').toStdString();
+    EXPECT_TRUE(LogHas(QStringLiteral("Конец поверки"))) << all;
+
+    const QString day = QDate(1899, 12, 30).addDays(qint64(RunClock.Now())).toString(QStringLiteral("dd_MM_yy"));
+    const QStringList red = RedLines();
+    for (int q = 0; q < 3; ++q) {
+      SCOPED_TRACE(q);
+      omicronprotocoltest::TSheetCells cells;
+      ASSERT_TRUE(cells.Read(settings.ProtocolFolder + u'/' + day + u'/' + numbers[q] + QStringLiteral(".xlsx")))
+          << cells.Error().toStdString() << all;
+      const QStringList texts = cells.Texts();
+      EXPECT_EQ(texts.contains(QStringLiteral("ГОДЕН")), c.measured) << texts.join(u'|').toStdString();
+      EXPECT_EQ(texts.contains(QStringLiteral("НЕ ГОДЕН")), !c.measured) << texts.join(u'|').toStdString();
+      EXPECT_EQ(red.filter(QStringLiteral("Ни одна проверка не выполнена: ") + Form.MeterCaptions[std::size_t(q)])
+                    .size(),
+                c.measured ? 0 : 1)
+          << all;
+    }
+    QString error;
+    const QJsonArray verify = verificationdbtest::Sqlite3Rows(
+        settings.DbFolder + QStringLiteral("/verification.sqlite"),
+        QStringLiteral("SELECT sn, result FROM verify_result ORDER BY id"), &error);
+    ASSERT_EQ(verify.size(), c.measured ? 3 : 0) << error.toStdString() << all;
+    for (int q = 0; q < verify.size(); ++q) {
+      EXPECT_EQ(verify[q].toObject()["sn"].toString(), numbers[q]);
+      EXPECT_EQ(verify[q].toObject()["result"].toInt(), 1);
+    }
+  }
+}
+
+// The misbehaving engine raises from CMExec on the call after a command the table names; or the
+// operator presses "Отмена" at a moment of the run. Whatever the way out, the run ends the same way:
+// the meters it had switched into verification mode are back in telemetry mode, then the outputs go
+// off and the test set is let go, then the run's log closes, all before the box of a fault is shown;
+// a fault or a cancel is in red in the run's log, the progress window is closed, and the next
+// "Старт" runs to its end.
 class OmicronStartWithFaultingEngine : public OmicronStartEndToEnd {
  protected:
   OmicronStartWithFaultingEngine() : OmicronStartEndToEnd(omikrontest::FaultySimulatorPath) {}
+
+  /// The lines of the newest run log.
+  QStringList LastRunLog() const {
+    QStringList logs;
+    QDirIterator it(ProgramPath(QStringLiteral("Поверка")), {QStringLiteral("Поверка*.txt")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) logs << it.next();
+    if (logs.isEmpty()) return {};
+    std::sort(logs.begin(), logs.end(), [](const QString& a, const QString& b) {
+      return QFileInfo(a).fileName() < QFileInfo(b).fileName();
+    });
+    QFile file(logs.last());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\n")));
+    lines.removeAll(QString());
+    return lines;
+  }
+  /// The pulse-output mode each emulated meter is in: 1 verification, 0 telemetry.
+  std::vector<int> MeterModes() const {
+    constexpr std::uint8_t ModeParameter = 28;
+    std::vector<int> modes;
+    for (std::uint8_t address = 1; address <= 3; ++address)
+      modes.push_back(Meters.Meter(address)->setup.params.at(ModeParameter).at(0) & 1);
+    return modes;
+  }
 };
 
 TEST_F(OmicronStartWithFaultingEngine, EveryWayOutLeavesTheOutputsOffAndTheTestSetReleased) {
   struct TCase {
+    const char* where;
+    /// The engine raises on the call after the `occurrence`-th command `after`; without it, the
+    /// operator presses "Отмена" (or the application is asked to quit, `quit`) right after the log
+    /// line `cancelAt`.
     const char* after;
     int occurrence;
-    const char* where;
+    const char* cancelAt;
+    bool quit;
+    /// The run had switched the meters into verification mode.
+    bool pastVerificationMode;
   };
   const TCase cases[] = {
-      {"out:on", 1, "the bench preparation's outputs"},
-      {"out:on", 2, "the script's first outputs"},
-      {"inp:count:on", 1, "the pulse counters of the script"},
-      {"sys:status?", 40, "a status query inside a script's sleep"},
+      {"the bench preparation's outputs", "out:on", 1, nullptr, false, false},
+      {"the script's first outputs", "out:on", 2, nullptr, false, true},
+      {"the pulse counters of the script", "inp:count:on", 1, nullptr, false, true},
+      {"a status query inside the preparation's sleep", "sys:status?", 40, nullptr, false, false},
+      {"\"Отмена\" in the preparation's pause", nullptr, 0, "Ждем 10000 мc.", false, false},
+      {"\"Отмена\" in a pause of the script", nullptr, 0, "Ждем 2000 мc.", false, true},
+      {"\"Отмена\" in the pulse count", nullptr, 0, "inp:count:on", false, true},
+      // Not a cancel: the run's pause ends early for no reason of its own and says so.
+      {"a quit of the application in the preparation's pause", nullptr, 0, "Ждем 10000 мc.", true, false},
   };
   ASSERT_NO_FATAL_FAILURE(MetersOnTheTestSet({Family1(), Family1(), Family1()}, {0, 0, 0}));
   const QString configuration = ProgramPath(QStringLiteral("Omicron/BenchConfigSample.csv"));
+  QString armed;
+  bool quit = false;
+  QStringList hooked;
+  for (const TCase& c : cases) {
+    const QString at = QString::fromUtf8(c.cancelAt);
+    if (c.cancelAt == nullptr || hooked.contains(at)) continue;
+    hooked << at;
+    OnLogLine(at, [this, &armed, &quit, at](const QString&) {
+      if (armed != at) return;
+      armed.clear();
+      if (quit)
+        zovtest::QuitDuringWait();
+      else
+        zovtest::DuringWait([this] { Progress.PressCancel(); });
+    });
+  }
+  const QString outputsOff = QStringLiteral("Выключение выходов установки: out:off");
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.where);
-    Sim("raise-after " + std::string(c.after) + " " + std::to_string(c.occurrence));
+    const bool fault = c.after != nullptr;
+    if (fault) Sim("raise-after " + std::string(c.after) + " " + std::to_string(c.occurrence));
+    armed = fault ? QString() : QString::fromUtf8(c.cancelAt);
+    quit = c.quit;
     std::string outputsAtBox;
     std::string heldAtBox;
     zovtest::Prompts().Clear();
@@ -468,22 +604,50 @@ TEST_F(OmicronStartWithFaultingEngine, EveryWayOutLeavesTheOutputsOffAndTheTestS
       return Operate(box);
     });
     ASSERT_NO_FATAL_FAILURE(StartWith(configuration));
+    if (c.quit) zovtest::ClearQuit();
+    const std::string all = LogLines().join(u'\n').toStdString();
     const QStringList calls = Sim.Record();
-    ASSERT_TRUE(calls.contains(QStringLiteral("CMExec raised"))) << calls.join(u'\n').toStdString();
-    // Off and let go before the first box after the fault waited, and so after the run.
-    EXPECT_EQ(outputsAtBox.substr(0, 4), "off ") << outputsAtBox;
-    EXPECT_EQ(heldAtBox, "handles 0 lock 0");
+    if (fault) {
+      ASSERT_TRUE(calls.contains(QStringLiteral("CMExec raised"))) << calls.join(u'\n').toStdString();
+      // Off and let go before the first box after the fault waited, and so after the run.
+      EXPECT_EQ(outputsAtBox.substr(0, 4), "off ") << outputsAtBox;
+      EXPECT_EQ(heldAtBox, "handles 0 lock 0");
+      EXPECT_TRUE(LogHas(QStringLiteral("CMC engine fault on purpose"))) << all;
+      const std::vector<zovtest::TPromptRecord> boxes = zovtest::Prompts().Boxes();
+      EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                              [](const zovtest::TPromptRecord& box) {
+                                return box.text.contains(QStringLiteral("CMC engine fault on purpose"));
+                              }),
+                1);
+    } else {
+      EXPECT_TRUE(armed.isEmpty()) << "the run never came to " << c.cancelAt;
+      EXPECT_FALSE(calls.contains(QStringLiteral("CMExec raised")));
+      EXPECT_TRUE(RedLines().contains(c.quit ? QStringLiteral("Ожидание прервано без отмены и без ответа")
+                                             : QStringLiteral("Операция отменена пользователем!")))
+          << all;
+      EXPECT_FALSE(LogHas(QStringLiteral("Скрипт закончился"))) << all;
+    }
     EXPECT_EQ(Sim("outputs?").substr(0, 4), "off ");
     EXPECT_EQ(Sim("held?"), "handles 0 lock 0");
-    EXPECT_TRUE(LogHas(QStringLiteral("CMC engine fault on purpose"))) << LogLines().join(u'\n').toStdString();
-    const std::vector<zovtest::TPromptRecord> boxes = zovtest::Prompts().Boxes();
-    EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
-                            [](const zovtest::TPromptRecord& box) {
-                              return box.text.contains(QStringLiteral("CMC engine fault on purpose"));
-                            }),
-              1);
     EXPECT_FALSE(Progress.Visible());
     EXPECT_EQ(Form.BenchRun, nullptr);
+
+    // The run's log ends with its end: the meters back in telemetry mode, then the outputs off.
+    const QStringList file = LastRunLog();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(file.last().endsWith(outputsOff)) << file.join(u'\n').toStdString();
+    if (c.pastVerificationMode) {
+      EXPECT_EQ(MeterModes(), (std::vector<int>{0, 0, 0}));
+      ASSERT_GE(file.size(), 3);
+      EXPECT_TRUE(file[file.size() - 3].endsWith(QStringLiteral("Снятие режима поверки на счетчиках...")))
+          << file.join(u'\n').toStdString();
+      EXPECT_TRUE(file[file.size() - 2].endsWith(QStringLiteral("На счетчиках установлен режим телеметрии")))
+          << file.join(u'\n').toStdString();
+    } else {
+      EXPECT_TRUE(file.filter(QStringLiteral("Снятие режима поверки")).isEmpty()) << file.join(u'\n').toStdString();
+      EXPECT_TRUE(file.filter(QStringLiteral("Установка режима поверки счетчиков")).isEmpty())
+          << file.join(u'\n').toStdString();
+    }
   }
   // The next run, the engine behaving, reaches its end.
   zovtest::Prompts().SetOperator([this](const zovtest::TPromptRecord& box) { return Operate(box); });

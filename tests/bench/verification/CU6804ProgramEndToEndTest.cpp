@@ -7,12 +7,17 @@
 // against the confirmed values, the error its place showed for each energy point) and its verdicts
 // in its columns, point by point; the run log ends with "Конец поверки".
 //
+// The run goes once with tables of the test's own and once with the sample tables shipped beside the
+// program: with either, every test runs and each error is the meter's own, taken against what the
+// bench put out.
+//
 // The bench and the meters are the ones `zov-bench-emulator --cu6804m --chip-meters 2` runs, here in
 // the test's process on the test's clock, so that the run's pauses pass at once.
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <map>
+#include <numeric>
 #include <mutex>
 #include <optional>
 
@@ -124,6 +129,7 @@ class CU6804ProgramEndToEnd : public benchtest::TBenchProgramTest {
     TBenchProgramTest::TearDown();
   }
 
+  /// The test's own tables for these meters beside the program.
   static void WriteTables(const TDevInfo& info) {
     QDir().mkpath(ProgramPath(QStringLiteral("TablesTests")));
     for (const TKindTable& table : Tables()) {
@@ -133,6 +139,29 @@ class CU6804ProgramEndToEnd : public benchtest::TBenchProgramTest {
                                table.rows.join(QStringLiteral("\r\n"))));
     }
   }
+  /// The sample tables shipped beside the program, for these meters, beside the program of the test.
+  static void CopyShippedTables(const TDevInfo& info) {
+    const QString shipped = QFileInfo(QStringLiteral(ZOV_PROGRAM)).absolutePath() + QStringLiteral("/TablesTests/");
+    QDir().mkpath(ProgramPath(QStringLiteral("TablesTests")));
+    for (int kind = 0; kind <= LastKind; ++kind) {
+      const QString name = TCntTestNSetupForm::TestTableFileName(info, kind, false);
+      const QString target = ProgramPath(QStringLiteral("TablesTests/") + name);
+      QFile::remove(target);
+      ASSERT_TRUE(QFile::copy(shipped + name, target)) << name.toStdString();
+    }
+  }
+  /// The rows of each kind's table as the run will read them.
+  static std::map<int, TpovTable> ReadTables(TCntTestNSetupForm& bench, const TDevInfo& info) {
+    std::map<int, TpovTable> tables;
+    for (int kind = 0; kind <= LastKind; ++kind) {
+      QString error;
+      const QString path = ProgramPath(QStringLiteral("TablesTests/") + TCntTestNSetupForm::TestTableFileName(info, kind, false));
+      EXPECT_TRUE(bench.ReadTestTableFile(tables[kind], path, error)) << error.toStdString();
+    }
+    return tables;
+  }
+
+  void RunEveryBenchTest(void (*install)(const TDevInfo&));
 
   /// The operator confirms the phase values as set; before that each meter's readings are taken from
   /// its errors at the terminals' true values.
@@ -159,7 +188,7 @@ class CU6804ProgramEndToEnd : public benchtest::TBenchProgramTest {
   QStringList& Opened = Documents.Paths;
 };
 
-TEST_F(CU6804ProgramEndToEnd, EveryBenchTestOfThreeChipMetersReachesTheProtocol) {
+void CU6804ProgramEndToEnd::RunEveryBenchTest(void (*install)(const TDevInfo&)) {
   if (!zovtest::HasZoneRules("Asia/Omsk")) GTEST_SKIP() << "no zone rules for Asia/Omsk";
   zovtest::TTimeZoneScope zone("Asia/Omsk");
   QStringList boxes;
@@ -175,7 +204,8 @@ TEST_F(CU6804ProgramEndToEnd, EveryBenchTestOfThreeChipMetersReachesTheProtocol)
     const auto& found = form.ChannelList.Channels.back()->Meters;
     ASSERT_EQ(found.size(), 3u);
     ASSERT_EQ(found[0]->DevInfo.GetFamily(), Family);
-    ASSERT_NO_FATAL_FAILURE(WriteTables(found[0]->DevInfo));
+    ASSERT_NO_FATAL_FAILURE(install(found[0]->DevInfo));
+    const std::map<int, TpovTable> tables = ReadTables(*bench, found[0]->DevInfo);
     ASSERT_LE(LastKind + 1, bench->TestCheckListBox->count());
 
     // The operator: goes on past the registers, switches the power mode as asked, acknowledges the rest.
@@ -188,11 +218,7 @@ TEST_F(CU6804ProgramEndToEnd, EveryBenchTestOfThreeChipMetersReachesTheProtocol)
       }
       return box.buttons == TPromptButtons::Ok ? std::optional(TPromptAnswer::Ok) : std::nullopt;
     });
-    const auto pointsOf = [](int kind) {
-      for (const TKindTable& table : Tables())
-        if (table.kind == kind) return int(table.rows.size());
-      return 0;
-    };
+    const auto pointsOf = [&tables](int kind) { return int(tables.at(kind).size()); };
     ConfirmPhaseValues(currents, false, pointsOf(CurrentKind));
     ConfirmPhaseValues(voltages, true, pointsOf(VoltageKind));
 
@@ -261,8 +287,11 @@ TEST_F(CU6804ProgramEndToEnd, EveryBenchTestOfThreeChipMetersReachesTheProtocol)
     const auto expectPhaseErrors = [&](const QString& title, const std::vector<TPhaseReading>& readings, bool voltage) {
       SCOPED_TRACE(title.toStdString());
       const int first = rowOf(title);
-      ASSERT_EQ(readings.size(), 2u);
+      const TpovTable& rows = tables.at(voltage ? VoltageKind : CurrentKind);
+      ASSERT_EQ(readings.size(), rows.size());
       for (std::size_t p = 0; p < readings.size(); ++p) {
+        // The bench put out the row's value: the rows give no percentage of it.
+        EXPECT_NEAR(readings[p].set, voltage ? rows[p].U : rows[p].I, 1e-6) << "point " << p + 1;
         EXPECT_EQ(at(u'A', first + int(p)).toDouble(), double(p + 1));
         for (std::size_t m = 0; m < 3; ++m)
           for (std::size_t k = 0; k < 3; ++k) {
@@ -275,12 +304,6 @@ TEST_F(CU6804ProgramEndToEnd, EveryBenchTestOfThreeChipMetersReachesTheProtocol)
       }
       EXPECT_TRUE(at(u'A', first + int(readings.size())).isNull());
     };
-    ASSERT_EQ(currents.size(), 2u);
-    ASSERT_EQ(voltages.size(), 2u);
-    EXPECT_NEAR(currents.at(0).set, 5, 1e-9);
-    EXPECT_NEAR(currents.at(1).set, 0.5, 1e-9);
-    EXPECT_NEAR(voltages.at(0).set, 230, 1e-9);
-    EXPECT_NEAR(voltages.at(1).set, 120, 1e-9);
     expectPhaseErrors(QStringLiteral("Погрешность измерения тока, %"), currents, false);
     expectPhaseErrors(QStringLiteral("Погрешность измерения напряжения, %"), voltages, true);
 
@@ -290,13 +313,16 @@ TEST_F(CU6804ProgramEndToEnd, EveryBenchTestOfThreeChipMetersReachesTheProtocol)
                                    QStringLiteral("Погрешность измерения активной энергии обратного направления, %"),
                                    QStringLiteral("Погрешность измерения реактивной энергии прямого направления, %"),
                                    QStringLiteral("Погрешность измерения реактивной энергии обратного направления, %")};
+    std::vector<int> energyPoints;
+    for (int d = 0; d < 4; ++d) energyPoints.push_back(pointsOf(FirstEnergyKind + d));
+    const int allEnergyPoints = std::accumulate(energyPoints.begin(), energyPoints.end(), 0);
     for (int m = 0; m < 3; ++m) {
       const std::vector<double> shown = Places.Shown(m);
-      ASSERT_EQ(shown.size(), 8u) << "place " << m + 1;
-      for (int d = 0; d < 4; ++d)
-        for (int p = 0; p < 2; ++p) {
+      ASSERT_EQ(int(shown.size()), allEnergyPoints) << "place " << m + 1;
+      for (int d = 0, before = 0; d < 4; before += energyPoints[std::size_t(d)], ++d)
+        for (int p = 0; p < energyPoints[std::size_t(d)]; ++p) {
           const int row = rowOf(energyTitles[d]) + p;
-          const double error = shown[std::size_t(2 * d + p)];
+          const double error = shown[std::size_t(before + p)];
           EXPECT_NE(error, 0) << "the meter has no error of its own";
           EXPECT_EQ(at(u'A', row).toDouble(), p + 1);
           EXPECT_NEAR(at(QChar(char16_t(u'J' + m)), row).toDouble(), error, 0.0006)
@@ -307,6 +333,19 @@ TEST_F(CU6804ProgramEndToEnd, EveryBenchTestOfThreeChipMetersReachesTheProtocol)
   });
   EXPECT_EQ(code, 0);
   if (HasFailure()) ADD_FAILURE() << "boxes: " << boxes.join(QStringLiteral(" / ")).toStdString();
+}
+
+TEST_F(CU6804ProgramEndToEnd, EveryBenchTestOfThreeChipMetersReachesTheProtocol) {
+  RunEveryBenchTest(&WriteTables);
+  if (IsSkipped()) return;
+  // The test's own points: 5 A and 0.5 A, 230 V and 120 V, two per energy direction.
+  EXPECT_EQ(Places.Shown(0).size(), 8u);
+}
+
+// The sample tables the program ships are tables a user tries first: with them, too, every test runs
+// and every error is the meter's own.
+TEST_F(CU6804ProgramEndToEnd, TheShippedTablesRunEveryTestAndGiveTheMetersOwnErrors) {
+  RunEveryBenchTest(&CopyShippedTables);
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 #include <mutex>
 
 #include "VerificationMetersKit.h"
+#include "bench/CUState.h"
 #include "bench/Correctuiunit.h"
 #include "model/Schzovsc.h"
 #include "platform/ProcessLaunch.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Win1251.h"
 #include "support/DocumentRecorder.h"
+#include "support/DuringWait.h"
 #include "support/ModalHand.h"
 #include "ProtocolBands.h"
 #include "support/WorkbookReader.h"
@@ -129,6 +131,105 @@ TEST_F(CU6804RunEndToEnd, TheRunWritesTheMetersResultsIntoTheProtocol) {
 }  // namespace
 
 namespace {
+
+// A run stopped while the bench shows the voltage entry of its start-current test leaves the driver
+// no entry screen it trusts: the service tab's "Установить U" keys U before the digits and sets the
+// voltage, and the next "Старт" sets voltage and current and runs to its end.
+TEST_F(CU6804RunEndToEnd, ARunStoppedDuringAnEntryLeavesTheBenchReadyForTheNext) {
+  ASSERT_NO_FATAL_FAILURE(BindWith({Family2Number(1)}));
+  MarkParamsRead();
+  Meter(0).DevInfo.SetByte(22, 0x01);
+  Meter(0).DevInfo.SetByte(23, 0x12);
+  WriteTable(0, {QStringLiteral("230;0.01;1;L;111111;5;1;Active;1")});
+  Form.TestMask = 1u << 0;
+  // The operator cancels as soon as the bench shows the voltage entry of the test.
+  TCUState& bench = Bench();
+  const std::function<void()> panel = bench.OnStateChange;
+  bool armed = false;
+  bool cancelled = false;
+  OnLogLine(QStringLiteral("Тест стартового тока"), [&](const QString&) { armed = true; });
+  bench.OnStateChange = [&] {
+    if (panel) panel();
+    if (armed && !cancelled && bench.ScreenState == 1) {
+      cancelled = true;
+      zovtest::DuringWait([this] { Progress.PressCancel(); });
+    }
+  };
+  Form.LogsMemo->clear();
+  Form.RunVerification();
+  bench.OnStateChange = panel;
+  ASSERT_TRUE(cancelled) << LogLines().join('\n').toStdString();
+  EXPECT_TRUE(LogHas(QStringLiteral("Не удалось установить напряжение!"))) << LogLines().join('\n').toStdString();
+
+  Emu.ClearKeys();
+  zovtest::Prompts().Clear();
+  AcknowledgeWarnings();
+  Form.UEdit->setText(QStringLiteral("230"));
+  Form.SetUBitBtn->click();
+  const std::vector<std::uint8_t> keys = Emu.KeyBytes();
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.front(), TCUState::KeyU);
+  EXPECT_EQ(bench.Voltage, 230);
+  const std::vector<zovtest::TPromptRecord> boxes = zovtest::Prompts().Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, QStringLiteral("Установлено напряжение!"));
+
+  Form.LogsMemo->clear();
+  Form.RunVerification();
+  const QStringList lines = LogLines();
+  EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("Конец поверки")) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.filter(QStringLiteral("Не удалось установить")).isEmpty()) << lines.join('\n').toStdString();
+  EXPECT_TRUE(LogHas(QStringLiteral("Установлен ток I = "))) << lines.join('\n').toStdString();
+}
+
+// The key pause after the activation's "Сброс" that ends early ends the run with the reason in the
+// activation's message: the operator's "Отмена", or a wait whose loop was ended from outside, which
+// is neither a cancel nor a pause run to its end.
+TEST_F(CU6804RunEndToEnd, AnActivationWhoseKeyPauseEndsEarlySaysWhy) {
+  struct TCase {
+    const char* name;
+    bool quit;
+    QString reason;
+  };
+  const TCase cases[] = {
+      {"Отмена", false, QStringLiteral("Операция отменена пользователем")},
+      {"a quit of the application", true, QStringLiteral("Ожидание прервано без отмены и без ответа")},
+  };
+  ASSERT_NO_FATAL_FAILURE(BindWith({Family2Number(1)}));
+  MarkParamsRead();
+  WriteTable(0, {QStringLiteral("230;0.01;1;L;111111;5;1;Active;1")});
+  Form.TestMask = 1u << 0;
+  bool armed = false;
+  bool quit = false;
+  OnLogLine(QStringLiteral("Aктивация поверочной установки..."), [&](const QString&) {
+    if (!armed) return;
+    armed = false;
+    if (quit)
+      zovtest::QuitDuringWait();
+    else
+      zovtest::DuringWait([this] { Progress.PressCancel(); });
+  });
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Emu.ClearKeys();
+    Form.LogsMemo->clear();
+    zovtest::Prompts().Clear();
+    AcknowledgeWarnings();
+    armed = true;
+    quit = c.quit;
+    Form.RunVerification();
+    if (c.quit) zovtest::ClearQuit();
+    EXPECT_FALSE(armed);
+    const QString message = QStringLiteral("Ошибка активации поверочной установки\n") + c.reason;
+    EXPECT_TRUE(RedLines().join(u'\n').contains(message)) << LogLines().join(u'\n').toStdString();
+    const std::vector<zovtest::TPromptRecord> boxes = zovtest::Prompts().Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, message);
+    EXPECT_FALSE(LogHas(QStringLiteral("Конец поверки")));
+    // The bench got the reset key, and nothing after its pause ended.
+    EXPECT_EQ(Emu.KeyBytes(), (std::vector<std::uint8_t>{TCUState::KeyReset}));
+  }
+}
 
 // Without the protocol template the run still ends: a red line says the protocol was not written.
 TEST_F(CU6804RunEndToEnd, AMissingTemplateCostsTheProtocolNotTheRun) {

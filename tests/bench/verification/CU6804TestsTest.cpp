@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -127,6 +128,16 @@ class CU6804Tests : public verificationtest::TVerificationMeters {
         edits[k]->setText(QString::number(values[k], 'f', 4).replace(QLatin1Char('.'), DecimalSeparator()));
       }
       Offered << offered.join(QLatin1Char('|'));
+      phases.OkButton->click();
+    });
+  }
+  /// The operator confirms the phase values the next phase dialog offers; its set value and the
+  /// offered values are kept.
+  void ConfirmOfferedPhases() {
+    Hand.Then([this](QDialog& dialog) {
+      auto& phases = dynamic_cast<TCorrectUIForm&>(dialog);
+      Offered << phases.ValLabel->text() + QLatin1Char('|') + phases.FAEdit->text() + QLatin1Char('|') +
+                     phases.FBEdit->text() + QLatin1Char('|') + phases.FCEdit->text();
       phases.OkButton->click();
     });
   }
@@ -287,6 +298,52 @@ TEST_F(CU6804Tests, CurrentErrorsKeepTheLargestAndMarkUnreadPhases) {
     EXPECT_EQ(CountLines(QStringLiteral("Нет показаний счетчика по фазе ") + QLatin1String(phase)), 3);
   EXPECT_EQ(CountLines(QStringLiteral("Завершена процедура поверки в точке ")), 2);
   EXPECT_EQ(RequestsOf(1, verificationtest::ClassData, CurrentA), 2u);
+  EXPECT_TRUE(RedLines().isEmpty()) << RedLines().join('\n').toStdString();
+}
+
+// A row's "/x" keys its value as the nominal at x %: the bench puts out value × x / 100, and that is
+// what the set-up's line names, what the phase dialog offers and what the readings are judged
+// against. A plain row's output is its own value.
+TEST_F(CU6804Tests, ARowsPercentageMakesTheBenchsOutputTheReference) {
+  struct TCase {
+    int kind;
+    const char* fields;  // U and I
+    double output;
+  };
+  const TCase cases[] = {
+      {9, "57.7/50%;1", 28.85}, {9, "230/115%;1", 264.5},  {9, "100;1", 100},
+      {8, "57.7;5/10%", 0.5},   {8, "57.7;5/0.4%", 0.02}, {8, "57.7;1", 1},
+  };
+  BindMeters(1);
+  Family2(Meter(0), false, true);
+  Meter(0).WorkMode = 2;  // voltage errors relative to 57.7 V
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.fields);
+    const bool voltage = c.kind == 9;
+    ASSERT_NO_FATAL_FAILURE(
+        WriteTable(c.kind, {QLatin1String(c.fields) + QStringLiteral(";1;L;111111;1;1;Active;1")}));
+    const std::array<double, 3> read = {c.output * 1.01, c.output, c.output * 0.98};
+    SeedPhases(1, voltage ? VoltageA : CurrentA, read);
+    Offered.clear();
+    Form.LogsMemo->clear();
+    ConfirmOfferedPhases();
+    ASSERT_TRUE(Form.RunTestCU6804(c.kind)) << RedLines().join('\n').toStdString();
+    EXPECT_EQ(Hand.Pending(), 0u);
+
+    const QString output = FloatToStr(c.output);
+    EXPECT_EQ(Offered, QStringList{output + (voltage ? QStringLiteral(" В|") : QStringLiteral(" A|")) + output +
+                                   QLatin1Char('|') + output + QLatin1Char('|') + output});
+    EXPECT_EQ(CountLines(voltage ? QStringLiteral("Установлено напряжение U = ") + output + QStringLiteral(" В")
+                                 : QStringLiteral("Установлен ток I = ") + output + QStringLiteral(" А")),
+              1)
+        << LogLines().join('\n').toStdString();
+    const std::array<std::vector<double>, 3>& errors = voltage ? Meter(0).VoltageErrors() : Meter(0).CurrentErrors();
+    for (std::size_t k = 0; k < 3; ++k) {
+      ASSERT_EQ(errors[k].size(), 1u) << k;
+      const double expected = (read[k] - c.output) * 100 / (voltage ? 57.7 : c.output);
+      EXPECT_NEAR(errors[k][0], expected, 1e-3) << k;
+    }
+  }
   EXPECT_TRUE(RedLines().isEmpty()) << RedLines().join('\n').toStdString();
 }
 

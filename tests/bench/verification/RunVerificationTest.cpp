@@ -459,6 +459,7 @@ TEST_F(VerificationRun, TheOmicronEndReportsOnlyConfirmedWholeNumbersAndSavedPro
       Form.ProtocolFileName = QStringLiteral("P%1.xlsx").arg(index);
       Form.ProtocolFilePath = Home.File(Form.ProtocolFileName);
       Form.ProtocolPassed = index != 2;
+      Form.ProtocolMeasured = true;
       QFile file(Form.ProtocolFilePath);
       return file.open(QIODevice::WriteOnly);
     };

@@ -10,8 +10,11 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <vector>
 
+#include "bench/CUState.h"
 #include "bench/CntTestNSetupFrm.h"
+#include "bench/verification/CU6804Entry.h"
 #include "driver/MeterTypes.h"
 #include "model/Allchannels.h"
 #include "model/Schzovsc.h"
@@ -43,6 +46,14 @@ void MakeMeter(TSchZovSc& meter, const TIdentity& id) {
                         static_cast<std::uint8_t>(id.type));
   }
   meter.WorkMode = id.workMode;
+}
+
+/// The value the ЦУ6804М takes of `value` as the driver keys it (three significant digits).
+double Keyed(double value) {
+  QByteArray keys = TCUState::NumberToKeys(value);
+  keys.replace(char(TCUState::KeyPoint), '.').replace(char(TCUState::KeyMinus), '-');
+  keys.chop(1);  // the closing "="
+  return keys.toDouble();
 }
 
 const QByteArray Header = EncodeWin1251(QStringLiteral("Напряжение;Ток;Кмощ;Нагр;Маска;Время;Точки;Энергия;Предел"));
@@ -325,29 +336,84 @@ std::vector<std::unique_ptr<TSchZovSc>> CatalogueMeters() {
   return meters;
 }
 
-TEST_F(TestTables, EveryCatalogueMeterFindsLoadableSampleTablesBesideTheProgram) {
+/// A shipped sample table: its file beside the program and the test kind it is read for.
+struct TShippedTable {
+  QString name;
+  QString path;
+  int kind;
+};
+
+/// Every sample table beside the program that a meter of the catalogue chooses, each once.
+std::vector<TShippedTable> ShippedTables() {
   const QString folder = QFileInfo(QStringLiteral(ZOV_PROGRAM)).absolutePath() + QStringLiteral("/TablesTests/");
-  QStringList checked;
+  std::vector<TShippedTable> tables;
+  QStringList names;
   for (const auto& meter : CatalogueMeters()) {
     for (int kind = 0; kind < TCntTestNSetupForm::TestTableKinds; ++kind) {
       for (bool acceptance : {false, true}) {
         const QString name = TCntTestNSetupForm::TestTableFileName(meter->DevInfo, kind, acceptance);
-        if (name.isEmpty() || checked.contains(name)) continue;
-        checked.append(name);
-        TpovTable table;
-        QString error;
-        EXPECT_TRUE(Form.ReadTestTableFile(table, folder + name, error)) << error.toStdString();
-        EXPECT_FALSE(table.empty()) << name.toStdString();
-        QFile file(folder + name);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        const QString first = DecodeWin1251(file.readLine());
-        EXPECT_TRUE(first.contains(QStringLiteral("Напряжение")) && first.contains(QStringLiteral("не методика")))
-            << name.toStdString();
+        if (name.isEmpty() || names.contains(name)) continue;
+        names.append(name);
+        tables.push_back({name, folder + name, kind});
       }
     }
   }
+  return tables;
+}
+
+TEST_F(TestTables, EveryCatalogueMeterFindsLoadableSampleTablesBesideTheProgram) {
+  QStringList checked;
+  for (const TShippedTable& shipped : ShippedTables()) {
+    checked.append(shipped.name);
+    TpovTable table;
+    QString error;
+    EXPECT_TRUE(Form.ReadTestTableFile(table, shipped.path, error)) << error.toStdString();
+    EXPECT_FALSE(table.empty()) << shipped.name.toStdString();
+    QFile file(shipped.path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << shipped.name.toStdString();
+    const QString first = DecodeWin1251(file.readLine());
+    EXPECT_TRUE(first.contains(QStringLiteral("Напряжение")) && first.contains(QStringLiteral("не методика")))
+        << shipped.name.toStdString();
+  }
   // Q48 at 220 V and 57.7 V in classes 0.5 and 0.2, Q56, and Q92 at two voltages and two currents.
   EXPECT_EQ(checked.filter(QStringLiteral("PoverEnergy")).size(), 4 * (4 + 1 + 4));
+}
+
+// The ЦУ6804М keys every shipped row as it keys any row: each pair lies in the bench's windows
+// (46..240 V at 1..120 %, 0.1..10 A at 0..200 %), and what the bench then puts out, the keyed three
+// digits of each, is the row's own voltage and current, the values the meters are judged against.
+TEST_F(TestTables, TheCU6804PutsOutEveryShippedRowsOwnVoltageAndCurrent) {
+  struct TWindow {
+    cu6804::TEntryQuantity quantity;
+    double low, high, percentLow, percentHigh;
+    const char* unit;
+  };
+  const TWindow voltage{cu6804::TEntryQuantity::Voltage, 46, 240, 1, 120, " V at "};
+  const TWindow current{cu6804::TEntryQuantity::Current, 0.1, 10, 0, 200, " A at "};
+  const auto expectKeyed = [](const TWindow& window, int kind, double value, double deviation) {
+    const cu6804::TEntry entry = cu6804::Entry(window.quantity, kind, value, deviation);
+    EXPECT_TRUE(entry.Nominal >= window.low && entry.Nominal <= window.high && entry.Percent >= window.percentLow &&
+                entry.Percent <= window.percentHigh)
+        << entry.Nominal << window.unit << entry.Percent << " %";
+    EXPECT_NEAR(Keyed(entry.Nominal) * Keyed(entry.Percent) / 100, value, 1e-6 * value)
+        << TCUState::NumberToKeys(entry.Nominal).toStdString() << window.unit
+        << TCUState::NumberToKeys(entry.Percent).toStdString();
+    EXPECT_EQ(entry.Output, value);
+  };
+  int rows = 0;
+  for (const TShippedTable& shipped : ShippedTables()) {
+    TpovTable table;
+    QString error;
+    ASSERT_TRUE(Form.ReadTestTableFile(table, shipped.path, error)) << error.toStdString();
+    for (std::size_t r = 0; r < table.size(); ++r) {
+      SCOPED_TRACE(shipped.name.toStdString() + " row " + std::to_string(r + 1));
+      ++rows;
+      expectKeyed(voltage, shipped.kind, table[r].U, table[r].dU);
+      // The voltage test keys no current.
+      if (shipped.kind != 9) expectKeyed(current, shipped.kind, table[r].I, table[r].dI);
+    }
+  }
+  EXPECT_GT(rows, 0);
 }
 
 }  // namespace
