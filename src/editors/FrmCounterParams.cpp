@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QToolBar>
@@ -61,11 +60,6 @@ TFrmParams::TFrmParams(QWidget* parent) : TScrollWindow(parent, QSize(700, 600))
   CreateActions();
   CreateControls();
   FormCreate();
-  // Opens at the size its layout needs (the designed size at least), within the screen; a smaller
-  // screen scrolls.
-  QSize opening = size().expandedTo(Client()->minimumSizeHint());
-  if (const QScreen* desktop = screen()) opening = opening.boundedTo(desktop->availableGeometry().size());
-  resize(opening);
 }
 
 TFrmParams::~TFrmParams() = default;
@@ -314,10 +308,7 @@ void TFrmParams::FormShow(QObject* /*sender*/) {
     return;
   }
   ResetView();
-  if (MainWindow != nullptr) {
-    move(MainWindow->frameGeometry().center() - rect().center());
-    MainWindow->setEnabled(false);
-  }
+  if (MainWindow != nullptr) MainWindow->setEnabled(false);
 }
 
 void TFrmParams::FormHide(QObject* /*sender*/) {
