@@ -33,6 +33,9 @@ TFrmParams* FrmParams = nullptr;
 
 namespace {
 
+/// The profile side's least width.
+constexpr int ProfileSideLeast = 400;
+
 QLabel* Title(const QString& name, const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
@@ -155,7 +158,7 @@ void TFrmParams::CreateControls() {
   profileSide->addWidget(VGParamsConfig, 1);
   // At least 400 wide, and as wide as its title row's buttons need: an explicit minimum below the
   // layout's would squeeze their captions.
-  Panel4->setMinimumWidth(qMax(400, profileSide->minimumSize().width()));
+  Panel4->setMinimumWidth(qMax(ProfileSideLeast, profileSide->minimumSize().width()));
 
   Panel1 = new QWidget(Splitter1);
   Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -308,6 +311,8 @@ void TFrmParams::FormShow(QObject* /*sender*/) {
     return;
   }
   ResetView();
+  // The columns fit the rows now, before the window takes the size they need.
+  FitCaptionColumn();
   if (MainWindow != nullptr) MainWindow->setEnabled(false);
 }
 
@@ -519,8 +524,17 @@ void TFrmParams::FitCaptionColumn() {
   if (header->sectionSize(TCfgRowModel::ProfileCaption) < before)
     header->resizeSection(TCfgRowModel::ProfileCaption, before);
   // The value column fills what the grid has left, but no less than its values need: beyond that
-  // the grid scrolls sideways.
+  // the grid scrolls sideways. The grid asks for the room both columns need, so that the editor
+  // opens showing them whole where the screen holds them.
+  const bool stretch = header->stretchLastSection();
+  header->setStretchLastSection(false);
   VGParamsConfig->resizeColumnToContents(TCfgRowModel::ProfileValue);
+  const int columns =
+      header->sectionSize(TCfgRowModel::ProfileCaption) + header->sectionSize(TCfgRowModel::ProfileValue);
+  header->setStretchLastSection(stretch);
+  VGParamsConfig->setMinimumWidth(columns + 2 * VGParamsConfig->frameWidth() +
+                                  VGParamsConfig->verticalScrollBar()->sizeHint().width());
+  Panel4->setMinimumWidth(qMax(ProfileSideLeast, Panel4->layout()->minimumSize().width()));
 }
 
 void TFrmParams::SyncScroll(QTreeView* from, QTreeView* to) {
