@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTextStream>
 #include <QVBoxLayout>
+#include <array>
 #include <cmath>
 
 #include "comm/ByteTextUtils.h"
@@ -62,6 +63,21 @@ QLineEdit* Value(QWidget* parent, const char* name) {
   palette.setColor(QPalette::Base, palette.color(QPalette::Window));
   edit->setPalette(palette);
   return edit;
+}
+
+/// What the model name is followed by in work modes 0, 1 and 2.
+const std::array<QString, 3> WorkModeSuffixes = {QString(), QStringLiteral(" (расш.)"),
+                                                 QStringLiteral(" (мод.)")};
+
+/// Makes the value field wide enough for the widest of `texts` (in its own font, within its own
+/// margins), so that no value it may show is scrolled and no read moves the columns.
+void HoldWidest(QLineEdit* field, const QStringList& texts) {
+  const QFontMetrics metrics = field->fontMetrics();
+  int widest = 0;
+  for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
+  // The field's own width for seventeen "x", with the widest text in place of them.
+  field->setMinimumWidth(field->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x')) +
+                         widest);
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
@@ -177,6 +193,11 @@ void TPropSchForm::BuildColumns() {
   EditMD5->hide();
   Label34 = NamedPlainLabel(QStringLiteral("Версия коммуникационной части ПО:"), "Label34", c);
   txtTestSoftwareVersion = Value(c, "txtTestSoftwareVersion");
+  // Sized once for every model name the catalogue builds, in each work mode.
+  QStringList modelTexts;
+  for (const QString& name : TDevInfo::ModelNames())
+    for (const QString& suffix : WorkModeSuffixes) modelTexts << name + suffix;
+  HoldWidest(TextTypeSchLabel, modelTexts);
 
   LeftColumn = new QGridLayout;
   int row = 0;
@@ -187,7 +208,10 @@ void TPropSchForm::BuildColumns() {
   const auto line = [&](QWidget* widget) { LeftColumn->addWidget(widget, row++, 0, 1, 2); };
   pair(Label4, AdrSchLabel);
   pair(Label2, VerPoLabel);
-  pair(Label12, TextTypeSchLabel);
+  // The code takes the column's whole width under its caption: it is held wide enough for every
+  // code the catalogue builds, more than beside its caption.
+  line(Label12);
+  line(TextTypeSchLabel);
   pair(Label3, SerNumEdit);
   pair(Label6, NameTochEdit);
   pair(Label7, KILabel);
@@ -201,7 +225,7 @@ void TPropSchForm::BuildColumns() {
   line(Label16);
   line(LastAuthLabel);
   pair(TypeShemaLabel, lbTypeShemaText);
-  pair(LabelMD5, EditMD5);  // row 16: family 7 puts the communication version here
+  pair(LabelMD5, EditMD5);  // family 7 puts the communication version in this row
   pair(Label34, txtTestSoftwareVersion);
 
   // Right column.
@@ -265,7 +289,10 @@ void TPropSchForm::BuildColumns() {
   right->addWidget(CPSMLabel, row++, 1);
   rpair(Label14, UNomLabel);
   rpair(Label15, INomLabel);
-  rpair(Label19, TypePortsLabel);
+  // The interfaces take the column's whole width under their caption, held wide enough for all.
+  right->addWidget(Label19, row++, 0, 1, 2);
+  right->addWidget(TypePortsLabel, row++, 0, 1, 2);
+  HoldWidest(TypePortsLabel, {WidestInterfaceText()});
   rpair(Label20, ClassTochActLabel);
   rpair(Label22, ClassTochReactLabel);
   // The SMS button stands under the TS states, not beside them: a read that shows it must neither
@@ -380,7 +407,9 @@ void TPropSchForm::ArrangeVersionRows(int family) {
   Label34->setText(family7 ? QStringLiteral("Версия коммуникационной части ПО:") : QStringLiteral("Код изготовления:"));
   Label34->setFixedWidth(family7 ? 245 : 125);
   // Family 7 has no check sum row: its communication version moves up into that row.
-  const int row = family7 ? 16 : 17;
+  int row = 0, column = 0, rows = 0, columns = 0;
+  LeftColumn->getItemPosition(LeftColumn->indexOf(EditMD5), &row, &column, &rows, &columns);
+  if (!family7) ++row;
   LeftColumn->addWidget(Label34, row, 0);
   LeftColumn->addWidget(txtTestSoftwareVersion, row, 1);
 }
@@ -493,9 +522,9 @@ void TPropSchForm::ShowIdentity(const TSchZovSc& meter, int family) {
   SerNumEdit->setText(info.GetFactoryNumber());
   PlantIdLabel->setText(info.GetExecutionCode());
   const int mode = meter.WorkMode;
-  TextTypeSchLabel->setText(info.GetModelName() + (mode == 1   ? QStringLiteral(" (расш.)")
-                                                   : mode == 2 ? QStringLiteral(" (мод.)")
-                                                               : QString()));
+  TextTypeSchLabel->setText(info.GetModelName() + (mode == 1 || mode == 2
+                                                       ? WorkModeSuffixes[static_cast<std::size_t>(mode)]
+                                                       : QString()));
   ConstTMSchLabel->setText(QString::number(info.GetPulseConstant()));
   CTSMLabel->setText(QStringLiteral("имп./кВт ч (имп/кВАр ч)"));
   CPSMLabel->setText(CTSMLabel->text());
