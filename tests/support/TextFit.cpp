@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSizeGrip>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -296,7 +297,9 @@ void CheckOverlaps(const QWidget& parent, QStringList& cut) {
   QList<const QWidget*> shown;
   for (const QObject* child : parent.children()) {
     const auto* widget = qobject_cast<const QWidget*>(child);
-    if (widget != nullptr && !widget->isWindow() && widget->isVisible() && !widget->geometry().isEmpty())
+    // A dialog's size grip sits over its corner by Qt's own design.
+    if (widget != nullptr && !widget->isWindow() && widget->isVisible() && !widget->geometry().isEmpty() &&
+        qobject_cast<const QSizeGrip*>(widget) == nullptr)
       shown << widget;
   }
   for (qsizetype a = 0; a < shown.size(); ++a)
