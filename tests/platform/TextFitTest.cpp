@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <functional>
@@ -88,8 +89,9 @@ TEST_F(TextFit, OverlappingSiblingsAreNamed) {
 // What the user cannot see without scrolling, or at all, is listed: a form's scroll area whose
 // window is 50 px narrower than its layout shows a scroll bar and leaves its last button out of
 // sight; a grid one column too wide leaves that column's head past its viewport (the rows below
-// its bottom are not listed); a spin box placed past its window's edge sticks out of it. Each case
-// mended (the window 50 px wider, the column narrower, the box inside) lists nothing.
+// its bottom are not listed); a tab bar too narrow for its tabs leaves the last behind its arrows; a
+// spin box placed past its window's edge sticks out of it. Each case mended (the window 50 px
+// wider, the column narrower, the bar wider, the box inside) lists nothing.
 TEST_F(TextFit, WhatLiesOutOfSightIsListed) {
   struct Case {
     const char* name;
@@ -139,6 +141,22 @@ TEST_F(TextFit, WhatLiesOutOfSightIsListed) {
          for (int column = 0; column < 3; ++column) grid->setColumnWidth(column, Wide / 4);
        },
        {"grid/QHeaderView section 2: reaches"}},
+      {"a tab past its bar's end",
+       [](QWidget& window) {
+         auto* tabs = new QTabWidget(&window);
+         tabs->setObjectName(QStringLiteral("tabs"));
+         for (const char* caption :
+              {"Данные в начале отчета", "Данные контрольных приборов", "Трансформаторы"})
+           tabs->addTab(new QWidget, QString::fromUtf8(caption));
+         tabs->setUsesScrollButtons(true);
+         tabs->setGeometry(0, 0, Wide, 100);
+         window.resize(Wide, 200);
+       },
+       [](QWidget& window) {
+         window.resize(3 * Wide, 200);
+         window.findChild<QTabWidget*>(QStringLiteral("tabs"))->resize(3 * Wide, 100);
+       },
+       {"tabs/qt_tabwidget_tabbar tab 1: out of sight", "tabs/qt_tabwidget_tabbar tab 2: out of sight"}},
       {"a spin box past its window's edge",
        [](QWidget& window) {
          window.resize(Wide, 200);

@@ -263,22 +263,23 @@ void CheckColumnsInView(const QHeaderView& header, QStringList& cut) {
   }
 }
 
-/// Each shown tab of a page control: its caption whole in the room the style draws it in, and the
-/// tab inside the control.
-void CheckPageControl(const TPageControl& control, QStringList& cut) {
-  const QFontMetrics metrics(control.font());
-  for (int index = 0; index < control.count(); ++index) {
-    if (!control.isTabVisible(index)) continue;
-    const QString who = QStringLiteral("%1 tab %2").arg(NameOf(control)).arg(index);
+/// Each shown tab of a tab row: its caption whole in the room the style draws it in, and the tab
+/// inside its row (a tab scrolled past the end of a one-line bar is out of sight).
+template <class TTabs>
+void CheckTabs(const QWidget& row, const TTabs& tabs, QStringList& cut) {
+  const QFontMetrics metrics(row.font());
+  for (int index = 0; index < tabs.count(); ++index) {
+    if (!tabs.isTabVisible(index)) continue;
+    const QString who = QStringLiteral("%1 tab %2").arg(NameOf(row)).arg(index);
     QStyleOptionTab option;
-    option.initFrom(&control);
+    option.initFrom(&row);
     option.shape = QTabBar::RoundedNorth;
-    option.text = control.tabText(index);
-    option.rect = control.tabRect(index);
-    const QRect room = control.style()->subElementRect(QStyle::SE_TabBarTabText, &option, &control);
+    option.text = tabs.tabText(index);
+    option.rect = tabs.tabRect(index);
+    const QRect room = row.style()->subElementRect(QStyle::SE_TabBarTabText, &option, &row);
     CheckText(cut, who, option.text, metrics, room.size(), false, Qt::TextShowMnemonic);
-    if (!control.rect().contains(option.rect))
-      cut << QStringLiteral("%1: sticks out of %2").arg(who, NameOf(control));
+    if (!row.rect().contains(option.rect))
+      cut << QStringLiteral("%1: out of sight in %2").arg(who, NameOf(row));
   }
 }
 
@@ -327,7 +328,8 @@ void CheckWidget(const QWidget& widget, const QWidget& window, QStringList& cut)
   if ((hasText || IsControl(widget)) && cut.size() == before) CheckInsideParents(widget, window, cut);
   if (const auto* header = qobject_cast<const QHeaderView*>(&widget)) CheckColumnsInView(*header, cut);
   if (const auto* area = qobject_cast<const QScrollArea*>(&widget)) CheckScrollBars(*area, cut);
-  if (const auto* pages = qobject_cast<const TPageControl*>(&widget)) CheckPageControl(*pages, cut);
+  if (const auto* pages = qobject_cast<const TPageControl*>(&widget)) CheckTabs(*pages, *pages, cut);
+  if (const auto* bar = qobject_cast<const QTabBar*>(&widget)) CheckTabs(*bar, *bar, cut);
   CheckOverlaps(widget, cut);
 }
 
