@@ -19,49 +19,19 @@
 #include <chrono>
 #include <memory>
 
+#include "LargeSettings.h"
 #include "MainWindowBenchmarkKit.h"
-#include "platform/Win1251.h"
 #include "shell/SettingsFile.h"
 
 namespace {
 
 constexpr int SettingsChannels = 100;
-constexpr int SettingsMetersPerChannel = 10;
-
-/// The settings file of `channels` channels of every kind with 10 meters each.
-QByteArray LargeSettingsFile(int channels = SettingsChannels) {
-  QString text =
-      QStringLiteral("[MainPar]\r\nWindowState=2\r\nTop=0\r\nLeft=0\r\nHeight=768\r\nWidth=1024\r\n");
-  for (int i = 0; i < channels; ++i) {
-    const QString c = QString::number(i);
-    auto line = [&](const QString& key, const QString& value) {
-      text += c + key + u'=' + value + QStringLiteral("\r\n");
-    };
-    line("ChComPort", QString::number(i + 1));
-    line("ChDebug", "0");
-    line("ChType", QString::number(i % 7));
-    line("ChTimeout", "1000");
-    line("ChIPAdr", QStringLiteral("10.0.%1.%2").arg(i / 200).arg(i % 200));
-    line("ChPhoneNumber", QStringLiteral("+7 900 000-%1").arg(i, 4, 10, QLatin1Char('0')));
-    line("ChModemCmdCount", "2");
-    line("ChModemCmd0", "ATZ");
-    line("ChModemCmd1", "AT&F E0 V1");
-    for (int m = 0; m < SettingsMetersPerChannel; ++m)
-      line("SchAdr" + QString::number(m), QString::number(m + 1));
-  }
-  return EncodeWin1251(text);
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
-}
 
 void BM_SettingsReadAndTree(benchmark::State& state) {
   BenchmarkWidgetApplication();
   QTemporaryDir home;
   const QString path = home.filePath("zovconf.ini");
-  WriteFile(path, LargeSettingsFile());
+  WriteFile(path, LargeSettingsFile(SettingsChannels));
   for (auto _ : state) {
     state.PauseTiming();
     auto window = std::make_unique<TMeasuredWindow>(path);
@@ -81,7 +51,7 @@ void BM_SettingsWrite(benchmark::State& state) {
   BenchmarkWidgetApplication();
   QTemporaryDir home;
   const QString path = home.filePath("zovconf.ini");
-  WriteFile(path, LargeSettingsFile());
+  WriteFile(path, LargeSettingsFile(SettingsChannels));
   TMeasuredWindow window(path);
   window.form->LoadSettings();
   for (auto _ : state) {

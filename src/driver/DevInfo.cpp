@@ -261,6 +261,31 @@ QString TDevInfo::GetModelName() const {
   return name;
 }
 
+QStringList TDevInfo::ModelNames() {
+  QStringList names;
+  for (const TTypeSch& row : MeterTypesQ48()) names << row.Designation;
+  for (const TTypeSch& row : MeterTypesQ56()) names << row.Designation;
+  for (const TTypeSch& row : MeterTypesQ64()) names << row.Designation;
+  for (const TFixedDesignation& fixed : Family2FixedDesignations()) names << fixed.Designation;
+  names << Q92SeriesName();
+  for (const ImplementationQ92& row : ExecutionCodeTable()) names << row.Designation;
+  // A letter or an interface only ever adds to an assembled name; the class, the design, the
+  // letter E or A and the TS/TU variant each give it another width.
+  constexpr std::uint8_t AllLetters = 0x3F, AllInterfaces = 0xFC, LinesAndHeating = 0x06;
+  constexpr int Variants[] = {0, 1, 4};
+  TDevInfo info;
+  for (int choice = 0; choice < 8; ++choice)
+    for (const int variant : Variants) {
+      info.SetByte(22, static_cast<std::uint8_t>((choice & 1) | LinesAndHeating | variant << 3));
+      info.SetByte(23, static_cast<std::uint8_t>(AllInterfaces | (choice & 2)));
+      info.SetByte(25, static_cast<std::uint8_t>(AllLetters | (choice & 4) << 4));
+      names << info.AssembledModelName();
+    }
+  names.removeAll(QString());
+  names.removeDuplicates();
+  return names;
+}
+
 QString TDevInfo::AssembledFeatureList(int family) const {
   const std::uint8_t options = data_[23];
   const QString code = GetExecutionCode();
@@ -318,6 +343,13 @@ void TDevInfo::Build(std::uint32_t word, const QString& factoryNumber, std::uint
   std::copy(number.begin(), number.end(), data_.begin() + FactoryNumberOffset);
 }
 
+namespace {
+
+/// The interfaces an interface text names after the serial ones, in its order.
+constexpr const char* OtherInterfaces[] = {"CAN", "GSM", "ETHERNET", "ZIGBEE", "PLC", "RELAY"};
+
+}  // namespace
+
 QString InterfaceListToText(const QString& featureList) {
   QStringList items;
   const bool dual = featureList.contains(QStringLiteral("2*RS485"));
@@ -325,7 +357,13 @@ QString InterfaceListToText(const QString& featureList) {
     items << QStringLiteral("2*RS485");
   else if (featureList.contains(QStringLiteral("RS485")))
     items << QStringLiteral("RS485");
-  for (const char* item : {"CAN", "GSM", "ETHERNET", "ZIGBEE", "PLC", "RELAY"})
+  for (const char* item : OtherInterfaces)
     if (featureList.contains(QLatin1String(item))) items << QLatin1String(item);
   return items.join(QStringLiteral(", "));
+}
+
+QString WidestInterfaceText() {
+  QString every = QStringLiteral("2*RS485");
+  for (const char* item : OtherInterfaces) every += QLatin1Char(',') + QLatin1String(item);
+  return InterfaceListToText(every);
 }

@@ -19,6 +19,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -81,6 +82,10 @@ class TDevInfo {
   int GetTuOutputCount() const;
 
   QString GetModelName() const;
+  /// Every model name GetModelName can give with the catalogue as loaded: the rows of the type
+  /// tables, the fixed family-2 names, the family-7 names and, of the names assembled from option
+  /// bits, those with every letter and interface in each of their other forms (the widest ones).
+  static QStringList ModelNames();
   /// Comma-separated feature keywords ("RS485", "2*RS485", "CAN", "GSM", "ETHERNET", "ZIGBEE",
   /// "PLC", "RELAY", "TransInit", "POROGS", "TSTU", "INDI", "TIME", "LOSS"); callers search it for
   /// substrings.
@@ -105,3 +110,5 @@ class TDevInfo {
 /// The display text of a feature list: its interfaces, one RS-485 item ("RS485" or "2*RS485"), then
 /// "CAN", "GSM", "ETHERNET", "ZIGBEE", "PLC", "RELAY" as present, joined by ", ".
 QString InterfaceListToText(const QString& featureList);
+/// The longest text InterfaceListToText gives: every interface.
+QString WidestInterfaceText();

@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QToolBar>
@@ -33,6 +32,9 @@
 TFrmParams* FrmParams = nullptr;
 
 namespace {
+
+/// The profile side's least width.
+constexpr int ProfileSideLeast = 400;
 
 QLabel* Title(const QString& name, const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -61,11 +63,6 @@ TFrmParams::TFrmParams(QWidget* parent) : TScrollWindow(parent, QSize(700, 600))
   CreateActions();
   CreateControls();
   FormCreate();
-  // Opens at the size its layout needs (the designed size at least), within the screen; a smaller
-  // screen scrolls.
-  QSize opening = size().expandedTo(Client()->minimumSizeHint());
-  if (const QScreen* desktop = screen()) opening = opening.boundedTo(desktop->availableGeometry().size());
-  resize(opening);
 }
 
 TFrmParams::~TFrmParams() = default;
@@ -161,7 +158,7 @@ void TFrmParams::CreateControls() {
   profileSide->addWidget(VGParamsConfig, 1);
   // At least 400 wide, and as wide as its title row's buttons need: an explicit minimum below the
   // layout's would squeeze their captions.
-  Panel4->setMinimumWidth(qMax(400, profileSide->minimumSize().width()));
+  Panel4->setMinimumWidth(qMax(ProfileSideLeast, profileSide->minimumSize().width()));
 
   Panel1 = new QWidget(Splitter1);
   Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -314,10 +311,9 @@ void TFrmParams::FormShow(QObject* /*sender*/) {
     return;
   }
   ResetView();
-  if (MainWindow != nullptr) {
-    move(MainWindow->frameGeometry().center() - rect().center());
-    MainWindow->setEnabled(false);
-  }
+  // The columns fit the rows now, before the window takes the size they need.
+  FitCaptionColumn();
+  if (MainWindow != nullptr) MainWindow->setEnabled(false);
 }
 
 void TFrmParams::FormHide(QObject* /*sender*/) {
@@ -532,8 +528,17 @@ void TFrmParams::FitCaptionColumn() {
   if (header->sectionSize(TCfgRowModel::ProfileCaption) < before)
     header->resizeSection(TCfgRowModel::ProfileCaption, before);
   // The value column fills what the grid has left, but no less than its values need: beyond that
-  // the grid scrolls sideways.
+  // the grid scrolls sideways. The grid asks for the room both columns need, so that the editor
+  // opens showing them whole where the screen holds them.
+  const bool stretch = header->stretchLastSection();
+  header->setStretchLastSection(false);
   VGParamsConfig->resizeColumnToContents(TCfgRowModel::ProfileValue);
+  const int columns =
+      header->sectionSize(TCfgRowModel::ProfileCaption) + header->sectionSize(TCfgRowModel::ProfileValue);
+  header->setStretchLastSection(stretch);
+  VGParamsConfig->setMinimumWidth(columns + 2 * VGParamsConfig->frameWidth() +
+                                  VGParamsConfig->verticalScrollBar()->sizeHint().width());
+  Panel4->setMinimumWidth(qMax(ProfileSideLeast, Panel4->layout()->minimumSize().width()));
 }
 
 void TFrmParams::SyncScroll(QTreeView* from, QTreeView* to) {

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "editors/SetPrmButtons.h"
@@ -62,10 +61,9 @@ QLabel* Label(QWidget* parent, const QString& text, const QString& name = {}) {
 TSetPrmForm::TSetPrmForm(QWidget* parent) : TScrollWindow(parent, ClientSize) {
   setObjectName(QStringLiteral("SetPrmForm"));
   setWindowTitle(QStringLiteral("Выбор параметров для записи в счетчик"));
-  PageControl1 = Named(new QTabWidget(Client()), "PageControl1");
   // A meter with every module shows fourteen tabs, more than one row of the fixed client width
-  // holds: the bar scrolls, so every tab stays reachable.
-  PageControl1->setUsesScrollButtons(true);
+  // holds: they wrap onto as many rows as they need, so every caption stays in sight.
+  PageControl1 = Named(new TPageControl(Client()), "PageControl1");
   auto* layout = new QVBoxLayout(Client());
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(PageControl1);
@@ -92,7 +90,7 @@ TSetPrmForm::TSetPrmForm(QWidget* parent) : TScrollWindow(parent, ClientSize) {
   for (int i = pgGsm; i < PageCount; ++i)
     if (Pages[static_cast<std::size_t>(i)]->layout() == nullptr)
       BuildLaterTab(Pages[static_cast<std::size_t>(i)], QString::fromUtf8(PageCaptions[i]));
-  GuardedConnect(PageControl1, &QTabWidget::currentChanged, this, &TSetPrmForm::PageChanged);
+  GuardedConnect(PageControl1, &TPageControl::currentChanged, this, &TSetPrmForm::PageChanged);
   PageChanged(0);
 }
 
@@ -100,8 +98,13 @@ TSetPrmForm::~TSetPrmForm() = default;
 
 void TSetPrmForm::BuildMainTab(QWidget* page) {
   auto* column = new QVBoxLayout(page);
+  // The parameters, with the CAN and loss groups beside them; the serial channels below.
+  auto* top = new QHBoxLayout;
+  column->addLayout(top);
   auto* form = new QFormLayout;
-  column->addLayout(form);
+  top->addLayout(form, 1);
+  auto* side = new QVBoxLayout;
+  top->addLayout(side);
   AdrSchCSpinEdit = Spin(page, QStringLiteral("AdrSchCSpinEdit"), 1, 254, 1);
   form->addRow(Label(page, QStringLiteral("Индивидуальный адрес счетчика:")), AdrSchCSpinEdit);
   UseGroupAdrCheckBox = Named(new QCheckBox(QStringLiteral("Использовать групповой адрес:"), page),
@@ -144,7 +147,7 @@ void TSetPrmForm::BuildMainTab(QWidget* page) {
   for (const int speed : {10, 20, 50, 100, 125, 250, 500, 800, 1000}) cbSpeedCAN->addItem(QString::number(speed));
   can->addRow(Label(gbCAN, QStringLiteral("Скорость:")), cbSpeedCAN);
   gbCAN->setVisible(false);
-  groups->addWidget(gbCAN, 0, Qt::AlignTop);
+  side->addWidget(gbCAN);
 
   GroupUchPoterOsn =
       Named(new QGroupBox(QStringLiteral("Учет потерь"), page), QStringLiteral("GroupUchPoterOsn"));
@@ -159,7 +162,8 @@ void TSetPrmForm::BuildMainTab(QWidget* page) {
   CheckBoxKoeefPoter->setEnabled(false);
   loss->addRow(CheckBoxKoeefPoter);
   GroupUchPoterOsn->setVisible(false);
-  column->addWidget(GroupUchPoterOsn);
+  side->addWidget(GroupUchPoterOsn);
+  side->addStretch();
 
   QueryMainParamButton = NamedButton(QStringLiteral("Запросить"), "QueryMainParamButton", page);
   SaveMainParamButton = NamedButton(QStringLiteral("Записать"), "SaveMainParamButton", page);
@@ -280,8 +284,10 @@ void TSetPrmForm::BuildTsTuTab(QWidget* page) {
   auto* column = new QVBoxLayout(page);
   UseTSTUCheckBox = Named(new QCheckBox(QStringLiteral("Входы/выходы ТС ТУ используются"), page),
                           QStringLiteral("UseTSTUCheckBox"));
-  column->addWidget(UseTSTUCheckBox);
+  // The switch and the TU mode share a line: with both breaker groups shown the tab needs the height.
   auto* mode = new QHBoxLayout;
+  mode->addWidget(UseTSTUCheckBox);
+  mode->addSpacing(24);
   lbTypeObTU = Label(page, QStringLiteral("Режим работы ТУ:"), QStringLiteral("lbTypeObTU"));
   TypeObTUComboBox = List(page, QStringLiteral("TypeObTUComboBox"),
                           {QStringLiteral("Работа без объектов ТУ"), QStringLiteral("Объект ТУ выключатель")});

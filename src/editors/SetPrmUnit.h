@@ -13,15 +13,16 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <optional>
 #include <span>
+#include <vector>
 
+#include "editors/ModbusModules.h"
 #include "panels/MeterParameterDialog.h"
 #include "platform/Clock.h"
+#include "platform/PageControl.h"
 #include "protocol/DeviceCatalogueTables.h"
 #include "shell/ScrollWindow.h"
-#include "editors/ModbusModules.h"
-#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -30,7 +31,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class QTabWidget;
 class TAllChannelsZovSc;
 class TFloatSpinEdit;
 namespace setprm_tabs {
@@ -73,7 +73,7 @@ class TSetPrmForm : public TScrollWindow, public TMeterParameterDialog {
 
   // ---- Form. ----
   void FormShow(QObject* sender) override;
-  QTabWidget* PageControl1 = nullptr;
+  TPageControl* PageControl1 = nullptr;
   std::array<QWidget*, PageCount> Pages{};
   bool PageShown(TPage page) const;
 

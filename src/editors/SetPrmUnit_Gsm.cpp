@@ -80,8 +80,12 @@ void TSetPrmForm::BuildGsmTab(QWidget* page) {
   top->addWidget(cxtimeoutGPRS);
   top->addStretch();
 
-  auto* grid = new QGridLayout;
-  column->addLayout(grid);
+  // Three columns of groups within the dialog's fixed width: the channel and its line, the
+  // operator's settings and the phone book, the modem's state, its server and the SMS options.
+  auto* columns = new QHBoxLayout;
+  column->addLayout(columns);
+  QVBoxLayout* const stacks[] = {new QVBoxLayout, new QVBoxLayout, new QVBoxLayout};
+  for (QVBoxLayout* stack : stacks) columns->addLayout(stack, 1);
   auto* channel = new QGroupBox(QStringLiteral("GSM канал:"), page);
   auto* channelForm = new QFormLayout(channel);
   TpChanComboBox = List(channel, "TpChanComboBox",
@@ -94,7 +98,7 @@ void TSetPrmForm::BuildGsmTab(QWidget* page) {
                          QStringLiteral("2 - ожидание звонка")},
                         2);
   channelForm->addRow(new QLabel(QStringLiteral("Режим:"), channel), RegConComboBox);
-  grid->addWidget(channel, 0, 0);
+  stacks[0]->addWidget(channel);
 
   auto* gprs = new QGroupBox(QStringLiteral("Параметры GPRS_CSD:"), page);
   auto* gprsForm = new QFormLayout(gprs);
@@ -108,17 +112,17 @@ void TSetPrmForm::BuildGsmTab(QWidget* page) {
   APNEdit = LineEdit(gprs, "APNEdit");
   gprsForm->addRow(new QLabel(QStringLiteral("Имя точки доступа (APN):"), gprs), APNEdit);
   auto* operators = new QGroupBox(QStringLiteral("Настройки оператора:"), gprs);
-  auto* operatorRow = new QHBoxLayout(operators);
+  auto* operatorRow = new QGridLayout(operators);
   for (int i = 0; i < 4; ++i) {
     const TOperatorPreset& preset = OperatorPresets[i];
     QPushButton* button = NamedButton(QString::fromUtf8(preset.Caption), preset.ButtonName, operators);
     button->setToolTip(button->text());
-    operatorRow->addWidget(button);
+    operatorRow->addWidget(button, i / 2, i % 2);
     OperatorButtons[static_cast<std::size_t>(i)] = button;
     GuardedConnect(button, &QPushButton::clicked, this, [this, i] { SetOperatorPreset(i); });
   }
   gprsForm->addRow(operators);
-  grid->addWidget(gprs, 0, 1, 2, 1);
+  stacks[1]->addWidget(gprs);
 
   gbPhoneBook = Named(new QGroupBox(QStringLiteral("Телефонная книга:"), page), "gbPhoneBook");
   auto* phones = new QFormLayout(gbPhoneBook);
@@ -129,7 +133,7 @@ void TSetPrmForm::BuildGsmTab(QWidget* page) {
     phones->addRow(new QLabel(QStringLiteral("Телефон ") + n, gbPhoneBook), edit);
     PhoneEdits[static_cast<std::size_t>(i)] = edit;
   }
-  grid->addWidget(gbPhoneBook, 0, 2, 2, 1);
+  stacks[1]->addWidget(gbPhoneBook);
 
   auto* client = new QGroupBox(QStringLiteral("Параметры TCP/IP клиента:"), page);
   auto* clientForm = new QFormLayout(client);
@@ -137,21 +141,23 @@ void TSetPrmForm::BuildGsmTab(QWidget* page) {
   clientForm->addRow(new QLabel(QStringLiteral("Адрес:"), client), IPAdrEdit);
   IPPortEdit = LineEdit(client, "IPPortEdit");
   clientForm->addRow(new QLabel(QStringLiteral("Порт:"), client), IPPortEdit);
-  grid->addWidget(client, 1, 0);
+  stacks[0]->addWidget(client);
 
   gbResetTimeout = Named(new QGroupBox(QStringLiteral("Тайм-аут на соединение:"), page), "gbResetTimeout");
-  auto* reset = new QHBoxLayout(gbResetTimeout);
+  auto* reset = new QGridLayout(gbResetTimeout);
+  int parts = 0;
   const auto part = [&](const char* name, const char* caption, int maximum) {
     QSpinBox* spin = NamedSpin(gbResetTimeout, name, 0, maximum, 0);
-    reset->addWidget(new QLabel(QString::fromUtf8(caption), gbResetTimeout));
-    reset->addWidget(spin);
+    reset->addWidget(new QLabel(QString::fromUtf8(caption), gbResetTimeout), parts / 2, parts % 2 * 2);
+    reset->addWidget(spin, parts / 2, parts % 2 * 2 + 1);
+    ++parts;
     return spin;
   };
   DayCSEdit = part("DayCSEdit", "Дни", 31);
   HourCSEdit = part("HourCSEdit", "Часы", 23);
   MinCSEdit = part("MinCSEdit", "Минуты", 59);
   SecCSEdit = part("SecCSEdit", "Секунды", 59);
-  grid->addWidget(gbResetTimeout, 2, 0, 1, 2);
+  stacks[0]->addWidget(gbResetTimeout);
 
   gbConfigGSM = Named(new QGroupBox(QStringLiteral("Параметры канала:"), page), "gbConfigGSM");
   auto* config = new QFormLayout(gbConfigGSM);
@@ -180,7 +186,7 @@ void TSetPrmForm::BuildGsmTab(QWidget* page) {
     w->setVisible(false);
     w->setEnabled(false);
   }
-  grid->addWidget(gbConfigGSM, 2, 2);
+  stacks[0]->addWidget(gbConfigGSM);
 
   gbStateInfoGSM = Named(new QGroupBox(QStringLiteral("Состояние SIM, уровень сигнала:"), page), "gbStateInfoGSM");
   auto* state = new QFormLayout(gbStateInfoGSM);
@@ -202,7 +208,7 @@ void TSetPrmForm::BuildGsmTab(QWidget* page) {
   StateSIMCardGSM->setEnabled(false);
   state->addRow(new QLabel(QStringLiteral("Состояние SIM:"), gbStateInfoGSM), StateSIMCardGSM);
   gbStateInfoGSM->setVisible(false);
-  grid->addWidget(gbStateInfoGSM, 3, 0);
+  stacks[2]->addWidget(gbStateInfoGSM);
 
   gbEthernetServer =
       Named(new QGroupBox(QStringLiteral("Параметры TCP/IP сервера счетчика:"), page), "gbEthernetServer");
@@ -224,7 +230,7 @@ void TSetPrmForm::BuildGsmTab(QWidget* page) {
                           QStringLiteral("МЭК 104")},
                          2);
   server->addRow(TcpServerLabels[2], cbTCPServerProt);
-  grid->addWidget(gbEthernetServer, 3, 1);
+  stacks[2]->addWidget(gbEthernetServer);
 
   auto* sms = new QGroupBox(QStringLiteral("Кодировка СМС"), page);
   auto* smsColumn = new QVBoxLayout(sms);
@@ -238,10 +244,9 @@ void TSetPrmForm::BuildGsmTab(QWidget* page) {
   additionsColumn->addWidget(cbSMSAddServiceInf);
   additionsColumn->addWidget(cbSMSAddSpamFilterProtect);
   for (QCheckBox* box : {cbSMSEncoding, cbSMSAddServiceInf, cbSMSAddSpamFilterProtect}) box->setEnabled(false);
-  auto* smsBoxes = new QVBoxLayout;
-  smsBoxes->addWidget(sms);
-  smsBoxes->addWidget(additions);
-  grid->addLayout(smsBoxes, 3, 2);
+  stacks[2]->addWidget(sms);
+  stacks[2]->addWidget(additions);
+  for (QVBoxLayout* stack : stacks) stack->addStretch();
 
   SoftWareVersionGSM = NamedLabel(QStringLiteral("Версия ПО GSM модуля:  неизвестна"), "SoftWareVersionGSM", page);
   column->addWidget(SoftWareVersionGSM);

@@ -64,7 +64,15 @@ void TSetPrmForm::BuildZigBeeTab(QWidget* page) {
   ZigBeeKeySecMaskEdit = NewSecretEdit(QStringLiteral("ZigBeeKeySecMaskEdit"), page);
   ZigBeeKeySecMaskEdit->setInputMask(QStringLiteral(">HHHH.HHHH.HHHH.HHHH.HHHH.HHHH.HHHH.HHHH"));
   ZigBeeKeySecMaskEdit->setText(ZigBeeSampleKey());
-  form->addRow(new QLabel(QStringLiteral("Ключ шифрования:"), page), ZigBeeKeySecMaskEdit);
+  // The whole key shows, masked or not: the edit's own width for seventeen "x" with their text in
+  // place of them.
+  const QFontMetrics keyMetrics = ZigBeeKeySecMaskEdit->fontMetrics();
+  ZigBeeKeySecMaskEdit->setMinimumWidth(ZigBeeKeySecMaskEdit->sizeHint().width() -
+                                        17 * keyMetrics.horizontalAdvance(QLatin1Char('x')) +
+                                        keyMetrics.horizontalAdvance(ZigBeeKeySecMaskEdit->displayText()));
+  // The key takes the form's width under its caption.
+  form->addRow(new QLabel(QStringLiteral("Ключ шифрования:"), page));
+  form->addRow(ZigBeeKeySecMaskEdit);
   TaZigBeeCSpinEdit = NamedSpin(page, "TaZigBeeCSpinEdit", 0, 65535, 600);
   form->addRow(new QLabel(QStringLiteral("Тайм-аут данных, с:"), page), TaZigBeeCSpinEdit);
   TypeDevZigBeeComboBox = Named(new QComboBox(page), "TypeDevZigBeeComboBox");

@@ -11,6 +11,7 @@
 #include "model/ValueTexts.h"
 #include "platform/DateTime.h"
 
+using energy_read::Grow;
 using energy_read::NoDataText;
 using energy_read::Say;
 using energy_read::Step;
@@ -23,6 +24,11 @@ using energy_read::FamilyQ92;
 constexpr int MaskBits = 16;
 constexpr int FirstMonthPeriod = 13;
 constexpr int RecordsPerRequest = 10;
+
+/// Requests that read `count` records, ten per request.
+int BlockCount(int count) {
+  return count / RecordsPerRequest + (count % RecordsPerRequest > 0 ? 1 : 0);
+}
 
 bool Selects(int mask, int tariff) {
   return ((static_cast<unsigned>(mask) >> tariff) & 1u) != 0;
@@ -104,7 +110,7 @@ bool TSchZovSc::ReadEnergyPeriods(bool loss, int tariffMask, QString& error, TSt
 int TSchZovSc::ReadEnergyListBlocks(TEnergyList kind, int tariff, int count, std::vector<TIntervalData>& list,
                                     int* counter, QString& error, TStepReporter* steps) {
   const auto tariffByte = static_cast<std::uint8_t>(tariff);
-  const int blocks = count / RecordsPerRequest + (count % RecordsPerRequest > 0 ? 1 : 0);
+  const int blocks = BlockCount(count);
   for (int j = 0; j < blocks; ++j) {
     const int first = RecordsPerRequest * j;
     const int last = std::min(first + RecordsPerRequest, count) - 1;
@@ -180,6 +186,9 @@ bool TSchZovSc::ReadDayEnergies(int tariffMask, std::uint8_t dayCount, QString& 
     Say(steps, QStringLiteral("Запрос энергии по дням"));
     std::vector<TIntervalData>& list = DayEnergy[static_cast<std::size_t>(t)];
     list.clear();
+    // The run began with one step: the bar grows by the blocks before they are asked, so that it
+    // never stands at its end while requests remain.
+    Grow(steps, BlockCount(dayCount));
     const int result = ReadEnergyListBlocks(TEnergyList::Days, t, dayCount, list, &appended, error, steps);
     if (result != 0 && result != 6) return false;
     // The meter stores 44 days; more come only from the load profile, which holds the sum of all

@@ -33,6 +33,7 @@ inline QString SliceCaption(int number) {
   return QStringLiteral("Запрос среза №") + QString::number(number);
 }
 
+using meter_steps::Grow;
 using meter_steps::Say;
 using meter_steps::Step;
 

@@ -17,6 +17,7 @@
 #include "model/Schzovsc_Energy_Shared.h"
 #include "platform/DateTime.h"
 
+using energy_read::Grow;
 using energy_read::NoDataText;
 using energy_read::Say;
 using energy_read::SliceCaption;
@@ -86,6 +87,9 @@ bool TSchZovSc::ContinueDaysFromProfile(std::uint8_t dayCount, int& counter, QSt
   long long coveredFrom = settledDay * HoursPerDay;
   std::map<long long, THourSums> hours;
   std::vector<TPowerSlicesHour> answer(HoursPerAnswer);
+  // The bar grows by the reads the days left take before the first is sent, and by one more for
+  // each answer that stops short.
+  Grow(steps, ((dayCount - counter) * HoursPerDay + HoursPerAnswer - 1) / HoursPerAnswer);
   while (counter < dayCount) {
     const long long day = settledDay - 1;
     if (coveredFrom <= day * HoursPerDay) {
@@ -126,6 +130,7 @@ bool TSchZovSc::ContinueDaysFromProfile(std::uint8_t dayCount, int& counter, QSt
           energy_read::AddHourSlices(answer[static_cast<std::size_t>(k)], hours[*hour]);
       }
       ask = newest + 1;
+      if (ask < coveredFrom) Grow(steps, 1);
     }
     coveredFrom = from;
   }
@@ -144,8 +149,9 @@ bool TSchZovSc::ReadDayEnergiesFromSlices(int tariffMask, bool loss, std::uint8_
     return false;
   };
   if (!ReadParametersFirst(error, steps)) return failed();
+  // Four steps before the hour records; the walk grows the bar once it knows the meter's hour.
   if (steps != nullptr) {
-    steps->GrowMaximum(dayCount + 4);
+    steps->GrowMaximum(4);
     steps->SetPosition(0);
   }
   if (((static_cast<unsigned>(tariffMask) >> SumOfTariffs) & 1u) == 0) return true;
@@ -169,8 +175,8 @@ bool TSchZovSc::ReadDayEnergiesFromSlices(int tariffMask, bool loss, std::uint8_
   TEnergyQuad todayStart;
   if (Driver->ReadIntervalEnergy(Address, 10, SumOfTariffs, error, todayStart) != 0) return failed();
 
-  int year = 0, month = 0, day = 0;
-  DecodeDate(meterTime, year, month, day);
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+  DecodeDateTime(meterTime, year, month, day, hour, minute, second, millisecond);
   TIntervalZOVSCDay today;
   today.Bytes[0] = static_cast<std::uint8_t>(day > 31 ? 1 : day);
   today.Bytes[1] = static_cast<std::uint8_t>(month > 12 ? 1 : month);
@@ -181,13 +187,24 @@ bool TSchZovSc::ReadDayEnergiesFromSlices(int tariffMask, bool loss, std::uint8_
   int appended = 1;
   const TDateTime todayDate = running.Time;
 
+  // The hour records the walk reads: today's complete hours, every hour of the days before the
+  // oldest, and the first hour of the day before that, which settles it. The bar grows by them
+  // before the first is asked, and by one for each record past them (an hour the profile holds
+  // twice, a record that is no date).
+  std::int64_t granted =
+      dayCount > 1 ? std::min<std::int64_t>(count, hour + HoursPerDay * (dayCount - 1) + 1) : 0;
+  Grow(steps, granted);
   bool pending = false;  // `running` has taken hours of its day (running.Time) so far
   for (std::uint32_t j = 0; j < count && appended < dayCount; ++j) {
     Say(steps, SliceCaption(appended + 1));
+    if (j >= granted) {
+      Grow(steps, 1);
+      ++granted;
+    }
     Step(steps);
-    TPowerSlicesHour hour;
+    TPowerSlicesHour record;
     const int result =
-        Driver->GetPowerSlicesDay(Address, CommercialArray, static_cast<std::uint16_t>(j), error, hour);
+        Driver->GetPowerSlicesDay(Address, CommercialArray, static_cast<std::uint16_t>(j), error, record);
     if (result == 6) {
       error = NoDataText();
       return true;
@@ -195,7 +212,7 @@ bool TSchZovSc::ReadDayEnergiesFromSlices(int tariffMask, bool loss, std::uint8_
     if (result == 1 || result == 9) error = UnsupportedText();
     if (result != 0) return failed();
     TDateTime date = 0;
-    if (!TryEncodeDate(2000 + hour.YearByte(), hour.Month(), hour.Day(), date)) continue;
+    if (!TryEncodeDate(2000 + record.YearByte(), record.Month(), record.Day(), date)) continue;
     if (date != todayDate) {
       if (pending && running.Time != date) {
         list.push_back(running);
@@ -203,7 +220,7 @@ bool TSchZovSc::ReadDayEnergiesFromSlices(int tariffMask, bool loss, std::uint8_
         pending = false;
       }
       THourSums sums{};
-      energy_read::AddHourSlices(hour, sums);
+      energy_read::AddHourSlices(record, sums);
       running.Time = date;
       energy_read::SubtractSums(running, sums);
       pending = true;

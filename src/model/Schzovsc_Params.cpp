@@ -23,9 +23,11 @@ constexpr std::uint8_t DebounceMinor = 4;
 constexpr std::uint8_t TimeSettingsMinor = 13;
 using params_read::ChecksumMajor;
 using params_read::VerificationDateMinor;
-// Steps of the time settings and the pending intervals beyond the bar's first estimate.
+// Steps of the time settings and the pending intervals beyond the bar's first estimate: the time
+// settings read steps once per request, seven of them, so a bar grown by less would stand at its
+// end while the read goes on.
 constexpr int PendingIntervalSteps = 2;
-constexpr int TimeSettingsSteps = 6;
+constexpr int TimeSettingsSteps = 7;
 // The answer of a meter that has no TS state to give.
 constexpr int NoDataResult = drv_result::NoData;
 

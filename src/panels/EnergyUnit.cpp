@@ -44,11 +44,9 @@ const std::array<const char*, EnergyGridColumns> GridHeaders = {"Период",
                                                                 "Реактивная обратная",
                                                                 "Суммарная активная",
                                                                 "Суммарная реактивная"};
-constexpr std::array<int, EnergyGridColumns> ColumnWidths = {169, 102, 112, 106, 116, 131, 132};
-constexpr int MonthGridFirstColumn = 209;
 constexpr int EnergyRowHeight = 18;
 
-QTableWidget* MakeGrid(const char* name, int firstColumnWidth, QWidget* parent) {
+QTableWidget* MakeGrid(const char* name, QWidget* parent) {
   auto* grid = Named(new QTableWidget(1, EnergyGridColumns, parent), name);
   QStringList headers;
   for (const char* header : GridHeaders) headers << QString::fromUtf8(header);
@@ -56,15 +54,14 @@ QTableWidget* MakeGrid(const char* name, int firstColumnWidth, QWidget* parent) 
   grid->verticalHeader()->hide();
   grid->verticalHeader()->setDefaultSectionSize(EnergyRowHeight);
   grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  for (int column = 0; column < EnergyGridColumns; ++column)
-    grid->setColumnWidth(column, ColumnWidths[column]);
-  grid->setColumnWidth(0, firstColumnWidth);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
   grid->setFocusPolicy(Qt::NoFocus);
   grid->setShowGrid(true);
-  // One line per value: a row keeps its height, a column grows to the value instead.
+  // One line per value: a row keeps its height, a column grows to the value instead. The seven
+  // columns share the grid's width; a head wraps onto two lines where one line would not fit.
   grid->setWordWrap(false);
+  ShareColumnsToWidth(grid);
   return grid;
 }
 
@@ -181,7 +178,7 @@ void TEnergyForm::BuildTabs() {
   PrmEnergyLossTabSheet = tab("PrmEnergyLossTabSheet", QStringLiteral("Настройка энергии потерь"));
 
   // "Энергия": the 37 periods.
-  IntervalStringGrid = MakeGrid("IntervalStringGrid", ColumnWidths[0], EnergyTabSheet);
+  IntervalStringGrid = MakeGrid("IntervalStringGrid", EnergyTabSheet);
   QPeriodButton = Named(new QPushButton(QStringLiteral("З&апросить"), EnergyTabSheet), "QPeriodButton");
   DelButton = Named(new QPushButton(QStringLiteral("Сброс показаний"), EnergyTabSheet), "DelButton");
   DelButton->setToolTip(QStringLiteral("Удаление показаний"));
@@ -192,7 +189,7 @@ void TEnergyForm::BuildTabs() {
   MakeDefaultButton(EnergyTabSheet, QPeriodButton);
 
   // "Энергия по суткам".
-  EnergDaysStringGrid = MakeGrid("EnergDaysStringGrid", ColumnWidths[0], EnergyDaysTabSheet);
+  EnergDaysStringGrid = MakeGrid("EnergDaysStringGrid", EnergyDaysTabSheet);
   QEnergDaysButton =
       Named(new QPushButton(QStringLiteral("З&апросить"), EnergyDaysTabSheet), "QEnergDaysButton");
   rbAllDaysPowerQuery = Named(new QRadioButton(QStringLiteral("Все сутки")), "rbAllDaysPowerQuery");
@@ -204,8 +201,7 @@ void TEnergyForm::BuildTabs() {
   MakeDefaultButton(EnergyDaysTabSheet, QEnergDaysButton);
 
   // "Энергия по месяцам".
-  Energy36MonthTabSheetStringGrid =
-      MakeGrid("Energy36MonthTabSheetStringGrid", MonthGridFirstColumn, Energy36MonthTabSheet);
+  Energy36MonthTabSheetStringGrid = MakeGrid("Energy36MonthTabSheetStringGrid", Energy36MonthTabSheet);
   QEnergy36MonthTabSheetButton = Named(new QPushButton(QStringLiteral("З&апросить"), Energy36MonthTabSheet),
                                        "QEnergy36MonthTabSheetButton");
   rbAll36MontchPowerQuery =
@@ -219,7 +215,7 @@ void TEnergyForm::BuildTabs() {
   MakeDefaultButton(Energy36MonthTabSheet, QEnergy36MonthTabSheetButton);
 
   // "Энергия потерь": the periods and the current loss power.
-  IntervalLossStringGrid = MakeGrid("IntervalLossStringGrid", ColumnWidths[0], EnergyLossTabSheet);
+  IntervalLossStringGrid = MakeGrid("IntervalLossStringGrid", EnergyLossTabSheet);
   QTekLossButton =
       Named(new QPushButton(QStringLiteral("Запросить мощность"), EnergyLossTabSheet), "QTekLossButton");
   Label6 = NamedPlainLabel(QStringLiteral("Мощность потерь :"), "Label6", EnergyLossTabSheet);
@@ -249,7 +245,7 @@ void TEnergyForm::BuildTabs() {
   MakeDefaultButton(EnergyLossTabSheet, QPeriodLossButton);
 
   // "Энергия потерь по суткам".
-  EnergDaysLossStringGrid = MakeGrid("EnergDaysLossStringGrid", ColumnWidths[0], EnergyDaysLossTabSheet);
+  EnergDaysLossStringGrid = MakeGrid("EnergDaysLossStringGrid", EnergyDaysLossTabSheet);
   QEnergDaysLossButton =
       Named(new QPushButton(QStringLiteral("З&апросить"), EnergyDaysLossTabSheet), "QEnergDaysLossButton");
   rbAllDaysLossPowerQuery = Named(new QRadioButton(QStringLiteral("Все сутки")), "rbAllDaysLossPowerQuery");
@@ -334,7 +330,7 @@ void TEnergyForm::ShowEnergy() {
   const auto fit = qScopeGuard([this] {
     for (QTableWidget* grid : {IntervalStringGrid, IntervalLossStringGrid, EnergDaysStringGrid,
                                EnergDaysLossStringGrid, Energy36MonthTabSheetStringGrid})
-      GrowColumnsToFit(grid);
+      ShareColumnsToWidth(grid);
   });
   const TSchZovSc* meter = SelectedMeter();
   if (meter == nullptr) return;

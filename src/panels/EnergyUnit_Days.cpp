@@ -48,9 +48,11 @@ bool TEnergyForm::QueryDayEnergy(QString& error) {
                           {QStringLiteral("Запрос энергии по суткам"), SessionText, 1,
                            [mask, days](TSchZovSc& meter, QString& text, TStepReporter& steps) {
                              if (meter.ParamsReadTime == 0) {
-                               // Its failure is not this query's; a cancel still ends the query.
+                               // Its failure is not this query's; a cancel still ends the query. The
+                               // run began with one step: the read grows the bar by its own.
                                QString paramsText;
-                               if (!meter.ReadParameters(paramsText, &steps) && IsCancelledText(paramsText)) {
+                               if (!meter.ReadParametersFirst(paramsText, &steps) &&
+                                   IsCancelledText(paramsText)) {
                                  text = paramsText;
                                  return false;
                                }

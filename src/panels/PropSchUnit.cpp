@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTextStream>
 #include <QVBoxLayout>
+#include <array>
 #include <cmath>
 
 #include "comm/ByteTextUtils.h"
@@ -62,6 +63,33 @@ QLineEdit* Value(QWidget* parent, const char* name) {
   palette.setColor(QPalette::Base, palette.color(QPalette::Window));
   edit->setPalette(palette);
   return edit;
+}
+
+/// Shows the text where it changes: an unchanged value is neither laid out nor drawn again, so a
+/// click from meter to meter repaints only the fields that differ.
+template <class T>
+void Put(T* control, const QString& text) {
+  if (control->text() != text) control->setText(text);
+}
+
+/// Fixes the widget's width where it changes; the same width again would lay the panel out anew.
+void FixWidth(QWidget* widget, int width) {
+  if (widget->minimumWidth() != width || widget->maximumWidth() != width) widget->setFixedWidth(width);
+}
+
+/// What the model name is followed by in work modes 0, 1 and 2.
+const std::array<QString, 3> WorkModeSuffixes = {QString(), QStringLiteral(" (расш.)"),
+                                                 QStringLiteral(" (мод.)")};
+
+/// Makes the value field wide enough for the widest of `texts` (in its own font, within its own
+/// margins), so that no value it may show is scrolled and no read moves the columns.
+void HoldWidest(QLineEdit* field, const QStringList& texts) {
+  const QFontMetrics metrics = field->fontMetrics();
+  int widest = 0;
+  for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
+  // The field's own width for seventeen "x", with the widest text in place of them.
+  field->setMinimumWidth(field->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x')) +
+                         widest);
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
@@ -177,6 +205,11 @@ void TPropSchForm::BuildColumns() {
   EditMD5->hide();
   Label34 = NamedPlainLabel(QStringLiteral("Версия коммуникационной части ПО:"), "Label34", c);
   txtTestSoftwareVersion = Value(c, "txtTestSoftwareVersion");
+  // Sized once for every model name the catalogue builds, in each work mode.
+  QStringList modelTexts;
+  for (const QString& name : TDevInfo::ModelNames())
+    for (const QString& suffix : WorkModeSuffixes) modelTexts << name + suffix;
+  HoldWidest(TextTypeSchLabel, modelTexts);
 
   LeftColumn = new QGridLayout;
   int row = 0;
@@ -187,7 +220,10 @@ void TPropSchForm::BuildColumns() {
   const auto line = [&](QWidget* widget) { LeftColumn->addWidget(widget, row++, 0, 1, 2); };
   pair(Label4, AdrSchLabel);
   pair(Label2, VerPoLabel);
-  pair(Label12, TextTypeSchLabel);
+  // The code takes the column's whole width under its caption: it is held wide enough for every
+  // code the catalogue builds, more than beside its caption.
+  line(Label12);
+  line(TextTypeSchLabel);
   pair(Label3, SerNumEdit);
   pair(Label6, NameTochEdit);
   pair(Label7, KILabel);
@@ -201,7 +237,7 @@ void TPropSchForm::BuildColumns() {
   line(Label16);
   line(LastAuthLabel);
   pair(TypeShemaLabel, lbTypeShemaText);
-  pair(LabelMD5, EditMD5);  // row 16: family 7 puts the communication version here
+  pair(LabelMD5, EditMD5);  // family 7 puts the communication version in this row
   pair(Label34, txtTestSoftwareVersion);
 
   // Right column.
@@ -265,7 +301,10 @@ void TPropSchForm::BuildColumns() {
   right->addWidget(CPSMLabel, row++, 1);
   rpair(Label14, UNomLabel);
   rpair(Label15, INomLabel);
-  rpair(Label19, TypePortsLabel);
+  // The interfaces take the column's whole width under their caption, held wide enough for all.
+  right->addWidget(Label19, row++, 0, 1, 2);
+  right->addWidget(TypePortsLabel, row++, 0, 1, 2);
+  HoldWidest(TypePortsLabel, {WidestInterfaceText()});
   rpair(Label20, ClassTochActLabel);
   rpair(Label22, ClassTochReactLabel);
   // The SMS button stands under the TS states, not beside them: a read that shows it must neither
@@ -371,16 +410,23 @@ void TPropSchForm::ShowRowsForFamily(bool family7) {
 void TPropSchForm::ArrangeVersionRows(int family) {
   const bool family7 = family == 7;
   ShowRowsForFamily(family7);
-  Label2->setText(family7 ? QStringLiteral("Версия метрологически значимой части ПО:")
-                          : QStringLiteral("Версия ПО счетчика:"));
-  Label2->setFixedWidth(family7 ? 293 : 140);
-  VerPoLabel->setFixedWidth(family7 ? 30 : 110);
+  Put(Label2, family7 ? QStringLiteral("Версия метрологически значимой части ПО:")
+                      : QStringLiteral("Версия ПО счетчика:"));
+  FixWidth(Label2, family7 ? 293 : 140);
+  FixWidth(VerPoLabel, family7 ? 30 : 110);
   LabelMD5->setVisible(!family7);
   EditMD5->setVisible(!family7);
-  Label34->setText(family7 ? QStringLiteral("Версия коммуникационной части ПО:") : QStringLiteral("Код изготовления:"));
-  Label34->setFixedWidth(family7 ? 245 : 125);
-  // Family 7 has no check sum row: its communication version moves up into that row.
-  const int row = family7 ? 16 : 17;
+  Put(Label34,
+      family7 ? QStringLiteral("Версия коммуникационной части ПО:") : QStringLiteral("Код изготовления:"));
+  FixWidth(Label34, family7 ? 245 : 125);
+  // Family 7 has no check sum row: its communication version moves up into that row. Only a change
+  // of family moves it; placing it again where it stands would lay the panel out anew.
+  int row = 0, column = 0, rows = 0, columns = 0;
+  LeftColumn->getItemPosition(LeftColumn->indexOf(EditMD5), &row, &column, &rows, &columns);
+  if (!family7) ++row;
+  int standing = 0;
+  LeftColumn->getItemPosition(LeftColumn->indexOf(Label34), &standing, &column, &rows, &columns);
+  if (standing == row) return;
   LeftColumn->addWidget(Label34, row, 0);
   LeftColumn->addWidget(txtTestSoftwareVersion, row, 1);
 }
@@ -402,27 +448,27 @@ void TPropSchForm::ShowMeterProperties() {
   if (meter == nullptr) return;
   const int family = meter->DevInfo.GetFamily();
   EnableMeterButtons(meter->ParamsReadTime != 0);
-  AdrSchLabel->setText(QString::number(meter->Address != 0 ? meter->Address : meter->MeterAddressRead));
+  Put(AdrSchLabel, QString::number(meter->Address != 0 ? meter->Address : meter->MeterAddressRead));
   ArrangeVersionRows(family);
   UpdateSmsButton();
-  EditMD5->setText(meter->FirmwareMd5.isEmpty() ? UnknownValueText : meter->FirmwareMd5);
-  UserLevelEdit->setText(LevelName(static_cast<std::uint32_t>(meter->AccessLevel)));
-  NewIntSumCLabel->hide();
-  NewIntSumTLabel->hide();
+  Put(EditMD5, meter->FirmwareMd5.isEmpty() ? UnknownValueText : meter->FirmwareMd5);
+  Put(UserLevelEdit, LevelName(static_cast<std::uint32_t>(meter->AccessLevel)));
   ShowTsStates(*meter);
   if (meter->ParamsReadTime > 0.01) {
     ShowReadValues(*meter, family);
   } else {
+    NewIntSumCLabel->hide();
+    NewIntSumTLabel->hide();
     for (QLineEdit* edit : {VerPoLabel, txtTestSoftwareVersion, NameTochEdit, SumCommerchLabel, SumTechLabel,
                             LastAuthLabel, WorkTimeLabel, ReleaseDateLabel, PoverDateLabel})
-      edit->setText(UnknownValueText);
+      Put(edit, UnknownValueText);
   }
   if (meter->CurrentRatio.IsEmpty()) {
-    KILabel->setText(UnknownValueText);
-    KULabel->setText(UnknownValueText);
+    Put(KILabel, UnknownValueText);
+    Put(KULabel, UnknownValueText);
   } else {
-    KILabel->setText(FloatToStr(meter->CurrentRatio.Value));
-    KULabel->setText(FloatToStr(meter->VoltageRatio.Value));
+    Put(KILabel, FloatToStr(meter->CurrentRatio.Value));
+    Put(KULabel, FloatToStr(meter->VoltageRatio.Value));
   }
   ShowIdentity(*meter, family);
   ShowWorkMode();
@@ -450,29 +496,32 @@ void TPropSchForm::ShowTsStates(const TSchZovSc& meter) {
 
 void TPropSchForm::ShowReadValues(const TSchZovSc& meter, int family) {
   const QString version = QString::number(meter.FirmwareMajor) + QLatin1Char('.') + QString::number(meter.FirmwareMinor);
-  VerPoLabel->setText(family == 2 ? QStringLiteral("v") + version : family == 7 ? QStringLiteral("1.0") : version);
-  txtTestSoftwareVersion->setText(family == 7 ? version : meter.GetDeviceTestVersionText());
-  NameTochEdit->setText(meter.PointName);
-  SumCommerchLabel->setText(QString::number(meter.CommercialSliceInterval) + QStringLiteral(" мин."));
-  SumTechLabel->setText(QString::number(meter.TechnicalSliceInterval) + QStringLiteral(" мин."));
-  LastAuthLabel->setText(meter.LastAccessTime > 0.1
-                             ? FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), meter.LastAccessTime) +
-                                   QStringLiteral(" [") + LevelName(meter.LastAccessLevel) + QStringLiteral("]")
-                             : QStringLiteral("Счетчик не опрашивали"));
-  WorkTimeLabel->setText(RunTimeText(meter.RunTimeSinceReset));
+  Put(VerPoLabel, family == 2   ? QStringLiteral("v") + version
+                  : family == 7 ? QStringLiteral("1.0")
+                                : version);
+  Put(txtTestSoftwareVersion, family == 7 ? version : meter.GetDeviceTestVersionText());
+  Put(NameTochEdit, meter.PointName);
+  Put(SumCommerchLabel, QString::number(meter.CommercialSliceInterval) + QStringLiteral(" мин."));
+  Put(SumTechLabel, QString::number(meter.TechnicalSliceInterval) + QStringLiteral(" мин."));
+  Put(LastAuthLabel, meter.LastAccessTime > 0.1
+                         ? FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), meter.LastAccessTime) +
+                               QStringLiteral(" [") + LevelName(meter.LastAccessLevel) + QStringLiteral("]")
+                         : QStringLiteral("Счетчик не опрашивали"));
+  Put(WorkTimeLabel, RunTimeText(meter.RunTimeSinceReset));
   if (meter.ProductionYearOnly != 0) {
-    ReleaseDateLabel->setText(QString::number(meter.ProductionYear));
-    Label11->setText(QStringLiteral("Год изготовления: "));
+    Put(ReleaseDateLabel, QString::number(meter.ProductionYear));
+    Put(Label11, QStringLiteral("Год изготовления: "));
   } else {
-    ReleaseDateLabel->setText(ProductionDateToText(meter.DevInfo, meter.ProductionDate));
-    Label11->setText(QStringLiteral("Дата изготовления: "));
+    Put(ReleaseDateLabel, ProductionDateToText(meter.DevInfo, meter.ProductionDate));
+    Put(Label11, QStringLiteral("Дата изготовления: "));
   }
-  PoverDateLabel->setText(meter.VerificationDate == 0 ? QStringLiteral("---------")
-                                                      : FormatDateTime(ShortDateFormat(), meter.VerificationDate));
+  Put(PoverDateLabel, meter.VerificationDate == 0
+                          ? QStringLiteral("---------")
+                          : FormatDateTime(ShortDateFormat(), meter.VerificationDate));
   const auto pending = [&meter](QLabel* label, std::uint32_t next, std::uint32_t current) {
-    if (next == 0 || next == current) return;
-    label->setText(PendingIntervalText(next, meter.ClockDifference));
-    label->show();
+    const bool due = next != 0 && next != current;
+    if (due) Put(label, PendingIntervalText(next, meter.ClockDifference));
+    label->setVisible(due);
   };
   pending(NewIntSumCLabel, meter.NewCommercialSliceInterval, meter.CommercialSliceInterval);
   pending(NewIntSumTLabel, meter.NewTechnicalSliceInterval, meter.TechnicalSliceInterval);
@@ -481,63 +530,64 @@ void TPropSchForm::ShowReadValues(const TSchZovSc& meter, int family) {
 void TPropSchForm::ShowIdentity(const TSchZovSc& meter, int family) {
   const TDevInfo& info = meter.DevInfo;
   if (info.IsEmpty()) {
-    SerNumEdit->setText(UnknownValueText);
-    PlantIdLabel->setText(UnknownValueText);
+    Put(SerNumEdit, UnknownValueText);
+    Put(PlantIdLabel, UnknownValueText);
     for (QLineEdit* edit : {TextTypeSchLabel, ConstTMSchLabel, ConstPoverSchLabel, UNomLabel, INomLabel,
                             TypePortsLabel, ClassTochActLabel, ClassTochReactLabel})
-      edit->setText(UnknownValueText);
-    CTSMLabel->setText(QStringLiteral(" "));
-    CPSMLabel->setText(QStringLiteral(" "));
+      Put(edit, UnknownValueText);
+    Put(CTSMLabel, QStringLiteral(" "));
+    Put(CPSMLabel, QStringLiteral(" "));
     return;
   }
-  SerNumEdit->setText(info.GetFactoryNumber());
-  PlantIdLabel->setText(info.GetExecutionCode());
+  Put(SerNumEdit, info.GetFactoryNumber());
+  Put(PlantIdLabel, info.GetExecutionCode());
   const int mode = meter.WorkMode;
-  TextTypeSchLabel->setText(info.GetModelName() + (mode == 1   ? QStringLiteral(" (расш.)")
-                                                   : mode == 2 ? QStringLiteral(" (мод.)")
-                                                               : QString()));
-  ConstTMSchLabel->setText(QString::number(info.GetPulseConstant()));
-  CTSMLabel->setText(QStringLiteral("имп./кВт ч (имп/кВАр ч)"));
-  CPSMLabel->setText(CTSMLabel->text());
-  ConstPoverSchLabel->setText(QString::number(info.GetVerificationConstant(family == 0 && mode < 1)));
+  Put(TextTypeSchLabel,
+      info.GetModelName() +
+          (mode == 1 || mode == 2 ? WorkModeSuffixes[static_cast<std::size_t>(mode)] : QString()));
+  Put(ConstTMSchLabel, QString::number(info.GetPulseConstant()));
+  Put(CTSMLabel, QStringLiteral("имп./кВт ч (имп/кВАр ч)"));
+  Put(CPSMLabel, CTSMLabel->text());
+  QString verificationConstant = QString::number(info.GetVerificationConstant(family == 0 && mode < 1));
   const bool high = info.GetNominalVoltage() > 200;
   const QString current = FloatToStr(info.GetNominalCurrent()) + QStringLiteral(" А");
   if (family == 7) {
-    UNomLabel->setText(high ? QStringLiteral("230 В") : QStringLiteral("57,7 В"));
-    INomLabel->setText(current);
+    Put(UNomLabel, high ? QStringLiteral("230 В") : QStringLiteral("57,7 В"));
+    Put(INomLabel, current);
   } else if (mode >= 1 || family == 2) {
-    UNomLabel->setText(high ? QStringLiteral("(120...230)/(208...400) В") : QStringLiteral("57,7/100 В"));
-    INomLabel->setText(QStringLiteral("1...5 А"));
-    if (family == 0 || family == 1) ConstPoverSchLabel->setText(QStringLiteral("500000"));
+    Put(UNomLabel, high ? QStringLiteral("(120...230)/(208...400) В") : QStringLiteral("57,7/100 В"));
+    Put(INomLabel, QStringLiteral("1...5 А"));
+    if (family == 0 || family == 1) verificationConstant = QStringLiteral("500000");
   } else {
-    UNomLabel->setText(high ? QStringLiteral("220/380 В") : QStringLiteral("57,7/100 В"));
-    INomLabel->setText(current);
+    Put(UNomLabel, high ? QStringLiteral("220/380 В") : QStringLiteral("57,7/100 В"));
+    Put(INomLabel, current);
   }
-  TypePortsLabel->setText(InterfaceListToText(info.GetFeatureList()));
-  ClassTochActLabel->setText(FloatToStr(info.GetActiveAccuracyClass()) + QStringLiteral("S"));
-  ClassTochReactLabel->setText(FloatToStr(info.GetReactiveAccuracyClass()));
+  Put(ConstPoverSchLabel, verificationConstant);
+  Put(TypePortsLabel, InterfaceListToText(info.GetFeatureList()));
+  Put(ClassTochActLabel, FloatToStr(info.GetActiveAccuracyClass()) + QStringLiteral("S"));
+  Put(ClassTochReactLabel, FloatToStr(info.GetReactiveAccuracyClass()));
 }
 
 void TPropSchForm::ShowWorkMode() {
   const TSchZovSc* meter = Meter();
-  WorkModeLabel->setText(UnknownValueText);
-  if (meter == nullptr || meter->VerificationMode == TSchZovSc::NotKnownVerificationMode) return;
-  WorkModeLabel->setText(meter->VerificationMode != 0 ? QStringLiteral("Поверка") : QStringLiteral("Телеметрия"));
+  Put(WorkModeLabel, meter == nullptr || meter->VerificationMode == TSchZovSc::NotKnownVerificationMode
+                         ? UnknownValueText
+                     : meter->VerificationMode != 0 ? QStringLiteral("Поверка")
+                                                    : QStringLiteral("Телеметрия"));
 }
 
 void TPropSchForm::ShowConnectionScheme() {
   const TSchZovSc* meter = Meter();
-  lbTypeShemaText->setText(UnknownValueText);
-  if (meter == nullptr || meter->ConnectionSchemeReadTime == 0) return;
+  if (meter == nullptr || meter->ConnectionSchemeReadTime == 0) return Put(lbTypeShemaText, UnknownValueText);
   const int scheme = meter->ConnectionScheme;
-  lbTypeShemaText->setText(scheme < static_cast<int>(WiringSchemeNames.size()) ? WiringSchemeNames[scheme]
-                                                                               : QString::number(scheme));
+  Put(lbTypeShemaText, scheme < static_cast<int>(WiringSchemeNames.size()) ? WiringSchemeNames[scheme]
+                                                                           : QString::number(scheme));
 }
 
 void TPropSchForm::ShowAccessLevel() {
   const TAllChannelsZovSc* channels = GetChannels();
   if (channels == nullptr || channels->CurrentMeter == nullptr) return;
-  UserLevelEdit->setText(LevelName(static_cast<std::uint32_t>(channels->CurrentMeter->AccessLevel)));
+  Put(UserLevelEdit, LevelName(static_cast<std::uint32_t>(channels->CurrentMeter->AccessLevel)));
   ServiceButton->setVisible(channels->TechnologicalMode);
 }
 

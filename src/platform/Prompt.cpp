@@ -2,11 +2,16 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStringList>
+#include <QTreeView>
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -71,7 +76,37 @@ void SetFileDialogLabels(QFileDialog& dialog, const QString& accept) {
   dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Тип файлов:"));
 }
 
+/// Each time a folder has loaded, the columns of the dialog's detail view widen to their texts and
+/// the dialog with them, within the screen: Qt sizes them for short names, sizes and a short date,
+/// and a longer date showed as "16 Dec…:26:36".
+void FitDetailColumns(QFileDialog& dialog) {
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (model == nullptr || view == nullptr) return;
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [&dialog, view] {
+    QHeaderView* header = view->header();
+    // The last column fills the view; measured alone it says what its texts need.
+    const bool stretch = header->stretchLastSection();
+    header->setStretchLastSection(false);
+    int needed = 0;
+    for (int column = 0; column < header->count(); ++column) {
+      if (header->isSectionHidden(column)) continue;
+      view->resizeColumnToContents(column);
+      needed += header->sectionSize(column);
+    }
+    header->setStretchLastSection(stretch);
+    const int missing = needed - view->viewport()->width();
+    if (missing <= 0) return;
+    int width = dialog.width() + missing;
+    if (const QScreen* screen = dialog.screen())
+      width = std::min(
+          width, screen->availableGeometry().width() - (dialog.frameGeometry().width() - dialog.width()));
+    dialog.resize(std::max(width, dialog.width()), dialog.height());
+  });
+}
+
 QString RunFileDialog(QFileDialog& dialog) {
+  FitDetailColumns(dialog);
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles().value(0);
 }

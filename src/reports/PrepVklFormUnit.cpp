@@ -71,6 +71,9 @@ void TPrepVklForm::BuildPages() {
   QWidget* client = Client();
   auto* column = new QVBoxLayout(client);
   PageControl1 = Named(new QTabWidget(client), "PageControl1");
+  // The six captions need more than the designed width: the form asks for their room and opens
+  // wide enough to show every tab, instead of hiding the last ones behind arrows.
+  PageControl1->setUsesScrollButtons(false);
   column->addWidget(PageControl1, 1);
 
   auto* start = new QWidget;

@@ -5,12 +5,16 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QHideEvent>
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/HandlerGuard.h"
+#include "shell/DialogPlacement.h"
 
 namespace {
 
@@ -21,6 +25,14 @@ class TScrollWindowClient final : public QWidget {
   explicit TScrollWindowClient(QSize designed) : Designed(designed) {}
   QSize minimumSizeHint() const override { return Designed.expandedTo(QWidget::minimumSizeHint()); }
   QSize sizeHint() const override { return minimumSizeHint().expandedTo(QWidget::sizeHint()); }
+  /// Contents whose height follows their width (rows that wrap) need their least height at the
+  /// width they get, not their preferred one.
+  int heightForWidth(int width) const override {
+    const int least = layout() != nullptr && layout()->hasHeightForWidth()
+                          ? layout()->totalMinimumHeightForWidth(width)
+                          : QWidget::minimumSizeHint().height();
+    return std::max(Designed.height(), least);
+  }
 
  private:
   QSize Designed;
@@ -77,7 +89,33 @@ QSize TScrollWindow::DesignedSize() const {
 void TScrollWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Spontaneous show events (the window system re-showing a window) are no new show of the form.
-  if (!event->spontaneous()) FormShow(this);
+  if (event->spontaneous()) return;
+  FormShow(this);
+  // The show handler may have shown or hidden what decides the size; the window is not on the
+  // screen yet.
+  if (InModalLoop()) OpenAtContentsSize();
+}
+
+void TScrollWindow::OpenAtContentsSize() {
+  const int width = ClientWidget->minimumSizeHint().width();
+  const int height = ClientWidget->hasHeightForWidth() ? ClientWidget->heightForWidth(width)
+                                                       : ClientWidget->minimumSizeHint().height();
+  const QSize needs(width, height);
+  QSize opening = needs;
+  // A smaller screen scrolls: the window keeps within the area the desktop leaves for windows, and
+  // where it scrolls one way it makes room for that scroll bar the other way.
+  if (const QScreen* desktop = screen()) {
+    const QRect frame = frameGeometry();
+    const QMargins frameMargins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                                frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
+    const QSize room = desktop->availableGeometry().size().shrunkBy(frameMargins);
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox);
+    opening = needs.boundedTo(room);
+    if (opening.width() < needs.width()) opening.setHeight(std::min(needs.height() + bar, room.height()));
+    if (opening.height() < needs.height()) opening.setWidth(std::min(needs.width() + bar, room.width()));
+  }
+  resize(opening);
+  CentreOnOpener(this);
 }
 
 void TScrollWindow::hideEvent(QHideEvent* event) {

@@ -47,7 +47,9 @@ class TScrollWindow : public QWidget {
 
   /// Shows the form as an application-modal window and pumps events until it closes; returns how it
   /// closed. The form is hidden again afterwards and keeps its controls as the user left them. Esc
-  /// and the window's close box count as Cancel; Enter presses the form's default push button.
+  /// and the window's close box count as Cancel; Enter presses the form's default push button. It
+  /// opens at the larger of its designed size and what its controls need after the show handler,
+  /// within the screen (a smaller screen scrolls), centred on the window that opened it.
   int ShowModal();
   /// Ends the modal showing with `result`, as an OK or Cancel button does. With OK, ModalCloseQuery
   /// runs first and may keep the form open. Does nothing while the form is not shown modally.
@@ -76,6 +78,9 @@ class TScrollWindow : public QWidget {
   virtual bool ModalCloseQuery() { return true; }
 
  private:
+  /// Sizes the window to what its client needs and centres it on its opener.
+  void OpenAtContentsSize();
+
   QScrollArea* ScrollBox = nullptr;
   QWidget* ClientWidget = nullptr;
   QSize Designed;

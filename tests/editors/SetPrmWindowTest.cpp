@@ -1,7 +1,7 @@
 // The parameter dialog in a real window on an X server (Xvfb, the xcb platform) for a meter that
 // shows every tab: this program runs its child case under xvfb-run, where each tab is drawn at the
-// dialog's fixed client size, no named control of a tab lies outside its page, and each tab is
-// grabbed into a PNG in the build tree. Skipped where xvfb-run is not installed; the child runs
+// dialog's fixed client size with every control and tab caption in sight, and each tab is grabbed
+// into a PNG in the build tree. Skipped where xvfb-run is not installed; the child runs
 // only when the parent starts it.
 
 #include <gmock/gmock.h>
@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 
@@ -53,18 +52,8 @@ TEST_F(SetPrmWindowChild, EveryTabFitsTheClientAreaAndIsGrabbed) {
     form_.PageControl1->setCurrentIndex(page);
     QApplication::processEvents();
     QWidget* sheet = form_.Pages[static_cast<std::size_t>(page)];
-    // The user reaches every tab: the current one's caption stands whole inside the tab bar.
-    QTabBar* bar = form_.PageControl1->tabBar();
-    const QRect caption(bar->mapTo(form_.PageControl1, bar->tabRect(page).topLeft()), bar->tabRect(page).size());
-    EXPECT_TRUE(form_.PageControl1->rect().contains(caption)) << "the tab's caption is cut off the bar";
-    const QRect area = sheet->rect();
-    ASSERT_FALSE(area.isEmpty());
-    for (QWidget* w : sheet->findChildren<QWidget*>()) {
-      if (w->objectName().isEmpty() || !w->isVisibleTo(sheet)) continue;
-      // A widget inside a scroll area may scroll; the area itself must fit.
-      const QRect r(w->mapTo(sheet, QPoint(0, 0)), w->size());
-      EXPECT_TRUE(area.contains(r)) << w->objectName().toStdString();
-    }
+    // Every control, every tab's caption and the buttons are in sight at the fixed client size.
+    EXPECT_THAT(zovtest::CutTexts(form_), testing::IsEmpty());
     const QString png = QDir(folder).filePath(QStringLiteral("SetPrm_") + sheet->objectName() + QStringLiteral(".png"));
     ASSERT_TRUE(form_.grab().toImage().save(png, "PNG"));
   }

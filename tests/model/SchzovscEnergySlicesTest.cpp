@@ -69,6 +69,9 @@ TEST_F(TContinuation, DaysBeyondTheStoredOnesAreTheMetersDayStarts) {
       EXPECT_EQ(frames.size() - 6, c.profileReads);
     }
     EXPECT_EQ(steps.advanced, static_cast<int>(frames.size()));
+    // The bar grew by every block before the first was asked, by the profile reads the days left
+    // take before the first of them, and by one for each answer that stopped short.
+    EXPECT_EQ(steps.grown, (c.days + 9) / 10 + static_cast<int>(frames.size() - 6));
     EXPECT_EQ(steps.texts[7], QStringLiteral("Запрос среза №45"));
   }
 }
@@ -210,7 +213,8 @@ TEST_F(TFromSlices, ThreeDaysAreTheMetersDayStartsOneHourRecordPerRequest) {
       EXPECT_EQ(after[j].data, (TEmuBytes{static_cast<std::uint8_t>(j), 0}));
     }
     EXPECT_EQ(KeyOf(frames.front()), SliceCountKey);
-    EXPECT_EQ(steps.grown, 3 + 4);
+    // The bar grows by its four first steps and then by the hour records the walk reads.
+    EXPECT_EQ(steps.grown, 4 + static_cast<int>(after.size()));
     EXPECT_EQ(steps.position, 0);
     EXPECT_EQ(steps.advanced, 4 + static_cast<int>(after.size()));
     const std::vector<QString> firstCaptions = {

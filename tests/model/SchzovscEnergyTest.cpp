@@ -223,7 +223,7 @@ TEST_F(TEnergies, DayEnergiesWithinTheStoredDays) {
   ExpectDayStarts(meter_.DayEnergy[4], 4);
   EXPECT_EQ(line_.Emu().RequestCount(), 3u);
   EXPECT_EQ(steps_.advanced, 3);
-  EXPECT_EQ(steps_.grown, 0);
+  EXPECT_EQ(steps_.grown, 3) << "the bar grows by the blocks before they are asked";
   const std::vector<QString> captions = {
       QStringLiteral("Запрос энергии по дням"), QStringLiteral("Запрос среза №1"),
       QStringLiteral("Запрос среза №11"), QStringLiteral("Запрос среза №21")};

@@ -514,7 +514,10 @@ TEST_F(TParamsLine, ClockNeverReadBringsTheTimeSettings) {
   ASSERT_TRUE(meter_.ReadParameters(error_, &steps_)) << error_.toStdString();
   EXPECT_GT(meter_.ClockDifferenceTime, 0.0);
   EXPECT_GT(meter_.TimeSettingsReadTime, 0.0);
-  EXPECT_EQ(steps_.grown, 8);
+  // The pending intervals' two steps and the time settings' seven: with the 19 its callers grow the
+  // bar by, the read steps exactly as far as the bar was grown.
+  EXPECT_EQ(steps_.grown, 2 + 7);
+  EXPECT_EQ(steps_.advanced, 19 + steps_.grown);
 
   // A meter whose clock requests all fail: boxed, flagged, and the read goes on.
   meter_.ClockDifferenceTime = 0;

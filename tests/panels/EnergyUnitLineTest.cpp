@@ -14,6 +14,8 @@
 #include "support/EmuRequestKeys.h"
 #include "support/LevelDialogDouble.h"
 #include "support/MeterEmulatorEnergyModel.h"
+#include "support/TextFit.h"
+#include "support/WindowInput.h"
 
 namespace energyunitlinetest {
 
@@ -412,6 +414,76 @@ TEST_F(EnergyUnitDays, AFamilySevenMeterWithoutProfileIsRefused) {
   EXPECT_EQ(TakeWarning(), QStringLiteral("Запрос энергии|Функция не поддерживается счетчиком"));
   EXPECT_EQ(CountOf(DaysKey), 0);
   EXPECT_TRUE(RunEnded());
+}
+
+// ---- The bar follows the work ----
+
+// Each energy query, pressed as the user presses it, against a meter that holds 44 days and a load
+// profile; "Энергия по суткам" over all 123 days reads the stored blocks and then some 190 profile
+// answers. However much a read learns on the way, the bar stands below the maximum in force while a
+// request remains (the session's close comes after the last read), so it never sits at its end.
+class EnergyUnitBar : public EnergyUnitLine {
+ protected:
+  EnergyUnitBar() {
+    emu_.UpdateMeter(modeltest::Meter, [this](zovemu::TEmuMeterState& state) { model_.Apply(state); });
+    Known();
+    panel_.resize(zovtest::PanelAreaAt1280x1024);
+    QCoreApplication::processEvents();
+  }
+  /// "Энергия по суткам" asks the last `days` days, or all of them for 0.
+  void LastDays(int days) {
+    Find<QRadioButton>(panel_, days == 0 ? "rbAllDaysPowerQuery" : "rbLastNDaysPowerQuery")->click();
+    if (days != 0) Find<QSpinBox>(panel_, "seCountDaysPowerQuery")->setValue(days);
+  }
+
+  zovemu::TEmuEnergyModel model_;
+};
+
+TEST_F(EnergyUnitBar, EveryQueryKeepsItsBarBelowTheEndWhileRequestsRemain) {
+  const TEmuKey ProfileByTimeKey{4, 1, 11};
+  const TEmuKey HourByNumberKey{4, 1, 10};
+  struct Case {
+    const char* name;
+    const char* tab;
+    const char* button;
+    std::function<void()> prepare;
+    TEmuKey read;  ///< the request the query repeats most
+    int reads;     ///< how often it is sent at least
+  };
+  const Case cases[] = {
+      {"days: 44 stored, 79 from the profile", "EnergyDaysTabSheet", "QEnergDaysButton",
+       [this] { LastDays(0); }, ProfileByTimeKey, 190},
+      {"days after a parameter read", "EnergyDaysTabSheet", "QEnergDaysButton",
+       [this] { Meter(0).ParamsReadTime = 0; }, ProfileByTimeKey, 190},
+      {"days from the hour records", "EnergyDaysTabSheet", "QEnergDaysButton",
+       [this] {
+         AnswerCode(DaysKey, 1);
+         LastDays(4);
+       },
+       HourByNumberKey, 12 + 3 * 24 + 1},
+      {"periods", "EnergyTabSheet", "QPeriodButton", {}, MonthKey, 24},
+      {"loss days", "EnergyDaysLossTabSheet", "QEnergDaysLossButton", {}, LossDaysKey, 5},
+      {"months", "Energy36MonthTabSheet", "QEnergy36MonthTabSheetButton", {}, MonthsKey, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.prepare) c.prepare();
+    ui_.Tab(c.tab);
+    QCoreApplication::processEvents();
+    emu_.ClearRequests();
+    const std::size_t before = progress_.Bars().size();
+    zovtest::ClickThroughWindow(*Find<QPushButton>(panel_, c.button));
+    EXPECT_TRUE(prompt_.Records().empty());
+    EXPECT_TRUE(RunEnded());
+    EXPECT_GE(CountOf(c.read), c.reads);
+    EXPECT_EQ(Keys().back(), CloseSessionKey);
+    const std::vector<zovtest::TProgressViewDouble::TBar>& bars = progress_.Bars();
+    ASSERT_GT(bars.size(), before + static_cast<std::size_t>(c.reads));
+    std::size_t full = before;
+    while (full < bars.size() && bars[full].position < bars[full].maximum) ++full;
+    EXPECT_EQ(full, bars.size()) << "the bar stands at its end at its position " << full - before << " of "
+                                 << bars.size() - before;
+  }
 }
 
 // ---- The re-read hook of the Excel report ----

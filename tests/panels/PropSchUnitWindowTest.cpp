@@ -17,9 +17,11 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "driver/MeterTypes.h"
 #include "panels/PanelKit.h"
 #include "panels/PropSchUnit.h"
 #include "support/TextFit.h"
+#include "support/WindowInput.h"
 #include "support/XvfbChild.h"
 
 namespace propschunitwindowtest {
@@ -157,9 +159,11 @@ TEST(PropSchUnitWindow, TheTsGridShowsTheReadMetersInputsInARealWindow) {
   }
 }
 
-// At the main window's size, a read of a family-2 meter with its option-coded identity shows every
-// caption and value whole ("Код счетчика" from its first letter), the right column stays where it
-// stood before the read, and "Параметры счетчика" stands level with the first row of buttons.
+// At the main window's size, a read of a family-2 meter shows every caption and value whole ("Код
+// счетчика" from its first letter, the mode suffix included), the columns stand where they stood
+// before the read, and "Параметры счетчика" stands level with the first row of buttons: for the
+// meter whose code lost half its first letter and for the longest code the catalogue assembles,
+// each in work modes 0, 1 and 2.
 class PropSchUnitFit : public paneltest::TPanelLine {
  protected:
   PropSchUnitFit() {
@@ -167,7 +171,6 @@ class PropSchUnitFit : public paneltest::TPanelLine {
     AddLineChannel();
     list_.AddMeter(modeltest::Meter);
     list_.SelectNodeByData(list_.CurrentChannel->Meters.front().get());
-    emu_.UpdateMeter(modeltest::Meter, [](zovemu::TEmuMeterState& m) { m.setup.params[2] = zovemu::EmuFamilyIdentity(2); });
     panel_.resize(zovtest::PanelAreaAt1280x1024);
     panel_.show();
     QCoreApplication::processEvents();
@@ -180,19 +183,50 @@ class PropSchUnitFit : public paneltest::TPanelLine {
   TPropSchForm panel_;
 };
 
+/// A family-2 identity assembled from option bits: execution byte (class, lines, heating, TS/TU
+/// variant), interfaces and letters.
+zovemu::TEmuSetupBytes Identity(std::uint8_t execution, std::uint8_t interfaces, std::uint8_t letters) {
+  zovemu::TEmuSetupBytes info = zovemu::EmuFamilyIdentity(2);
+  info[22] = execution;
+  info[23] = interfaces;
+  info[25] = letters;
+  return info;
+}
+
 TEST_F(PropSchUnitFit, AFamilyTwoReadShowsEveryValueWholeAndMovesNothing) {
-  const QPoint rightColumn = At("Label11");
-  panel_.QPropSchButton->click();
-  ASSERT_TRUE(prompt_.Records().empty());
-  ASSERT_EQ(list_.CurrentMeter->DevInfo.GetFamily(), 2);
-  QCoreApplication::processEvents();
-  EXPECT_THAT(zovtest::CutTexts(panel_), testing::IsEmpty());
-  EXPECT_EQ(At("Label11"), rightColumn);
-  EXPECT_EQ(At("ReleaseDateLabel").x(), At("PoverDateLabel").x());
-  const QRect parameters(At("SetPrmButton"), panel_.SetPrmButton->size());
-  const QRect indicator(At("SetAuotMenuButton"), panel_.SetAuotMenuButton->size());
-  EXPECT_EQ(parameters.top(), indicator.top());
-  EXPECT_EQ(parameters.height(), indicator.height());
+  struct Case {
+    const char* name;
+    zovemu::TEmuSetupBytes identity;
+    const char* code;  ///< the code after the series prefix
+  };
+  const Case identities[] = {
+      // Letters Q, T, L; interfaces R (the option-coded bit) and G; variant 4.
+      {"the meter whose first letter was cut", Identity(4 << 3, 0x50, 0x38), "02T-AQTL-RG-2TC"},
+      {"the longest assembled code", Identity(0x07 | 4 << 3, 0xFE, 0x7F), "05D-EQTLBMN-RRCGEZ-2TC-L-H"},
+  };
+  const char* const suffixes[] = {"", " (расш.)", " (мод.)"};
+  for (const Case& c : identities)
+    for (int mode = 0; mode < 3; ++mode) {
+      SCOPED_TRACE(testing::Message() << c.name << ", work mode " << mode);
+      emu_.UpdateMeter(modeltest::Meter, [&c](zovemu::TEmuMeterState& m) { m.setup.params[2] = c.identity; });
+      list_.CurrentMeter->WorkMode = mode;
+      const QPoint rightColumn = At("Label11");
+      const QPoint codeField = At("TextTypeSchLabel");
+      zovtest::ClickThroughWindow(*panel_.QPropSchButton);
+      ASSERT_TRUE(prompt_.Records().empty());
+      ASSERT_EQ(list_.CurrentMeter->DevInfo.GetFamily(), 2);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(panel_.TextTypeSchLabel->text(),
+                Q64SeriesPrefix() + QString::fromUtf8(c.code) + QString::fromUtf8(suffixes[mode]));
+      EXPECT_THAT(zovtest::CutTexts(panel_), testing::IsEmpty());
+      EXPECT_EQ(At("Label11"), rightColumn);
+      EXPECT_EQ(At("TextTypeSchLabel"), codeField);
+      EXPECT_EQ(At("ReleaseDateLabel").x(), At("PoverDateLabel").x());
+      const QRect parameters(At("SetPrmButton"), panel_.SetPrmButton->size());
+      const QRect indicator(At("SetAuotMenuButton"), panel_.SetAuotMenuButton->size());
+      EXPECT_EQ(parameters.top(), indicator.top());
+      EXPECT_EQ(parameters.height(), indicator.height());
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -11,10 +12,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 
 #include "platform/Prompt.h"
 #include "support/PromptDouble.h"
+#include "support/TextFit.h"
+#include "support/XvfbChild.h"
 
 namespace prompttest {
 
@@ -199,6 +203,77 @@ TEST(QtPromptTest, SaveFileAppendsTheDefaultSuffixAndUsesTheSystemsFilter) {
 
   WhenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
   EXPECT_TRUE(prompt.OpenFile(QStringLiteral("Открыть"), folder.path(), QStringLiteral("*.dat")).isEmpty());
+}
+
+// The file dialogs on an X server (Xvfb, the xcb platform) under LANG=C, whose dates are long:
+// "Открыть" on a folder of files opens with every column of its detail view whole, and nothing of
+// the dialog is cut or out of sight; the same for saving and for choosing a folder. This program
+// runs the child case under xvfb-run; skipped where xvfb-run is not installed.
+const char* const FileDialogChild = "ZOV_FILE_DIALOG_CHILD";
+
+TEST(QtPromptFileDialogChild, EachColumnShowsItsTextsWholeWhenTheDialogOpens) {
+  if (qEnvironmentVariableIsEmpty(FileDialogChild))
+    GTEST_SKIP() << "runs only as the child of QtPromptFileDialog";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QStringList files = {QStringLiteral("Протокол поверки счетчика 0123456789 от 16.12.2024.xlsx"),
+                             QStringLiteral("data.dat"), QStringLiteral("Отчет.txt")};
+  for (const QString& name : files) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(12345, 'x'));
+  }
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Архив")));
+  struct Case {
+    const char* name;
+    std::function<QString(TQtPrompt&)> open;
+    int rows;  ///< what the detail view lists
+  };
+  const Case cases[] = {
+      {"open",
+       [&](TQtPrompt& prompt) {
+         return prompt.OpenFile(QStringLiteral("Открыть"), folder.path(), QStringLiteral("Все|*.*"));
+       },
+       4},
+      {"save",
+       [&](TQtPrompt& prompt) {
+         return prompt.SaveFile(QStringLiteral("Сохранить"), folder.path(), QStringLiteral("Все|*.*"),
+                                QString());
+       },
+       4},
+      {"folder",
+       [&](TQtPrompt& prompt) { return prompt.ChooseFolder(QStringLiteral("Папка"), folder.path()); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> cut{"not opened"};
+    WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+      auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(view, nullptr);
+      // Hang check only: the folder is read by a thread of Qt's own.
+      ASSERT_TRUE(
+          QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == c.rows; }, 60000));
+      QApplication::processEvents();
+      cut = zovtest::CutTexts(*dialog);
+      dialog->reject();
+    });
+    TQtPrompt prompt;
+    c.open(prompt);
+    EXPECT_THAT(cut, testing::IsEmpty());
+  }
+}
+
+TEST(QtPromptFileDialog, EachColumnShowsItsTextsWholeWhenTheDialogOpens) {
+  if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  QProcessEnvironment locale;
+  locale.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+  locale.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+  const zovtest::TXvfbChild child =
+      zovtest::RunXvfbChild(QStringLiteral("QtPromptFileDialogChild.*"), QString::fromLatin1(FileDialogChild),
+                            QStringLiteral("1"), locale);
+  ASSERT_TRUE(child.finished) << "the child did not end";
+  EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+  EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
 }
 
 TEST(QtFileFilterTest, ConvertsTheSystemsFiltersToQtForm) {

@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
@@ -189,6 +191,72 @@ TEST(ScrollWindow, ShowModalReturnsHowTheFormWasLeftAndAsksBeforeClosingWithOk) 
     // A second showing works the same way.
     EXPECT_EQ(zovtest::RunModalForm(panel, [&] { return panel.ShowModal(); }, [&] { panel.close(); }),
               TScrollWindow::mrCancel);
+  }
+}
+
+/// A form designed at 400 by 300 whose show handler decides how wide its one control is, as a form
+/// that shows or hides groups for its meter does.
+class TGrowingPanel final : public TScrollWindow {
+ public:
+  TGrowingPanel(QWidget* opener, QSize shown) : TScrollWindow(opener, QSize(400, 300)), Shown(shown) {
+    auto* column = new QVBoxLayout(Client());
+    column->setContentsMargins(0, 0, 0, 0);
+    Wide = new QPushButton(QStringLiteral("Широкая"), Client());
+    column->addWidget(Wide);
+  }
+  void FormShow(QObject* /*sender*/) override { Wide->setMinimumSize(Shown); }
+
+  QSize Shown;
+  QPushButton* Wide = nullptr;
+};
+
+// A form shown modally opens at the larger of its designed size and what its controls need once
+// its show handler ran, within the screen's available area (a larger need scrolls), centred on the
+// window that opened it; a second showing does the same for what it needs then.
+TEST(ScrollWindow, AModalShowingOpensAtWhatTheFormNeedsCentredOnItsOpener) {
+  QWidget opener;
+  opener.setGeometry(100, 80, 500, 400);
+  opener.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&opener));
+  const QSize screen = opener.screen()->availableGeometry().size();
+  struct Case {
+    const char* name;
+    QSize needs;
+    QSize opens;  ///< 0 in a dimension: the screen's available size less the frame, -1: with a scroll bar
+    bool scrolls;
+  };
+  const Case cases[] = {
+      {"designed size", QSize(100, 50), QSize(400, 300), false},
+      {"wider and taller contents", QSize(450, 350), QSize(450, 350), false},
+      {"contents wider than the screen", QSize(screen.width() + 50, 200), QSize(0, -1), true},
+  };
+  TGrowingPanel panel(&opener, QSize());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel.Shown = c.needs;
+    QSize opened;
+    QSize frame;
+    QPoint offCentre;
+    bool scrollBar = false;
+    zovtest::RunModalForm(
+        panel, [&] { return panel.ShowModal(); },
+        [&] {
+          QApplication::processEvents();
+          opened = panel.size();
+          frame = panel.frameGeometry().size() - panel.size();
+          offCentre = panel.frameGeometry().center() - opener.frameGeometry().center();
+          scrollBar = panel.ScrollArea()->horizontalScrollBar()->maximum() > 0;
+          panel.close();
+        });
+    const int bar = panel.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize expected(c.opens.width() != 0 ? c.opens.width() : screen.width() - frame.width(),
+                         c.opens.height() >= 0 ? c.opens.height() : 300 + bar);
+    EXPECT_EQ(opened, expected);
+    EXPECT_EQ(scrollBar, c.scrolls);
+    if (!c.scrolls) {
+      EXPECT_LE(std::abs(offCentre.x()), 1);
+      EXPECT_LE(std::abs(offCentre.y()), 1);
+    }
   }
 }
 

@@ -30,9 +30,17 @@ class TProgressViewDouble final : public TProgressView {
   void SetPosition(double value) override {
     position_ = value;
     positions_.push_back(value);
+    bars_.push_back({value, maximum_});
   }
   /// Every position the bar was set to, oldest first.
   const std::vector<double>& Positions() const { return positions_; }
+  /// A position the bar was set to and the maximum in force then.
+  struct TBar {
+    double position;
+    double maximum;
+  };
+  /// Every position with its maximum, oldest first.
+  const std::vector<TBar>& Bars() const { return bars_; }
 
   bool CancelEnabled() const override { return cancelEnabled_; }
   void SetCancelEnabled(bool enabled) override { cancelEnabled_ = enabled; }
@@ -80,6 +88,7 @@ class TProgressViewDouble final : public TProgressView {
   double maximum_ = 100;
   double position_ = 0;
   std::vector<double> positions_;
+  std::vector<TBar> bars_;
   bool cancelEnabled_ = true;
   std::function<void()> cancel_;
   TProgressOwner* owner_ = nullptr;

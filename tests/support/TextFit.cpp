@@ -9,18 +9,25 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSizeGrip>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QStyleOptionHeader>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
 #include <QTreeView>
-#include <QStringList>
 #include <climits>
+
+#include "platform/PageControl.h"
 
 namespace zovtest {
 
@@ -191,20 +198,28 @@ void CheckCells(const QAbstractItemView& view, const QModelIndex& parent, QStrin
   }
 }
 
-/// A control whose rectangle leaves its parent's is cut by it; scrolled contents are not (the
-/// viewport of a scroll area shows them on a scroll).
+/// The scroll area whose viewport the widget is, if it is one.
+const QAbstractScrollArea* ViewportOf(const QWidget& widget) {
+  const auto* area = qobject_cast<const QAbstractScrollArea*>(widget.parentWidget());
+  return area != nullptr && area->viewport() == &widget ? area : nullptr;
+}
+
+/// A control whose rectangle leaves its parent's is cut by it, and one that leaves the viewport of
+/// the scroll area it sits in is out of sight until the user scrolls. Rows and cell widgets of a
+/// list or grid are not: a list scrolls by its nature.
 void CheckInsideParents(const QWidget& widget, const QWidget& window, QStringList& cut) {
   QRect rect(QPoint(0, 0), widget.size());
   const QWidget* at = &widget;
   while (at != &window && at->parentWidget() != nullptr) {
     const QWidget* parent = at->parentWidget();
     rect.translate(at->pos());
-    if (qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()) != nullptr &&
-        static_cast<const QAbstractScrollArea*>(parent->parentWidget())->viewport() == parent)
-      return;
+    const QAbstractScrollArea* area = ViewportOf(*parent);
+    if (qobject_cast<const QAbstractItemView*>(area) != nullptr) return;
     if (!parent->rect().contains(rect)) {
-      cut << QStringLiteral("%1: sticks out of %2 (%3,%4 %5 in %6)")
-                 .arg(NameOf(widget), NameOf(*parent))
+      cut << QStringLiteral("%1: %2 %3 (%4,%5 %6 in %7)")
+                 .arg(NameOf(widget),
+                      area != nullptr ? QStringLiteral("out of sight in") : QStringLiteral("sticks out of"),
+                      area != nullptr ? NameOf(*area) : NameOf(*parent))
                  .arg(rect.x())
                  .arg(rect.y())
                  .arg(SizeText(rect.size()), SizeText(parent->size()));
@@ -214,13 +229,78 @@ void CheckInsideParents(const QWidget& widget, const QWidget& window, QStringLis
   }
 }
 
+/// A form's scroll area that shows a scroll bar holds more than its window shows. The range tells
+/// it as soon as the contents are laid out; the bar itself appears a little later.
+void CheckScrollBars(const QScrollArea& area, QStringList& cut) {
+  for (const QScrollBar* bar : {area.horizontalScrollBar(), area.verticalScrollBar()}) {
+    const Qt::ScrollBarPolicy policy = bar->orientation() == Qt::Horizontal ? area.horizontalScrollBarPolicy()
+                                                                            : area.verticalScrollBarPolicy();
+    if (bar->isVisible() || (policy != Qt::ScrollBarAlwaysOff && bar->maximum() > bar->minimum()))
+      cut << QStringLiteral("%1: shows a %2 scroll bar (%3 in %4)")
+                 .arg(NameOf(area),
+                      bar->orientation() == Qt::Horizontal ? QStringLiteral("horizontal")
+                                                           : QStringLiteral("vertical"),
+                      SizeText(area.widget() != nullptr ? area.widget()->size() : QSize()),
+                      SizeText(area.viewport()->size()));
+  }
+}
+
+/// A column of a grid or list whose head reaches past the view's viewport needs a scroll to be
+/// read; rows below the bottom do not count.
+void CheckColumnsInView(const QHeaderView& header, QStringList& cut) {
+  const auto* view = qobject_cast<const QAbstractItemView*>(header.parentWidget());
+  if (view == nullptr || header.orientation() != Qt::Horizontal || header.model() == nullptr) return;
+  const int room = view->viewport()->width();
+  for (int logical = 0; logical < header.count(); ++logical) {
+    if (header.isSectionHidden(logical)) continue;
+    const int end = header.sectionPosition(logical) + header.sectionSize(logical);
+    if (end > room)
+      cut << QStringLiteral("%1 section %2: reaches %3 px, the view shows %4 px")
+                 .arg(NameOf(header))
+                 .arg(logical)
+                 .arg(end)
+                 .arg(room);
+  }
+}
+
+/// Each shown tab of a tab row: its caption whole in the room the style draws it in, and the tab
+/// inside its row (a tab scrolled past the end of a one-line bar is out of sight).
+template <class TTabs>
+void CheckTabs(const QWidget& row, const TTabs& tabs, QStringList& cut) {
+  const QFontMetrics metrics(row.font());
+  for (int index = 0; index < tabs.count(); ++index) {
+    if (!tabs.isTabVisible(index)) continue;
+    const QString who = QStringLiteral("%1 tab %2").arg(NameOf(row)).arg(index);
+    QStyleOptionTab option;
+    option.initFrom(&row);
+    option.shape = QTabBar::RoundedNorth;
+    option.text = tabs.tabText(index);
+    option.rect = tabs.tabRect(index);
+    const QRect room = row.style()->subElementRect(QStyle::SE_TabBarTabText, &option, &row);
+    CheckText(cut, who, option.text, metrics, room.size(), false, Qt::TextShowMnemonic);
+    if (!row.rect().contains(option.rect))
+      cut << QStringLiteral("%1: out of sight in %2").arg(who, NameOf(row));
+  }
+}
+
+/// Controls checked for lying inside their parents and the view they scroll in.
+bool IsControl(const QWidget& widget) {
+  return qobject_cast<const QAbstractSpinBox*>(&widget) != nullptr ||
+         qobject_cast<const QComboBox*>(&widget) != nullptr ||
+         qobject_cast<const QProgressBar*>(&widget) != nullptr ||
+         (qobject_cast<const QAbstractItemView*>(&widget) != nullptr &&
+          qobject_cast<const QHeaderView*>(&widget) == nullptr);
+}
+
 void CheckOverlaps(const QWidget& parent, QStringList& cut) {
   // A tab bar's scroll arrows share an edge by Qt's own design.
   if (qobject_cast<const QTabBar*>(&parent) != nullptr) return;
   QList<const QWidget*> shown;
   for (const QObject* child : parent.children()) {
     const auto* widget = qobject_cast<const QWidget*>(child);
-    if (widget != nullptr && !widget->isWindow() && widget->isVisible() && !widget->geometry().isEmpty())
+    // A dialog's size grip sits over its corner by Qt's own design.
+    if (widget != nullptr && !widget->isWindow() && widget->isVisible() && !widget->geometry().isEmpty() &&
+        qobject_cast<const QSizeGrip*>(widget) == nullptr)
       shown << widget;
   }
   for (qsizetype a = 0; a < shown.size(); ++a)
@@ -236,15 +316,20 @@ void CheckWidget(const QWidget& widget, const QWidget& window, QStringList& cut)
   if (const auto* header = qobject_cast<const QHeaderView*>(&widget)) CheckHeader(*header, cut);
   // A line edit inside a spin box or combo box belongs to it: its value is not cut by the arrows.
   const auto* edit = qobject_cast<const QLineEdit*>(&widget);
-  if (edit != nullptr && qobject_cast<const QAbstractSpinBox*>(edit->parentWidget()) == nullptr &&
-      qobject_cast<const QComboBox*>(edit->parentWidget()) == nullptr)
-    CheckLineEdit(*edit, cut);
+  if (edit != nullptr && (qobject_cast<const QAbstractSpinBox*>(edit->parentWidget()) != nullptr ||
+                          qobject_cast<const QComboBox*>(edit->parentWidget()) != nullptr))
+    edit = nullptr;
+  if (edit != nullptr) CheckLineEdit(*edit, cut);
   const auto* view = qobject_cast<const QAbstractItemView*>(&widget);
   if (view != nullptr && qobject_cast<const QHeaderView*>(&widget) == nullptr && view->model() != nullptr)
     CheckCells(*view, view->rootIndex(), cut);
   const bool hasText = qobject_cast<const QLabel*>(&widget) != nullptr ||
                        qobject_cast<const QAbstractButton*>(&widget) != nullptr || edit != nullptr;
-  if (hasText && cut.size() == before) CheckInsideParents(widget, window, cut);
+  if ((hasText || IsControl(widget)) && cut.size() == before) CheckInsideParents(widget, window, cut);
+  if (const auto* header = qobject_cast<const QHeaderView*>(&widget)) CheckColumnsInView(*header, cut);
+  if (const auto* area = qobject_cast<const QScrollArea*>(&widget)) CheckScrollBars(*area, cut);
+  if (const auto* pages = qobject_cast<const TPageControl*>(&widget)) CheckTabs(*pages, *pages, cut);
+  if (const auto* bar = qobject_cast<const QTabBar*>(&widget)) CheckTabs(*bar, *bar, cut);
   CheckOverlaps(widget, cut);
 }
 

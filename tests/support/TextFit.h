@@ -1,9 +1,12 @@
 #pragma once
 // What a user cannot read in a shown window: each label, button, check or radio box, line edit,
-// header section and grid cell whose text needs more room than Qt gives it where it draws the text (contents
-// margins, the style's padding, the grid line; a wrapping text may take more lines if their height
-// fits), each such control that sticks out of the parent that clips it, and each pair of visible
-// sibling widgets lying over each other. A test expects the list empty; a failure reads what is cut.
+// header section, page control tab and grid cell whose text needs more room than Qt gives it where it draws
+// the text (contents margins, the style's padding, the grid line; a wrapping text may take more lines if
+// their height fits), each such control, spin box, list, grid or bar that sticks out of the parent that clips
+// it or lies outside the viewport of the scroll area it sits in, each shown scroll bar of a form's scroll
+// area (its window is smaller than its contents), each grid or list column whose head reaches past the view's
+// viewport (rows below the bottom are not listed: lists scroll), and each pair of visible sibling widgets
+// lying over each other. A test expects the list empty; a failure reads what is cut or out of sight.
 
 #include <QSize>
 #include <string>

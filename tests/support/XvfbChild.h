@@ -54,10 +54,12 @@ inline QString XvfbRunProgram() {
 }
 
 /// Runs the cases of the gtest filter under xvfb-run with `variable` = `value` added to the xcb
-/// environment, and waits for the child to end.
-inline TXvfbChild RunXvfbChild(const QString& filter, const QString& variable, const QString& value) {
+/// environment (and the `more` variables, such as a locale), and waits for the child to end.
+inline TXvfbChild RunXvfbChild(const QString& filter, const QString& variable, const QString& value,
+                               const QProcessEnvironment& more = {}) {
   QProcessEnvironment environment = XcbEnvironment();
   environment.insert(variable, value);
+  environment.insert(more);
   QProcess run;
   run.setProcessEnvironment(environment);
   run.setProcessChannelMode(QProcess::MergedChannels);

@@ -1,0 +1,310 @@
+// Every dialog of the program that is a scroll window, in the program as it starts, drawn on an X
+// server of 1280 by 1024 (Xvfb, the xcb platform): each is opened by a press of its button or menu
+// entry delivered to the top-level window, with the emulated meter behind a pseudo-terminal, and
+// must open with everything inside it (nothing cut, out of sight or behind a scroll bar), centred on
+// the main window that opened it. The parameter dialog, for a meter with every module, is looked at
+// with each tab current in turn: its client is exactly 906 by 668 and every tab caption stands whole
+// on its rows. This program runs the child case under xvfb-run; skipped where xvfb-run is missing.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidgetItem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ProgramStart.h"
+#include "editors/SetPrmUnit.h"
+#include "model/Allchannels.h"
+#include "model/ChProp.h"
+#include "model/Schzovsc.h"
+#include "platform/ComPortMap.h"
+#include "shell/MainWForm.h"
+#include "shell/ScrollWindow.h"
+#include "shell/TreeViewMain.h"
+#include "support/MeterEmulator.h"
+#include "support/MeterEmulatorTransport.h"
+#include "support/ModalHand.h"
+#include "support/PromptDouble.h"
+#include "support/TestEnvironment.h"
+#include "support/TextFit.h"
+#include "support/WindowInput.h"
+#include "support/XvfbChild.h"
+
+namespace scrollwindowdialogstest {
+
+namespace {
+
+/// Set by the parent only: the child cases run when it is there.
+const char* const ChildVariable = "ZOV_SCROLL_WINDOW_DIALOGS";
+
+constexpr std::uint8_t MeterAddress = 1;
+constexpr int LineCom = 72;
+constexpr QSize ParameterClient{906, 668};
+
+/// What one dialog showed when it opened.
+struct TOpened {
+  std::string name;
+  bool opened = false;
+  std::vector<std::string> cut;  ///< CutTexts, per tab for the parameter dialog
+  QPoint offCentre;              ///< the dialog's centre less its opener's
+  QSize client;
+};
+
+/// The started program: its tree, its panels' buttons and menus, as the user reaches them.
+class TProgram {
+ public:
+  explicit TProgram(TMainForm& main) : main_(main) {}
+
+  QTreeWidgetItem* Node(const QStringList& path) const {
+    TTreeViewMain* tree = main_.TreeViewMain;
+    QTreeWidgetItem* at = nullptr;
+    for (const QString& text : path) {
+      const int count = at == nullptr ? tree->topLevelItemCount() : at->childCount();
+      QTreeWidgetItem* next = nullptr;
+      for (int i = 0; i < count && next == nullptr; ++i) {
+        QTreeWidgetItem* child = at == nullptr ? tree->topLevelItem(i) : at->child(i);
+        if (child->text(0) == text) next = child;
+      }
+      at = next;
+    }
+    EXPECT_NE(at, nullptr) << path.join(QLatin1Char('/')).toStdString();
+    return at;
+  }
+  /// The user clicks the node with `button`.
+  void ClickNode(const QStringList& path, Qt::MouseButton button = Qt::LeftButton) const {
+    QTreeWidgetItem* node = Node(path);
+    if (node == nullptr) return;
+    TTreeViewMain* tree = main_.TreeViewMain;
+    tree->expandAll();
+    tree->scrollToItem(node);
+    QApplication::processEvents();
+    zovtest::ClickThroughWindow(*tree->viewport(), button, tree->visualItemRect(node).center());
+    QApplication::processEvents();
+  }
+  /// The user presses the shown push button of that name.
+  static void Press(const char* name) {
+    QPushButton* button = Shown<QPushButton>(name);
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(button->isEnabled()) << name;
+    zovtest::ClickThroughWindow(*button);
+  }
+  /// The user picks the entry of `action` in the meter's popup menu, through `submenu` when given.
+  void PickFromMeterMenu(const char* action, const char* submenu = nullptr) const {
+    ClickNode(MeterPath(), Qt::RightButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no popup menu";
+    if (submenu != nullptr) {
+      QMenu* inner = menu->findChild<QMenu*>(QLatin1String(submenu));
+      ASSERT_NE(inner, nullptr) << submenu;
+      zovtest::ClickThroughWindow(*menu, Qt::LeftButton, menu->actionGeometry(inner->menuAction()).center());
+      QApplication::processEvents();
+      menu = inner;
+      ASSERT_TRUE(menu->isVisible()) << submenu;
+    }
+    QAction* entry = main_.Action(QLatin1String(action));
+    ASSERT_TRUE(menu->actions().contains(entry)) << action;
+    zovtest::ClickThroughWindow(*menu, Qt::LeftButton, menu->actionGeometry(entry).center());
+  }
+  /// The user makes the tab that holds `control` the current one, by a click on its caption.
+  void ShowTabOf(QWidget& control) const {
+    for (QWidget* at = control.parentWidget(); at != nullptr; at = at->parentWidget()) {
+      auto* tabs = qobject_cast<QTabWidget*>(at);
+      if (tabs == nullptr) continue;
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(&control)) {
+          QTabBar* bar = tabs->tabBar();
+          zovtest::ClickThroughWindow(*bar, Qt::LeftButton, bar->tabRect(i).center());
+        }
+    }
+    QApplication::processEvents();
+  }
+  /// The shown widget of that name, wherever it is hosted.
+  template <class T>
+  static T* Shown(const char* name) {
+    for (QWidget* each : QApplication::allWidgets())
+      if (auto* widget = qobject_cast<T*>(each);
+          widget != nullptr && widget->objectName() == QLatin1String(name))
+        if (widget->isVisible()) return widget;
+    return nullptr;
+  }
+  static QStringList MeterPath() {
+    return {QStringLiteral("Каналы связи"), QStringLiteral("Канал %1").arg(LineCom),
+            QStringLiteral("Счетчик %1").arg(MeterAddress)};
+  }
+
+  TMainForm& main_;
+};
+
+/// Looks at a dialog as it opened: what is cut or out of sight, where it stands, its client.
+void Look(QWidget& dialog, const QWidget& opener, TOpened& seen) {
+  QApplication::processEvents();
+  seen.opened = true;
+  seen.cut = zovtest::CutTexts(dialog);
+  seen.offCentre = dialog.frameGeometry().center() - opener.frameGeometry().center();
+  if (auto* window = qobject_cast<TScrollWindow*>(&dialog))
+    seen.client = window->ScrollArea()->viewport()->size();
+}
+
+TEST(ScrollWindowDialogsChild, EveryDialogOpensWithItsContentsInsideItCentredOnTheMainWindow) {
+  if (qEnvironmentVariableIsEmpty(ChildVariable))
+    GTEST_SKIP() << "runs only as the child of ScrollWindowDialogs";
+  zovtest::TFreshHome home;
+  zovtest::Prompts().Clear();
+  ClearComPortOverrides();
+  zovemu::TMeterEmulator emu;
+  zovemu::TEmuPtyLine line(emu);
+  emu.AddMeter(MeterAddress);
+  emu.UpdateMeter(MeterAddress,
+                  [](zovemu::TEmuMeterState& s) { s.setup.params[2] = zovemu::EmuFamilyIdentity(2); });
+  SetComPortDevicePath(LineCom, QString::fromStdString(line.SlavePath()));
+
+  std::vector<TOpened> seen;
+  TStartHooks hooks;
+  hooks.RunLoop = [&](TMainForm& main) {
+    main.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+    // As a window manager does with the window it maps.
+    main.activateWindow();
+    TProgram program(main);
+    TChProp properties;
+    properties.ComPort = LineCom;
+    properties.RetryCount = 1;
+    main.ChannelList.AddChannel(properties);
+    main.ChannelList.AddMeter(MeterAddress);
+    program.ClickNode(TProgram::MeterPath());
+    // The meter is read once, as the user reads it before opening its dialogs.
+    program.Press("QPropSchButton");
+    TSchZovSc* meter = main.ChannelList.CurrentMeter;
+    if (meter == nullptr || meter->ParamsReadTime == 0) {
+      ADD_FAILURE() << "the meter was not read";
+      main.close();
+      return 0;
+    }
+
+    zovtest::TModalHand hand;
+    struct TCase {
+      const char* name;
+      std::function<void()> open;
+      std::function<void(QWidget&, TOpened&)> look;  ///< empty: Look once
+    };
+    const auto everyTab = [&](QWidget& dialog, TOpened& opened) {
+      auto* form = qobject_cast<TSetPrmForm*>(&dialog);
+      ASSERT_NE(form, nullptr);
+      Look(dialog, main, opened);
+      for (int tab = 0; tab < form->PageControl1->count(); ++tab) {
+        if (!form->PageControl1->isTabVisible(tab)) continue;
+        zovtest::ClickThroughWindow(*form->PageControl1, Qt::LeftButton,
+                                    form->PageControl1->tabRect(tab).center());
+        QApplication::processEvents();
+        EXPECT_EQ(form->PageControl1->currentIndex(), tab);
+        for (const std::string& line : zovtest::CutTexts(dialog))
+          opened.cut.push_back(form->PageControl1->tabText(tab).toStdString() + ": " + line);
+      }
+    };
+    const TCase cases[] = {
+        {"parameter dialog",
+         [&] {
+           // A meter with every module shows every tab.
+           for (TSchZovSc::TFlagMember flag : TSchZovSc::CapabilityFlags()) meter->*flag = 1;
+           meter->HasTwoRs485 = meter->HasCan = meter->HasGsm = meter->HasEthernet = meter->HasZigBee = 1;
+           meter->HasPlc = meter->HasRs485NotFamily0 = meter->HasChannelParams =
+               meter->ChannelParamsAnswered = 1;
+           meter->TuDescriptors1.resize(1);
+           meter->TuDescriptors2.resize(1);
+           program.Press("SetPrmButton");
+         },
+         everyTab},
+        {"display settings", [&] { program.Press("SetAuotMenuButton"); }, {}},
+        {"time parameters",
+         [&] {
+           program.ClickNode(TProgram::MeterPath() << QStringLiteral("Время"));
+           program.Press("SetUserPrmButton");
+         },
+         {}},
+        {"configuration editor", [&] { program.PickFromMeterMenu("actConfigCounterParams"); }, {}},
+        {"report dialog",
+         [&] {
+           zovtest::Prompts().QueueAnswer(TPromptAnswer::Yes);  // "Перечитать данные из счетчика?"
+           program.PickFromMeterMenu("actReportTxt", "mnReports");
+         },
+         {}},
+        {"verification dialog", [&] { program.PickFromMeterMenu("actProtoNaladka", "mnProtocols"); }, {}},
+        {"bench time dialog",
+         [&] {
+           program.ClickNode({QStringLiteral("Настройка и поверка")});
+           // The time dialog belongs to the OMICRON bench: the user chooses it first.
+           QRadioButton* omicron = nullptr;
+           for (QRadioButton* each : main.findChildren<QRadioButton*>())
+             if (each->text() == QStringLiteral("Омикрон")) omicron = each;
+           ASSERT_NE(omicron, nullptr);
+           program.ShowTabOf(*omicron);
+           // On its round mark: a radio button takes clicks on its mark and caption only.
+           zovtest::ClickThroughWindow(*omicron, Qt::LeftButton,
+                                       QPoint(omicron->height() / 2, omicron->height() / 2));
+           QApplication::processEvents();
+           QPushButton* button = TProgram::Shown<QPushButton>("TimeChangeButton");
+           ASSERT_NE(button, nullptr);
+           program.ShowTabOf(*button);
+           program.Press("TimeChangeButton");
+         },
+         {}},
+    };
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      TOpened& opened = seen.emplace_back();
+      opened.name = c.name;
+      hand.ThenForm([&](QWidget& dialog) {
+        if (c.look)
+          c.look(dialog, opened);
+        else
+          Look(dialog, main, opened);
+        zovtest::KeyThroughWindow(dialog, Qt::Key_Escape);
+        if (dialog.isVisible()) dialog.close();
+      });
+      c.open();
+      QApplication::processEvents();
+      EXPECT_EQ(hand.Pending(), 0u) << "the dialog did not open";
+      hand.Clear();
+    }
+    main.close();
+    return 0;
+  };
+  EXPECT_EQ(RunProgram(hooks), 0);
+  // Only the report's question came up, answered before its dialog opened.
+  std::vector<std::string> boxes;
+  for (const zovtest::TPromptRecord& record : zovtest::Prompts().Records())
+    boxes.push_back((record.caption + QLatin1Char('|') + record.text).toStdString());
+  EXPECT_THAT(boxes, testing::ElementsAre("Отчет по счетчику|Перечитать данные из счетчика?"));
+  ASSERT_EQ(seen.size(), 7u);
+  for (const TOpened& opened : seen) {
+    SCOPED_TRACE(opened.name);
+    ASSERT_TRUE(opened.opened);
+    EXPECT_THAT(opened.cut, testing::IsEmpty());
+    EXPECT_LE(std::abs(opened.offCentre.x()), 1) << "not centred on the main window";
+    EXPECT_LE(std::abs(opened.offCentre.y()), 1) << "not centred on the main window";
+  }
+  EXPECT_EQ(seen.front().client, ParameterClient);
+}
+
+TEST(ScrollWindowDialogs, EveryDialogOpensWithItsContentsInsideItCentredOnTheMainWindow) {
+  if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  const zovtest::TXvfbChild child = zovtest::RunXvfbChild(
+      QStringLiteral("ScrollWindowDialogsChild.*"), QString::fromLatin1(ChildVariable), QStringLiteral("1"));
+  ASSERT_TRUE(child.finished) << "the child did not end";
+  EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+  EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+}
+
+}  // namespace
+
+}  // namespace scrollwindowdialogstest
