@@ -92,27 +92,31 @@ TAllChannelsZovSc::TSelectionHold::~TSelectionHold() {
 }
 
 bool TAllChannelsZovSc::ChangeCurrentChannel(TChProp& properties) {
-  if (CurrentChannel == nullptr) return false;
-  for (const auto& channel : Channels) {
-    if (channel.get() != CurrentChannel && channel->Driver.GetComPort() == properties.ComPort) {
+  // The channel asked about: closing a modem channel hangs its call up with events running, and a
+  // click meanwhile may select another channel.
+  TChannelZovSc* const channel = CurrentChannel;
+  if (channel == nullptr) return false;
+  for (const auto& other : Channels) {
+    if (other.get() != channel && other->Driver.GetComPort() == properties.ComPort) {
       Prompt().Warn(QStringLiteral("Ошибка"), ChannelText(properties.ComPort) +
                                                    QStringLiteral(" уже используется этой программой!"));
       return false;
     }
   }
-  if (RefuseBusy(*CurrentChannel, QStringLiteral("Ошибка"))) return false;
-  TChannelTreeNode* node = FindNodeByData(CurrentChannel);
+  if (RefuseBusy(*channel, QStringLiteral("Ошибка"))) return false;
+  TChannelTreeNode* node = FindNodeByData(channel);
   if (TreeView != nullptr && node == nullptr) return false;
   if (node != nullptr) TreeView->SetText(node, ChannelText(properties.ComPort));
 
-  TDrvZOVSC& driver = CurrentChannel->Driver;
+  TDrvZOVSC& driver = channel->Driver;
   const bool wasOpen = driver.IsActive();
   driver.SetActive(false);
+  if (!IsListed(channel)) return false;
   // The closing is direct: the icon follows the reopening below, or shows closed now.
-  SetChannelIcon(*CurrentChannel);
+  SetChannelIcon(*channel);
   if (driver.GetChannelType() != properties.ChannelType) properties.AnswerTimeout = 0;
-  ApplyChannelProperties(CurrentChannel, properties);
-  if (wasOpen) OpenCurrentChannel();
+  ApplyChannelProperties(channel, properties);
+  if (wasOpen) OpenChannel(&driver);
   return true;
 }
 
@@ -165,6 +169,18 @@ TChannelTreeNode* TAllChannelsZovSc::FindNodeByData(const void* data) const {
 
 void TAllChannelsZovSc::SelectNodeByData(const void* data) {
   if (TChannelTreeNode* node = FindNodeByData(data)) TreeView->Select(node);
+}
+
+std::vector<TChannelZovSc*> TAllChannelsZovSc::ChannelSnapshot() const {
+  std::vector<TChannelZovSc*> channels;
+  channels.reserve(Channels.size());
+  for (const auto& channel : Channels) channels.push_back(channel.get());
+  return channels;
+}
+
+bool TAllChannelsZovSc::IsListed(const TChannelZovSc* channel) const {
+  return channel != nullptr && std::any_of(Channels.begin(), Channels.end(),
+                                           [channel](const auto& listed) { return listed.get() == channel; });
 }
 
 TChannelZovSc* TAllChannelsZovSc::ChannelOf(const TDrvZOVSC* driver) const {

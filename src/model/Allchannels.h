@@ -108,6 +108,7 @@ class TAllChannelsZovSc {
   };
   /// Re-applies the record to the current channel, reopening it when it was open; a change of
   /// channel kind sets the record's answer time-out to 0 so that the new kind's default applies.
+  /// The channel is the one current at the call, whatever is selected during its closing.
   bool ChangeCurrentChannel(TChProp& properties);
   /// Refuses the last channel and a channel whose driver is busy with an exchange.
   bool DeleteChannel(int index);
@@ -117,6 +118,12 @@ class TAllChannelsZovSc {
   int GetMeterCount() const;
   /// 0 when there is no current channel.
   int GetCurrentChannelIndex() const;
+  /// The channels as they are now, for a walk that may run events on the way (a modem's hang-up,
+  /// a progress run): a channel may be deleted or added meanwhile, so the walk goes over this copy
+  /// and asks IsListed before it uses each channel again.
+  std::vector<TChannelZovSc*> ChannelSnapshot() const;
+  /// True while the channel is one of the list's.
+  bool IsListed(const TChannelZovSc* channel) const;
   /// Null when no channel is selected.
   TDrvZOVSC* GetCurrentDriver() const;
 

@@ -142,7 +142,9 @@ bool TAllChannelsZovSc::OpenCurrentChannel() {
 }
 
 void TAllChannelsZovSc::CloseAllChannels() {
-  for (const auto& channel : Channels) SetChannelOpen(&channel->Driver, false);
+  // A modem's hang-up runs events: the walk goes over the channels there were at its start.
+  for (TChannelZovSc* channel : ChannelSnapshot())
+    if (IsListed(channel)) SetChannelOpen(&channel->Driver, false);
 }
 
 void TAllChannelsZovSc::LogToCurrentChannel(const QString& text) {
@@ -160,14 +162,21 @@ void TAllChannelsZovSc::SetCurrentChannelIdleTimeout(int seconds) {
 
 void TAllChannelsZovSc::OnChannelPollTimer(timer_proc::TTimerJob& job) {
   bool anyOpen = false;
-  for (const auto& channel : Channels) {
+  // Closing a modem channel hangs its call up with events running, in which channels may be
+  // deleted or added: the walk goes over the channels there were at its start, each looked up
+  // again before it is used.
+  for (TChannelZovSc* channel : ChannelSnapshot()) {
+    if (!IsListed(channel)) continue;
     TDrvZOVSC& driver = channel->Driver;
     if (driver.GetIdlePeriod() == 0) continue;
     if (driver.IsActive()) anyOpen = true;
     // A driver in an exchange is never idle: the wait may outlast the time-out.
     if (driver.IsBusy() || !driver.IsIdleExpired()) continue;
     driver.SetActive(false);
-    SetChannelIcon(*channel);
+    if (IsListed(channel)) SetChannelIcon(*channel);
   }
+  // A channel opened during a hang-up above enabled the job itself; it keeps it.
+  for (const auto& channel : Channels)
+    if (channel->Driver.GetIdlePeriod() != 0 && channel->Driver.IsActive()) anyOpen = true;
   job.SetEnabled(anyOpen);
 }
