@@ -52,7 +52,8 @@ class TProgressForm final : public QDialog, public TProgressView {
   /// Applies the fixed edges; runs each time the window is shown, before it appears.
   void FormShow();
   void CancelButtonClick();
-  /// Brings a visible owner form back to the front and activates it; runs when the window closes.
+  /// Brings the run's window (the busy control's) back to the front and activates it when it is up;
+  /// runs when the window closes.
   void FormClose();
 
   // ---- TProgressView ----
@@ -103,7 +104,10 @@ class TProgressForm final : public QDialog, public TProgressView {
  private:
   void UpdateBar();
   void PlaceOnShow();
+  /// Makes the window belong to the run's window.
   void AttachToOwnerWindow();
+  /// The top-level window of the busy control (of the owner form without one); null with neither.
+  QWidget* RunWindow() const;
 
   // Guarded: a dialog that named itself the busy control may be destroyed before the run's end.
   QPointer<QWidget> OwnerForm;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include "shell/Progressunit.h"
 #include "shell/ScrollWindow.h"
 #include "support/FormControl.h"
+#include "support/WindowInput.h"
 
 namespace progressunittest {
 
@@ -279,6 +282,33 @@ TEST_F(TProgressFormTest, AFormClosedWhileItsRunLastsCancelsTheRunAndStays) {
   EXPECT_EQ(calls, 0);
   list_.EndProgress();
   mainWindow_.show();
+}
+
+// A run belongs to the window of the control it disables: Cancel clicked or typed through the window
+// system reaches a modal dialog's run, and at the run's end that dialog, not the main window beneath,
+// is the active window. A run of the main window came first and showed the progress window on it.
+TEST_F(TProgressFormTest, CancelReachesAModalDialogsRunAndTheDialogIsActiveAtItsEnd) {
+  list_.BeginProgress(QStringLiteral("c"), QStringLiteral("t"), 1);
+  list_.EndProgress();
+  QDialog dialog(&mainWindow_);
+  dialog.setObjectName(QStringLiteral("Owner"));
+  dialog.setWindowModality(Qt::ApplicationModal);
+  int cancels = 0;
+  QWidget* activeAtEnd = nullptr;
+  QTimer::singleShot(0, &dialog, [&] {
+    list_.SetProgressOwner(AsProgressOwner(&dialog), fsNormal);
+    list_.BeginProgress(QStringLiteral("Идёт опрос счетчика"), QStringLiteral("Открытие сеанса обмена"), 2);
+    form_.SetCancelHandler([&cancels] { ++cancels; });
+    zovtest::ClickThroughWindow(*Cancel());
+    zovtest::KeyThroughWindow(*Cancel(), Qt::Key_Escape);
+    list_.EndProgress();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() != nullptr && !form_.isVisible(); }, 5000));
+    activeAtEnd = QApplication::activeWindow();
+    dialog.reject();
+  });
+  dialog.exec();
+  EXPECT_EQ(cancels, 2) << "Cancel did not get what the user pressed";
+  EXPECT_EQ(activeAtEnd, &dialog);
 }
 
 TEST_F(TProgressFormTest, CancelOfTheCu7009StaysOffUntilTheRunEnds) {
