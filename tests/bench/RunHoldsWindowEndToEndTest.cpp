@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -34,6 +35,7 @@
 #include "support/FormControl.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
+#include "support/WindowInput.h"
 
 namespace runholdswindowendtoendtest {
 
@@ -42,6 +44,7 @@ namespace {
 using zovemu::TEmuFrame;
 using zovemu::TEmuMatch;
 using zovemu::TEmuReply;
+using zovtest::ClickThroughWindow;
 using zovtest::DuringWait;
 
 constexpr int ComA = 73;
@@ -70,11 +73,10 @@ TEmuMatch Op(const zovemu::TEmuKey& key) {
 using TGesture = std::function<void(QWidget& viewport, QPoint at, Qt::MouseButton button)>;
 
 void Click(QWidget& viewport, QPoint at, Qt::MouseButton button) {
-  QTest::mouseClick(&viewport, button, Qt::NoModifier, at);
+  ClickThroughWindow(viewport, button, at);
 }
 void DoubleClick(QWidget& viewport, QPoint at, Qt::MouseButton button) {
-  QTest::mousePress(&viewport, button, Qt::NoModifier, at);
-  QTest::mouseDClick(&viewport, button, Qt::NoModifier, at);
+  zovtest::DoubleClickThroughWindow(viewport, button, at);
 }
 
 class RunHoldsWindow : public benchtest::TEmulatorProgramTest {
@@ -153,7 +155,7 @@ class RunHoldsWindow : public benchtest::TEmulatorProgramTest {
     return form.TreeViewMain->visualItemRect(node).center();
   }
   /// The user presses "Отмена" in the progress window.
-  void PressCancel() { QTest::mouseClick(progress_->CancelButton, Qt::LeftButton); }
+  void PressCancel() { ClickThroughWindow(*progress_->CancelButton); }
 
   /// Once the first request matching `match` reaches line A, `act` runs inside the program's wait
   /// for its answer.
@@ -222,30 +224,31 @@ TEST_F(RunHoldsWindow, ClicksOnTheGreyedWindowChangeNothingAndTheRunStaysOnItsMe
   };
   const std::vector<TCase> cases = {
       {"QueryAllEnergyClickOnMeter2Energy", "Энергия", [] { EnergyForm->CheckBoxQALL->setChecked(true); },
-       [] { EnergyForm->QPeriodButton->click(); }, TEmuMatch::Any(), tree,
+       [] { ClickThroughWindow(*EnergyForm->QPeriodButton); }, TEmuMatch::Any(), tree,
        nodeAt({"Канал 73", "Счетчик 2", "Энергия"}), Click,
        // The next of the five queries takes its meter anew when it opens its session.
        openSession},
-      {"TimeQueryClickOnChannelBsMeter", "Время", [] {}, [] { SchTimeForm->QTimeButton->click(); },
+      {"TimeQueryClickOnChannelBsMeter", "Время", [] {}, [] { ClickThroughWindow(*SchTimeForm->QTimeButton); },
        TEmuMatch::Any(), tree, nodeAt({"Канал 74", "Счетчик 3"}), Click, std::nullopt},
       {"TariffWriteClickOnChannelBsMeter", "Тарифное расписание",
-       [] { TableTarifForm->GetMonTarifButton->click(); },
+       [] { ClickThroughWindow(*TableTarifForm->GetMonTarifButton); },
        [] {
          zovtest::Prompts().QueueAnswer(TPromptAnswer::Ok);  // WriteQuestion
-         TableTarifForm->WriteMonTarifButton->click();
+         ClickThroughWindow(*TableTarifForm->WriteMonTarifButton);
        },
        // The click comes while the write opens its session; its first request after it is the
        // holidays' deletion.
        openSession, tree, nodeAt({"Канал 74", "Счетчик 3"}), Click, TEmuMatch::Op(9, 36, 11)},
       {"TariffReadDoubleClickOnACell", "Тарифное расписание", [] {},
-       [] { TableTarifForm->GetMonTarifButton->click(); }, TEmuMatch::Op(9, 35, 7), grid, cellAt, DoubleClick,
+       [] { ClickThroughWindow(*TableTarifForm->GetMonTarifButton); }, TEmuMatch::Op(9, 35, 7), grid, cellAt,
+       DoubleClick,
        TEmuMatch::Op(9, 35, 7)},
   };
   Run([&](TMainForm& form) {
     // The meters' identities, so that each page's exchange needs nothing else first.
     for (const char* meter : {"Счетчик 1", "Счетчик 2"}) {
       form.TreeViewMain->SelectItem(Node(form, {"Канал 73", meter}));
-      PropSchForm->QPropSchButton->click();
+      ClickThroughWindow(*PropSchForm->QPropSchButton);
     }
     ASSERT_EQ(Boxes(), QStringList());
     for (const TCase& c : cases) {
@@ -329,7 +332,7 @@ TEST_F(RunHoldsWindow, CancelStopsTheRunsChannelAfterTheSelectionMovedToAnother)
       requestsAtCancel = emuA_.RequestCount();
       PressCancel();
     });
-    SchTimeForm->QTimeButton->click();
+    ClickThroughWindow(*SchTimeForm->QTimeButton);
     emuA_.SetObserver({});
     QCoreApplication::processEvents();
     EXPECT_GT(requestsAtCancel, 0u);
@@ -363,10 +366,10 @@ TEST_F(RunHoldsWindow, AfterTheSmsEditorEachRunShowsItsWindowAndCancelEndsIt) {
   Run([&](TMainForm& form) {
     QTreeWidgetItem* meter = Node(form, {"Канал 73", "Счетчик 1"});
     form.TreeViewMain->SelectItem(meter);
-    PropSchForm->QPropSchButton->click();
+    ClickThroughWindow(*PropSchForm->QPropSchButton);
     ASSERT_TRUE(PropSchForm->Btn_SMSConfig->isEnabled());
-    OnNextForm(modals_, [](QWidget& editor) { editor.close(); });
-    PropSchForm->Btn_SMSConfig->click();
+    OnNextForm(modals_, [](QWidget& editor) { EXPECT_TRUE(zovtest::CloseThroughWindow(editor)); });
+    ClickThroughWindow(*PropSchForm->Btn_SMSConfig);
     ASSERT_EQ(Boxes(), QStringList());
     SetPacing(LineBaud);
     const auto cancelInItsWait = [this](const std::function<void()>& press) {
@@ -392,7 +395,7 @@ TEST_F(RunHoldsWindow, AfterTheSmsEditorEachRunShowsItsWindowAndCancelEndsIt) {
     {
       SCOPED_TRACE("tariff page");
       form.TreeViewMain->SelectItem(Node(form, {"Канал 73", "Счетчик 1", "Тарифное расписание"}));
-      cancelInItsWait([] { TableTarifForm->GetMonTarifButton->click(); });
+      cancelInItsWait([] { ClickThroughWindow(*TableTarifForm->GetMonTarifButton); });
     }
     {
       SCOPED_TRACE("parameter dialog");
@@ -400,9 +403,9 @@ TEST_F(RunHoldsWindow, AfterTheSmsEditorEachRunShowsItsWindowAndCancelEndsIt) {
       bool opened = false;
       OnNextForm(modals_, [&](QWidget& window) {
         opened = true;
-        cancelInItsWait([&window] { zovtest::Control<QPushButton>(window, "QueryMainParamButton")->click(); });
+        cancelInItsWait([&window] { ClickThroughWindow(*zovtest::Control<QPushButton>(window, "QueryMainParamButton")); });
       });
-      PropSchForm->SetPrmButton->click();
+      ClickThroughWindow(*PropSchForm->SetPrmButton);
       EXPECT_TRUE(opened);
     }
     ExpectOnlyCancelNotices();
@@ -417,12 +420,12 @@ TEST_F(RunHoldsWindow, AFormClosedInASilentWaitCancelsItsReadAndStaysUntilALater
     std::function<void()> open;
     const char* button;
   } cases[] = {
-      {"SmsEditorRead", [] { PropSchForm->Btn_SMSConfig->click(); }, "BtnRead"},
-      {"ParameterDialogQuery", [] { PropSchForm->SetPrmButton->click(); }, "QueryMainParamButton"},
+      {"SmsEditorRead", [] { ClickThroughWindow(*PropSchForm->Btn_SMSConfig); }, "BtnRead"},
+      {"ParameterDialogQuery", [] { ClickThroughWindow(*PropSchForm->SetPrmButton); }, "QueryMainParamButton"},
   };
   Run([&](TMainForm& form) {
     form.TreeViewMain->SelectItem(Node(form, {"Канал 73", "Счетчик 1"}));
-    PropSchForm->QPropSchButton->click();
+    ClickThroughWindow(*PropSchForm->QPropSchButton);
     ASSERT_EQ(Boxes(), QStringList());
     SetPacing(LineBaud);
     for (const auto& c : cases) {
@@ -436,11 +439,11 @@ TEST_F(RunHoldsWindow, AFormClosedInASilentWaitCancelsItsReadAndStaysUntilALater
         emuA_.ClearRequests();
         OnFirstRequest(TEmuMatch::Any(), [&] {
           atClose = emuA_.RequestCount();
-          closedInWait = window.close();
+          closedInWait = zovtest::CloseThroughWindow(window);
         });
         auto* button = zovtest::Control<QPushButton>(window, c.button);
         ASSERT_NE(button, nullptr);
-        button->click();
+        ClickThroughWindow(*button);
         emuA_.SetObserver({});
         QCoreApplication::processEvents();
         stayed = window.isVisible();
@@ -448,7 +451,7 @@ TEST_F(RunHoldsWindow, AFormClosedInASilentWaitCancelsItsReadAndStaysUntilALater
         EXPECT_FALSE(progress_->isVisible());
         ExpectOnlyCancelNotices({WriteQuestion});
         emuA_.ClearRules();
-        closedAfter = window.close();
+        closedAfter = zovtest::CloseThroughWindow(window);
       });
       c.open();
       EXPECT_GT(atClose, 0u);
