@@ -192,6 +192,10 @@ class TAllChannelsZovSc {
   /// ended by one EndHeldProgress.
   void BeginHeldProgress(const QString& caption, const QString& text, int maximum);
   void EndHeldProgress();
+  /// Ends the run at once, held runs and all: a failure's box must not come while the run's window
+  /// and its Cancel still show, and the operation stops there. The held runs' own ends then find
+  /// no run.
+  void EndFailedProgress();
   /// The Cancel button: the waiting request of the channel the run began on, and of any other
   /// channel in an exchange, ends with result 17, and the current bench's wait ends; the ЦУ7009
   /// cannot be stopped twice, so Cancel stays off until the run ends.

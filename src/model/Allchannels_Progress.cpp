@@ -72,7 +72,13 @@ void TAllChannelsZovSc::BeginHeldProgress(const QString& caption, const QString&
 
 void TAllChannelsZovSc::EndHeldProgress() {
   if (RunHolds > 0) --RunHolds;
-  if (RunHolds == 0) EndProgress();
+  // A failure inside may have ended the run already (EndFailedProgress).
+  if (RunHolds == 0 && RunActive) EndProgress();
+}
+
+void TAllChannelsZovSc::EndFailedProgress() {
+  RunHolds = 0;
+  EndProgress();
 }
 
 void TAllChannelsZovSc::EndProgress() {
@@ -113,7 +119,7 @@ bool TAllChannelsZovSc::SetChannelOpen(TDrvZOVSC* driver, bool open) {
                 1);
 
   const auto fail = [&](bool opening) {
-    EndProgress();
+    EndFailedProgress();
     Prompt().Warn(QStringLiteral("Изменение состояния канала связи"),
                   QStringLiteral("Не удалось ") + (opening ? QStringLiteral("открыть") : QStringLiteral("закрыть")) +
                       QStringLiteral(" канал ") + port);

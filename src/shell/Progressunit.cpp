@@ -221,7 +221,9 @@ void TProgressForm::Show() {
 }
 
 void TProgressForm::Close() {
-  FormClose();
+  // A window that is not up closes without bringing anything forward: an end with no run under way
+  // (a second end of one run) must not take the front from the window the user works in.
+  if (isVisible()) FormClose();
   hide();
 }
 

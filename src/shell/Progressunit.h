@@ -84,7 +84,7 @@ class TProgressForm final : public QDialog, public TProgressView {
   /// The next show centres the window on the owner form, over the fixed edges.
   void CentreOnOwner() override;
   void Show() override;
-  /// Runs FormClose and hides the window.
+  /// Runs FormClose when the window is up, and hides it.
   void Close() override;
   void Repaint() override;
   bool Visible() const override;

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "EmulatorProgramKit.h"
+#include "editors/FrmCounterParams.h"
 #include "panels/EnergyUnit.h"
 #include "panels/PropSchUnit.h"
 #include "panels/SchTimeFormUnit.h"
@@ -461,6 +464,132 @@ TEST_F(RunHoldsWindow, AFormClosedInASilentWaitCancelsItsReadAndStaysUntilALater
       // Nothing comes after the form's read has ended.
       EXPECT_EQ(Boxes(), QStringList());
     }
+  });
+}
+
+// "Отмена" pressed while a silent meter keeps a read waiting ends the read whichever window owns
+// its run: the SMS editor, the parameter dialog and the configuration editor, each modal over the
+// main window, and the main window itself. The press goes through the window system, past the
+// owner's modality, as a click (one row: Esc). The user is told of the cancel and of nothing else
+// (no "Нет ответа"), no request follows, and the owner window is the active one afterwards.
+TEST_F(RunHoldsWindow, CancelThroughTheWindowEndsTheReadOfEveryOwnerWhichIsThenActive) {
+  enum class TPress { Click, Esc };
+  struct TCase {
+    const char* name;
+    std::function<void(TMainForm&)> open;  // opens the modal owner; none: the main window owns it
+    std::function<QWidget*(QWidget& owner)> start;
+    TPress press;
+  };
+  const auto named = [](const char* name) {
+    return [name](QWidget& owner) -> QWidget* { return zovtest::Control<QPushButton>(owner, name); };
+  };
+  const auto openSms = [](TMainForm&) { ClickThroughWindow(*PropSchForm->Btn_SMSConfig); };
+  const std::vector<TCase> cases = {
+      {"SMS editor Считать", openSms, named("BtnRead"), TPress::Click},
+      {"parameter dialog Запросить", [](TMainForm&) { ClickThroughWindow(*PropSchForm->SetPrmButton); },
+       named("QueryMainParamButton"), TPress::Click},
+      {"configuration editor Считать со счетчика",
+       [](TMainForm& form) { form.Action(QStringLiteral("actConfigCounterParams"))->trigger(); },
+       [](QWidget& owner) -> QWidget* {
+         auto* editor = qobject_cast<TFrmParams*>(&owner);
+         return editor == nullptr ? nullptr
+                                  : editor->CounterConfigActionBar->widgetForAction(editor->actReadConfigFromCounter);
+       },
+       TPress::Click},
+      {"main window tariff Запросить", nullptr, [](QWidget&) -> QWidget* { return TableTarifForm->GetMonTarifButton; },
+       TPress::Click},
+      {"SMS editor Считать, Esc", openSms, named("BtnRead"), TPress::Esc},
+  };
+  Run([&](TMainForm& form) {
+    QTreeWidgetItem* meter = Node(form, {"Канал 73", "Счетчик 1"});
+    form.TreeViewMain->SelectItem(meter);
+    ClickThroughWindow(*PropSchForm->QPropSchButton);
+    ASSERT_EQ(Boxes(), QStringList());
+    // A short answer time-out: a Cancel that never arrived shows as the time-out's box soon.
+    form.ChannelList.Channels.front()->Driver.Timeout = 2000;
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      form.TreeViewMain->SelectItem(c.open ? meter : Node(form, {"Канал 73", "Счетчик 1", "Тарифное расписание"}));
+      bool ran = false;
+      const auto readAndCancel = [&](QWidget& owner) {
+        QWidget* start = c.start(owner);
+        ASSERT_NE(start, nullptr);
+        SilenceA();
+        emuA_.ClearRequests();
+        std::size_t atCancel = 0;
+        OnFirstRequest(TEmuMatch::Any(), [&] {
+          atCancel = emuA_.RequestCount();
+          if (c.press == TPress::Esc)
+            zovtest::KeyThroughWindow(*progress_->CancelButton, Qt::Key_Escape);
+          else
+            PressCancel();
+        });
+        ClickThroughWindow(*start);
+        emuA_.SetObserver({});
+        QCoreApplication::processEvents();
+        ran = true;
+        EXPECT_GT(atCancel, 0u);
+        EXPECT_EQ(emuA_.RequestCount(), atCancel);
+        EXPECT_FALSE(progress_->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == owner.window(); }, 5000))
+            << (QApplication::activeWindow() != nullptr ? QApplication::activeWindow()->objectName().toStdString()
+                                                        : std::string("none"));
+        const QStringList boxes = Boxes();
+        EXPECT_FALSE(boxes.filter(CancelledNotice).isEmpty()) << boxes.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(boxes.filter(CancelledNotice), boxes) << boxes.join(QStringLiteral(" / ")).toStdString();
+        emuA_.ClearRules();
+      };
+      if (c.open) {
+        OnNextForm(modals_, readAndCancel);
+        c.open(form);
+      } else {
+        readAndCancel(form);
+      }
+      EXPECT_TRUE(ran);
+    }
+  });
+}
+
+// The SMS editor's read of a silent meter fails: the box "Обмен данными" comes once the read's run
+// has ended, with the progress window gone and the editor usable, and nothing more is sent.
+TEST_F(RunHoldsWindow, TheSmsEditorsFailureBoxComesWithItsRunEnded) {
+  Run([&](TMainForm& form) {
+    form.TreeViewMain->SelectItem(Node(form, {"Канал 73", "Счетчик 1"}));
+    ClickThroughWindow(*PropSchForm->QPropSchButton);
+    ASSERT_EQ(Boxes(), QStringList());
+    form.ChannelList.Channels.front()->Driver.Timeout = 300;
+    QWidget* editor = nullptr;
+    struct {
+      bool seen = false;
+      bool progressShown = true;
+      bool editorEnabled = false;
+      std::size_t requests = 0;
+    } atBox;
+    zovtest::Prompts().SetOperator([&](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
+      if (box.caption == QStringLiteral("Обмен данными") && !atBox.seen) {
+        atBox.seen = true;
+        atBox.progressShown = progress_->isVisible();
+        atBox.editorEnabled = editor != nullptr && editor->isEnabled();
+        atBox.requests = emuA_.RequestCount();
+      }
+      return TPromptAnswer::Ok;
+    });
+    OnNextForm(modals_, [&](QWidget& window) {
+      editor = &window;
+      SilenceA();
+      emuA_.ClearRequests();
+      ClickThroughWindow(*zovtest::Control<QPushButton>(window, "BtnRead"));
+      QCoreApplication::processEvents();
+      EXPECT_GT(emuA_.RequestCount(), 0u);
+      EXPECT_EQ(emuA_.RequestCount(), atBox.requests) << "a request after the failure";
+      emuA_.ClearRules();
+    });
+    ClickThroughWindow(*PropSchForm->Btn_SMSConfig);
+    EXPECT_TRUE(atBox.seen);
+    EXPECT_FALSE(atBox.progressShown);
+    EXPECT_TRUE(atBox.editorEnabled);
+    zovtest::Prompts().Clear();
+    AcknowledgeCancelNotices();
   });
 }
 

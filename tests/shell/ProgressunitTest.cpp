@@ -150,6 +150,18 @@ TEST_F(TProgressFormTest, AnEndWithNoRunClosesTheHiddenWindowAgainAndGivesEveryt
   EXPECT_TRUE(form_.OwnerIsForm());
 }
 
+// A second end of a run, or an end with none under way, closes nothing that is up: the window the
+// user works in keeps the front.
+TEST_F(TProgressFormTest, AnEndWithNoRunLeavesTheActiveWindowActive) {
+  QDialog dialog(&mainWindow_);
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 5000));
+  list_.EndProgress();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &dialog);
+}
+
 struct TBusyCase {
   const char* name;
   bool namedDialog;
