@@ -27,6 +27,7 @@
 #include "shell/DialogsKit.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
+#include "support/WindowInput.h"
 
 namespace verificationprogramendtoendtest {
 
@@ -207,8 +208,8 @@ TEST_F(VerificationProgramEndToEnd, TheDefaultsStepKeepsItsMetersWhenItsEditorIs
          QTreeWidgetItem* node = meter4(form);
          ASSERT_NE(node, nullptr);
          form.TreeViewMain->scrollToItem(node);
-         QTest::mouseClick(form.TreeViewMain->viewport(), Qt::LeftButton, Qt::NoModifier,
-                           form.TreeViewMain->visualItemRect(node).center());
+         zovtest::ClickThroughWindow(*form.TreeViewMain->viewport(), Qt::LeftButton,
+                                     form.TreeViewMain->visualItemRect(node).center());
        },
        nullptr},
       {"delete meter 4",
