@@ -11,6 +11,7 @@ namespace {
 
 QString ChannelText(int comPort) { return QStringLiteral("Канал ") + QString::number(comPort); }
 
+
 }  // namespace
 
 TAllChannelsZovSc::TAllChannelsZovSc()
@@ -104,6 +105,8 @@ bool TAllChannelsZovSc::ChangeCurrentChannel(TChProp& properties) {
     }
   }
   if (RefuseBusy(*channel, QStringLiteral("Ошибка"))) return false;
+  // A channel another run holds keeps its properties.
+  if (Holds.Refuses(channel, nullptr)) return false;
   TChannelTreeNode* node = FindNodeByData(channel);
   if (TreeView != nullptr && node == nullptr) return false;
   if (node != nullptr) TreeView->SetText(node, ChannelText(properties.ComPort));
@@ -127,8 +130,7 @@ bool TAllChannelsZovSc::DeleteChannel(int index) {
     return false;
   }
   TChannelZovSc* channel = Channels[static_cast<std::size_t>(index)].get();
-  if (RefuseHeldByBenchRun(*channel, nullptr, QStringLiteral("Удаление канала"))) return false;
-  if (RefuseBusy(*channel, QStringLiteral("Удаление канала"))) return false;
+  if (RefuseHeld(*channel, nullptr, QStringLiteral("Удаление канала"))) return false;
   // Nothing may point at the channel or its meters once they are gone; the selection below sets
   // them anew.
   if (CurrentChannel == channel) CurrentChannel = nullptr;
@@ -231,25 +233,20 @@ void TAllChannelsZovSc::TellMeterDestroying(const TSchZovSc* meter) const {
     if (listener) listener(meter);
 }
 
-void TAllChannelsZovSc::HoldForBenchRun(const std::vector<const TSchZovSc*>& meters) {
-  ++BenchRunHolds;
-  BenchRunMeters.insert(BenchRunMeters.end(), meters.begin(), meters.end());
+int TAllChannelsZovSc::HoldForBenchRun(const std::vector<const TSchZovSc*>& meters) {
+  std::vector<const TChannelZovSc*> channels;
+  for (const TSchZovSc* meter : meters)
+    if (const TChannelZovSc* channel = ChannelOfMeter(meter)) channels.push_back(channel);
+  return Holds.Take(TRunHolds::TKind::BenchRun, std::move(channels), meters);
 }
 
-void TAllChannelsZovSc::ReleaseBenchRun(const std::vector<const TSchZovSc*>& meters) {
-  if (BenchRunHolds > 0) --BenchRunHolds;
-  for (const TSchZovSc* meter : meters) {
-    const auto found = std::find(BenchRunMeters.begin(), BenchRunMeters.end(), meter);
-    if (found != BenchRunMeters.end()) BenchRunMeters.erase(found);
-  }
+int TAllChannelsZovSc::HoldForGroupRun(const std::vector<const TChannelZovSc*>& channels) {
+  return Holds.Take(TRunHolds::TKind::GroupRun, channels, {});
 }
 
-bool TAllChannelsZovSc::HeldByBenchRun(const TSchZovSc* meter) const {
-  return meter != nullptr && std::find(BenchRunMeters.begin(), BenchRunMeters.end(), meter) != BenchRunMeters.end();
-}
+void TAllChannelsZovSc::ReleaseRun(int id) { Holds.Release(id); }
 
-bool TAllChannelsZovSc::RefuseHeldByBenchRun(const TChannelZovSc& channel, const TSchZovSc* meter,
-                                             const QString& caption) const {
+bool TAllChannelsZovSc::RefuseHeld(const TChannelZovSc& channel, const TSchZovSc* meter, const QString& caption) const {
   const TSchZovSc* held = nullptr;
   if (meter != nullptr) {
     if (HeldByBenchRun(meter)) held = meter;
@@ -260,11 +257,18 @@ bool TAllChannelsZovSc::RefuseHeldByBenchRun(const TChannelZovSc& channel, const
         break;
       }
   }
-  if (held == nullptr) return false;
-  Prompt().Warn(caption, QStringLiteral("Счетчик ") + QString::number(held->Address) + QStringLiteral(" (") +
-                             ChannelText(channel.Driver.GetComPort()) +
-                             QStringLiteral(") занят работой с поверочной установкой. Дождитесь ее окончания!"));
-  return true;
+  if (held != nullptr) {
+    Prompt().Warn(caption, QStringLiteral("Счетчик ") + QString::number(held->Address) + QStringLiteral(" (") +
+                               ChannelText(channel.Driver.GetComPort()) +
+                               QStringLiteral(") занят работой с поверочной установкой. Дождитесь ее окончания!"));
+    return true;
+  }
+  return RefuseBusy(channel, caption);
+}
+
+TSchZovSc* TAllChannelsZovSc::JobMeter(TSchZovSc* meter) const {
+  if (meter == nullptr) return nullptr;
+  return Holds.Refuses(meter->Driver != nullptr ? ChannelOf(meter->Driver) : nullptr, meter) ? nullptr : meter;
 }
 
 bool TAllChannelsZovSc::RefuseBusy(const TChannelZovSc& channel, const QString& caption) const {

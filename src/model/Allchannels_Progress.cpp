@@ -1,6 +1,7 @@
 // Progress runs, opening and closing channels, and the idle poll.
 
 #include <exception>
+#include <utility>
 
 #include "driver/DriverCatalogueTexts.h"
 #include "model/Allchannels.h"
@@ -36,8 +37,10 @@ void TAllChannelsZovSc::BeginProgress(const QString& caption, const QString& tex
     return;
   }
   RunActive = true;
-  // Cancel stops the exchange the run began on, wherever the selection goes meanwhile.
+  // Cancel stops the exchange the run began on, wherever the selection goes meanwhile, and the run
+  // holds that channel until it ends.
   RunChannel = CurrentChannel;
+  if (RunChannel != nullptr) RunHold = Holds.Take(TRunHolds::TKind::Exchange, {RunChannel}, {});
   Progress->SetCancelHandler([this] { OnProgressCancel(); });
   Progress->SetCaption(caption);
   Progress->SetText(text);
@@ -85,6 +88,7 @@ void TAllChannelsZovSc::EndProgress() {
   if (Progress == nullptr || RunHolds > 0) return;
   RunActive = false;
   RunChannel = nullptr;
+  Holds.Release(std::exchange(RunHold, 0));
   Progress->SetPosition(0);
   Progress->Close();
   Progress->SetCancelEnabled(true);
@@ -104,6 +108,9 @@ void TAllChannelsZovSc::OnProgressCancel() {
 TStepReporter TAllChannelsZovSc::StepReporter() { return TStepReporter(Progress); }
 
 bool TAllChannelsZovSc::SetChannelOpen(TDrvZOVSC* driver, bool open) {
+  // A channel a run holds is that run's to open and close; anyone else is turned away without a box,
+  // which would hold the run up as long as it stood.
+  if (Holds.Refuses(ChannelOf(driver), nullptr)) return false;
   // Closed means nothing held: a kind-4 channel whose meters have gone is not active, yet it still
   // listens and would take the next connection.
   const auto reached = [driver, open] { return open ? driver->IsActive() : !driver->HoldsAnything(); };
@@ -176,8 +183,9 @@ void TAllChannelsZovSc::OnChannelPollTimer(timer_proc::TTimerJob& job) {
     TDrvZOVSC& driver = channel->Driver;
     if (driver.GetIdlePeriod() == 0) continue;
     if (driver.IsActive()) anyOpen = true;
-    // A driver in an exchange is never idle: the wait may outlast the time-out.
-    if (driver.IsBusy() || !driver.IsIdleExpired()) continue;
+    // A driver in an exchange is never idle: the wait may outlast the time-out. Nor is a channel a
+    // run holds, whose driver may be idle between its requests (a bench's wait, a group's pause).
+    if (driver.IsBusy() || Holds.HoldsChannel(channel) || !driver.IsIdleExpired()) continue;
     driver.SetActive(false);
     if (IsListed(channel)) SetChannelIcon(*channel);
   }
