@@ -39,23 +39,33 @@ QPoint PointInWindow(const QWidget& widget, QPoint at) {
 
 }  // namespace
 
-void ClickThroughWindow(const QWidget& widget, Qt::MouseButton button, QPoint at) {
+namespace {
+
+/// The pointer moves over the point, then presses and releases `button` there once, or twice as a
+/// double click.
+void MouseThroughWindow(const QWidget& widget, Qt::MouseButton button, QPoint at, bool twice) {
   QWindow* window = TopWindowOf(widget);
   if (window == nullptr) return;
   const QPoint inWindow = PointInWindow(widget, at);
   // A pointer reaches a control by moving over it first; some controls (menus, tool buttons) track
   // the hovered one and act on the release over it.
   QTest::mouseMove(window, inWindow);
+  if (twice) {
+    QTest::mouseDClick(window, button, Qt::NoModifier, inWindow);
+    return;
+  }
   QTest::mousePress(window, button, Qt::NoModifier, inWindow);
   QTest::mouseRelease(window, button, Qt::NoModifier, inWindow);
 }
 
+}  // namespace
+
+void ClickThroughWindow(const QWidget& widget, Qt::MouseButton button, QPoint at) {
+  MouseThroughWindow(widget, button, at, false);
+}
+
 void DoubleClickThroughWindow(const QWidget& widget, Qt::MouseButton button, QPoint at) {
-  QWindow* window = TopWindowOf(widget);
-  if (window == nullptr) return;
-  const QPoint inWindow = PointInWindow(widget, at);
-  QTest::mouseMove(window, inWindow);
-  QTest::mouseDClick(window, button, Qt::NoModifier, inWindow);
+  MouseThroughWindow(widget, button, at, true);
 }
 
 void KeyThroughWindow(const QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {

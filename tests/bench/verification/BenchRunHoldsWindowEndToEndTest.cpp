@@ -149,13 +149,7 @@ TEST_F(BenchRunHoldsWindow, WhatTheWindowOffersDuringAPsiRunLeavesTheRunAlone) {
         if (box.text.endsWith(QStringLiteral("Желаете продолжить поверку?"))) return TPromptAnswer::Yes;
         return box.buttons == TPromptButtons::Ok ? std::optional(TPromptAnswer::Ok) : std::nullopt;
       });
-      bench->PSIRadioButton->setChecked(true);
-      bench->UseSharePassCBox->setChecked(true);
-      bench->UserLevelComboBox->setCurrentIndex(2);  // "Системный уровень"
-      bench->PassEdit->setText(QStringLiteral("system12"));
-      bench->ComSpinEdit->setValue(BenchCom);
-      for (int k = 0; k < bench->TestCheckListBox->count(); ++k)
-        bench->TestCheckListBox->item(k)->setCheckState(k == NoCreepActiveKind ? Qt::Checked : Qt::Unchecked);
+      ChooseSystemLevelRun(*bench, bench->PSIRadioButton, BenchCom, [](int kind) { return kind == NoCreepActiveKind; });
 
       // The user's moment: the main window is enabled, no progress window is up, and the meters'
       // driver waits for an answer, or the bench is waited for while the meters' line is idle.
@@ -186,11 +180,7 @@ TEST_F(BenchRunHoldsWindow, WhatTheWindowOffersDuringAPsiRunLeavesTheRunAlone) {
       EXPECT_TRUE(bench->isVisible());
 
       // The run ended as it would have alone.
-      const QString runLog = OnlyFileUnder(QStringLiteral("Поверка"), QStringLiteral("Поверка*.txt"));
-      ASSERT_FALSE(runLog.isEmpty());
-      QFile logFile(ProgramPath(runLog));
-      ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
-      const QString text = QString::fromUtf8(logFile.readAll());
+      const QString text = RunLogText();
       EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("Конец поверки"))) << text.right(2000).toStdString();
       EXPECT_FALSE(text.contains(QStringLiteral("ошибкой"))) << text.right(2000).toStdString();
       for (std::uint8_t address = 1; address <= 3; ++address) {
