@@ -94,7 +94,8 @@ void TFrmGrupOper::RunOperation(int code) {
   // opens, closes, polls or queries them until it ends.
   std::vector<const TChannelZovSc*> held;
   for (const TRunMeter& entry : meters)
-    if (entry.Selected && std::find(held.begin(), held.end(), entry.Channel) == held.end()) held.push_back(entry.Channel);
+    if (entry.Selected && std::find(held.begin(), held.end(), entry.Channel) == held.end())
+      held.push_back(entry.Channel);
   const int hold = Channels->HoldForGroupRun(held);
   LockForRun(true);
   const auto finish = [&] {

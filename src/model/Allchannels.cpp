@@ -11,7 +11,6 @@ namespace {
 
 QString ChannelText(int comPort) { return QStringLiteral("Канал ") + QString::number(comPort); }
 
-
 }  // namespace
 
 TAllChannelsZovSc::TAllChannelsZovSc()
@@ -244,9 +243,12 @@ int TAllChannelsZovSc::HoldForGroupRun(const std::vector<const TChannelZovSc*>& 
   return Holds.Take(TRunHolds::TKind::GroupRun, channels, {});
 }
 
-void TAllChannelsZovSc::ReleaseRun(int id) { Holds.Release(id); }
+void TAllChannelsZovSc::ReleaseRun(int id) {
+  Holds.Release(id);
+}
 
-bool TAllChannelsZovSc::RefuseHeld(const TChannelZovSc& channel, const TSchZovSc* meter, const QString& caption) const {
+bool TAllChannelsZovSc::RefuseHeld(const TChannelZovSc& channel, const TSchZovSc* meter,
+                                   const QString& caption) const {
   const TSchZovSc* held = nullptr;
   if (meter != nullptr) {
     if (HeldByBenchRun(meter)) held = meter;
@@ -258,9 +260,10 @@ bool TAllChannelsZovSc::RefuseHeld(const TChannelZovSc& channel, const TSchZovSc
       }
   }
   if (held != nullptr) {
-    Prompt().Warn(caption, QStringLiteral("Счетчик ") + QString::number(held->Address) + QStringLiteral(" (") +
-                               ChannelText(channel.Driver.GetComPort()) +
-                               QStringLiteral(") занят работой с поверочной установкой. Дождитесь ее окончания!"));
+    Prompt().Warn(caption,
+                  QStringLiteral("Счетчик ") + QString::number(held->Address) + QStringLiteral(" (") +
+                      ChannelText(channel.Driver.GetComPort()) +
+                      QStringLiteral(") занят работой с поверочной установкой. Дождитесь ее окончания!"));
     return true;
   }
   return RefuseBusy(channel, caption);
@@ -268,7 +271,8 @@ bool TAllChannelsZovSc::RefuseHeld(const TChannelZovSc& channel, const TSchZovSc
 
 TSchZovSc* TAllChannelsZovSc::JobMeter(TSchZovSc* meter) const {
   if (meter == nullptr) return nullptr;
-  return Holds.Refuses(meter->Driver != nullptr ? ChannelOf(meter->Driver) : nullptr, meter) ? nullptr : meter;
+  return Holds.Refuses(meter->Driver != nullptr ? ChannelOf(meter->Driver) : nullptr, meter) ? nullptr
+                                                                                             : meter;
 }
 
 bool TAllChannelsZovSc::RefuseBusy(const TChannelZovSc& channel, const QString& caption) const {

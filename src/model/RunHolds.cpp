@@ -14,7 +14,8 @@ bool Contains(const std::vector<const T*>& items, const T* item) {
 
 }  // namespace
 
-int TRunHolds::Take(TKind kind, std::vector<const TChannelZovSc*> channels, std::vector<const TSchZovSc*> meters) {
+int TRunHolds::Take(TKind kind, std::vector<const TChannelZovSc*> channels,
+                    std::vector<const TSchZovSc*> meters) {
   holds_.push_back({++nextId_, kind, TPumpingWait::Innermost(), std::move(channels), std::move(meters)});
   if (kind != TKind::Exchange && OnLongRunChanged) OnLongRunChanged();
   return nextId_;
@@ -37,17 +38,18 @@ bool TRunHolds::Covers(const THold& hold, const TChannelZovSc* channel, const TS
 }
 
 bool TRunHolds::HoldsChannel(const TChannelZovSc* channel) const {
-  return std::any_of(holds_.begin(), holds_.end(), [channel](const THold& h) { return Covers(h, channel, nullptr); });
+  return std::any_of(holds_.begin(), holds_.end(),
+                     [channel](const THold& h) { return Covers(h, channel, nullptr); });
 }
 
 bool TRunHolds::BenchRunHoldsMeter(const TSchZovSc* meter) const {
-  return std::any_of(holds_.begin(), holds_.end(),
-                     [meter](const THold& h) { return h.Kind == TKind::BenchRun && Contains(h.Meters, meter); });
+  return std::any_of(holds_.begin(), holds_.end(), [meter](const THold& h) {
+    return h.Kind == TKind::BenchRun && Contains(h.Meters, meter);
+  });
 }
 
 bool TRunHolds::Refuses(const TChannelZovSc* channel, const TSchZovSc* meter) const {
   const void* const caller = TPumpingWait::Innermost();
-  return std::any_of(holds_.begin(), holds_.end(), [&](const THold& h) {
-    return h.Origin != caller && Covers(h, channel, meter);
-  });
+  return std::any_of(holds_.begin(), holds_.end(),
+                     [&](const THold& h) { return h.Origin != caller && Covers(h, channel, meter); });
 }

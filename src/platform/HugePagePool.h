@@ -53,7 +53,7 @@ class THugePagePool {
   const std::size_t slotBytes_;
   const std::size_t quarantineBytes_;
   mutable std::mutex lock_;
-  std::deque<void*> given_;  // slots given back, oldest first
+  std::deque<void*> given_;   // slots given back, oldest first
   char* next_ = nullptr;      // the current block's first slot never taken
   char* end_ = nullptr;
   std::size_t blocks_ = 0;

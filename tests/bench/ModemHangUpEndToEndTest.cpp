@@ -32,13 +32,14 @@ class ModemHangUpEndToEnd : public benchtest::TEmulatorProgramTest {
                                       {ComC, lineC_.SlavePath()}}));
     settingstest::WriteBytes(
         TSettingsFile::DefaultPath(),
-        settingstest::Cp1251({"[ComPortMap]", QStringLiteral("COM%1=%2").arg(ComModem).arg(modem_.Path().c_str()),
-                              QStringLiteral("COM%1=%2").arg(ComB).arg(lineB_.SlavePath()),
-                              QStringLiteral("COM%1=%2").arg(ComC).arg(lineC_.SlavePath()), "[MainPar]",
-                              QStringLiteral("0ChComPort=%1").arg(ComModem), "0ChType=6", "0ChPhoneNumber=1234",
-                              "0ChModemCmdCount=1", "0ChModemCmd0=ATZ", "0ChTaModemConnect=5000", "0TimeOutCh=1",
-                              QStringLiteral("1ChComPort=%1").arg(ComB), "1ChType=0",
-                              QStringLiteral("2ChComPort=%1").arg(ComC), "2ChType=0"}));
+        settingstest::Cp1251(
+            {"[ComPortMap]", QStringLiteral("COM%1=%2").arg(ComModem).arg(modem_.Path().c_str()),
+             QStringLiteral("COM%1=%2").arg(ComB).arg(lineB_.SlavePath()),
+             QStringLiteral("COM%1=%2").arg(ComC).arg(lineC_.SlavePath()), "[MainPar]",
+             QStringLiteral("0ChComPort=%1").arg(ComModem), "0ChType=6", "0ChPhoneNumber=1234",
+             "0ChModemCmdCount=1", "0ChModemCmd0=ATZ", "0ChTaModemConnect=5000", "0TimeOutCh=1",
+             QStringLiteral("1ChComPort=%1").arg(ComB), "1ChType=0",
+             QStringLiteral("2ChComPort=%1").arg(ComC), "2ChType=0"}));
   }
 
   static QTreeWidgetItem* ChannelNode(TMainForm& form, int com) {
@@ -53,46 +54,48 @@ class ModemHangUpEndToEnd : public benchtest::TEmulatorProgramTest {
 };
 
 TEST_F(ModemHangUpEndToEnd, AChannelDeletedWhileThePollHangsUpLeavesTheWalkWhole) {
-  ASSERT_EQ(RunAndClose([&](TMainForm& form) {
-              ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-              ASSERT_EQ(form.ChannelList.GetChannelCount(), 3);
-              TChannelZovSc* modemChannel = form.ChannelList.Channels.front().get();
-              form.TreeViewMain->SelectItem(ChannelNode(form, ComModem));
-              zovtest::KeyThroughWindow(form, Qt::Key_F5);
-              ASSERT_TRUE(modemChannel->Driver.IsActive());
+  ASSERT_EQ(
+      RunAndClose([&](TMainForm& form) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ASSERT_EQ(form.ChannelList.GetChannelCount(), 3);
+        TChannelZovSc* modemChannel = form.ChannelList.Channels.front().get();
+        form.TreeViewMain->SelectItem(ChannelNode(form, ComModem));
+        zovtest::KeyThroughWindow(form, Qt::Key_F5);
+        ASSERT_TRUE(modemChannel->Driver.IsActive());
 
-              bool deleted = false;
-              auto fired = std::make_shared<bool>(false);
-              modemChannel->Driver.ComDriver().OnLineControl = [&, fired](TModemOutput line, bool on) {
-                if (line != TModemOutput::Dtr || on || *fired) return;
-                *fired = true;
-                zovtest::DuringWait([&] {
-                  form.TreeViewMain->SelectItem(ChannelNode(form, ComC));
-                  zovtest::Prompts().QueueAnswer(TPromptAnswer::Yes);
-                  zovtest::KeyThroughWindow(form, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
-                  deleted = ChannelNode(form, ComC) == nullptr;
-                });
-              };
-              // A hang check only: the poll comes once the call has been idle for its second.
-              EXPECT_TRUE(QTest::qWaitFor([&] { return deleted && !modemChannel->Driver.IsActive(); }, 30000));
-              modemChannel->Driver.ComDriver().OnLineControl = nullptr;
-              QCoreApplication::processEvents();
+        bool deleted = false;
+        auto fired = std::make_shared<bool>(false);
+        modemChannel->Driver.ComDriver().OnLineControl = [&, fired](TModemOutput line, bool on) {
+          if (line != TModemOutput::Dtr || on || *fired) return;
+          *fired = true;
+          zovtest::DuringWait([&] {
+            form.TreeViewMain->SelectItem(ChannelNode(form, ComC));
+            zovtest::Prompts().QueueAnswer(TPromptAnswer::Yes);
+            zovtest::KeyThroughWindow(form, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+            deleted = ChannelNode(form, ComC) == nullptr;
+          });
+        };
+        // A hang check only: the poll comes once the call has been idle for its second.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return deleted && !modemChannel->Driver.IsActive(); }, 30000));
+        modemChannel->Driver.ComDriver().OnLineControl = nullptr;
+        QCoreApplication::processEvents();
 
-              EXPECT_TRUE(deleted);
-              ASSERT_EQ(form.ChannelList.GetChannelCount(), 2);
-              EXPECT_EQ(form.ChannelList.Channels.front().get(), modemChannel);
-              EXPECT_FALSE(modemChannel->Driver.IsActive());
-              for (const int com : {ComModem, ComB}) {
-                QTreeWidgetItem* node = ChannelNode(form, com);
-                ASSERT_NE(node, nullptr) << com;
-                const auto* channel = static_cast<const TChannelZovSc*>(TTreeViewMain::ItemData(node));
-                EXPECT_EQ(TTreeViewMain::Image(node), channel->Driver.IsActive() ? TAllChannelsZovSc::OpenChannelImage
-                                                                              : TAllChannelsZovSc::ClosedChannelImage)
-                    << com;
-              }
-              form.ChannelList.CloseAllChannels();
-            }),
-            0);
+        EXPECT_TRUE(deleted);
+        ASSERT_EQ(form.ChannelList.GetChannelCount(), 2);
+        EXPECT_EQ(form.ChannelList.Channels.front().get(), modemChannel);
+        EXPECT_FALSE(modemChannel->Driver.IsActive());
+        for (const int com : {ComModem, ComB}) {
+          QTreeWidgetItem* node = ChannelNode(form, com);
+          ASSERT_NE(node, nullptr) << com;
+          const auto* channel = static_cast<const TChannelZovSc*>(TTreeViewMain::ItemData(node));
+          EXPECT_EQ(TTreeViewMain::Image(node), channel->Driver.IsActive()
+                                                    ? TAllChannelsZovSc::OpenChannelImage
+                                                    : TAllChannelsZovSc::ClosedChannelImage)
+              << com;
+        }
+        form.ChannelList.CloseAllChannels();
+      }),
+      0);
 }
 
 }  // namespace

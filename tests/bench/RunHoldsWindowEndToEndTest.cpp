@@ -10,11 +10,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
-#include <QToolBar>
-#include <QToolButton>
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidgetItem>
 #include <atomic>
 #include <functional>
@@ -231,8 +231,9 @@ TEST_F(RunHoldsWindow, ClicksOnTheGreyedWindowChangeNothingAndTheRunStaysOnItsMe
        nodeAt({"Канал 73", "Счетчик 2", "Энергия"}), Click,
        // The next of the five queries takes its meter anew when it opens its session.
        openSession},
-      {"TimeQueryClickOnChannelBsMeter", "Время", [] {}, [] { ClickThroughWindow(*SchTimeForm->QTimeButton); },
-       TEmuMatch::Any(), tree, nodeAt({"Канал 74", "Счетчик 3"}), Click, std::nullopt},
+      {"TimeQueryClickOnChannelBsMeter", "Время", [] {},
+       [] { ClickThroughWindow(*SchTimeForm->QTimeButton); }, TEmuMatch::Any(), tree,
+       nodeAt({"Канал 74", "Счетчик 3"}), Click, std::nullopt},
       {"TariffWriteClickOnChannelBsMeter", "Тарифное расписание",
        [] { ClickThroughWindow(*TableTarifForm->GetMonTarifButton); },
        [] {
@@ -244,8 +245,7 @@ TEST_F(RunHoldsWindow, ClicksOnTheGreyedWindowChangeNothingAndTheRunStaysOnItsMe
        openSession, tree, nodeAt({"Канал 74", "Счетчик 3"}), Click, TEmuMatch::Op(9, 36, 11)},
       {"TariffReadDoubleClickOnACell", "Тарифное расписание", [] {},
        [] { ClickThroughWindow(*TableTarifForm->GetMonTarifButton); }, TEmuMatch::Op(9, 35, 7), grid, cellAt,
-       DoubleClick,
-       TEmuMatch::Op(9, 35, 7)},
+       DoubleClick, TEmuMatch::Op(9, 35, 7)},
   };
   Run([&](TMainForm& form) {
     // The meters' identities, so that each page's exchange needs nothing else first.
@@ -406,7 +406,9 @@ TEST_F(RunHoldsWindow, AfterTheSmsEditorEachRunShowsItsWindowAndCancelEndsIt) {
       bool opened = false;
       OnNextForm(modals_, [&](QWidget& window) {
         opened = true;
-        cancelInItsWait([&window] { ClickThroughWindow(*zovtest::Control<QPushButton>(window, "QueryMainParamButton")); });
+        cancelInItsWait([&window] {
+          ClickThroughWindow(*zovtest::Control<QPushButton>(window, "QueryMainParamButton"));
+        });
       });
       ClickThroughWindow(*PropSchForm->SetPrmButton);
       EXPECT_TRUE(opened);
@@ -424,7 +426,8 @@ TEST_F(RunHoldsWindow, AFormClosedInASilentWaitCancelsItsReadAndStaysUntilALater
     const char* button;
   } cases[] = {
       {"SmsEditorRead", [] { ClickThroughWindow(*PropSchForm->Btn_SMSConfig); }, "BtnRead"},
-      {"ParameterDialogQuery", [] { ClickThroughWindow(*PropSchForm->SetPrmButton); }, "QueryMainParamButton"},
+      {"ParameterDialogQuery", [] { ClickThroughWindow(*PropSchForm->SetPrmButton); },
+       "QueryMainParamButton"},
   };
   Run([&](TMainForm& form) {
     form.TreeViewMain->SelectItem(Node(form, {"Канал 73", "Счетчик 1"}));
@@ -492,12 +495,13 @@ TEST_F(RunHoldsWindow, CancelThroughTheWindowEndsTheReadOfEveryOwnerWhichIsThenA
        [](TMainForm& form) { form.Action(QStringLiteral("actConfigCounterParams"))->trigger(); },
        [](QWidget& owner) -> QWidget* {
          auto* editor = qobject_cast<TFrmParams*>(&owner);
-         return editor == nullptr ? nullptr
-                                  : editor->CounterConfigActionBar->widgetForAction(editor->actReadConfigFromCounter);
+         return editor == nullptr
+                    ? nullptr
+                    : editor->CounterConfigActionBar->widgetForAction(editor->actReadConfigFromCounter);
        },
        TPress::Click},
-      {"main window tariff Запросить", nullptr, [](QWidget&) -> QWidget* { return TableTarifForm->GetMonTarifButton; },
-       TPress::Click},
+      {"main window tariff Запросить", nullptr,
+       [](QWidget&) -> QWidget* { return TableTarifForm->GetMonTarifButton; }, TPress::Click},
       {"SMS editor Считать, Esc", openSms, named("BtnRead"), TPress::Esc},
   };
   Run([&](TMainForm& form) {
@@ -509,7 +513,8 @@ TEST_F(RunHoldsWindow, CancelThroughTheWindowEndsTheReadOfEveryOwnerWhichIsThenA
     form.ChannelList.Channels.front()->Driver.Timeout = 2000;
     for (const TCase& c : cases) {
       SCOPED_TRACE(c.name);
-      form.TreeViewMain->SelectItem(c.open ? meter : Node(form, {"Канал 73", "Счетчик 1", "Тарифное расписание"}));
+      form.TreeViewMain->SelectItem(c.open ? meter
+                                           : Node(form, {"Канал 73", "Счетчик 1", "Тарифное расписание"}));
       bool ran = false;
       const auto readAndCancel = [&](QWidget& owner) {
         QWidget* start = c.start(owner);
@@ -532,10 +537,12 @@ TEST_F(RunHoldsWindow, CancelThroughTheWindowEndsTheReadOfEveryOwnerWhichIsThenA
         EXPECT_EQ(emuA_.RequestCount(), atCancel);
         EXPECT_FALSE(progress_->isVisible());
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == owner.window(); }, 5000))
-            << (QApplication::activeWindow() != nullptr ? QApplication::activeWindow()->objectName().toStdString()
-                                                        : std::string("none"));
+            << (QApplication::activeWindow() != nullptr
+                    ? QApplication::activeWindow()->objectName().toStdString()
+                    : std::string("none"));
         const QStringList boxes = Boxes();
-        EXPECT_FALSE(boxes.filter(CancelledNotice).isEmpty()) << boxes.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_FALSE(boxes.filter(CancelledNotice).isEmpty())
+            << boxes.join(QStringLiteral(" / ")).toStdString();
         EXPECT_EQ(boxes.filter(CancelledNotice), boxes) << boxes.join(QStringLiteral(" / ")).toStdString();
         emuA_.ClearRules();
       };

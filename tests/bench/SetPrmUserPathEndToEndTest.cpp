@@ -364,7 +364,8 @@ TEST_F(SetPrmUserPathEndToEnd, EachTabsWriteReachesTheMeterAndIsReadBack) {
         Log();
         const QRect cell = view->visualRect(model->index(2, model->ColumnOf(TModbusModuleModel::fdState)));
         ASSERT_FALSE(cell.isEmpty());
-        zovtest::ClickThroughWindow(*view->viewport(), Qt::LeftButton, grid->StateDelegate()->ButtonRect(cell, 0).center());
+        zovtest::ClickThroughWindow(*view->viewport(), Qt::LeftButton,
+                                    grid->StateDelegate()->ButtonRect(cell, 0).center());
         EXPECT_EQ(Boxes(), std::string());
         {
           const std::vector<TLogged> log = Log();

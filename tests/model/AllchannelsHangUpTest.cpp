@@ -5,10 +5,10 @@
 // that other channel as it was.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
-#include <initializer_list>
 #include <vector>
 
 #include "AllchannelsKit.h"
@@ -49,7 +49,8 @@ class HangUp : public TChannelListTest {
     b_ = list_.AddChannel(Props(ComB));
     c_ = list_.AddChannel(Props(ComC));
     ASSERT_EQ(list_.GetChannelCount(), 4);
-    for (TChannelZovSc* channel : {a_, modem_channel_, b_, c_}) ASSERT_TRUE(list_.OpenChannel(&channel->Driver));
+    for (TChannelZovSc* channel : {a_, modem_channel_, b_, c_})
+      ASSERT_TRUE(list_.OpenChannel(&channel->Driver));
     ASSERT_EQ(modem_.State(), zovemu::EModemState::Online);
   }
   void TearDown() override {
@@ -60,7 +61,8 @@ class HangUp : public TChannelListTest {
   /// `act` runs once the modem channel's hang-up has begun, inside its wait.
   void InTheHangUp(std::function<void()> act) {
     auto fired = std::make_shared<bool>(false);
-    modem_channel_->Driver.ComDriver().OnLineControl = [fired, act = std::move(act)](TModemOutput line, bool on) {
+    modem_channel_->Driver.ComDriver().OnLineControl = [fired, act = std::move(act)](TModemOutput line,
+                                                                                     bool on) {
       if (line != TModemOutput::Dtr || on || *fired) return;
       *fired = true;
       DuringWait(act);
@@ -94,9 +96,11 @@ TEST_F(HangUp, ChannelsDeletedOrAddedInTheHangUpLeaveTheWalkWhole) {
   };
   const TChange changes[] = {
       {"delete the channel after the modem's",
-       [](TAllChannelsZovSc& list) { EXPECT_TRUE(list.DeleteChannel(2)); }, {ComA, ComModem, ComC}},
+       [](TAllChannelsZovSc& list) { EXPECT_TRUE(list.DeleteChannel(2)); },
+       {ComA, ComModem, ComC}},
       {"delete the channel before the modem's",
-       [](TAllChannelsZovSc& list) { EXPECT_TRUE(list.DeleteChannel(0)); }, {ComModem, ComB, ComC}},
+       [](TAllChannelsZovSc& list) { EXPECT_TRUE(list.DeleteChannel(0)); },
+       {ComModem, ComB, ComC}},
       {"add two channels",
        [](TAllChannelsZovSc& list) {
          EXPECT_NE(list.AddChannel(Props(AddedCom)), nullptr);

@@ -56,23 +56,28 @@ TEST_F(RunHolds, OnlyTheRunsOwnCallsReachWhatItHolds) {
   };
   const THoldKind holds[] = {
       {"bench run",
-       [](TAllChannelsZovSc& list, TChannelZovSc&, TSchZovSc& meter) { return list.HoldForBenchRun({&meter}); },
+       [](TAllChannelsZovSc& list, TChannelZovSc&, TSchZovSc& meter) {
+         return list.HoldForBenchRun({&meter});
+       },
        [](TAllChannelsZovSc& list, int id) { list.ReleaseRun(id); }},
       {"group operation",
-       [](TAllChannelsZovSc& list, TChannelZovSc& channel, TSchZovSc&) { return list.HoldForGroupRun({&channel}); },
+       [](TAllChannelsZovSc& list, TChannelZovSc& channel, TSchZovSc&) {
+         return list.HoldForGroupRun({&channel});
+       },
        [](TAllChannelsZovSc& list, int id) { list.ReleaseRun(id); }},
       {"meter exchange",
        [](TAllChannelsZovSc& list, TChannelZovSc&, TSchZovSc&) {
-         list.BeginProgress(QStringLiteral("Идёт опрос счетчика"), QStringLiteral("Открытие сеанса обмена"), 5);
+         list.BeginProgress(QStringLiteral("Идёт опрос счетчика"), QStringLiteral("Открытие сеанса обмена"),
+                            5);
          return 0;
        },
        [](TAllChannelsZovSc& list, int) { list.EndProgress(); }},
   };
   struct TEntry {
     const char* name;
-    bool open;                       // the channel is open before the call
-    std::function<void()> call;      // what the run, or someone else, does
-    std::function<bool()> reached;   // whether the call did its work
+    bool open;                      // the channel is open before the call
+    std::function<void()> call;     // what the run, or someone else, does
+    std::function<bool()> reached;  // whether the call did its work
     bool ownReaches;
   };
   std::size_t requestsBefore = 0;
@@ -109,7 +114,8 @@ TEST_F(RunHolds, OnlyTheRunsOwnCallsReachWhatItHolds) {
   for (const THoldKind& hold : holds) {
     for (const TEntry& entry : entries) {
       for (const bool own : {true, false}) {
-        SCOPED_TRACE(std::string(hold.name) + ": " + entry.name + (own ? ", the run's own call" : ", from a wait"));
+        SCOPED_TRACE(std::string(hold.name) + ": " + entry.name +
+                     (own ? ", the run's own call" : ", from a wait"));
         list_.SetChannelIdleTimeout(&channel_->Driver, 0);
         channel_->Driver.Attempts = 1;
         ASSERT_EQ(list_.SetChannelOpen(&channel_->Driver, entry.open), true);

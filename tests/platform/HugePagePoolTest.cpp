@@ -3,7 +3,7 @@
 // one taken, with one it waits (poisoned under the sanitizer) until more than the quarantine's bytes
 // wait, and then the oldest goes first; a size that is not the slot's is the global allocator's.
 
-#include "platform/HugePagePool.h"
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "platform/HugePagePool.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -41,11 +41,12 @@ TEST(HugePagePoolTest, SlotsAreDistinctAlignedAndSpanBlocks) {
 }
 
 constexpr std::size_t Slot = (SlotBytes + __STDCPP_DEFAULT_NEW_ALIGNMENT__ - 1) /
-                              __STDCPP_DEFAULT_NEW_ALIGNMENT__ * __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+                             __STDCPP_DEFAULT_NEW_ALIGNMENT__ * __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
 bool Poisoned(void* slot) {
 #if defined(__SANITIZE_ADDRESS__)
-  return __asan_address_is_poisoned(slot) && __asan_address_is_poisoned(static_cast<char*>(slot) + SlotBytes - 1);
+  return __asan_address_is_poisoned(slot) &&
+         __asan_address_is_poisoned(static_cast<char*>(slot) + SlotBytes - 1);
 #else
   (void)slot;
   return true;

@@ -5,11 +5,11 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -314,7 +314,8 @@ TEST_F(TProgressFormTest, CancelReachesAModalDialogsRunAndTheDialogIsActiveAtIts
     zovtest::ClickThroughWindow(*Cancel());
     zovtest::KeyThroughWindow(*Cancel(), Qt::Key_Escape);
     list_.EndProgress();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() != nullptr && !form_.isVisible(); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::activeWindow() != nullptr && !form_.isVisible(); }, 5000));
     activeAtEnd = QApplication::activeWindow();
     dialog.reject();
   });

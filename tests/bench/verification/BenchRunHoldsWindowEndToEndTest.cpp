@@ -67,8 +67,9 @@ class BenchRunHoldsWindow : public benchtest::TBenchProgramTest {
     QFile file(ProgramPath(QStringLiteral("TablesTests/") +
                            TCntTestNSetupForm::TestTableFileName(info, NoCreepActiveKind, true)));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(EncodeWin1251(QStringLiteral("Напряжение;Ток;Кмощ;Нагр;Маска;Время;Точки;Энергия;Предел\r\n"
-                                            "230;0;1;L;111111;10;1;Active;1")));
+    file.write(
+        EncodeWin1251(QStringLiteral("Напряжение;Ток;Кмощ;Нагр;Маска;Время;Точки;Энергия;Предел\r\n"
+                                     "230;0;1;L;111111;10;1;Active;1")));
   }
 
   /// The user's attempts through the main window; `boxes` is the list the operator fills.
@@ -103,7 +104,8 @@ class BenchRunHoldsWindow : public benchtest::TBenchProgramTest {
     ClickThroughWindow(*form.ActionMainMenu, Qt::LeftButton,
                        form.ActionMainMenu->actionGeometry(menu->menuAction()).center());
     ASSERT_TRUE(menu->isVisible()) << menuName;
-    ClickThroughWindow(*menu, Qt::LeftButton, menu->actionGeometry(form.Action(QLatin1String(action))).center());
+    ClickThroughWindow(*menu, Qt::LeftButton,
+                       menu->actionGeometry(form.Action(QLatin1String(action))).center());
     if (menu->isVisible()) menu->close();
   }
 
@@ -149,7 +151,8 @@ TEST_F(BenchRunHoldsWindow, WhatTheWindowOffersDuringAPsiRunLeavesTheRunAlone) {
         if (box.text.endsWith(QStringLiteral("Желаете продолжить поверку?"))) return TPromptAnswer::Yes;
         return box.buttons == TPromptButtons::Ok ? std::optional(TPromptAnswer::Ok) : std::nullopt;
       });
-      ChooseSystemLevelRun(*bench, bench->PSIRadioButton, BenchCom, [](int kind) { return kind == NoCreepActiveKind; });
+      ChooseSystemLevelRun(*bench, bench->PSIRadioButton, BenchCom,
+                           [](int kind) { return kind == NoCreepActiveKind; });
 
       // The user's moment: the main window is enabled, no progress window is up, and the meters'
       // driver waits for an answer, or the bench is waited for while the meters' line is idle.
@@ -165,7 +168,8 @@ TEST_F(BenchRunHoldsWindow, WhatTheWindowOffersDuringAPsiRunLeavesTheRunAlone) {
       watch.start();
       // The user goes to the run's page and presses "Старт".
       QTabBar* tabs = bench->PageControl->tabBar();
-      ClickThroughWindow(*tabs, Qt::LeftButton, tabs->tabRect(bench->PageControl->indexOf(bench->SetupSheet)).center());
+      ClickThroughWindow(*tabs, Qt::LeftButton,
+                         tabs->tabRect(bench->PageControl->indexOf(bench->SetupSheet)).center());
       ASSERT_TRUE(bench->StartButton->isVisible());
       ClickThroughWindow(*bench->StartButton);
       watch.stop();

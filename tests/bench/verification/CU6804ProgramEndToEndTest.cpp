@@ -196,7 +196,8 @@ TEST_F(CU6804ProgramEndToEnd, EveryBenchTestOfThreeChipMetersReachesTheProtocol)
     ConfirmPhaseValues(currents, false, pointsOf(CurrentKind));
     ConfirmPhaseValues(voltages, true, pointsOf(VoltageKind));
 
-    ChooseSystemLevelRun(*bench, bench->PoverkaRadioButton, BenchCom, [](int kind) { return kind <= LastKind; });
+    ChooseSystemLevelRun(*bench, bench->PoverkaRadioButton, BenchCom,
+                         [](int kind) { return kind <= LastKind; });
     bench->StartButton->click();
     zovtest::Prompts().SetOperator({});
     const QString memo = bench->LogsMemo->toPlainText();

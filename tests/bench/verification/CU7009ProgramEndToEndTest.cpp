@@ -238,7 +238,8 @@ TEST_F(CU7009ProgramEndToEnd, AllBenchTestsOfThreeMetersReachTheProtocolInTheirR
       return std::nullopt;
     });
     ASSERT_GT(bench->TestCheckListBox->count(), LastKind);
-    ChooseSystemLevelRun(*bench, bench->PoverkaRadioButton, SourceCom, [](int kind) { return kind <= LastKind; });
+    ChooseSystemLevelRun(*bench, bench->PoverkaRadioButton, SourceCom,
+                         [](int kind) { return kind <= LastKind; });
     ASSERT_EQ(bench->UserLevelComboBox->currentIndex(), 2);
     bench->ComCU7008->setValue(WattmeterCom);
     // In the counter's gate wait, a form wait without a cancel, the user closes the main window and

@@ -9,10 +9,10 @@
 // pauses pass at once.
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
-#include <QRegularExpression>
 #include <bit>
 #include <functional>
 #include <optional>
@@ -23,8 +23,8 @@
 #include "editors/FrmCounterParams.h"
 #include "model/ADERegTests.h"
 #include "model/Schzovsc.h"
-#include "shell/SettingsFile.h"
 #include "shell/DialogsKit.h"
+#include "shell/SettingsFile.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
 #include "support/WindowInput.h"
