@@ -22,7 +22,7 @@ TBenchRunGuard::TBenchRunGuard(TCntTestNSetupForm& form, TCUManage& bench, TOmik
   form_.BenchRun = this;
   for (void* meter : bench_.BoundMeters) meters_.push_back(static_cast<const TSchZovSc*>(meter));
   if (channels_ != nullptr) {
-    channels_->HoldForBenchRun(meters_);
+    hold_ = channels_->HoldForBenchRun(meters_);
     // The deletions are refused while the run holds its meters; a meter freed any other way is
     // gone from the run's list rather than read after it was freed.
     destroyingListener_ = channels_->AddMeterDestroyingListener([this](const TSchZovSc* gone) {
@@ -41,7 +41,7 @@ TBenchRunGuard::~TBenchRunGuard() {
   if (QWidget* tree = BenchRunGuardTree()) tree->setEnabled(treeWasEnabled_);
   if (channels_ != nullptr) {
     channels_->RemoveMeterDestroyingListener(destroyingListener_);
-    channels_->ReleaseBenchRun(meters_);
+    channels_->ReleaseRun(hold_);
   }
   if (form_.BenchRun == this) form_.BenchRun = nullptr;
 }

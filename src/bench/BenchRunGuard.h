@@ -3,9 +3,10 @@
 // results, reports and form waits included. The run waits with the message loop running, and the
 // main window is enabled again whenever a progress window ends before the run does; so while the
 // guard lives the form's run controls are off and their handlers return at once, the main
-// window's tree is locked, the bench keeps its bound meters, the program does not close, and
-// neither the run's meters nor their channels can be deleted. The run's meter list is fixed when
-// the guard is taken.
+// window's tree is locked, the bench keeps its bound meters, the program does not close, and the
+// run holds its meters and their channels (TAllChannelsZovSc::Holds): the main window's work
+// actions are off, nobody else opens, closes, polls or queries them, and they cannot be deleted.
+// The run's meter list is fixed when the guard is taken.
 //
 // Its end is where every run ends: with the OMICRON test set the outputs go off and the test set is
 // let go on every way out, a fault while doing so logged and never thrown out of the cleanup.
@@ -38,6 +39,7 @@ class TBenchRunGuard {
   TOmikron* testSet_;
   TCntTestNSetupForm::TRunControlsOff controlsOff_;
   std::vector<const TSchZovSc*> meters_;
+  int hold_ = 0;
   int destroyingListener_ = -1;
   bool treeWasEnabled_ = false;
 };

@@ -6,12 +6,15 @@
 // The bodies wait for meters with the message loop running, so the user could otherwise click
 // into the tree or the panel, or delete a meter, under a running body. The run therefore walks a
 // list of the tree's meters taken at its start, whose entries let go of a meter the moment the
-// channel list destroys it, and keeps the panel's controls and the tree disabled until it ends.
+// channel list destroys it, keeps the panel's controls and the tree disabled until it ends, and
+// holds its meters' channels in the channel list.
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
+#include <vector>
 
 #include "driver/Drvzovsc.h"
 #include "groupops/GrupOper.h"
@@ -87,10 +90,18 @@ void TFrmGrupOper::RunOperation(int code) {
     for (TRunMeter& entry : meters)
       if (entry.Meter == gone) entry.Meter = nullptr;
   });
+  // The run holds its meters' channels: the main window's work actions are off and nobody else
+  // opens, closes, polls or queries them until it ends.
+  std::vector<const TChannelZovSc*> held;
+  for (const TRunMeter& entry : meters)
+    if (entry.Selected && std::find(held.begin(), held.end(), entry.Channel) == held.end())
+      held.push_back(entry.Channel);
+  const int hold = Channels->HoldForGroupRun(held);
   LockForRun(true);
   const auto finish = [&] {
     Channels->RemoveMeterDestroyingListener(listener);
     LockForRun(false);
+    Channels->ReleaseRun(hold);
   };
   bool protocolWritten = false;
   try {

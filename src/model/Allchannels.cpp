@@ -92,27 +92,33 @@ TAllChannelsZovSc::TSelectionHold::~TSelectionHold() {
 }
 
 bool TAllChannelsZovSc::ChangeCurrentChannel(TChProp& properties) {
-  if (CurrentChannel == nullptr) return false;
-  for (const auto& channel : Channels) {
-    if (channel.get() != CurrentChannel && channel->Driver.GetComPort() == properties.ComPort) {
+  // The channel asked about: closing a modem channel hangs its call up with events running, and a
+  // click meanwhile may select another channel.
+  TChannelZovSc* const channel = CurrentChannel;
+  if (channel == nullptr) return false;
+  for (const auto& other : Channels) {
+    if (other.get() != channel && other->Driver.GetComPort() == properties.ComPort) {
       Prompt().Warn(QStringLiteral("Ошибка"), ChannelText(properties.ComPort) +
                                                    QStringLiteral(" уже используется этой программой!"));
       return false;
     }
   }
-  if (RefuseBusy(*CurrentChannel, QStringLiteral("Ошибка"))) return false;
-  TChannelTreeNode* node = FindNodeByData(CurrentChannel);
+  if (RefuseBusy(*channel, QStringLiteral("Ошибка"))) return false;
+  // A channel another run holds keeps its properties.
+  if (Holds.Refuses(channel, nullptr)) return false;
+  TChannelTreeNode* node = FindNodeByData(channel);
   if (TreeView != nullptr && node == nullptr) return false;
   if (node != nullptr) TreeView->SetText(node, ChannelText(properties.ComPort));
 
-  TDrvZOVSC& driver = CurrentChannel->Driver;
+  TDrvZOVSC& driver = channel->Driver;
   const bool wasOpen = driver.IsActive();
   driver.SetActive(false);
+  if (!IsListed(channel)) return false;
   // The closing is direct: the icon follows the reopening below, or shows closed now.
-  SetChannelIcon(*CurrentChannel);
+  SetChannelIcon(*channel);
   if (driver.GetChannelType() != properties.ChannelType) properties.AnswerTimeout = 0;
-  ApplyChannelProperties(CurrentChannel, properties);
-  if (wasOpen) OpenCurrentChannel();
+  ApplyChannelProperties(channel, properties);
+  if (wasOpen) OpenChannel(&driver);
   return true;
 }
 
@@ -123,8 +129,7 @@ bool TAllChannelsZovSc::DeleteChannel(int index) {
     return false;
   }
   TChannelZovSc* channel = Channels[static_cast<std::size_t>(index)].get();
-  if (RefuseHeldByBenchRun(*channel, nullptr, QStringLiteral("Удаление канала"))) return false;
-  if (RefuseBusy(*channel, QStringLiteral("Удаление канала"))) return false;
+  if (RefuseHeld(*channel, nullptr, QStringLiteral("Удаление канала"))) return false;
   // Nothing may point at the channel or its meters once they are gone; the selection below sets
   // them anew.
   if (CurrentChannel == channel) CurrentChannel = nullptr;
@@ -165,6 +170,18 @@ TChannelTreeNode* TAllChannelsZovSc::FindNodeByData(const void* data) const {
 
 void TAllChannelsZovSc::SelectNodeByData(const void* data) {
   if (TChannelTreeNode* node = FindNodeByData(data)) TreeView->Select(node);
+}
+
+std::vector<TChannelZovSc*> TAllChannelsZovSc::ChannelSnapshot() const {
+  std::vector<TChannelZovSc*> channels;
+  channels.reserve(Channels.size());
+  for (const auto& channel : Channels) channels.push_back(channel.get());
+  return channels;
+}
+
+bool TAllChannelsZovSc::IsListed(const TChannelZovSc* channel) const {
+  return channel != nullptr && std::any_of(Channels.begin(), Channels.end(),
+                                           [channel](const auto& listed) { return listed.get() == channel; });
 }
 
 TChannelZovSc* TAllChannelsZovSc::ChannelOf(const TDrvZOVSC* driver) const {
@@ -215,25 +232,23 @@ void TAllChannelsZovSc::TellMeterDestroying(const TSchZovSc* meter) const {
     if (listener) listener(meter);
 }
 
-void TAllChannelsZovSc::HoldForBenchRun(const std::vector<const TSchZovSc*>& meters) {
-  ++BenchRunHolds;
-  BenchRunMeters.insert(BenchRunMeters.end(), meters.begin(), meters.end());
+int TAllChannelsZovSc::HoldForBenchRun(const std::vector<const TSchZovSc*>& meters) {
+  std::vector<const TChannelZovSc*> channels;
+  for (const TSchZovSc* meter : meters)
+    if (const TChannelZovSc* channel = ChannelOfMeter(meter)) channels.push_back(channel);
+  return Holds.Take(TRunHolds::TKind::BenchRun, std::move(channels), meters);
 }
 
-void TAllChannelsZovSc::ReleaseBenchRun(const std::vector<const TSchZovSc*>& meters) {
-  if (BenchRunHolds > 0) --BenchRunHolds;
-  for (const TSchZovSc* meter : meters) {
-    const auto found = std::find(BenchRunMeters.begin(), BenchRunMeters.end(), meter);
-    if (found != BenchRunMeters.end()) BenchRunMeters.erase(found);
-  }
+int TAllChannelsZovSc::HoldForGroupRun(const std::vector<const TChannelZovSc*>& channels) {
+  return Holds.Take(TRunHolds::TKind::GroupRun, channels, {});
 }
 
-bool TAllChannelsZovSc::HeldByBenchRun(const TSchZovSc* meter) const {
-  return meter != nullptr && std::find(BenchRunMeters.begin(), BenchRunMeters.end(), meter) != BenchRunMeters.end();
+void TAllChannelsZovSc::ReleaseRun(int id) {
+  Holds.Release(id);
 }
 
-bool TAllChannelsZovSc::RefuseHeldByBenchRun(const TChannelZovSc& channel, const TSchZovSc* meter,
-                                             const QString& caption) const {
+bool TAllChannelsZovSc::RefuseHeld(const TChannelZovSc& channel, const TSchZovSc* meter,
+                                   const QString& caption) const {
   const TSchZovSc* held = nullptr;
   if (meter != nullptr) {
     if (HeldByBenchRun(meter)) held = meter;
@@ -244,11 +259,20 @@ bool TAllChannelsZovSc::RefuseHeldByBenchRun(const TChannelZovSc& channel, const
         break;
       }
   }
-  if (held == nullptr) return false;
-  Prompt().Warn(caption, QStringLiteral("Счетчик ") + QString::number(held->Address) + QStringLiteral(" (") +
-                             ChannelText(channel.Driver.GetComPort()) +
-                             QStringLiteral(") занят работой с поверочной установкой. Дождитесь ее окончания!"));
-  return true;
+  if (held != nullptr) {
+    Prompt().Warn(caption,
+                  QStringLiteral("Счетчик ") + QString::number(held->Address) + QStringLiteral(" (") +
+                      ChannelText(channel.Driver.GetComPort()) +
+                      QStringLiteral(") занят работой с поверочной установкой. Дождитесь ее окончания!"));
+    return true;
+  }
+  return RefuseBusy(channel, caption);
+}
+
+TSchZovSc* TAllChannelsZovSc::JobMeter(TSchZovSc* meter) const {
+  if (meter == nullptr) return nullptr;
+  return Holds.Refuses(meter->Driver != nullptr ? ChannelOf(meter->Driver) : nullptr, meter) ? nullptr
+                                                                                             : meter;
 }
 
 bool TAllChannelsZovSc::RefuseBusy(const TChannelZovSc& channel, const QString& caption) const {

@@ -7,7 +7,8 @@
 //
 // Everything runs on the user-interface thread, the poll included (the timer service delivers it
 // through the message loop). A window event may run while a request waits; the operations that
-// would destroy or reconfigure a channel under that waiting request refuse while it is busy.
+// would destroy or reconfigure a channel under that waiting request refuse while it is busy, and
+// what a run holds (Holds) is refused to everyone but that run.
 
 #include <QString>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "model/CUManage.h"
 #include "model/ChProp.h"
 #include "model/Channelzovsc.h"
+#include "model/RunHolds.h"
 
 class TAccessLevelDialog;
 class TChannelTree;
@@ -108,6 +110,7 @@ class TAllChannelsZovSc {
   };
   /// Re-applies the record to the current channel, reopening it when it was open; a change of
   /// channel kind sets the record's answer time-out to 0 so that the new kind's default applies.
+  /// The channel is the one current at the call, whatever is selected during its closing.
   bool ChangeCurrentChannel(TChProp& properties);
   /// Refuses the last channel and a channel whose driver is busy with an exchange.
   bool DeleteChannel(int index);
@@ -117,6 +120,12 @@ class TAllChannelsZovSc {
   int GetMeterCount() const;
   /// 0 when there is no current channel.
   int GetCurrentChannelIndex() const;
+  /// The channels as they are now, for a walk that may run events on the way (a modem's hang-up,
+  /// a progress run): a channel may be deleted or added meanwhile, so the walk goes over this copy
+  /// and asks IsListed before it uses each channel again.
+  std::vector<TChannelZovSc*> ChannelSnapshot() const;
+  /// True while the channel is one of the list's.
+  bool IsListed(const TChannelZovSc* channel) const;
   /// Null when no channel is selected.
   TDrvZOVSC* GetCurrentDriver() const;
 
@@ -185,6 +194,10 @@ class TAllChannelsZovSc {
   /// ended by one EndHeldProgress.
   void BeginHeldProgress(const QString& caption, const QString& text, int maximum);
   void EndHeldProgress();
+  /// Ends the run at once, held runs and all: a failure's box must not come while the run's window
+  /// and its Cancel still show, and the operation stops there. The held runs' own ends then find
+  /// no run.
+  void EndFailedProgress();
   /// The Cancel button: the waiting request of the channel the run began on, and of any other
   /// channel in an exchange, ends with result 17, and the current bench's wait ends; the ЦУ7009
   /// cannot be stopped twice, so Cancel stays off until the run ends.
@@ -210,14 +223,20 @@ class TAllChannelsZovSc {
   /// the job enabled only while a channel with a time-out was open.
   void OnChannelPollTimer(timer_proc::TTimerJob& job);
 
-  // ---- A long bench run's hold ----
-  /// A long bench run (calibration, verification) holds its meters from "Старт" to its last line:
-  /// neither they nor their channels are deleted under it, and the program does not close. Holds
-  /// nest; each Hold is ended by one Release with the meters it named.
-  void HoldForBenchRun(const std::vector<const TSchZovSc*>& meters);
-  void ReleaseBenchRun(const std::vector<const TSchZovSc*>& meters);
-  bool BenchRunHeld() const { return BenchRunHolds > 0; }
-  bool HeldByBenchRun(const TSchZovSc* meter) const;
+  // ---- What runs hold ----
+  /// Every hold of a run under way, and the one decision of what a run holds: the main window asks
+  /// it for its actions, and every exchange start of the list, the poll included, asks it for its
+  /// channel and meter. A meter exchange holds its channel from BeginProgress to EndProgress.
+  TRunHolds Holds;
+  /// A long bench run (calibration, verification) holds its meters and their channels from "Старт"
+  /// to its last line: nobody else reaches them, they are not deleted, and the program does not
+  /// close. The id ends the hold (ReleaseRun).
+  int HoldForBenchRun(const std::vector<const TSchZovSc*>& meters);
+  /// A group operation holds the channels of its meters for its walk. The id ends the hold.
+  int HoldForGroupRun(const std::vector<const TChannelZovSc*>& channels);
+  void ReleaseRun(int id);
+  bool BenchRunHeld() const { return Holds.BenchRunHolds(); }
+  bool HeldByBenchRun(const TSchZovSc* meter) const { return Holds.BenchRunHoldsMeter(meter); }
 
  private:
   TChannelZovSc* ChannelOf(const TDrvZOVSC* driver) const;
@@ -234,23 +253,27 @@ class TAllChannelsZovSc {
   void ChannelNotified(TChannelZovSc& channel);
   /// Warns and answers true when the channel's driver is in an exchange.
   bool RefuseBusy(const TChannelZovSc& channel, const QString& caption) const;
-  /// Warns and answers true when a bench run holds the meter, or (meter null) any meter of the channel.
-  bool RefuseHeldByBenchRun(const TChannelZovSc& channel, const TSchZovSc* meter, const QString& caption) const;
+  /// A deletion's check: warns and answers true when a bench run holds the meter (meter null: any
+  /// meter of the channel), or the channel's driver is in an exchange. A group operation's walk
+  /// skips a meter deleted under it.
+  bool RefuseHeld(const TChannelZovSc& channel, const TSchZovSc* meter, const QString& caption) const;
+  /// The meter a one-shot job works on: `meter`, or null when there is none or a run holds it or
+  /// its channel and the job is not that run's.
+  TSchZovSc* JobMeter(TSchZovSc* meter) const;
   bool RunUnderWay() const;
   void TellMeterDestroying(const TSchZovSc* meter) const;
 
   std::vector<std::pair<int, std::function<void(const TSchZovSc*)>>> DestroyingListeners;
   int NextDestroyingListener = 0;
-  int BenchRunHolds = 0;
   /// A progress run is under way (its own state, not the bar's position).
   bool RunActive = false;
   /// Held runs open (BeginHeldProgress); while any is, EndProgress leaves the run going.
   int RunHolds = 0;
   /// The channel selected when the run began; Cancel stops its exchange.
   const TChannelZovSc* RunChannel = nullptr;
+  /// The run's hold of that channel; 0 when none.
+  int RunHold = 0;
   int SelectionHolds = 0;
   /// The node the last add under a selection hold selects when the hold ends.
   TChannelTreeNode* HeldSelection = nullptr;
-  /// One entry per hold that names the meter.
-  std::vector<const TSchZovSc*> BenchRunMeters;
 };

@@ -38,6 +38,9 @@ bool TAllChannelsZovSc::ChangeAccessLevel(TMeterAccess* accepted) {
   // A session of this channel is opening already: a second change would show the dialog again and
   // wait behind it.
   if (CurrentChannel != nullptr && RefuseBusy(*CurrentChannel, QStringLiteral("Открытие сеанса"))) return false;
+  // A run's channel and meters are that run's: its own check of the level passes, anyone else's
+  // returns without a box.
+  if (Holds.Refuses(CurrentChannel, CurrentMeter)) return false;
   constexpr int SystemItem = TBaseSchZovSc::SystemLevel;
   // The system level is offered only in the technological mode; once removed it stays removed.
   if (!TechnologicalMode && LevelDialog->LevelItemCount() > SystemItem) LevelDialog->DeleteLevelItem(SystemItem);

@@ -28,27 +28,35 @@ void TJobRun::End() {
   list_.EndProgress();
 }
 
+void TJobRun::EndForBox() {
+  running_ = false;
+  list_.EndFailedProgress();
+}
+
 bool TJobRun::OpenSession(QString& message) {
   if (meter_.OpenSession(message, true) == 0) return true;
   return Fail(QStringLiteral("Не удалось открыть сеанс со счетчиком : "), message);
 }
 
 bool TJobRun::Fail(const QString& prefix, const QString& message, const QString& caption) {
-  End();
+  EndForBox();
   Prompt().Warn(caption, prefix + message);
   return false;
 }
 
 bool TJobRun::FailRead(const QString& message, const QString& caption) {
-  End();
+  EndForBox();
   if (!message.contains(OperationCancelledText)) Prompt().Warn(caption, message);
   return false;
 }
 
 bool TJobRun::CloseSession(QString& message) {
   const int result = meter_.CloseSession(message, true);
-  End();
-  if (result == 0) return true;
+  if (result == 0) {
+    End();
+    return true;
+  }
+  EndForBox();
   Prompt().Warn(ExchangeCaption, QStringLiteral("Не удалось закрыть сеанс со счетчиком : ") + message);
   return false;
 }

@@ -30,6 +30,7 @@ class TJobRun {
   int Family() const { return meter_.DevInfo.GetFamily(); }
 
   /// Opens the session with the session's own box; a failure ends the run and adds the job's box.
+  /// Every failure ends the run whole, a caller's held run too, before its box comes.
   bool OpenSession(QString& message);
   /// A failed step: ends the run and shows prefix + message under the caption. Returns false.
   bool Fail(const QString& prefix, const QString& message, const QString& caption = ExchangeCaption);
@@ -45,6 +46,9 @@ class TJobRun {
   void End();
 
  private:
+  /// A failure: the run ends whole, also inside a caller's held run, before the box comes.
+  void EndForBox();
+
   TAllChannelsZovSc& list_;
   TSchZovSc& meter_;
   bool running_ = true;

@@ -20,8 +20,9 @@ const QString LossReadFailedPrefix = QStringLiteral("Не удалось зап�
 }  // namespace
 
 bool TAllChannelsZovSc::ReadSmsConfigOnce() {
-  if (CurrentMeter == nullptr) return false;
-  TSchZovSc& meter = *CurrentMeter;
+  TSchZovSc* const job = JobMeter(CurrentMeter);
+  if (job == nullptr) return false;
+  TSchZovSc& meter = *job;
   if (!OpenCurrentChannel()) return false;
   TJobRun run(*this, meter, 10);
   QString message;
@@ -34,8 +35,9 @@ bool TAllChannelsZovSc::ReadSmsConfigOnce() {
 }
 
 bool TAllChannelsZovSc::WriteSmsConfigOnce() {
-  if (CurrentMeter == nullptr || CurrentMeter->SmsConfig.empty()) return false;
-  TSchZovSc& meter = *CurrentMeter;
+  TSchZovSc* const job = JobMeter(CurrentMeter);
+  if (job == nullptr || job->SmsConfig.empty()) return false;
+  TSchZovSc& meter = *job;
   if (!OpenCurrentChannel()) return false;
   TJobRun run(*this, meter, 10);
   QString message;
@@ -48,8 +50,9 @@ bool TAllChannelsZovSc::WriteSmsConfigOnce() {
 }
 
 bool TAllChannelsZovSc::ReadTitParametersOnce() {
-  if (CurrentMeter == nullptr) return false;
-  TSchZovSc& meter = *CurrentMeter;
+  TSchZovSc* const job = JobMeter(CurrentMeter);
+  if (job == nullptr) return false;
+  TSchZovSc& meter = *job;
   TJobRun run(*this, meter, 2);
   QString message;
   if (!run.OpenSession(message)) return false;
@@ -67,8 +70,9 @@ bool TAllChannelsZovSc::ReadTitParametersOnce() {
 }
 
 bool TAllChannelsZovSc::WriteTitParametersOnce() {
-  if (CurrentMeter == nullptr) return false;
-  TSchZovSc& meter = *CurrentMeter;
+  TSchZovSc* const job = JobMeter(CurrentMeter);
+  if (job == nullptr) return false;
+  TSchZovSc& meter = *job;
   TJobRun run(*this, meter, 2);
   StepProgress(QStringLiteral("Запись параметров ТИТ"));
   QString message;
@@ -80,8 +84,9 @@ bool TAllChannelsZovSc::WriteTitParametersOnce() {
 }
 
 bool TAllChannelsZovSc::ReadLossParametersOnce() {
-  if (CurrentMeter == nullptr) return false;
-  TSchZovSc& meter = *CurrentMeter;
+  TSchZovSc* const job = JobMeter(CurrentMeter);
+  if (job == nullptr) return false;
+  TSchZovSc& meter = *job;
   TJobRun run(*this, meter, 2);
   QString message;
   if (!run.OpenSession(message)) return false;
@@ -134,8 +139,9 @@ bool TAllChannelsZovSc::ReadLossParametersOnce() {
 }
 
 bool TAllChannelsZovSc::WriteLossParametersOnce(const std::array<TLossThresholdWrite, 3>& records) {
-  if (CurrentMeter == nullptr) return false;
-  TSchZovSc& meter = *CurrentMeter;
+  TSchZovSc* const job = JobMeter(CurrentMeter);
+  if (job == nullptr) return false;
+  TSchZovSc& meter = *job;
   TJobRun run(*this, meter, 2);
   StepProgress(QStringLiteral("Запись параметров Потерь"));
   QString message;

@@ -9,7 +9,7 @@ using one_shot::TJobRun;
 bool TAllChannelsZovSc::ReadMeterDataOnce(TSchZovSc* meter, std::uint32_t energyMask,
                                           std::span<const std::uint8_t> journalMask,
                                           const TMeterDataChoice& choice, TDateTime start, TDateTime end) {
-  if (meter == nullptr) return false;
+  if (JobMeter(meter) == nullptr) return false;
   TJobRun run(*this, *meter, MeterDataRunMaximum(energyMask, journalMask, choice));
   QString message;
   if (!run.OpenSession(message)) return false;

@@ -164,8 +164,9 @@ std::vector<TProtocolStep> ProgrammingSteps(TSchZovSc& meter) {
 }  // namespace
 
 bool TAllChannelsZovSc::ReadProgrammingProtocolDataOnce(QString& message) {
-  if (CurrentMeter == nullptr) return false;
-  TSchZovSc& meter = *CurrentMeter;
+  TSchZovSc* const job = JobMeter(CurrentMeter);
+  if (job == nullptr) return false;
+  TSchZovSc& meter = *job;
   TJobRun run(*this, meter, 128);
   if (!run.OpenSession(message)) return false;
 

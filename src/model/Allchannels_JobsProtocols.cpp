@@ -10,8 +10,9 @@ using one_shot::ExchangeFailedPrefix;
 using one_shot::TJobRun;
 
 bool TAllChannelsZovSc::ReadCommissioningDataOnce() {
-  if (CurrentMeter == nullptr) return false;
-  TSchZovSc& meter = *CurrentMeter;
+  TSchZovSc* const job = JobMeter(CurrentMeter);
+  if (job == nullptr) return false;
+  TSchZovSc& meter = *job;
   TJobRun run(*this, meter, 39);
   QString message;
   if (!run.OpenSession(message)) return false;
@@ -32,8 +33,9 @@ bool TAllChannelsZovSc::ReadCommissioningDataOnce() {
 }
 
 bool TAllChannelsZovSc::ReadTariffProtocolDataOnce() {
-  if (CurrentMeter == nullptr) return false;
-  TSchZovSc& meter = *CurrentMeter;
+  TSchZovSc* const job = JobMeter(CurrentMeter);
+  if (job == nullptr) return false;
+  TSchZovSc& meter = *job;
   TJobRun run(*this, meter, 128);
   QString message;
   if (!run.OpenSession(message)) return false;

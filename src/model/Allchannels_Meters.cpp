@@ -75,8 +75,7 @@ bool TAllChannelsZovSc::DeleteMeter(TChannelZovSc* channel, TSchZovSc* meter) {
   TChannelTreeNode* node = MeterNodeOf(*channel, meter);
   if (TreeView != nullptr && node == nullptr) return false;
   if (ChannelOfMeter(meter) != channel) return false;
-  if (RefuseHeldByBenchRun(*channel, meter, QStringLiteral("Удаление счетчика"))) return false;
-  if (RefuseBusy(*channel, QStringLiteral("Удаление счетчика"))) return false;
+  if (RefuseHeld(*channel, meter, QStringLiteral("Удаление счетчика"))) return false;
   // Nothing may point at the meter once it is gone; the selection below sets it anew.
   if (CurrentMeter == meter) CurrentMeter = nullptr;
   TellMeterDestroying(meter);
@@ -88,8 +87,7 @@ bool TAllChannelsZovSc::DeleteMeter(TChannelZovSc* channel, TSchZovSc* meter) {
 
 bool TAllChannelsZovSc::DeleteChannelMeters(TChannelZovSc* channel) {
   if (channel == nullptr) return false;
-  if (RefuseHeldByBenchRun(*channel, nullptr, QStringLiteral("Удаление счетчиков"))) return false;
-  if (RefuseBusy(*channel, QStringLiteral("Удаление счетчиков"))) return false;
+  if (RefuseHeld(*channel, nullptr, QStringLiteral("Удаление счетчиков"))) return false;
   if (ChannelOfMeter(CurrentMeter) == channel) CurrentMeter = nullptr;
   while (!channel->Meters.empty()) {
     TSchZovSc* last = channel->Meters.back().get();

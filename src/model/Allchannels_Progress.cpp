@@ -1,6 +1,7 @@
 // Progress runs, opening and closing channels, and the idle poll.
 
 #include <exception>
+#include <utility>
 
 #include "driver/DriverCatalogueTexts.h"
 #include "model/Allchannels.h"
@@ -36,8 +37,10 @@ void TAllChannelsZovSc::BeginProgress(const QString& caption, const QString& tex
     return;
   }
   RunActive = true;
-  // Cancel stops the exchange the run began on, wherever the selection goes meanwhile.
+  // Cancel stops the exchange the run began on, wherever the selection goes meanwhile, and the run
+  // holds that channel until it ends.
   RunChannel = CurrentChannel;
+  if (RunChannel != nullptr) RunHold = Holds.Take(TRunHolds::TKind::Exchange, {RunChannel}, {});
   Progress->SetCancelHandler([this] { OnProgressCancel(); });
   Progress->SetCaption(caption);
   Progress->SetText(text);
@@ -72,13 +75,20 @@ void TAllChannelsZovSc::BeginHeldProgress(const QString& caption, const QString&
 
 void TAllChannelsZovSc::EndHeldProgress() {
   if (RunHolds > 0) --RunHolds;
-  if (RunHolds == 0) EndProgress();
+  // A failure inside may have ended the run already (EndFailedProgress).
+  if (RunHolds == 0 && RunActive) EndProgress();
+}
+
+void TAllChannelsZovSc::EndFailedProgress() {
+  RunHolds = 0;
+  EndProgress();
 }
 
 void TAllChannelsZovSc::EndProgress() {
   if (Progress == nullptr || RunHolds > 0) return;
   RunActive = false;
   RunChannel = nullptr;
+  Holds.Release(std::exchange(RunHold, 0));
   Progress->SetPosition(0);
   Progress->Close();
   Progress->SetCancelEnabled(true);
@@ -98,6 +108,9 @@ void TAllChannelsZovSc::OnProgressCancel() {
 TStepReporter TAllChannelsZovSc::StepReporter() { return TStepReporter(Progress); }
 
 bool TAllChannelsZovSc::SetChannelOpen(TDrvZOVSC* driver, bool open) {
+  // A channel a run holds is that run's to open and close; anyone else is turned away without a box,
+  // which would hold the run up as long as it stood.
+  if (Holds.Refuses(ChannelOf(driver), nullptr)) return false;
   // Closed means nothing held: a kind-4 channel whose meters have gone is not active, yet it still
   // listens and would take the next connection.
   const auto reached = [driver, open] { return open ? driver->IsActive() : !driver->HoldsAnything(); };
@@ -113,7 +126,7 @@ bool TAllChannelsZovSc::SetChannelOpen(TDrvZOVSC* driver, bool open) {
                 1);
 
   const auto fail = [&](bool opening) {
-    EndProgress();
+    EndFailedProgress();
     Prompt().Warn(QStringLiteral("Изменение состояния канала связи"),
                   QStringLiteral("Не удалось ") + (opening ? QStringLiteral("открыть") : QStringLiteral("закрыть")) +
                       QStringLiteral(" канал ") + port);
@@ -142,7 +155,9 @@ bool TAllChannelsZovSc::OpenCurrentChannel() {
 }
 
 void TAllChannelsZovSc::CloseAllChannels() {
-  for (const auto& channel : Channels) SetChannelOpen(&channel->Driver, false);
+  // A modem's hang-up runs events: the walk goes over the channels there were at its start.
+  for (TChannelZovSc* channel : ChannelSnapshot())
+    if (IsListed(channel)) SetChannelOpen(&channel->Driver, false);
 }
 
 void TAllChannelsZovSc::LogToCurrentChannel(const QString& text) {
@@ -160,14 +175,22 @@ void TAllChannelsZovSc::SetCurrentChannelIdleTimeout(int seconds) {
 
 void TAllChannelsZovSc::OnChannelPollTimer(timer_proc::TTimerJob& job) {
   bool anyOpen = false;
-  for (const auto& channel : Channels) {
+  // Closing a modem channel hangs its call up with events running, in which channels may be
+  // deleted or added: the walk goes over the channels there were at its start, each looked up
+  // again before it is used.
+  for (TChannelZovSc* channel : ChannelSnapshot()) {
+    if (!IsListed(channel)) continue;
     TDrvZOVSC& driver = channel->Driver;
     if (driver.GetIdlePeriod() == 0) continue;
     if (driver.IsActive()) anyOpen = true;
-    // A driver in an exchange is never idle: the wait may outlast the time-out.
-    if (driver.IsBusy() || !driver.IsIdleExpired()) continue;
+    // A driver in an exchange is never idle: the wait may outlast the time-out. Nor is a channel a
+    // run holds, whose driver may be idle between its requests (a bench's wait, a group's pause).
+    if (driver.IsBusy() || Holds.HoldsChannel(channel) || !driver.IsIdleExpired()) continue;
     driver.SetActive(false);
-    SetChannelIcon(*channel);
+    if (IsListed(channel)) SetChannelIcon(*channel);
   }
+  // A channel opened during a hang-up above enabled the job itself; it keeps it.
+  for (const auto& channel : Channels)
+    if (channel->Driver.GetIdlePeriod() != 0 && channel->Driver.IsActive()) anyOpen = true;
   job.SetEnabled(anyOpen);
 }

@@ -33,6 +33,8 @@ bool RunMeterExchange(TAllChannelsZovSc& channels, const TMeterExchange& exchang
   // The meter of the whole exchange: taken before anything can run the message loop.
   TSchZovSc* meter = channels.CurrentMeter;
   if (meter == nullptr || channels.CurrentChannel == nullptr) return false;
+  // A meter or channel that another run holds is not reached, and no box holds that run up.
+  if (channels.Holds.Refuses(channels.CurrentChannel, meter)) return false;
   if (!channels.OpenCurrentChannel()) return false;
   channels.BeginProgress(exchange.Caption, exchange.Text, exchange.Steps);
   TRunEnd run(channels);

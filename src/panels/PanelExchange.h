@@ -30,7 +30,8 @@ struct TMeterExchange {
 };
 
 /// Runs the exchange on the channel list's selected meter; `error` is emptied first. False, with an
-/// empty text and nothing sent, when no meter is selected. True only when the session was closed.
+/// empty text and nothing sent, when no meter is selected or another run holds the meter or its
+/// channel. True only when the session was closed.
 bool RunMeterExchange(TAllChannelsZovSc& channels, const TMeterExchange& exchange, QString& error);
 
 /// True when the text says the user cancelled the exchange: such a failure is never reported.

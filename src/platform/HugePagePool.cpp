@@ -30,7 +30,8 @@ std::size_t RoundedSlot(std::size_t bytes) {
 
 }  // namespace
 
-THugePagePool::THugePagePool(std::size_t slotBytes) : slotBytes_(RoundedSlot(slotBytes)) {}
+THugePagePool::THugePagePool(std::size_t slotBytes, std::size_t quarantineBytes)
+    : slotBytes_(RoundedSlot(slotBytes)), quarantineBytes_(quarantineBytes) {}
 
 bool THugePagePool::Pools(std::size_t bytes) const {
   return RoundedSlot(bytes) == slotBytes_ && slotBytes_ <= BlockBytes;
@@ -39,16 +40,28 @@ bool THugePagePool::Pools(std::size_t bytes) const {
 void* THugePagePool::Take(std::size_t bytes) {
   if (!Pools(bytes)) return ::operator new(bytes);
   std::lock_guard hold(lock_);
-  void* slot = nullptr;
-  if (!given_.empty()) {
-    slot = given_.back();
-    given_.pop_back();
-  } else {
+  void* slot = Reusable();
+  if (slot == nullptr) {
     if (next_ == nullptr || std::size_t(end_ - next_) < slotBytes_) AddBlock();
     slot = next_;
     next_ += slotBytes_;
   }
   ZOV_UNPOISON(slot, slotBytes_);
+  return slot;
+}
+
+void* THugePagePool::Reusable() {
+  if (given_.empty()) return nullptr;
+  void* slot = nullptr;
+  if (quarantineBytes_ == 0) {
+    slot = given_.back();
+    given_.pop_back();
+  } else {
+    // The division keeps a huge bound from overflowing the product.
+    if (given_.size() <= quarantineBytes_ / slotBytes_) return nullptr;
+    slot = given_.front();
+    given_.pop_front();
+  }
   return slot;
 }
 

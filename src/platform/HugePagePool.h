@@ -8,18 +8,29 @@
 // blocks stay with the process until it ends.
 //
 // A request of another size than the slot's (a derived class) goes to the global allocator, and
-// so does its return. Under AddressSanitizer a slot given back is poisoned until it is taken
-// again, so a use after delete is still caught; slots have no red zones between them.
+// so does its return. Under AddressSanitizer a slot given back is poisoned, and it waits in a
+// quarantine: slots are taken again oldest first, and only once more than the quarantine's bytes
+// wait, as the sanitizer's own heap does. A pointer kept to a deleted object is then still caught
+// after the next objects are made, not only until then. Slots have no red zones between them.
 
 #include <cstddef>
+#include <deque>
 #include <mutex>
-#include <vector>
 
 class THugePagePool {
  public:
   static constexpr std::size_t BlockBytes = std::size_t(2) << 20;
+  /// The quarantine a pool keeps: the sanitizer's own default under AddressSanitizer; none in a
+  /// plain build, where the slot given back last is the next one taken.
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr std::size_t DefaultQuarantineBytes = std::size_t(256) << 20;
+#else
+  static constexpr std::size_t DefaultQuarantineBytes = 0;
+#endif
 
-  explicit THugePagePool(std::size_t slotBytes);
+  /// A pool of slots for objects of `slotBytes`; slots given back are taken again only while more
+  /// than `quarantineBytes` of them wait (0: at once, the last given back first).
+  explicit THugePagePool(std::size_t slotBytes, std::size_t quarantineBytes = DefaultQuarantineBytes);
   THugePagePool(const THugePagePool&) = delete;
   THugePagePool& operator=(const THugePagePool&) = delete;
 
@@ -36,9 +47,13 @@ class THugePagePool {
   bool Pools(std::size_t bytes) const;
   void AddBlock();
 
+  /// A slot given back that may be taken again now; null when none may.
+  void* Reusable();
+
   const std::size_t slotBytes_;
+  const std::size_t quarantineBytes_;
   mutable std::mutex lock_;
-  std::vector<void*> given_;  // slots given back, taken again last in first out
+  std::deque<void*> given_;   // slots given back, oldest first
   char* next_ = nullptr;      // the current block's first slot never taken
   char* end_ = nullptr;
   std::size_t blocks_ = 0;

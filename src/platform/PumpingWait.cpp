@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/Clock.h"
 
@@ -21,6 +22,9 @@ std::int64_t RemainingMs(std::int64_t deadlineNs) {
   const std::int64_t ns = deadlineNs - Clock().SteadyNs();
   return ns <= 0 ? 0 : (ns + kNsPerMs - 1) / kNsPerMs;
 }
+
+/// The wait whose loop runs innermost on this thread.
+thread_local const TPumpingWait* innermostWait = nullptr;
 
 int TimerMs(std::int64_t ms) {
   return static_cast<int>(std::min<std::int64_t>(ms, std::numeric_limits<int>::max()));
@@ -55,7 +59,9 @@ TPumpingWait::TResult TPumpingWait::Run(std::int64_t timeoutMs) {
     if (!ownLoop_) ownLoop_ = std::make_unique<QEventLoop>();
     loop_ = ownLoop_.get();
     if (timeoutMs > 0) StartDeadline(run, timeoutMs);
+    const TPumpingWait* const outer = std::exchange(innermostWait, this);
     loop_->exec();
+    innermostWait = outer;
     StopDeadline();
     loop_ = nullptr;
   }
@@ -77,6 +83,10 @@ TPumpingWait::TResult TPumpingWait::Run(std::int64_t timeoutMs) {
 
 QString TPumpingWait::InterruptedText() {
   return QStringLiteral("Ожидание прервано без отмены и без ответа");
+}
+
+const TPumpingWait* TPumpingWait::Innermost() {
+  return innermostWait;
 }
 
 bool TPumpingWait::BelongsToCallingThread() const {

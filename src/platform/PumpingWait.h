@@ -72,6 +72,10 @@ class TPumpingWait {
 
   /// True while Run is in progress.
   bool IsRunning() const { return running_.load(); }
+  /// The wait whose loop runs innermost on the calling thread; null outside any. Code running
+  /// inside a wait was not called by the code that waits: it is a handler of a click, a timer or a
+  /// posted message, which tells it apart from the waiting code's own calls.
+  static const TPumpingWait* Innermost();
   /// True when Run may be called on the calling thread (the thread the object was made on).
   bool BelongsToCallingThread() const;
 

@@ -33,6 +33,7 @@
 #include "shell/SettingsVklReport.h"
 
 class QAction;
+class QActionGroup;
 class QCloseEvent;
 class QShowEvent;
 class QLabel;
@@ -410,6 +411,12 @@ class TMainForm : public QMainWindow {
   void ForgetProgrammedMeter(const void* meter);
   /// Shows that the function of an action is not built yet.
   void NotBuiltYet(QAction* action);
+  /// True when a bench run or a group operation holds the window's work and the action is one of
+  /// that work (all but help, About and "Выход"): the action is off, and a trigger that still
+  /// reaches it returns at once, with no box that would hold the run up.
+  bool HeldByRun(const QAction* action) const;
+  /// Turns the work actions off while a long run holds, on again after it.
+  void FollowRunHolds();
   /// Gives each named action its texts and shortcuts and its handler in place of the note that the
   /// function is not built yet.
   void BindActions(std::span<const TMainActionRow> rows);
@@ -460,6 +467,8 @@ class TMainForm : public QMainWindow {
   /// The commissioning record's share of the settings passes.
   TVklReportSettingsPart VklReportPart{RepVklEditData};
   QHash<QString, QAction*> Actions;
+  /// Every action but help, About and "Выход": off while a long run holds.
+  QActionGroup* RunHeldActions = nullptr;
   QMenu* LastPopup = nullptr;
   QLabel* NoBranchLabel = nullptr;
   bool GrabStarted = false;

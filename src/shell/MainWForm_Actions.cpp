@@ -3,6 +3,7 @@
 // triggering it says that the function is not built yet.
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -44,9 +45,19 @@ void TMainForm::CreateActions() {
     auto* action = new QAction(QLatin1String(name), this);
     action->setObjectName(QLatin1String(name));
     Actions.insert(action->objectName(), action);
-    connect(action, &QAction::triggered, this,
-            [this, action] { RunGuardedHandler([&] { NotBuiltYet(action); }); });
+    connect(action, &QAction::triggered, this, [this, action] {
+      if (!HeldByRun(action)) RunGuardedHandler([&] { NotBuiltYet(action); });
+    });
   }
+  // What a bench run or a group operation leaves the user: help, About and "Выход" (whose close
+  // the window refuses while a run holds).
+  RunHeldActions = new QActionGroup(this);
+  RunHeldActions->setObjectName(QStringLiteral("RunHeldActions"));
+  RunHeldActions->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+  for (QAction* action : Actions)
+    if (!QStringList{"actHelp", "actAbout", "Action1"}.contains(action->objectName()))
+      RunHeldActions->addAction(action);
+  ChannelList.Holds.OnLongRunChanged = [this] { FollowRunHolds(); };
   // Kept out of sight for the run, as the window was designed.
   Action(QStringLiteral("FTPConect"))->setVisible(false);
   Action(QStringLiteral("actLoadArchSch"))->setVisible(false);
@@ -66,6 +77,15 @@ void TMainForm::CreateActions() {
 
 QAction* TMainForm::Action(const QString& name) const {
   return Actions.value(name);
+}
+
+bool TMainForm::HeldByRun(const QAction* action) const {
+  return ChannelList.Holds.LongRunHolds() && action->actionGroup() == RunHeldActions;
+}
+
+void TMainForm::FollowRunHolds() {
+  // The group keeps each action's own state: an action off for its own reason stays off after.
+  RunHeldActions->setEnabled(!ChannelList.Holds.LongRunHolds());
 }
 
 void TMainForm::NotBuiltYet(QAction* action) {
@@ -200,7 +220,8 @@ void TMainForm::BindActions(std::span<const TMainActionRow> rows) {
     addAction(action);
     QObject::disconnect(action, &QAction::triggered, this, nullptr);
     const auto handler = row.Handler;
-    connect(action, &QAction::triggered, this,
-            [this, action, handler] { RunGuardedHandler([&] { (this->*handler)(action); }); });
+    connect(action, &QAction::triggered, this, [this, action, handler] {
+      if (!HeldByRun(action)) RunGuardedHandler([&] { (this->*handler)(action); });
+    });
   }
 }

@@ -21,6 +21,7 @@ TMainForm::~TMainForm() {
   TreeViewMain->OnKeyDown = nullptr;
   TreeViewMain->OnMouseDown = nullptr;
   ChannelList.OnMeterDestroying = nullptr;
+  ChannelList.Holds.OnLongRunChanged = nullptr;
   ChannelList.TreeView = nullptr;
   ChannelList.Progress = nullptr;
   ChannelList.LevelDialog = nullptr;

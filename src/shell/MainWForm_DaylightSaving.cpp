@@ -4,6 +4,7 @@
 // before the next meter, so that no meter is left waiting for its own session time-out.
 
 #include <QDir>
+#include <vector>
 
 #include "driver/DriverCatalogueTexts.h"
 #include "driver/Drvzovsc.h"
@@ -152,7 +153,14 @@ void TMainForm::actDisableDaylightSavingTimeExecute(QObject* /*sender*/) {
   TChannelZovSc* const keptChannel = ChannelList.CurrentChannel;
   TMeterReference keptMeter;
   keptMeter = ChannelList.CurrentMeter;
-  const int watch = ChannelList.AddMeterDestroyingListener([&keptMeter](const TSchZovSc* gone) { keptMeter.Forget(gone); });
+  // The meters of the channel being worked on, as they were when the walk came to it: each exchange
+  // runs events, and a meter deleted meanwhile is skipped.
+  std::vector<TSchZovSc*> channelMeters;
+  const int watch = ChannelList.AddMeterDestroyingListener([&](const TSchZovSc* gone) {
+    keptMeter.Forget(gone);
+    for (TSchZovSc*& meter : channelMeters)
+      if (meter == gone) meter = nullptr;
+  });
   // The command walks the channel list: the tree stays out of reach until it is done.
   TreeViewMain->setEnabled(false);
   const auto restore = [&] {
@@ -164,13 +172,17 @@ void TMainForm::actDisableDaylightSavingTimeExecute(QObject* /*sender*/) {
     ChannelList.BeginProgress(QStringLiteral("Отмена перехода"), QStringLiteral("Начало процедуры отмены перехода..."),
                               ChannelList.GetChannelCount() * ProgressStepsPerChannel);
     int number = 0;
-    for (const auto& channel : ChannelList.Channels) {
+    for (TChannelZovSc* channel : ChannelList.ChannelSnapshot()) {
+      if (!ChannelList.IsListed(channel)) continue;
       const QString channelNumber = QString::number(channel->Driver.GetComPort());
       ChannelList.BeginProgress(QStringLiteral("Канал ") + channelNumber, QStringLiteral("Открытие канала..."),
                                 static_cast<int>(channel->Meters.size()));
-      for (const auto& meterHolder : channel->Meters) {
-        TSchZovSc& meter = *meterHolder;
-        ChannelList.CurrentChannel = channel.get();
+      channelMeters.clear();
+      for (const auto& meterHolder : channel->Meters) channelMeters.push_back(meterHolder.get());
+      for (std::size_t m = 0; m < channelMeters.size(); ++m) {
+        if (channelMeters[m] == nullptr) continue;
+        TSchZovSc& meter = *channelMeters[m];
+        ChannelList.CurrentChannel = channel;
         ChannelList.CurrentMeter = &meter;
         UpdateStatusBar();
         table.Append();
@@ -189,6 +201,7 @@ void TMainForm::actDisableDaylightSavingTimeExecute(QObject* /*sender*/) {
         }
         const TDstEnd end = DisableOnMeter(ChannelList, meter, meterText, row);
         table.Post();
+        if (channelMeters[m] == nullptr) continue;
         QString text;
         if (end == TDstEnd::Close) {
           ChannelList.StepProgress(QStringLiteral("Закрытие сеанса обмена: ") + meterText);
@@ -198,8 +211,7 @@ void TMainForm::actDisableDaylightSavingTimeExecute(QObject* /*sender*/) {
         }
       }
     }
-    bool channelKept = false;
-    for (const auto& channel : ChannelList.Channels) channelKept = channelKept || channel.get() == keptChannel;
+    const bool channelKept = ChannelList.IsListed(keptChannel);
     ChannelList.CurrentChannel = channelKept ? keptChannel : nullptr;
     ChannelList.CurrentMeter = channelKept ? keptMeter.get() : nullptr;
     UpdateStatusBar();

@@ -86,13 +86,18 @@ void TProgressForm::CancelButtonClick() {
 }
 
 void TProgressForm::FormClose() {
-  if (OwnerForm == nullptr) return;
-  QWidget* owner = OwnerForm->window();
+  QWidget* owner = RunWindow();
   // Only a window that is up comes back to the front; an owner already hidden (a run at shut-down)
-  // stays hidden.
-  if (!owner->isVisible()) return;
+  // stays hidden. It is the run's own window: after a dialog's run the dialog, not the main window
+  // beneath it, is the one the user works in.
+  if (owner == nullptr || !owner->isVisible()) return;
   owner->raise();
   owner->activateWindow();
+}
+
+QWidget* TProgressForm::RunWindow() const {
+  QWidget* control = BusyControl != nullptr ? BusyControl.data() : OwnerForm.data();
+  return control != nullptr ? control->window() : nullptr;
 }
 
 void TProgressForm::SetCaption(const QString& caption) {
@@ -208,13 +213,17 @@ void TProgressForm::CentreOnOwner() {
 }
 
 void TProgressForm::Show() {
+  // Each run belongs to its own window: a dialog's run started after one of the main window's.
+  AttachToOwnerWindow();
   show();
   raise();
   activateWindow();
 }
 
 void TProgressForm::Close() {
-  FormClose();
+  // A window that is not up closes without bringing anything forward: an end with no run under way
+  // (a second end of one run) must not take the front from the window the user works in.
+  if (isVisible()) FormClose();
   hide();
 }
 
@@ -252,13 +261,17 @@ void TProgressForm::PlaceOnShow() {
 }
 
 void TProgressForm::AttachToOwnerWindow() {
-  // The window belongs to the owner form: the window manager keeps it above that form, so a click
-  // on the disabled main window never buries the one button that still works.
-  if (OwnerForm == nullptr) return;
-  QWindow* ownerWindow = OwnerForm->window()->windowHandle();
+  // The window belongs to the window of the control the run disables (the main window, or a dialog
+  // that named itself): input reaches it past that window's modality, which blocks any window not
+  // its own, and the window manager keeps it above that window, so a click on the disabled window
+  // never buries the one button that still works.
+  QWidget* owner = RunWindow();
+  if (owner == nullptr || owner == this) return;
+  QWindow* ownerWindow = owner->windowHandle();
   if (ownerWindow == nullptr) return;
   if (windowHandle() == nullptr) create();
-  if (windowHandle() != nullptr) windowHandle()->setTransientParent(ownerWindow);
+  if (windowHandle() != nullptr && windowHandle()->transientParent() != ownerWindow)
+    windowHandle()->setTransientParent(ownerWindow);
 }
 
 void TProgressForm::reject() {

@@ -52,7 +52,8 @@ class TProgressForm final : public QDialog, public TProgressView {
   /// Applies the fixed edges; runs each time the window is shown, before it appears.
   void FormShow();
   void CancelButtonClick();
-  /// Brings a visible owner form back to the front and activates it; runs when the window closes.
+  /// Brings the run's window (the busy control's) back to the front and activates it when it is up;
+  /// runs when the window closes.
   void FormClose();
 
   // ---- TProgressView ----
@@ -83,7 +84,7 @@ class TProgressForm final : public QDialog, public TProgressView {
   /// The next show centres the window on the owner form, over the fixed edges.
   void CentreOnOwner() override;
   void Show() override;
-  /// Runs FormClose and hides the window.
+  /// Runs FormClose when the window is up, and hides it.
   void Close() override;
   void Repaint() override;
   bool Visible() const override;
@@ -103,7 +104,10 @@ class TProgressForm final : public QDialog, public TProgressView {
  private:
   void UpdateBar();
   void PlaceOnShow();
+  /// Makes the window belong to the run's window.
   void AttachToOwnerWindow();
+  /// The top-level window of the busy control (of the owner form without one); null with neither.
+  QWidget* RunWindow() const;
 
   // Guarded: a dialog that named itself the busy control may be destroyed before the run's end.
   QPointer<QWidget> OwnerForm;

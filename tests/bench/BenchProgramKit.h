@@ -6,12 +6,14 @@
 #pragma once
 
 #include <QDirIterator>
+#include <QFile>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <functional>
 
 #include "bench/BenchFormCUKit.h"
 #include "bench/CUState.h"
@@ -121,6 +123,29 @@ class TBenchProgramTest : public TEmulatorProgramTest {
   }
 
   static TCUState* BenchOf(TMainForm& form) { return BenchAs<TCUState>(form.ChannelList.CUState.get()); }
+
+  /// The form set for a run in `mode` (one of its mode buttons) at the system level with the
+  /// technological password, the bench on `com`, the bench tests `ticked` says ticked.
+  static void ChooseSystemLevelRun(TCntTestNSetupForm& bench, QRadioButton* mode, int com,
+                                   const std::function<bool(int kind)>& ticked) {
+    mode->setChecked(true);
+    bench.UseSharePassCBox->setChecked(true);
+    bench.UserLevelComboBox->setCurrentIndex(2);  // "Системный уровень"
+    bench.PassEdit->setText(QStringLiteral("system12"));
+    bench.ComSpinEdit->setValue(com);
+    for (int k = 0; k < bench.TestCheckListBox->count(); ++k)
+      bench.TestCheckListBox->item(k)->setCheckState(ticked(k) ? Qt::Checked : Qt::Unchecked);
+  }
+
+  /// The text of the one run log in the program's folder "Поверка"; empty, and a failure, when there
+  /// is not exactly one or it cannot be read.
+  static QString RunLogText() {
+    const QString runLog = OnlyFileUnder(QStringLiteral("Поверка"), QStringLiteral("Поверка*.txt"));
+    EXPECT_FALSE(runLog.isEmpty()) << "not exactly one run log";
+    QFile file(ProgramPath(runLog));
+    if (runLog.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+  }
 
   /// From now on the clock waits for the bench's answers too while its port holds them: read from
   /// the line and not yet handed to the bench.

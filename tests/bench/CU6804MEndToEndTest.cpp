@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "shell/MainWForm.h"
 #include "shell/Progressunit.h"
+#include "support/WindowInput.h"
 
 namespace cu6804mendtoendtest {
 
@@ -101,7 +102,7 @@ TEST_F(CU6804MEndToEnd, TheProgressWindowsCancelEndsTheActiveBenchsWait) {
     ASSERT_NE(progress, nullptr);
     list.BeginProgress(QStringLiteral("Установка"), QStringLiteral("Ожидание"), 1);
     // The user presses Cancel while the bench waits; the wait would otherwise last 13 s.
-    QTimer::singleShot(100, progress, [progress] { progress->CancelButton->click(); });
+    QTimer::singleShot(100, progress, [progress] { zovtest::ClickThroughWindow(*progress->CancelButton); });
     QString error;
     EXPECT_FALSE(bench->DelayOrCancel(13000, error));
     EXPECT_EQ(error, QStringLiteral("Операция отменена пользователем"));

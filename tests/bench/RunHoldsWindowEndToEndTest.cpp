@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidgetItem>
 #include <atomic>
 #include <functional>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "EmulatorProgramKit.h"
+#include "editors/FrmCounterParams.h"
 #include "panels/EnergyUnit.h"
 #include "panels/PropSchUnit.h"
 #include "panels/SchTimeFormUnit.h"
@@ -34,6 +38,7 @@
 #include "support/FormControl.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
+#include "support/WindowInput.h"
 
 namespace runholdswindowendtoendtest {
 
@@ -42,6 +47,7 @@ namespace {
 using zovemu::TEmuFrame;
 using zovemu::TEmuMatch;
 using zovemu::TEmuReply;
+using zovtest::ClickThroughWindow;
 using zovtest::DuringWait;
 
 constexpr int ComA = 73;
@@ -70,11 +76,10 @@ TEmuMatch Op(const zovemu::TEmuKey& key) {
 using TGesture = std::function<void(QWidget& viewport, QPoint at, Qt::MouseButton button)>;
 
 void Click(QWidget& viewport, QPoint at, Qt::MouseButton button) {
-  QTest::mouseClick(&viewport, button, Qt::NoModifier, at);
+  ClickThroughWindow(viewport, button, at);
 }
 void DoubleClick(QWidget& viewport, QPoint at, Qt::MouseButton button) {
-  QTest::mousePress(&viewport, button, Qt::NoModifier, at);
-  QTest::mouseDClick(&viewport, button, Qt::NoModifier, at);
+  zovtest::DoubleClickThroughWindow(viewport, button, at);
 }
 
 class RunHoldsWindow : public benchtest::TEmulatorProgramTest {
@@ -153,7 +158,7 @@ class RunHoldsWindow : public benchtest::TEmulatorProgramTest {
     return form.TreeViewMain->visualItemRect(node).center();
   }
   /// The user presses "Отмена" in the progress window.
-  void PressCancel() { QTest::mouseClick(progress_->CancelButton, Qt::LeftButton); }
+  void PressCancel() { ClickThroughWindow(*progress_->CancelButton); }
 
   /// Once the first request matching `match` reaches line A, `act` runs inside the program's wait
   /// for its answer.
@@ -222,30 +227,31 @@ TEST_F(RunHoldsWindow, ClicksOnTheGreyedWindowChangeNothingAndTheRunStaysOnItsMe
   };
   const std::vector<TCase> cases = {
       {"QueryAllEnergyClickOnMeter2Energy", "Энергия", [] { EnergyForm->CheckBoxQALL->setChecked(true); },
-       [] { EnergyForm->QPeriodButton->click(); }, TEmuMatch::Any(), tree,
+       [] { ClickThroughWindow(*EnergyForm->QPeriodButton); }, TEmuMatch::Any(), tree,
        nodeAt({"Канал 73", "Счетчик 2", "Энергия"}), Click,
        // The next of the five queries takes its meter anew when it opens its session.
        openSession},
-      {"TimeQueryClickOnChannelBsMeter", "Время", [] {}, [] { SchTimeForm->QTimeButton->click(); },
-       TEmuMatch::Any(), tree, nodeAt({"Канал 74", "Счетчик 3"}), Click, std::nullopt},
+      {"TimeQueryClickOnChannelBsMeter", "Время", [] {},
+       [] { ClickThroughWindow(*SchTimeForm->QTimeButton); }, TEmuMatch::Any(), tree,
+       nodeAt({"Канал 74", "Счетчик 3"}), Click, std::nullopt},
       {"TariffWriteClickOnChannelBsMeter", "Тарифное расписание",
-       [] { TableTarifForm->GetMonTarifButton->click(); },
+       [] { ClickThroughWindow(*TableTarifForm->GetMonTarifButton); },
        [] {
          zovtest::Prompts().QueueAnswer(TPromptAnswer::Ok);  // WriteQuestion
-         TableTarifForm->WriteMonTarifButton->click();
+         ClickThroughWindow(*TableTarifForm->WriteMonTarifButton);
        },
        // The click comes while the write opens its session; its first request after it is the
        // holidays' deletion.
        openSession, tree, nodeAt({"Канал 74", "Счетчик 3"}), Click, TEmuMatch::Op(9, 36, 11)},
       {"TariffReadDoubleClickOnACell", "Тарифное расписание", [] {},
-       [] { TableTarifForm->GetMonTarifButton->click(); }, TEmuMatch::Op(9, 35, 7), grid, cellAt, DoubleClick,
-       TEmuMatch::Op(9, 35, 7)},
+       [] { ClickThroughWindow(*TableTarifForm->GetMonTarifButton); }, TEmuMatch::Op(9, 35, 7), grid, cellAt,
+       DoubleClick, TEmuMatch::Op(9, 35, 7)},
   };
   Run([&](TMainForm& form) {
     // The meters' identities, so that each page's exchange needs nothing else first.
     for (const char* meter : {"Счетчик 1", "Счетчик 2"}) {
       form.TreeViewMain->SelectItem(Node(form, {"Канал 73", meter}));
-      PropSchForm->QPropSchButton->click();
+      ClickThroughWindow(*PropSchForm->QPropSchButton);
     }
     ASSERT_EQ(Boxes(), QStringList());
     for (const TCase& c : cases) {
@@ -329,7 +335,7 @@ TEST_F(RunHoldsWindow, CancelStopsTheRunsChannelAfterTheSelectionMovedToAnother)
       requestsAtCancel = emuA_.RequestCount();
       PressCancel();
     });
-    SchTimeForm->QTimeButton->click();
+    ClickThroughWindow(*SchTimeForm->QTimeButton);
     emuA_.SetObserver({});
     QCoreApplication::processEvents();
     EXPECT_GT(requestsAtCancel, 0u);
@@ -363,10 +369,10 @@ TEST_F(RunHoldsWindow, AfterTheSmsEditorEachRunShowsItsWindowAndCancelEndsIt) {
   Run([&](TMainForm& form) {
     QTreeWidgetItem* meter = Node(form, {"Канал 73", "Счетчик 1"});
     form.TreeViewMain->SelectItem(meter);
-    PropSchForm->QPropSchButton->click();
+    ClickThroughWindow(*PropSchForm->QPropSchButton);
     ASSERT_TRUE(PropSchForm->Btn_SMSConfig->isEnabled());
-    OnNextForm(modals_, [](QWidget& editor) { editor.close(); });
-    PropSchForm->Btn_SMSConfig->click();
+    OnNextForm(modals_, [](QWidget& editor) { EXPECT_TRUE(zovtest::CloseThroughWindow(editor)); });
+    ClickThroughWindow(*PropSchForm->Btn_SMSConfig);
     ASSERT_EQ(Boxes(), QStringList());
     SetPacing(LineBaud);
     const auto cancelInItsWait = [this](const std::function<void()>& press) {
@@ -392,7 +398,7 @@ TEST_F(RunHoldsWindow, AfterTheSmsEditorEachRunShowsItsWindowAndCancelEndsIt) {
     {
       SCOPED_TRACE("tariff page");
       form.TreeViewMain->SelectItem(Node(form, {"Канал 73", "Счетчик 1", "Тарифное расписание"}));
-      cancelInItsWait([] { TableTarifForm->GetMonTarifButton->click(); });
+      cancelInItsWait([] { ClickThroughWindow(*TableTarifForm->GetMonTarifButton); });
     }
     {
       SCOPED_TRACE("parameter dialog");
@@ -400,9 +406,11 @@ TEST_F(RunHoldsWindow, AfterTheSmsEditorEachRunShowsItsWindowAndCancelEndsIt) {
       bool opened = false;
       OnNextForm(modals_, [&](QWidget& window) {
         opened = true;
-        cancelInItsWait([&window] { zovtest::Control<QPushButton>(window, "QueryMainParamButton")->click(); });
+        cancelInItsWait([&window] {
+          ClickThroughWindow(*zovtest::Control<QPushButton>(window, "QueryMainParamButton"));
+        });
       });
-      PropSchForm->SetPrmButton->click();
+      ClickThroughWindow(*PropSchForm->SetPrmButton);
       EXPECT_TRUE(opened);
     }
     ExpectOnlyCancelNotices();
@@ -417,12 +425,13 @@ TEST_F(RunHoldsWindow, AFormClosedInASilentWaitCancelsItsReadAndStaysUntilALater
     std::function<void()> open;
     const char* button;
   } cases[] = {
-      {"SmsEditorRead", [] { PropSchForm->Btn_SMSConfig->click(); }, "BtnRead"},
-      {"ParameterDialogQuery", [] { PropSchForm->SetPrmButton->click(); }, "QueryMainParamButton"},
+      {"SmsEditorRead", [] { ClickThroughWindow(*PropSchForm->Btn_SMSConfig); }, "BtnRead"},
+      {"ParameterDialogQuery", [] { ClickThroughWindow(*PropSchForm->SetPrmButton); },
+       "QueryMainParamButton"},
   };
   Run([&](TMainForm& form) {
     form.TreeViewMain->SelectItem(Node(form, {"Канал 73", "Счетчик 1"}));
-    PropSchForm->QPropSchButton->click();
+    ClickThroughWindow(*PropSchForm->QPropSchButton);
     ASSERT_EQ(Boxes(), QStringList());
     SetPacing(LineBaud);
     for (const auto& c : cases) {
@@ -436,11 +445,11 @@ TEST_F(RunHoldsWindow, AFormClosedInASilentWaitCancelsItsReadAndStaysUntilALater
         emuA_.ClearRequests();
         OnFirstRequest(TEmuMatch::Any(), [&] {
           atClose = emuA_.RequestCount();
-          closedInWait = window.close();
+          closedInWait = zovtest::CloseThroughWindow(window);
         });
         auto* button = zovtest::Control<QPushButton>(window, c.button);
         ASSERT_NE(button, nullptr);
-        button->click();
+        ClickThroughWindow(*button);
         emuA_.SetObserver({});
         QCoreApplication::processEvents();
         stayed = window.isVisible();
@@ -448,7 +457,7 @@ TEST_F(RunHoldsWindow, AFormClosedInASilentWaitCancelsItsReadAndStaysUntilALater
         EXPECT_FALSE(progress_->isVisible());
         ExpectOnlyCancelNotices({WriteQuestion});
         emuA_.ClearRules();
-        closedAfter = window.close();
+        closedAfter = zovtest::CloseThroughWindow(window);
       });
       c.open();
       EXPECT_GT(atClose, 0u);
@@ -458,6 +467,136 @@ TEST_F(RunHoldsWindow, AFormClosedInASilentWaitCancelsItsReadAndStaysUntilALater
       // Nothing comes after the form's read has ended.
       EXPECT_EQ(Boxes(), QStringList());
     }
+  });
+}
+
+// "Отмена" pressed while a silent meter keeps a read waiting ends the read whichever window owns
+// its run: the SMS editor, the parameter dialog and the configuration editor, each modal over the
+// main window, and the main window itself. The press goes through the window system, past the
+// owner's modality, as a click (one row: Esc). The user is told of the cancel and of nothing else
+// (no "Нет ответа"), no request follows, and the owner window is the active one afterwards.
+TEST_F(RunHoldsWindow, CancelThroughTheWindowEndsTheReadOfEveryOwnerWhichIsThenActive) {
+  enum class TPress { Click, Esc };
+  struct TCase {
+    const char* name;
+    std::function<void(TMainForm&)> open;  // opens the modal owner; none: the main window owns it
+    std::function<QWidget*(QWidget& owner)> start;
+    TPress press;
+  };
+  const auto named = [](const char* name) {
+    return [name](QWidget& owner) -> QWidget* { return zovtest::Control<QPushButton>(owner, name); };
+  };
+  const auto openSms = [](TMainForm&) { ClickThroughWindow(*PropSchForm->Btn_SMSConfig); };
+  const std::vector<TCase> cases = {
+      {"SMS editor Считать", openSms, named("BtnRead"), TPress::Click},
+      {"parameter dialog Запросить", [](TMainForm&) { ClickThroughWindow(*PropSchForm->SetPrmButton); },
+       named("QueryMainParamButton"), TPress::Click},
+      {"configuration editor Считать со счетчика",
+       [](TMainForm& form) { form.Action(QStringLiteral("actConfigCounterParams"))->trigger(); },
+       [](QWidget& owner) -> QWidget* {
+         auto* editor = qobject_cast<TFrmParams*>(&owner);
+         return editor == nullptr
+                    ? nullptr
+                    : editor->CounterConfigActionBar->widgetForAction(editor->actReadConfigFromCounter);
+       },
+       TPress::Click},
+      {"main window tariff Запросить", nullptr,
+       [](QWidget&) -> QWidget* { return TableTarifForm->GetMonTarifButton; }, TPress::Click},
+      {"SMS editor Считать, Esc", openSms, named("BtnRead"), TPress::Esc},
+  };
+  Run([&](TMainForm& form) {
+    QTreeWidgetItem* meter = Node(form, {"Канал 73", "Счетчик 1"});
+    form.TreeViewMain->SelectItem(meter);
+    ClickThroughWindow(*PropSchForm->QPropSchButton);
+    ASSERT_EQ(Boxes(), QStringList());
+    // A short answer time-out: a Cancel that never arrived shows as the time-out's box soon.
+    form.ChannelList.Channels.front()->Driver.Timeout = 2000;
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      form.TreeViewMain->SelectItem(c.open ? meter
+                                           : Node(form, {"Канал 73", "Счетчик 1", "Тарифное расписание"}));
+      bool ran = false;
+      const auto readAndCancel = [&](QWidget& owner) {
+        QWidget* start = c.start(owner);
+        ASSERT_NE(start, nullptr);
+        SilenceA();
+        emuA_.ClearRequests();
+        std::size_t atCancel = 0;
+        OnFirstRequest(TEmuMatch::Any(), [&] {
+          atCancel = emuA_.RequestCount();
+          if (c.press == TPress::Esc)
+            zovtest::KeyThroughWindow(*progress_->CancelButton, Qt::Key_Escape);
+          else
+            PressCancel();
+        });
+        ClickThroughWindow(*start);
+        emuA_.SetObserver({});
+        QCoreApplication::processEvents();
+        ran = true;
+        EXPECT_GT(atCancel, 0u);
+        EXPECT_EQ(emuA_.RequestCount(), atCancel);
+        EXPECT_FALSE(progress_->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == owner.window(); }, 5000))
+            << (QApplication::activeWindow() != nullptr
+                    ? QApplication::activeWindow()->objectName().toStdString()
+                    : std::string("none"));
+        const QStringList boxes = Boxes();
+        EXPECT_FALSE(boxes.filter(CancelledNotice).isEmpty())
+            << boxes.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(boxes.filter(CancelledNotice), boxes) << boxes.join(QStringLiteral(" / ")).toStdString();
+        emuA_.ClearRules();
+      };
+      if (c.open) {
+        OnNextForm(modals_, readAndCancel);
+        c.open(form);
+      } else {
+        readAndCancel(form);
+      }
+      EXPECT_TRUE(ran);
+    }
+  });
+}
+
+// The SMS editor's read of a silent meter fails: the box "Обмен данными" comes once the read's run
+// has ended, with the progress window gone and the editor usable, and nothing more is sent.
+TEST_F(RunHoldsWindow, TheSmsEditorsFailureBoxComesWithItsRunEnded) {
+  Run([&](TMainForm& form) {
+    form.TreeViewMain->SelectItem(Node(form, {"Канал 73", "Счетчик 1"}));
+    ClickThroughWindow(*PropSchForm->QPropSchButton);
+    ASSERT_EQ(Boxes(), QStringList());
+    form.ChannelList.Channels.front()->Driver.Timeout = 300;
+    QWidget* editor = nullptr;
+    struct {
+      bool seen = false;
+      bool progressShown = true;
+      bool editorEnabled = false;
+      std::size_t requests = 0;
+    } atBox;
+    zovtest::Prompts().SetOperator([&](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
+      if (box.caption == QStringLiteral("Обмен данными") && !atBox.seen) {
+        atBox.seen = true;
+        atBox.progressShown = progress_->isVisible();
+        atBox.editorEnabled = editor != nullptr && editor->isEnabled();
+        atBox.requests = emuA_.RequestCount();
+      }
+      return TPromptAnswer::Ok;
+    });
+    OnNextForm(modals_, [&](QWidget& window) {
+      editor = &window;
+      SilenceA();
+      emuA_.ClearRequests();
+      ClickThroughWindow(*zovtest::Control<QPushButton>(window, "BtnRead"));
+      QCoreApplication::processEvents();
+      EXPECT_GT(emuA_.RequestCount(), 0u);
+      EXPECT_EQ(emuA_.RequestCount(), atBox.requests) << "a request after the failure";
+      emuA_.ClearRules();
+    });
+    ClickThroughWindow(*PropSchForm->Btn_SMSConfig);
+    EXPECT_TRUE(atBox.seen);
+    EXPECT_FALSE(atBox.progressShown);
+    EXPECT_TRUE(atBox.editorEnabled);
+    zovtest::Prompts().Clear();
+    AcknowledgeCancelNotices();
   });
 }
 

@@ -16,6 +16,7 @@
 #include "editors/SetPrmUnit.h"
 #include "panels/PropSchUnit.h"
 #include "support/PromptDouble.h"
+#include "support/WindowInput.h"
 
 namespace setprmmodulesendtoendtest {
 
@@ -57,7 +58,8 @@ TEST_F(SetPrmModulesEndToEnd, TheModulesTabsShowAndTheTuOutputIsSwitchedFromItsR
         EXPECT_EQ(model->index(0, 3).data().toString(), QStringLiteral("отключено"));
         const QRect cell = view->visualRect(model->index(0, 3));
         auto* grid = qobject_cast<TModbusGrid*>(view->parentWidget());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, grid->StateDelegate()->ButtonRect(cell, 1).center());
+        zovtest::ClickThroughWindow(*view->viewport(), Qt::LeftButton,
+                                    grid->StateDelegate()->ButtonRect(cell, 1).center());
         tuState = model->index(0, 3).data().toString();
       } else {
         ADD_FAILURE() << "TU rows: " << model->rowCount();

@@ -32,6 +32,7 @@
 #include "shell/Progressunit.h"
 #include "support/NoPauseClock.h"
 #include "support/PromptDouble.h"
+#include "support/WindowInput.h"
 
 namespace setprmuserpathendtoendtest {
 
@@ -331,7 +332,7 @@ TEST_F(SetPrmUserPathEndToEnd, EachTabsWriteReachesTheMeterAndIsReadBack) {
         TModbusModuleModel* model = grid->Model();
         ASSERT_EQ(model->rowCount(), 2);
         view->setFocus();
-        QTest::keyClick(view, Qt::Key_Insert);
+        zovtest::KeyThroughWindow(*view, Qt::Key_Insert);
         ASSERT_EQ(model->rowCount(), 3);
         const auto type = [&](TModbusModuleModel::TField field, const char* text) {
           const QModelIndex index = model->index(2, model->ColumnOf(field));
@@ -342,7 +343,7 @@ TEST_F(SetPrmUserPathEndToEnd, EachTabsWriteReachesTheMeterAndIsReadBack) {
             if (open->isVisible()) editor = open;
           ASSERT_NE(editor, nullptr);
           editor->setText(QString::fromLatin1(text));
-          QTest::keyClick(editor, Qt::Key_Return);
+          zovtest::KeyThroughWindow(*editor, Qt::Key_Return);
           QCoreApplication::processEvents();
           QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         };
@@ -363,7 +364,8 @@ TEST_F(SetPrmUserPathEndToEnd, EachTabsWriteReachesTheMeterAndIsReadBack) {
         Log();
         const QRect cell = view->visualRect(model->index(2, model->ColumnOf(TModbusModuleModel::fdState)));
         ASSERT_FALSE(cell.isEmpty());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, grid->StateDelegate()->ButtonRect(cell, 0).center());
+        zovtest::ClickThroughWindow(*view->viewport(), Qt::LeftButton,
+                                    grid->StateDelegate()->ButtonRect(cell, 0).center());
         EXPECT_EQ(Boxes(), std::string());
         {
           const std::vector<TLogged> log = Log();

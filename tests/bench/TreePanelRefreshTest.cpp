@@ -26,6 +26,7 @@
 #include "support/ModalHand.h"
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowInput.h"
 
 namespace treepanelrefreshtest {
 
@@ -81,7 +82,7 @@ class TreePanelRefresh : public ::testing::Test {
     form.TreeViewMain->scrollToItem(node);
     const QRect row = form.TreeViewMain->visualItemRect(node);
     ASSERT_FALSE(row.isEmpty());
-    QTest::mouseClick(form.TreeViewMain->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    zovtest::ClickThroughWindow(*form.TreeViewMain->viewport(), Qt::LeftButton, row.center());
     ASSERT_EQ(form.TreeViewMain->currentItem(), node);
   }
   static TDrvZOVSC& DriverOf(TMainForm& form, int com) {

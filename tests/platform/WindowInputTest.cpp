@@ -19,6 +19,7 @@ namespace {
 
 using zovtest::ClickThroughWindow;
 using zovtest::CloseThroughWindow;
+using zovtest::DoubleClickThroughWindow;
 using zovtest::KeyThroughWindow;
 using zovtest::TypeThroughWindow;
 
@@ -72,6 +73,30 @@ TEST(WindowInput, AClickReachesAShownWindowButNotOneBehindAModalDialog) {
   });
   EXPECT_EQ(main.clicks, 1) << "the click behind the modal dialog arrived";
   EXPECT_EQ(box.clicks, 1);
+}
+
+/// A widget that counts the double clicks it gets.
+class TDoubleClickCount final : public QWidget {
+ public:
+  using QWidget::QWidget;
+  int count = 0;
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent*) override { ++count; }
+};
+
+TEST(WindowInput, ADoubleClickReachesAShownWindowButNotOneBehindAModalDialog) {
+  QWidget window;
+  auto* area = new TDoubleClickCount(&window);
+  area->setMinimumSize(40, 40);
+  (new QVBoxLayout(&window))->addWidget(area);
+  window.show();
+  DoubleClickThroughWindow(*area);
+  EXPECT_EQ(area->count, 1);
+
+  TDialog box;
+  box.ExecWhile([&] { DoubleClickThroughWindow(*area); });
+  EXPECT_EQ(area->count, 1) << "the double click behind the modal dialog arrived";
 }
 
 TEST(WindowInput, ADisabledWindowGetsNoClick) {

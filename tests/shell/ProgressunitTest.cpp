@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "shell/Progressunit.h"
 #include "shell/ScrollWindow.h"
 #include "support/FormControl.h"
+#include "support/WindowInput.h"
 
 namespace progressunittest {
 
@@ -145,6 +148,18 @@ TEST_F(TProgressFormTest, AnEndWithNoRunClosesTheHiddenWindowAgainAndGivesEveryt
   EXPECT_TRUE(dialog.isEnabled());
   EXPECT_EQ(form_.GetBusyControl(), &mainWindow_);
   EXPECT_TRUE(form_.OwnerIsForm());
+}
+
+// A second end of a run, or an end with none under way, closes nothing that is up: the window the
+// user works in keeps the front.
+TEST_F(TProgressFormTest, AnEndWithNoRunLeavesTheActiveWindowActive) {
+  QDialog dialog(&mainWindow_);
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 5000));
+  list_.EndProgress();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &dialog);
 }
 
 struct TBusyCase {
@@ -279,6 +294,34 @@ TEST_F(TProgressFormTest, AFormClosedWhileItsRunLastsCancelsTheRunAndStays) {
   EXPECT_EQ(calls, 0);
   list_.EndProgress();
   mainWindow_.show();
+}
+
+// A run belongs to the window of the control it disables: Cancel clicked or typed through the window
+// system reaches a modal dialog's run, and at the run's end that dialog, not the main window beneath,
+// is the active window. A run of the main window came first and showed the progress window on it.
+TEST_F(TProgressFormTest, CancelReachesAModalDialogsRunAndTheDialogIsActiveAtItsEnd) {
+  list_.BeginProgress(QStringLiteral("c"), QStringLiteral("t"), 1);
+  list_.EndProgress();
+  QDialog dialog(&mainWindow_);
+  dialog.setObjectName(QStringLiteral("Owner"));
+  dialog.setWindowModality(Qt::ApplicationModal);
+  int cancels = 0;
+  QWidget* activeAtEnd = nullptr;
+  QTimer::singleShot(0, &dialog, [&] {
+    list_.SetProgressOwner(AsProgressOwner(&dialog), fsNormal);
+    list_.BeginProgress(QStringLiteral("Идёт опрос счетчика"), QStringLiteral("Открытие сеанса обмена"), 2);
+    form_.SetCancelHandler([&cancels] { ++cancels; });
+    zovtest::ClickThroughWindow(*Cancel());
+    zovtest::KeyThroughWindow(*Cancel(), Qt::Key_Escape);
+    list_.EndProgress();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::activeWindow() != nullptr && !form_.isVisible(); }, 5000));
+    activeAtEnd = QApplication::activeWindow();
+    dialog.reject();
+  });
+  dialog.exec();
+  EXPECT_EQ(cancels, 2) << "Cancel did not get what the user pressed";
+  EXPECT_EQ(activeAtEnd, &dialog);
 }
 
 TEST_F(TProgressFormTest, CancelOfTheCu7009StaysOffUntilTheRunEnds) {

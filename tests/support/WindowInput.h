@@ -18,9 +18,14 @@ namespace zovtest {
 QWindow* TopWindowOf(const QWidget& widget);
 
 /// Presses and releases `button` at `at` (the widget's centre by default) on the widget's top-level
-/// window. Returns when the click's handlers return: a click that opens a modal dialog returns once
-/// the dialog is closed.
+/// window, after the scroll areas around the widget have brought it into view as a user scrolls to
+/// it. Returns when the click's handlers return: a click that opens a modal dialog returns once the
+/// dialog is closed.
 void ClickThroughWindow(const QWidget& widget, Qt::MouseButton button = Qt::LeftButton, QPoint at = {});
+
+/// A double click with `button` at `at` (the widget's centre by default) on the widget's top-level
+/// window, as the window system reports two quick clicks.
+void DoubleClickThroughWindow(const QWidget& widget, Qt::MouseButton button = Qt::LeftButton, QPoint at = {});
 
 /// Presses and releases `key` with `modifiers` on the widget's top-level window, where it reaches
 /// the window's focus widget, its shortcuts and its default button.

@@ -112,11 +112,8 @@ TEST_F(OmicronProgramEndToEnd, ANewUserRunsAnOmicronVerificationFromStartToItsEn
   const int code = RunAtTheBench([&](TMainForm& form) {
     ASSERT_NO_FATAL_FAILURE(RunVerification(form, false));
 
-    const QString runLog = OnlyFileUnder(QStringLiteral("Поверка"), QStringLiteral("Поверка*.txt"));
-    ASSERT_FALSE(runLog.isEmpty()) << Bench->LogsMemo->toPlainText().toStdString();
-    QFile file(ProgramPath(runLog));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = RunLogText();
+    ASSERT_FALSE(text.isEmpty()) << Bench->LogsMemo->toPlainText().toStdString();
     const QStringList steps{QStringLiteral("Подгружаем файл Q64_230_05.csv"), QStringLiteral("Проверка стартового тока"),
                             QStringLiteral("Проверка измерения реактивной энергии"), QStringLiteral("Скрипт закончился"),
                             QStringLiteral("Процедура поверки завершена"), QStringLiteral("Конец поверки")};

@@ -222,24 +222,16 @@ void CU6804ProgramEndToEnd::RunEveryBenchTest(void (*install)(const TDevInfo&)) 
     ConfirmPhaseValues(currents, false, pointsOf(CurrentKind));
     ConfirmPhaseValues(voltages, true, pointsOf(VoltageKind));
 
-    bench->PoverkaRadioButton->setChecked(true);
-    bench->UseSharePassCBox->setChecked(true);
-    bench->UserLevelComboBox->setCurrentIndex(2);  // "Системный уровень"
-    bench->PassEdit->setText(QStringLiteral("system12"));
-    bench->ComSpinEdit->setValue(BenchCom);
-    for (int k = 0; k < bench->TestCheckListBox->count(); ++k)
-      bench->TestCheckListBox->item(k)->setCheckState(k <= LastKind ? Qt::Checked : Qt::Unchecked);
+    ChooseSystemLevelRun(*bench, bench->PoverkaRadioButton, BenchCom,
+                         [](int kind) { return kind <= LastKind; });
     bench->StartButton->click();
     zovtest::Prompts().SetOperator({});
     const QString memo = bench->LogsMemo->toPlainText();
     EXPECT_EQ(modals_.Pending(), 0u) << memo.toStdString();
 
     // The run log ends the run.
-    const QString runLog = OnlyFileUnder(QStringLiteral("Поверка"), QStringLiteral("Поверка*.txt"));
-    ASSERT_FALSE(runLog.isEmpty()) << memo.toStdString();
-    QFile logFile(ProgramPath(runLog));
-    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(logFile.readAll());
+    const QString text = RunLogText();
+    ASSERT_FALSE(text.isEmpty()) << memo.toStdString();
     EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("Конец поверки"))) << text.right(2000).toStdString();
 
     // The protocol: one workbook, in the series folder's dated folder, opened for the operator.

@@ -237,16 +237,11 @@ TEST_F(CU7009ProgramEndToEnd, AllBenchTestsOfThreeMetersReachTheProtocolInTheirR
       if (box.text.endsWith(QStringLiteral("Желаете продолжить поверку?"))) return TPromptAnswer::Yes;
       return std::nullopt;
     });
-    bench->PoverkaRadioButton->setChecked(true);
-    bench->UseSharePassCBox->setChecked(true);
-    bench->UserLevelComboBox->setCurrentIndex(2);  // "Системный уровень"
-    bench->PassEdit->setText(QStringLiteral("system12"));
-    bench->ComSpinEdit->setValue(SourceCom);
-    bench->ComCU7008->setValue(WattmeterCom);
-    ASSERT_EQ(bench->UserLevelComboBox->currentIndex(), 2);
     ASSERT_GT(bench->TestCheckListBox->count(), LastKind);
-    for (int k = 0; k < bench->TestCheckListBox->count(); ++k)
-      bench->TestCheckListBox->item(k)->setCheckState(k <= LastKind ? Qt::Checked : Qt::Unchecked);
+    ChooseSystemLevelRun(*bench, bench->PoverkaRadioButton, SourceCom,
+                         [](int kind) { return kind <= LastKind; });
+    ASSERT_EQ(bench->UserLevelComboBox->currentIndex(), 2);
+    bench->ComCU7008->setValue(WattmeterCom);
     // In the counter's gate wait, a form wait without a cancel, the user closes the main window and
     // the desktop asks the program to quit: the run holds the window and goes on to its end.
     bool closedInGate = false;

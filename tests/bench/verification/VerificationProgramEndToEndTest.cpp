@@ -9,10 +9,10 @@
 // pauses pass at once.
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
-#include <QRegularExpression>
 #include <bit>
 #include <functional>
 #include <optional>
@@ -23,10 +23,11 @@
 #include "editors/FrmCounterParams.h"
 #include "model/ADERegTests.h"
 #include "model/Schzovsc.h"
-#include "shell/SettingsFile.h"
 #include "shell/DialogsKit.h"
+#include "shell/SettingsFile.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
+#include "support/WindowInput.h"
 
 namespace verificationprogramendtoendtest {
 
@@ -207,8 +208,8 @@ TEST_F(VerificationProgramEndToEnd, TheDefaultsStepKeepsItsMetersWhenItsEditorIs
          QTreeWidgetItem* node = meter4(form);
          ASSERT_NE(node, nullptr);
          form.TreeViewMain->scrollToItem(node);
-         QTest::mouseClick(form.TreeViewMain->viewport(), Qt::LeftButton, Qt::NoModifier,
-                           form.TreeViewMain->visualItemRect(node).center());
+         zovtest::ClickThroughWindow(*form.TreeViewMain->viewport(), Qt::LeftButton,
+                                     form.TreeViewMain->visualItemRect(node).center());
        },
        nullptr},
       {"delete meter 4",

@@ -1,0 +1,210 @@
+// The whole program, offscreen, at the ЦУ6804М with three chip-model meters bound: a "Режим ПСИ"
+// run of the no-creep test of active energy. While the run goes on, the main window is enabled
+// between its progress windows, and the user tries what its tool bar, menus and shortcuts offer:
+// "Энергия" (then its "Запросить", should the page have switched), F5, "Поиск счетчиков",
+// Ctrl+Shift+R and "Отключение автоматического перехода". The run holds its meters and their
+// channel: none of it starts or closes anything, no box comes, the bench form stays shown, the
+// meters' channel stays open and its line carries only the run's requests; the run ends as it would
+// have alone, its log with "Конец поверки" and the meters back in their telemetry mode. Afterwards
+// "Энергия" works again.
+//
+// The user acts while a meter request is on its way, or while the meters' line is idle in a wait
+// of the bench; one more run has the meters' channel closed by the idle poll after 1 s.
+
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <optional>
+
+#include "bench/BenchProgramKit.h"
+#include "panels/EnergyUnit.h"
+#include "shell/DialogsKit.h"
+#include "support/CuBenchEmulatorRigMeters.h"
+#include "support/WindowInput.h"
+
+namespace benchrunholdswindowendtoendtest {
+
+namespace {
+
+using zovtest::ClickThroughWindow;
+using zovtest::KeyThroughWindow;
+
+constexpr int Family = 2;
+constexpr unsigned Draw = 11;
+constexpr int NoCreepActiveKind = 4;
+constexpr std::uint8_t ModeParameter = 28;  // the pulse-output mode (bit 0: verification)
+
+/// What the user's attempts left, looked at right after them, inside the run's wait.
+struct TAttempts {
+  bool made = false;
+  bool benchShown = false;
+  bool nodeKept = false;
+  bool channelOpen = false;
+  std::size_t meterRequests = 0;
+  QStringList boxes;
+};
+
+class BenchRunHoldsWindow : public benchtest::TBenchProgramTest {
+ protected:
+  void SetUp() override {
+    for (std::uint8_t address = 1; address <= 3; ++address) RigMeters.Bank().SetNoise(address, 0);
+    ASSERT_NO_FATAL_FAILURE(SetUpPorts(RigMeters.Path(), true));
+  }
+  void TearDown() override {
+    zovtest::Prompts().Clear();
+    TBenchProgramTest::TearDown();
+  }
+
+  static void WritePsiTable(const TDevInfo& info) {
+    QDir().mkpath(ProgramPath(QStringLiteral("TablesTests")));
+    QFile file(ProgramPath(QStringLiteral("TablesTests/") +
+                           TCntTestNSetupForm::TestTableFileName(info, NoCreepActiveKind, true)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(
+        EncodeWin1251(QStringLiteral("Напряжение;Ток;Кмощ;Нагр;Маска;Время;Точки;Энергия;Предел\r\n"
+                                     "230;0;1;L;111111;10;1;Active;1")));
+  }
+
+  /// The user's attempts through the main window; `boxes` is the list the operator fills.
+  void Attempt(TMainForm& form, TCntTestNSetupForm& bench, const QStringList& boxes, TAttempts& seen) {
+    TDrvZOVSC& meters = form.ChannelList.Channels.back()->Driver;
+    const std::size_t sentBefore = RigMeters.Emulator().RequestCount();
+    const qsizetype boxesBefore = boxes.size();
+    QTreeWidgetItem* const node = form.TreeViewMain->currentItem();
+    ClickThroughWindow(*ToolButton(form, "actEnergyCounter"));
+    if (EnergyForm != nullptr && EnergyForm->isVisible()) ClickThroughWindow(*EnergyForm->QPeriodButton);
+    KeyThroughWindow(form, Qt::Key_F5);
+    ClickThroughWindow(*ToolButton(form, "actFindCounter"));
+    KeyThroughWindow(form, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    ChooseFromMenu(form, "mnCounters", "actDisableDaylightSavingTime");
+    seen.made = true;
+    seen.benchShown = bench.isVisible();
+    seen.nodeKept = form.TreeViewMain->currentItem() == node;
+    seen.channelOpen = meters.IsActive();
+    seen.meterRequests = RigMeters.Emulator().RequestCount() - sentBefore;
+    seen.boxes = boxes.mid(boxesBefore);
+  }
+
+  static QWidget* ToolButton(TMainForm& form, const char* action) {
+    QWidget* button = form.atbCounterTools->widgetForAction(form.Action(QLatin1String(action)));
+    EXPECT_NE(button, nullptr) << action;
+    return button != nullptr ? button : form.atbCounterTools;
+  }
+  /// Opens the menu bar's menu with a click on its title and clicks the action's item in it.
+  static void ChooseFromMenu(TMainForm& form, const char* menuName, const char* action) {
+    auto* menu = form.ActionMainMenu->findChild<QMenu*>(QLatin1String(menuName));
+    ASSERT_NE(menu, nullptr) << menuName;
+    ClickThroughWindow(*form.ActionMainMenu, Qt::LeftButton,
+                       form.ActionMainMenu->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(menu->isVisible()) << menuName;
+    ClickThroughWindow(*menu, Qt::LeftButton,
+                       menu->actionGeometry(form.Action(QLatin1String(action))).center());
+    if (menu->isVisible()) menu->close();
+  }
+
+  zovemu::TCuRig Rig{Emu};
+  zovemu::TCuRigMeters RigMeters{Rig, Family, Draw};
+};
+
+TEST_F(BenchRunHoldsWindow, WhatTheWindowOffersDuringAPsiRunLeavesTheRunAlone) {
+  enum class TMoment { MeterRequest, BenchWait };
+  const struct {
+    const char* name;
+    TMoment moment;
+    int idleSeconds;  // the meters' channel's idle time-out
+  } cases[] = {
+      {"a meter request on its way", TMoment::MeterRequest, 0},
+      {"the meters' line idle in the bench's wait", TMoment::BenchWait, 0},
+      {"the bench's wait, the channel closed when idle for 1 s", TMoment::BenchWait, 1},
+  };
+  if (!zovtest::HasZoneRules("Asia/Omsk")) GTEST_SKIP() << "no zone rules for Asia/Omsk";
+  zovtest::TTimeZoneScope zone("Asia/Omsk");
+  const QByteArray settingsBytes = settingstest::ReadBytes(TSettingsFile::DefaultPath());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(settingstest::WriteBytes(TSettingsFile::DefaultPath(), settingsBytes));
+    // Each run's log is the only one.
+    QDir(ProgramPath(QStringLiteral("Поверка"))).removeRecursively();
+    QStringList boxes;
+    TAttempts seen;
+    const int code = RunAtTheBench([&](TMainForm& form) {
+      ASSERT_NO_FATAL_FAILURE(FindMeters(form, 3));
+      TCntTestNSetupForm* bench = OpenBenchForm(form, 3);
+      ASSERT_NE(bench, nullptr) << "no bench form on the tree's node";
+      TCUState* cu = BenchOf(form);
+      ASSERT_NE(cu, nullptr);
+      WatchBenchPort(*cu);
+      TChannelZovSc& channel = *form.ChannelList.Channels.back();
+      ASSERT_EQ(channel.Meters.size(), 3u);
+      ASSERT_NO_FATAL_FAILURE(WritePsiTable(channel.Meters.front()->DevInfo));
+      form.ChannelList.SetChannelIdleTimeout(&channel.Driver, c.idleSeconds);
+
+      zovtest::Prompts().SetOperator([&](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
+        boxes << box.caption + QLatin1Char('|') + box.text;
+        if (box.text.endsWith(QStringLiteral("Желаете продолжить поверку?"))) return TPromptAnswer::Yes;
+        return box.buttons == TPromptButtons::Ok ? std::optional(TPromptAnswer::Ok) : std::nullopt;
+      });
+      ChooseSystemLevelRun(*bench, bench->PSIRadioButton, BenchCom,
+                           [](int kind) { return kind == NoCreepActiveKind; });
+
+      // The user's moment: the main window is enabled, no progress window is up, and the meters'
+      // driver waits for an answer, or the bench is waited for while the meters' line is idle.
+      QTimer watch;
+      watch.setInterval(1);
+      QObject::connect(&watch, &QTimer::timeout, &form, [&, bench, cu] {
+        if (seen.made || !form.isEnabled() || form.ChannelList.Progress->Visible()) return;
+        const bool meterWaits = channel.Driver.IsBusy();
+        if (c.moment == TMoment::MeterRequest ? !meterWaits : meterWaits || !cu->IsBusy()) return;
+        watch.stop();
+        Attempt(form, *bench, boxes, seen);
+      });
+      watch.start();
+      // The user goes to the run's page and presses "Старт".
+      QTabBar* tabs = bench->PageControl->tabBar();
+      ClickThroughWindow(*tabs, Qt::LeftButton,
+                         tabs->tabRect(bench->PageControl->indexOf(bench->SetupSheet)).center());
+      ASSERT_TRUE(bench->StartButton->isVisible());
+      ClickThroughWindow(*bench->StartButton);
+      watch.stop();
+      zovtest::Prompts().SetOperator({});
+
+      EXPECT_TRUE(seen.made);
+      EXPECT_TRUE(seen.benchShown);
+      EXPECT_TRUE(seen.nodeKept);
+      EXPECT_TRUE(seen.channelOpen);
+      EXPECT_EQ(seen.meterRequests, 0u) << "the meters' line carried more than the run's requests";
+      EXPECT_TRUE(seen.boxes.isEmpty()) << seen.boxes.join(QStringLiteral(" / ")).toStdString();
+      EXPECT_TRUE(bench->isVisible());
+
+      // The run ended as it would have alone.
+      const QString text = RunLogText();
+      EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("Конец поверки"))) << text.right(2000).toStdString();
+      EXPECT_FALSE(text.contains(QStringLiteral("ошибкой"))) << text.right(2000).toStdString();
+      for (std::uint8_t address = 1; address <= 3; ++address) {
+        const std::optional<zovemu::TEmuMeterState> meter = RigMeters.Emulator().Meter(address);
+        ASSERT_TRUE(meter.has_value());
+        EXPECT_EQ(meter->setup.params.at(ModeParameter).back() & 1, 0) << "meter " << int(address);
+      }
+
+      // Once the run is over the window's actions work again.
+      ClickThroughWindow(*ToolButton(form, "actEnergyCounter"));
+      EXPECT_TRUE(EnergyForm != nullptr && EnergyForm->isVisible());
+      ASSERT_NE(form.TreeViewMain->currentItem(), nullptr);
+      EXPECT_EQ(form.TreeViewMain->currentItem()->text(0), QStringLiteral("Энергия"));
+      zovtest::Prompts().Clear();
+    });
+    EXPECT_EQ(code, 0);
+    if (HasFailure()) ADD_FAILURE() << "boxes: " << boxes.join(QStringLiteral(" / ")).toStdString();
+  }
+}
+
+}  // namespace
+
+}  // namespace benchrunholdswindowendtoendtest
