@@ -202,19 +202,27 @@ TDateOrder DateOrder() {
   const QString format = ShortDateFormat();
   TDateOrder result{{'D', 'M', 'Y'}, QLatin1Char('.')};
   int found = 0;
+  bool taken[3] = {false, false, false};  // day, month, year already placed
   bool separatorFound = false;
   for (QChar c : format) {
     const char16_t u = UpperAscii(c);
     if (u == 'D' || u == 'M' || u == 'Y') {
-      bool seen = false;
-      for (int k = 0; k < found; ++k) seen = seen || result.order[k] == u;
-      if (!seen && found < 3) result.order[found++] = u;
+      const int part = u == 'D' ? 0 : u == 'M' ? 1 : 2;
+      if (!taken[part] && found < 3) {
+        taken[part] = true;
+        result.order[found++] = u;
+      }
     } else if (!separatorFound && !IsAsciiLetter(c) && c != QLatin1Char('\'') && c != QLatin1Char('"')) {
       result.separator = c;
       separatorFound = true;
     }
   }
-  if (found != 3) return TDateOrder{{'D', 'M', 'Y'}, result.separator};
+  if (found != 3) {
+    // A format naming fewer than all three parts keeps the usual order with its own separator.
+    result.order[0] = 'D';
+    result.order[1] = 'M';
+    result.order[2] = 'Y';
+  }
   return result;
 }
 
