@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -105,6 +106,19 @@ void FitDetailColumns(QFileDialog& dialog) {
   });
 }
 
+/// A box that closes itself: it is up while it is shown, and gone once the user closed it.
+class TQtNotice final : public TPromptNotice {
+ public:
+  explicit TQtNotice(QMessageBox* box) : box_(box) {}
+  bool Up() const override { return box_ != nullptr && box_->isVisible(); }
+  void Close() override {
+    if (box_ != nullptr) box_->close();
+  }
+
+ private:
+  QPointer<QMessageBox> box_;
+};
+
 QString RunFileDialog(QFileDialog& dialog) {
   FitDetailColumns(dialog);
   if (dialog.exec() != QDialog::Accepted) return {};
@@ -151,6 +165,20 @@ void TPrompt::Plain(const QString& caption, const QString& text, QWidget* parent
   Box({TPromptIcon::None, TPromptButtons::Ok, caption, text, TPromptAnswer::Ok, parent});
 }
 
+std::shared_ptr<TPromptNotice> TPrompt::Notice(const TPromptBox& box) {
+  /// The box this prompt showed is answered by the time Box returns.
+  class TGone final : public TPromptNotice {
+   public:
+    bool Up() const override { return false; }
+    void Close() override {}
+  };
+  TPromptBox shown = box;
+  shown.buttons = TPromptButtons::Ok;
+  shown.defaultAnswer = TPromptAnswer::Ok;
+  Box(shown);
+  return std::make_shared<TGone>();
+}
+
 TPromptAnswer TPrompt::AskYesNo(const QString& caption, const QString& text, QWidget* parent) {
   return Box({TPromptIcon::Question, TPromptButtons::YesNo, caption, text, TPromptAnswer::Yes, parent});
 }
@@ -191,6 +219,25 @@ TPromptAnswer TQtPrompt::Box(const TPromptBox& box) {
   for (std::size_t i = 0; i < buttons.size(); ++i)
     if (dialog.clickedButton() == made[i]) return buttons[i].answer;
   return escape;
+}
+
+std::shared_ptr<TPromptNotice> TQtPrompt::Notice(const TPromptBox& box) {
+  // No parent: a child window is disabled with its parent, and the window a notice speaks for is
+  // often disabled by the very work the notice is about. The box sits over that window instead.
+  auto* dialog = new QMessageBox(QtIcon(box.icon), box.caption, box.text, QMessageBox::NoButton);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(Qt::NonModal);
+  dialog->setTextFormat(Qt::PlainText);
+  QPushButton* ok = dialog->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  dialog->setDefaultButton(ok);
+  dialog->setEscapeButton(ok);
+  QObject::connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+  if (QWidget* over = Owner(box.parent)) {
+    dialog->adjustSize();
+    dialog->move(over->window()->frameGeometry().center() - dialog->rect().center());
+  }
+  dialog->show();
+  return std::make_shared<TQtNotice>(dialog);
 }
 
 bool TQtPrompt::InputText(const QString& caption, const QString& label, QString& value, QWidget* parent) {

@@ -4,6 +4,7 @@
 // that tests can install a scripted prompt that records every box and answers it.
 
 #include <QString>
+#include <memory>
 
 class QWidget;
 
@@ -34,6 +35,16 @@ struct TFileRequest {
   bool confirmOverwrite = true;
 };
 
+/// A box shown without waiting for it (TPrompt::Notice).
+class TPromptNotice {
+ public:
+  virtual ~TPromptNotice() = default;
+  /// The user has not closed it yet.
+  virtual bool Up() const = 0;
+  /// Takes it away, as when the window it speaks for goes.
+  virtual void Close() = 0;
+};
+
 class TPrompt {
  public:
   virtual ~TPrompt() = default;
@@ -50,6 +61,11 @@ class TPrompt {
   virtual QString SaveFile(const TFileRequest& request) = 0;
   /// The chosen folder, or an empty text when cancelled.
   virtual QString ChooseFolder(const QString& caption, const QString& start, QWidget* parent = nullptr) = 0;
+  /// Shows a box with only "OK" and returns at once, with no event loop of its own: the work under
+  /// way goes on while the box is up, and input may still reach the other windows. The box's parent
+  /// is the window it speaks for; it stays usable when that window is disabled. A prompt whose boxes
+  /// do not wait (one that answers them at once) shows it as an ordinary box, gone when this returns.
+  virtual std::shared_ptr<TPromptNotice> Notice(const TPromptBox& box);
 
   void Warn(const QString& caption, const QString& text, QWidget* parent = nullptr);
   void Info(const QString& caption, const QString& text, QWidget* parent = nullptr);
@@ -82,6 +98,7 @@ class TQtPrompt final : public TPrompt {
   QString OpenFile(const TFileRequest& request) override;
   QString SaveFile(const TFileRequest& request) override;
   QString ChooseFolder(const QString& caption, const QString& start, QWidget* parent = nullptr) override;
+  std::shared_ptr<TPromptNotice> Notice(const TPromptBox& box) override;
 };
 
 /// A filter in Qt's form. "description|pattern|..." pairs become "description (pattern);;...",

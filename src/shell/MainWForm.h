@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -43,6 +44,7 @@ class QSplitter;
 class QStatusBar;
 class QToolBar;
 class QTreeWidgetItem;
+class TPromptNotice;
 class TTreeViewMain;
 
 /// A file dialog of the window: what it is shown with and what the user chose last. Shown
@@ -385,12 +387,17 @@ class TMainForm : public QMainWindow {
   bool AnyDriverBusy() const;
   /// Ends every such wait; each waiting operation then returns as cancelled.
   void CancelBusyWaits();
+  /// Says why the window stays while a bench run holds; one notice at a time, and the run goes on
+  /// under it.
+  void ShowBenchRunNotice();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
+  /// The notice of the last close a bench run held off; null until one came.
+  std::shared_ptr<TPromptNotice> BenchRunNotice;
   /// The file filter of the firmware images the meter firmware actions open and save.
   inline static const QString FirmwareFilter =
       QStringLiteral("Прошивки счетчика (*.bin)|*.bin|Любые файлы|*.*");

@@ -50,7 +50,7 @@ void TMainForm::CreateActions() {
     });
   }
   // What a bench run or a group operation leaves the user: help, About and "Выход" (whose close
-  // the window refuses while a run holds).
+  // the window holds off with a notice while a bench run holds).
   RunHeldActions = new QActionGroup(this);
   RunHeldActions->setObjectName(QStringLiteral("RunHeldActions"));
   RunHeldActions->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);

@@ -1,5 +1,6 @@
-// Shut-down and the window's safety nets: a close that arrives while a driver waits, an exception
-// that leaves a progress run open, and the reference to a meter that the channel list frees.
+// Shut-down and the window's safety nets: a close that arrives while a driver waits or a bench run
+// holds, an exception that leaves a progress run open, and the reference to a meter that the
+// channel list frees.
 
 #include <QCloseEvent>
 #include <exception>
@@ -13,6 +14,7 @@
 
 TMainForm::~TMainForm() {
   SetAfterExceptionHook({});
+  if (BenchRunNotice != nullptr) BenchRunNotice->Close();
   // The panels belong to the program entry: they leave with it, not with this window.
   for (const QPointer<QWidget>& panel : FrameTable)
     if (panel != nullptr) panel->setParent(nullptr);
@@ -56,19 +58,35 @@ void TMainForm::CancelBusyWaits() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+  // A long bench run holds the window from "Старт" to its last line, its form waits and reports
+  // included, and only its own "Отмена" stops it: a close, from the window manager or "Выход",
+  // leaves it running and says why the window stays. The window may be disabled: a close from
+  // the window manager reaches it all the same.
+  if (ChannelList.BenchRunHeld()) {
+    event->ignore();
+    ShowBenchRunNotice();
+    return;
+  }
   // A driver waiting in a nested event loop sits below this call: closing channels and freeing
   // objects now would pull them out from under it. End the wait instead; the user closes again
   // once the operation has unwound.
-  // A long bench run holds the window from "Старт" to its last line, its form waits and reports
-  // included: the same, and its own waits that have no cancel simply run out. The window may be
-  // disabled: a close from the window manager reaches it all the same.
-  if (AnyDriverBusy() || ChannelList.BenchRunHeld()) {
+  if (AnyDriverBusy()) {
     CancelBusyWaits();
     event->ignore();
     return;
   }
+  if (BenchRunNotice != nullptr) BenchRunNotice->Close();
   FormClose();
   event->accept();
+}
+
+void TMainForm::ShowBenchRunNotice() {
+  // The box must not wait: a nested loop here would hold the run's own wait below it.
+  if (BenchRunNotice != nullptr && BenchRunNotice->Up()) return;
+  BenchRunNotice =
+      Prompt().Notice({TPromptIcon::Warning, TPromptButtons::Ok, QStringLiteral("Предупреждение!"),
+                       QStringLiteral("Идет работа с поверочной установкой. Дождитесь ее окончания!"),
+                       TPromptAnswer::Ok, this});
 }
 
 void TMainForm::FormClose() {

@@ -25,6 +25,8 @@
 #include "shell/ServiceAccess.h"
 #include "support/AutoAdvanceClock.h"
 #include "support/CuBenchEmulator.h"
+#include "support/PromptDouble.h"
+#include "support/WindowInput.h"
 
 namespace benchtest {
 
@@ -190,6 +192,65 @@ class TBenchProgramTest : public TEmulatorProgramTest {
   std::array<std::atomic<const TDrvZOVSC*>, 2> meterLines_{};
   std::atomic<const ZVCOM::TComDriver*> benchPort_{nullptr};
 };
+
+/// The notice a close gets while a bench run holds, as "caption|text".
+inline const QString BenchRunNotice =
+    QStringLiteral("Предупреждение!|Идет работа с поверочной установкой. Дождитесь ее окончания!");
+
+/// The notices shown since the prompt's records were last cleared, as "caption|text" of a warning.
+inline QStringList NoticesShown() {
+  QStringList notices;
+  for (const zovtest::TPromptRecord& r : zovtest::Prompts().Records())
+    if (r.kind == zovtest::TPromptKind::Notice)
+      notices << (r.icon == TPromptIcon::Warning ? QString() : QStringLiteral("(not a warning) ")) +
+                     r.caption + QLatin1Char('|') + r.text;
+  return notices;
+}
+
+/// The user asks the main window to close while a bench run holds: the window manager's close, the
+/// same again while its notice is up, and, that notice closed, once more and again while the new
+/// one is up. In a window that is enabled the second and third are "Выход" (Alt+X); a disabled
+/// window gets no keys, and the window manager's close stands in for them. What each left, as
+/// "gesture: stays|closed, <notices shown by then> shown, <notices up> up", after a first line that
+/// says whether the window was enabled.
+inline QStringList CloseDuringRun(TMainForm& form) {
+  const bool enabled = form.isEnabled();
+  QStringList seen{enabled ? QStringLiteral("window enabled") : QStringLiteral("window disabled")};
+  const qsizetype before = NoticesShown().size();
+  const auto close = [&](bool exit, const char* when) {
+    if (exit)
+      zovtest::KeyThroughWindow(form, Qt::Key_X, Qt::AltModifier);
+    else
+      zovtest::CloseThroughWindow(form);
+    seen << QStringLiteral("%1%2: %3, %4 shown, %5 up")
+                .arg(exit ? QStringLiteral("Выход") : QStringLiteral("close"), QString::fromUtf8(when),
+                     form.isVisible() ? QStringLiteral("stays") : QStringLiteral("closed"))
+                .arg(NoticesShown().size() - before)
+                .arg(zovtest::Prompts().NoticesUp());
+  };
+  close(false, "");
+  close(enabled, " while up");
+  zovtest::Prompts().CloseNotices();
+  close(enabled, "");
+  close(false, " while up");
+  return seen;
+}
+
+/// What CloseDuringRun sees when each close is held off with one notice at a time, in a window
+/// that is `enabled` or not.
+inline QStringList ClosesHeldOff(bool enabled) {
+  const QString second = enabled ? QStringLiteral("Выход") : QStringLiteral("close");
+  return {enabled ? QStringLiteral("window enabled") : QStringLiteral("window disabled"),
+          QStringLiteral("close: stays, 1 shown, 1 up"),
+          second + QStringLiteral(" while up: stays, 1 shown, 1 up"),
+          second + QStringLiteral(": stays, 2 shown, 1 up"),
+          QStringLiteral("close while up: stays, 2 shown, 1 up")};
+}
+
+/// Lines as one text for a failure message.
+inline std::string Lines(const QStringList& lines) {
+  return lines.join(QStringLiteral(" / ")).toStdString();
+}
 
 /// Every step of `steps` in a run's log `text`, in that order; the log ends with `last`.
 inline void ExpectStepsInOrder(const QString& text, const QStringList& steps,

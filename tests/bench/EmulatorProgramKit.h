@@ -105,7 +105,8 @@ class TEmulatorProgramTest : public ::testing::Test {
     hooks.RunLoop = [&](TMainForm& form) {
       form.show();
       user(form);
-      form.close();
+      // The user may have closed it already.
+      if (form.isVisible()) form.close();
       return 0;
     };
     return RunProgram(hooks);

@@ -18,6 +18,7 @@
 #include "platform/Prompt.h"
 #include "support/PromptDouble.h"
 #include "support/TextFit.h"
+#include "support/WindowInput.h"
 #include "support/XvfbChild.h"
 
 namespace prompttest {
@@ -159,6 +160,56 @@ TEST(QtPromptTest, TextIsShownAsPlainTextWithTheIconOfTheCall) {
     });
     TQtPrompt prompt;
     c.show(prompt);
+  }
+}
+
+// A notice comes up without a loop of its own: Notice returns with the box shown, modeless, with only
+// "OK", and usable over the window it speaks for while that window is disabled, also by work that
+// begins while the notice is up. OK pressed through the window system closes it, and so does its
+// owner's Close.
+TEST(QtPromptTest, ANoticeReturnsAtOnceAndStaysUsableOverADisabledWindow) {
+  QWidget window;
+  window.resize(320, 200);
+  window.show();
+  window.setEnabled(false);
+  // Hang check: a notice that waited in a loop of its own would never let Notice return.
+  bool hung = false;
+  QTimer hang;
+  hang.setSingleShot(true);
+  QObject::connect(&hang, &QTimer::timeout, [&] {
+    hung = true;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) box->close();
+  });
+  TQtPrompt prompt;
+  for (const bool byUser : {true, false}) {
+    SCOPED_TRACE(byUser ? "OK pressed" : "closed by its owner");
+    hang.start(30000);
+    const std::shared_ptr<TPromptNotice> notice =
+        prompt.Notice({TPromptIcon::Warning, TPromptButtons::YesNo, QStringLiteral("Заголовок"),
+                       QStringLiteral("<b>Текст</b>"), TPromptAnswer::Yes, &window});
+    hang.stop();
+    ASSERT_FALSE(hung);
+    // The work ends and the next begins: the window is enabled and disabled again under the notice.
+    window.setEnabled(true);
+    window.setEnabled(false);
+    QMessageBox* box = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible()) box = shown;
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(notice->Up());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Заголовок"));
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->text(), QStringLiteral("<b>Текст</b>"));
+    EXPECT_EQ(ButtonTexts(box), QStringList{QStringLiteral("OK")});
+    if (byUser)
+      zovtest::ClickThroughWindow(*box->buttons().value(0));
+    else
+      notice->Close();
+    EXPECT_FALSE(notice->Up());
   }
 }
 
@@ -357,6 +408,29 @@ TEST_F(PromptDoubleTest, AnAnswerOfTheWrongKindFails) {
   TPromptAnswer answer = TPromptAnswer::Ok;
   EXPECT_NONFATAL_FAILURE(answer = prompt.AskOkCancel("c", "t"), "not a button");
   EXPECT_EQ(answer, TPromptAnswer::Cancel);
+}
+
+// A notice needs no answer: it is recorded apart from the boxes and stays up until the program or
+// the test closes it.
+TEST_F(PromptDoubleTest, ANoticeIsRecordedAndStaysUpUntilClosed) {
+  TPrompt& prompt = prompts;
+  const auto first = prompt.Notice({TPromptIcon::Warning, TPromptButtons::Ok,
+                                    QStringLiteral("Предупреждение!"), QStringLiteral("Первое")});
+  const auto second = prompt.Notice(
+      {TPromptIcon::Information, TPromptButtons::Ok, QStringLiteral("Сведения"), QStringLiteral("Второе")});
+  EXPECT_EQ(prompts.NoticesUp(), 2u);
+  second->Close();
+  EXPECT_TRUE(first->Up());
+  EXPECT_EQ(prompts.NoticesUp(), 1u);
+  prompts.CloseNotices();
+  EXPECT_FALSE(first->Up());
+  EXPECT_EQ(prompts.NoticesUp(), 0u);
+  EXPECT_TRUE(prompts.Boxes().empty());
+  ASSERT_EQ(prompts.Records().size(), 2u);
+  EXPECT_EQ(prompts.Records()[0].kind, zovtest::TPromptKind::Notice);
+  EXPECT_EQ(prompts.Records()[0].icon, TPromptIcon::Warning);
+  EXPECT_EQ(prompts.Records()[0].caption, QStringLiteral("Предупреждение!"));
+  EXPECT_EQ(prompts.Records()[1].text, QStringLiteral("Второе"));
 }
 
 TEST_F(PromptDoubleTest, AnswersLeftUnusedFailTheTest) {

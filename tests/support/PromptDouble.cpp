@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zovtest {
 
 namespace {
@@ -18,16 +20,29 @@ QString KindText(TPromptKind kind) {
       return QStringLiteral("save file");
     case TPromptKind::Folder:
       return QStringLiteral("folder");
+    case TPromptKind::Notice:
+      return QStringLiteral("notice");
   }
   return {};
 }
 
 QString Describe(const TPromptRecord& shown) {
   QString text = KindText(shown.kind);
-  if (shown.kind == TPromptKind::Box) text += QLatin1Char(' ') + ToText(shown.icon);
+  if (shown.kind == TPromptKind::Box || shown.kind == TPromptKind::Notice)
+    text += QLatin1Char(' ') + ToText(shown.icon);
   return text + QStringLiteral(" \"") + shown.caption + QStringLiteral("\": \"") + shown.text +
          QLatin1Char('"');
 }
+
+/// A notice of the double: up until the test or the program closes it.
+class TNoticeDouble final : public TPromptNotice {
+ public:
+  bool Up() const override { return up_; }
+  void Close() override { up_ = false; }
+
+ private:
+  bool up_ = true;
+};
 
 bool Offers(TPromptButtons buttons, TPromptAnswer answer) {
   switch (buttons) {
@@ -108,7 +123,18 @@ void TPromptDouble::CheckAllUsed() {
   queue_.clear();
 }
 
+std::size_t TPromptDouble::NoticesUp() const {
+  return static_cast<std::size_t>(
+      std::count_if(notices_.begin(), notices_.end(), [](const auto& notice) { return notice->Up(); }));
+}
+
+void TPromptDouble::CloseNotices() {
+  for (const auto& notice : notices_) notice->Close();
+  notices_.clear();
+}
+
 void TPromptDouble::Clear() {
+  CloseNotices();
   queue_.clear();
   records_.clear();
   operator_ = {};
@@ -188,6 +214,12 @@ QString TPromptDouble::ChooseFolder(const QString& caption, const QString& start
   TScript step{};
   if (!Take({TScriptKind::File}, {TPromptKind::Folder, {}, {}, caption, {}, start, {}}, step)) return {};
   return step.text;
+}
+
+std::shared_ptr<TPromptNotice> TPromptDouble::Notice(const TPromptBox& box) {
+  records_.push_back({TPromptKind::Notice, box.icon, TPromptButtons::Ok, box.caption, box.text, {}, {}});
+  notices_.push_back(std::make_shared<TNoticeDouble>());
+  return notices_.back();
 }
 
 TPromptDouble& Prompts() {

@@ -1,11 +1,13 @@
 #pragma once
 // The scripted prompt of the tests: records every box and dialog and answers it from a queue the
 // test fills beforehand. A box the test did not expect fails the test and gets the harmless answer
-// (Cancel, No, an empty file name) instead of waiting for a user who is not there.
+// (Cancel, No, an empty file name) instead of waiting for a user who is not there. A notice (a box
+// shown without waiting) needs no answer: it is recorded and stays up until the test closes it.
 
 #include <QString>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,13 +15,13 @@
 
 namespace zovtest {
 
-enum class TPromptKind { Box, Input, OpenFile, SaveFile, Folder };
+enum class TPromptKind { Box, Input, OpenFile, SaveFile, Folder, Notice };
 
 /// What one box or dialog showed.
 struct TPromptRecord {
   TPromptKind kind = TPromptKind::Box;
-  TPromptIcon icon = TPromptIcon::None;         // boxes only
-  TPromptButtons buttons = TPromptButtons::Ok;  // boxes only
+  TPromptIcon icon = TPromptIcon::None;         // boxes and notices only
+  TPromptButtons buttons = TPromptButtons::Ok;  // boxes and notices only
   QString caption;
   QString text;    // the box's text, the input's label
   QString value;   // the input's initial value, the chooser's start folder
@@ -54,9 +56,13 @@ class TPromptDouble final : public TPrompt {
   std::vector<TPromptRecord> Boxes() const;
   /// Answers queued and not used yet.
   std::size_t PendingAnswers() const { return queue_.size(); }
+  /// The notices still up: shown, and closed neither by the test nor by the program.
+  std::size_t NoticesUp() const;
+  /// The user closes every notice that is up.
+  void CloseNotices();
   /// Fails the current test when answers are left over, then drops them.
   void CheckAllUsed();
-  /// Forgets records and queued answers.
+  /// Forgets records and queued answers; the notices up are closed.
   void Clear();
 
   TPromptAnswer Box(const TPromptBox& box) override;
@@ -65,6 +71,7 @@ class TPromptDouble final : public TPrompt {
   QString OpenFile(const TFileRequest& request) override;
   QString SaveFile(const TFileRequest& request) override;
   QString ChooseFolder(const QString& caption, const QString& start, QWidget* parent = nullptr) override;
+  std::shared_ptr<TPromptNotice> Notice(const TPromptBox& box) override;
 
  private:
   enum class TScriptKind { Answer, Text, InputCancel, File };
@@ -79,6 +86,7 @@ class TPromptDouble final : public TPrompt {
 
   std::deque<TScript> queue_;
   std::vector<TPromptRecord> records_;
+  std::vector<std::shared_ptr<TPromptNotice>> notices_;
   std::function<std::optional<TPromptAnswer>(const TPromptRecord&)> operator_;
 };
 

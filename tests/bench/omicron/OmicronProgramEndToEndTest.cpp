@@ -26,8 +26,9 @@
 #include "platform/Win1251.h"
 #include "shell/OmicronReportSettings.h"
 #include "shell/SettingsFile.h"
-#include "support/DocumentTools.h"
 #include "support/AutoAdvanceClock.h"
+#include "support/DocumentTools.h"
+#include "support/WindowInput.h"
 #include "support/WorkbookReader.h"
 
 namespace omicronprogramendtoendtest {
@@ -212,13 +213,15 @@ TEST_F(OmicronProgramEndToEnd, TheReportsOfARunOpenInOtherProgramsAndAgreeWithTh
 
 // While the database report of a run waits for a base that another writer holds, the main window is
 // enabled again. Whatever the user does there, the run holds its meters, its window and its form: a
-// deletion of meter 2 or of its channel and a second "Старт" are refused and a close is not
-// accepted; the run then ends with three records, one per meter, and the program closes.
+// deletion of meter 2 or of its channel and a second "Старт" are refused, and a close through the
+// window manager or with "Выход" leaves the window with one notice at a time; the run then ends with
+// three records, one per meter, and a close closes the program.
 TEST_F(OmicronProgramEndToEnd, ARunWaitingForItsReportRefusesWhatTheUserDoesInTheWindow) {
   struct TAct {
     const char* name;
     std::function<void(TMainForm&, TChannelZovSc&)> act;
     const char* refusal;  // the warning, "caption|text"; none for an act that is simply not taken
+    bool closes = false;  // the act is the user's closes (CloseDuringRun)
   };
   const TAct acts[] = {
       {"delete meter 2",
@@ -235,7 +238,12 @@ TEST_F(OmicronProgramEndToEnd, ARunWaitingForItsReportRefusesWhatTheUserDoesInTh
        },
        "Удаление канала|Счетчик 1 (Канал 46) занят работой с поверочной установкой"},
       {"Старт", [this](TMainForm&, TChannelZovSc&) { Bench->StartButton->click(); }, nullptr},
-      {"close", [](TMainForm& form, TChannelZovSc&) { EXPECT_FALSE(form.close()); }, nullptr},
+      {"close",
+       [](TMainForm& form, TChannelZovSc&) {
+         EXPECT_EQ(benchtest::Lines(benchtest::CloseDuringRun(form)),
+                   benchtest::Lines(benchtest::ClosesHeldOff(true)));
+       },
+       nullptr, true},
   };
   ASSERT_TRUE(zovtest::InstallProtocolTemplates(ProgramFolder()));
   const QString databases = ProgramPath(QStringLiteral("Отчеты/База"));
@@ -256,6 +264,7 @@ TEST_F(OmicronProgramEndToEnd, ARunWaitingForItsReportRefusesWhatTheUserDoesInTh
     QFile::remove(database);
     ASSERT_NO_FATAL_FAILURE(settingstest::WriteBytes(TSettingsFile::DefaultPath(), settingsBytes));
     Boxes.clear();
+    zovtest::Prompts().Clear();
     bool acted = false;
     QString logAtAct;
     const int code = RunAtTheBench([&](TMainForm& form) {
@@ -291,6 +300,12 @@ TEST_F(OmicronProgramEndToEnd, ARunWaitingForItsReportRefusesWhatTheUserDoesInTh
       EXPECT_TRUE(Bench->StartButton->isEnabled());
       const QString log = Bench->LogsMemo->toPlainText();
       EXPECT_EQ(log.count(QStringLiteral("Конец поверки")), 1) << log.right(3000).toStdString();
+      EXPECT_FALSE(log.contains(QStringLiteral("Операция отменена пользователем!")))
+          << log.right(3000).toStdString();
+      EXPECT_EQ(benchtest::Lines(benchtest::NoticesShown()),
+                benchtest::Lines(QStringList(act.closes ? 2 : 0, benchtest::BenchRunNotice)));
+      EXPECT_TRUE(zovtest::CloseThroughWindow(form));
+      EXPECT_EQ(zovtest::Prompts().NoticesUp(), 0u);
     });
     EXPECT_EQ(code, 0);
     if (act.refusal != nullptr) {
@@ -310,6 +325,61 @@ TEST_F(OmicronProgramEndToEnd, ARunWaitingForItsReportRefusesWhatTheUserDoesInTh
       base.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("records"));
+  }
+}
+
+// A close from the window manager while the run waits with its progress window up, the main window
+// disabled: in a pause of the script and in a "curr_data" reading of the meters. Each close gets
+// one notice that says why the window stays, none more while it is up; the run goes on to "Конец
+// поверки" with no cancel in its log, and afterwards a close closes the program.
+TEST_F(OmicronProgramEndToEnd, ACloseWhileTheRunWaitsGetsANoticeAndTheRunGoesOn) {
+  const struct {
+    const char* name;
+    /// The user's moment has come, given the window and the run's log so far.
+    std::function<bool(TMainForm&, const QString& log)> come;
+  } moments[] = {
+      {"a pause of the script",
+       [](TMainForm&, const QString& log) { return log.endsWith(QStringLiteral("Ждем 2000 мc.")); }},
+      {"a curr_data reading",
+       [](TMainForm& form, const QString& log) {
+         // The first meter's caption follows the reading's line while its session opens.
+         return form.ChannelList.Channels.back()->Driver.IsBusy() &&
+                log.section(u'\n', -2, -2).endsWith(QStringLiteral("Запрос данных со счетчиков."));
+       }},
+  };
+  // Each run starts the program from these settings, and its log is the only one.
+  const QByteArray settingsBytes = settingstest::ReadBytes(TSettingsFile::DefaultPath());
+  for (const auto& moment : moments) {
+    SCOPED_TRACE(moment.name);
+    ASSERT_NO_FATAL_FAILURE(settingstest::WriteBytes(TSettingsFile::DefaultPath(), settingsBytes));
+    QDir(ProgramPath(QStringLiteral("Поверка"))).removeRecursively();
+    zovtest::Prompts().Clear();
+    Boxes.clear();
+    QStringList closes;
+    const int code = RunAtTheBench([&](TMainForm& form) {
+      QTimer poll;
+      poll.setInterval(1);
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (Bench == nullptr || !moment.come(form, Bench->LogsMemo->toPlainText())) return;
+        poll.stop();
+        closes = benchtest::CloseDuringRun(form);
+      });
+      poll.start();
+      ASSERT_NO_FATAL_FAILURE(RunVerification(form, false));
+      poll.stop();
+      EXPECT_EQ(benchtest::Lines(closes), benchtest::Lines(benchtest::ClosesHeldOff(false)));
+      EXPECT_EQ(benchtest::Lines(benchtest::NoticesShown()),
+                benchtest::Lines(QStringList(2, benchtest::BenchRunNotice)));
+      const QString text = RunLogText();
+      EXPECT_EQ(text.count(QStringLiteral("Конец поверки")), 1) << text.right(3000).toStdString();
+      EXPECT_FALSE(text.contains(QStringLiteral("Операция отменена пользователем!")))
+          << text.right(3000).toStdString();
+      EXPECT_TRUE(zovtest::CloseThroughWindow(form));
+      EXPECT_EQ(zovtest::Prompts().NoticesUp(), 0u);
+    });
+    EXPECT_EQ(code, 0);
+    Bench = nullptr;
+    if (HasFailure()) ADD_FAILURE() << "boxes: " << Boxes.join(QStringLiteral(" / ")).toStdString();
   }
 }
 

@@ -2,11 +2,13 @@
 // run of the no-creep test of active energy. While the run goes on, the main window is enabled
 // between its progress windows, and the user tries what its tool bar, menus and shortcuts offer:
 // "Энергия" (then its "Запросить", should the page have switched), F5, "Поиск счетчиков",
-// Ctrl+Shift+R and "Отключение автоматического перехода". The run holds its meters and their
-// channel: none of it starts or closes anything, no box comes, the bench form stays shown, the
-// meters' channel stays open and its line carries only the run's requests; the run ends as it would
-// have alone, its log with "Конец поверки" and the meters back in their telemetry mode. Afterwards
-// "Энергия" works again.
+// Ctrl+Shift+R and "Отключение автоматического перехода", and last closes the window through the
+// window manager and with "Выход" (Alt+X). The run holds its meters and their channel: none of it
+// starts or closes anything, no box comes, each close gets one notice that says why the window
+// stays (none more while it is up), the bench form stays shown, the meters' channel stays open and
+// its line carries only the run's requests; the run ends as it would have alone, its log with
+// "Конец поверки" and no cancel, and the meters back in their telemetry mode. Afterwards "Энергия"
+// works again and a close closes the window.
 //
 // The user acts while a meter request is on its way, or while the meters' line is idle in a wait
 // of the bench; one more run has the meters' channel closed by the idle poll after 1 s.
@@ -49,6 +51,7 @@ struct TAttempts {
   bool channelOpen = false;
   std::size_t meterRequests = 0;
   QStringList boxes;
+  QStringList closes;  // what each close left (CloseDuringRun)
 };
 
 class BenchRunHoldsWindow : public benchtest::TBenchProgramTest {
@@ -84,6 +87,7 @@ class BenchRunHoldsWindow : public benchtest::TBenchProgramTest {
     ClickThroughWindow(*ToolButton(form, "actFindCounter"));
     KeyThroughWindow(form, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     ChooseFromMenu(form, "mnCounters", "actDisableDaylightSavingTime");
+    seen.closes = benchtest::CloseDuringRun(form);
     seen.made = true;
     seen.benchShown = bench.isVisible();
     seen.nodeKept = form.TreeViewMain->currentItem() == node;
@@ -181,12 +185,17 @@ TEST_F(BenchRunHoldsWindow, WhatTheWindowOffersDuringAPsiRunLeavesTheRunAlone) {
       EXPECT_TRUE(seen.channelOpen);
       EXPECT_EQ(seen.meterRequests, 0u) << "the meters' line carried more than the run's requests";
       EXPECT_TRUE(seen.boxes.isEmpty()) << seen.boxes.join(QStringLiteral(" / ")).toStdString();
+      EXPECT_EQ(benchtest::Lines(seen.closes), benchtest::Lines(benchtest::ClosesHeldOff(true)));
+      EXPECT_EQ(benchtest::Lines(benchtest::NoticesShown()),
+                benchtest::Lines(QStringList(2, benchtest::BenchRunNotice)));
       EXPECT_TRUE(bench->isVisible());
 
       // The run ended as it would have alone.
       const QString text = RunLogText();
       EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("Конец поверки"))) << text.right(2000).toStdString();
       EXPECT_FALSE(text.contains(QStringLiteral("ошибкой"))) << text.right(2000).toStdString();
+      EXPECT_FALSE(text.contains(QStringLiteral("Операция отменена пользователем!")))
+          << text.right(2000).toStdString();
       for (std::uint8_t address = 1; address <= 3; ++address) {
         const std::optional<zovemu::TEmuMeterState> meter = RigMeters.Emulator().Meter(address);
         ASSERT_TRUE(meter.has_value());
@@ -198,6 +207,8 @@ TEST_F(BenchRunHoldsWindow, WhatTheWindowOffersDuringAPsiRunLeavesTheRunAlone) {
       EXPECT_TRUE(EnergyForm != nullptr && EnergyForm->isVisible());
       ASSERT_NE(form.TreeViewMain->currentItem(), nullptr);
       EXPECT_EQ(form.TreeViewMain->currentItem()->text(0), QStringLiteral("Энергия"));
+      EXPECT_TRUE(zovtest::CloseThroughWindow(form));
+      EXPECT_EQ(zovtest::Prompts().NoticesUp(), 0u);
       zovtest::Prompts().Clear();
     });
     EXPECT_EQ(code, 0);
