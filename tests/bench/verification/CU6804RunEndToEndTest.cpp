@@ -19,6 +19,7 @@
 #include "support/DocumentRecorder.h"
 #include "support/DuringWait.h"
 #include "support/ModalHand.h"
+#include "support/PumpUntil.h"
 #include "ProtocolBands.h"
 #include "support/WorkbookReader.h"
 
@@ -226,7 +227,9 @@ TEST_F(CU6804RunEndToEnd, AnActivationWhoseKeyPauseEndsEarlySaysWhy) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, message);
     EXPECT_FALSE(LogHas(QStringLiteral("Конец поверки")));
-    // The bench got the reset key, and nothing after its pause ended.
+    // The bench got the reset key, and nothing after its pause ended. The pause ends before the
+    // emulator's thread has read the key off the line, so it is waited for.
+    EXPECT_TRUE(zovtest::PumpUntil([&] { return !Emu.KeyBytes().empty(); }));
     EXPECT_EQ(Emu.KeyBytes(), (std::vector<std::uint8_t>{TCUState::KeyReset}));
   }
 }
