@@ -55,8 +55,11 @@ class TSimulatorControl {
       return {};
     }
     // The entry cuts a long answer (a whole run's record) to the room given: an answer that fills it
-    // is asked again with more room.
-    for (std::size_t room = 65536;; room *= 4) {
+    // is asked again with more room. Only the queries answer, and asking one again changes nothing.
+    // The room starts small: a run's clock tells the simulator every move of its own ("advance"),
+    // tens of thousands of lines a run, and a room of 64 KiB cleared for each cost more than the
+    // line itself.
+    for (std::size_t room = 4096;; room *= 4) {
       std::string answer(room, '\0');
       EXPECT_EQ(control_(line.c_str(), answer.data(), static_cast<std::int32_t>(answer.size())), 1) << line;
       answer.resize(answer.find('\0'));
