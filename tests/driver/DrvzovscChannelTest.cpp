@@ -268,6 +268,10 @@ TEST_F(TFakeClockTest, APauseTheClockLetsPassEndsAtOnceYetSeesAQueuedCancel) {
     EXPECT_FALSE(Driver().IsBusy());
   }
   SetClock(fake_.get());
+  // The scheduler's worker may have taken the passing clock just before the swap and not yet
+  // called it: it is let reach its wait on the fake clock before the passing clock goes with this
+  // function's frame.
+  AwaitWorker([](std::int64_t) { return true; });
 }
 
 struct TPauseDropCase {
