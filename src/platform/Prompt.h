@@ -63,7 +63,8 @@ class TPrompt {
   virtual QString ChooseFolder(const QString& caption, const QString& start, QWidget* parent = nullptr) = 0;
   /// Shows a box with only "OK" and returns at once, with no event loop of its own: the work under
   /// way goes on while the box is up, and input may still reach the other windows. The box's parent
-  /// is the window it speaks for; it stays usable when that window is disabled. A prompt whose boxes
+  /// names the window it speaks for: the box is placed over it, not made its child, so that it stays
+  /// usable when that window is disabled. A prompt whose boxes
   /// do not wait (one that answers them at once) shows it as an ordinary box, gone when this returns.
   virtual std::shared_ptr<TPromptNotice> Notice(const TPromptBox& box);
 
