@@ -44,6 +44,7 @@
 #include "panels/ViewSostSchUnit.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/HandlerGuard.h"
+#include "platform/ProcessRecords.h"
 #include "platform/QtTranslations.h"
 #include "reports/MainReportUnit.h"
 #include "reports/PrepVklFormUnit.h"
@@ -296,6 +297,9 @@ int RunProgram(const TStartHooks& hooks) {
       failure = std::current_exception();
     }
   }
+  // What the run set for the whole process (the settings read, the device tables, the bench
+  // factory) goes with it: a run started again in the same process starts as the first did.
+  ResetProcessRecords(TRecordSetter::Program);
   if (!failure) return code;
   // Shown once everything created is gone: no window of a half-made start stands behind the box.
   ShowExceptionMessage(FailureMessage(failure));

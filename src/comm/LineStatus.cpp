@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/ProcessRecords.h"
+
 namespace {
 
 class TLineIoctls final : public TLineStatus {
@@ -26,3 +28,17 @@ TLineStatus& LineStatus() {
 void SetLineStatus(TLineStatus* status) {
   installedStatus.store(status, std::memory_order_release);
 }
+
+namespace {
+
+[[maybe_unused]] const bool lineStatusRecord = RegisterProcessRecord({
+    "the line status source",
+    TRecordSetter::System,
+    [] {
+      return installedStatus.load() == nullptr;
+    },
+    [] {
+      SetLineStatus(nullptr);
+    }});
+
+}  // namespace

@@ -11,6 +11,7 @@
 
 #include "platform/HandlerGuard.h"
 #include "platform/MessagePoster.h"
+#include "platform/ProcessRecords.h"
 
 namespace timer_proc {
 
@@ -351,5 +352,19 @@ void ShutdownTimerProc() {
 void SetTimerProc(TTimerProc* proc) {
   installedProc.store(proc, std::memory_order_release);
 }
+
+namespace {
+
+[[maybe_unused]] const bool timerProcRecord = RegisterProcessRecord({
+    "the scheduler in force",
+    TRecordSetter::System,
+    [] {
+      return installedProc.load() == nullptr;
+    },
+    [] {
+      SetTimerProc(nullptr);
+    }});
+
+}  // namespace
 
 }  // namespace timer_proc

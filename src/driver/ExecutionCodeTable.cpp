@@ -3,6 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/ProcessRecords.h"
+
 namespace {
 
 std::optional<std::vector<ImplementationQ92>>& TableInForce() {
@@ -38,3 +40,17 @@ TExecutionCodeTableScope::~TExecutionCodeTableScope() {
   else
     ResetExecutionCodeTable();
 }
+
+namespace {
+
+[[maybe_unused]] const bool executionCodeTableRecord = RegisterProcessRecord({
+    "the execution code table",
+    TRecordSetter::Program,
+    [] {
+      return !TableInForce().has_value();
+    },
+    [] {
+      ResetExecutionCodeTable();
+    }});
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "driver/DeviceCatalogueFile.h"
 #include "driver/Drvzovsc.h"
 #include "platform/Clock.h"
+#include "platform/ProcessRecords.h"
 #include "platform/Prompt.h"
 #include "protocol/MeterFrame.h"
 
@@ -71,6 +72,10 @@ bool SetDefaultMeterAccess(const QString& password, int level) {
   access.password = password;
   access.level = level;
   return true;
+}
+
+void ResetDefaultMeterAccess() {
+  DefaultAccess() = TDefaultAccess();
 }
 
 QString GetServicePassword() {
@@ -262,3 +267,18 @@ bool TBaseSchZovSc::EnsureIdentifiedWithRatios(QString& message, bool openSessio
   if (identify && (needIdentity || needRatios)) Identify(message, openSession, needRatios, needIdentity);
   return !DevInfo.IsEmpty() && DevInfo.IsKnownType();
 }
+
+namespace {
+
+[[maybe_unused]] const bool meterAccessRecord = RegisterProcessRecord({
+    "the service password and the default meter access",
+    TRecordSetter::Program,
+    [] {
+      return !DefaultAccess().set && ServicePasswordSetting() == QLatin1String(DefaultServicePassword);
+    },
+    [] {
+      ResetDefaultMeterAccess();
+      SetServicePassword(QString::fromLatin1(DefaultServicePassword));
+    }});
+
+}  // namespace

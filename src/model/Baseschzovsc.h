@@ -26,6 +26,10 @@ QString GetDefaultMeterPassword();
 int GetDefaultAccessLevel();
 /// Stores both defaults; true.
 bool SetDefaultMeterAccess(const QString& password, int level);
+/// Back to the defaults of a fresh start: the catalogue's first password (of the catalogue then in
+/// force, as at first) and level 0. Storing the values read just before would fix the catalogue's
+/// password of that moment instead.
+void ResetDefaultMeterAccess();
 
 /// The password of the system level with which the work mode of older meters is read from their
 /// service registers. A setting: "mqvdrkta" until the settings file gives another.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "comm/TimerProc.h"
+#include "platform/ProcessRecords.h"
 #include "platform/PumpingWait.h"
 
 namespace {
@@ -169,3 +170,17 @@ std::unique_ptr<TCUManage> MakeBenchDevice(TBenchKind kind) {
   }
   return std::make_unique<TBenchNotBuilt>();
 }
+
+namespace {
+
+[[maybe_unused]] const bool benchFactoryRecord = RegisterProcessRecord({
+    "the bench factory",
+    TRecordSetter::Program,
+    [] {
+      return !InstalledFactory();
+    },
+    [] {
+      SetBenchFactory(nullptr);
+    }});
+
+}  // namespace

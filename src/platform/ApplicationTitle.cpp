@@ -1,5 +1,6 @@
 #include "platform/ApplicationTitle.h"
 
+#include "platform/ProcessRecords.h"
 #include "platform/VersionValues.h"
 
 #include <mutex>
@@ -21,3 +22,18 @@ void SetApplicationTitle(const QString& value) {
   std::lock_guard g(titleLock);
   title() = value;
 }
+
+namespace {
+
+[[maybe_unused]] const bool applicationTitleRecord = RegisterProcessRecord({
+    "the application title",
+    TRecordSetter::Program,
+    [] {
+      std::lock_guard g(titleLock);
+      return title() == QString::fromUtf8(ZOV_PRODUCT_NAME);
+    },
+    [] {
+      SetApplicationTitle(QString::fromUtf8(ZOV_PRODUCT_NAME));
+    }});
+
+}  // namespace

@@ -5,6 +5,8 @@
 #include <limits>
 #include <thread>
 
+#include "platform/ProcessRecords.h"
+
 namespace {
 
 std::atomic<TClock*> installedClock{nullptr};
@@ -139,3 +141,17 @@ bool TFakeClock::AwaitWaiters(int count, std::int64_t realLimitMs) const {
   return waitersChanged_.wait_for(g, std::chrono::milliseconds(realLimitMs),
                                   [&] { return int(waiters_.size()) + sleepers_ >= count; });
 }
+
+namespace {
+
+[[maybe_unused]] const bool clockRecord = RegisterProcessRecord({
+    "the clock in force",
+    TRecordSetter::System,
+    [] {
+      return installedClock.load() == nullptr;
+    },
+    [] {
+      SetClock(nullptr);
+    }});
+
+}  // namespace

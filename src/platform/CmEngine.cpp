@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/ProcessRecords.h"
+
 namespace cmengine {
 
 namespace {
@@ -61,3 +63,17 @@ void CloseLibrary(TModule module) {
 }
 
 }  // namespace cmengine
+
+namespace {
+
+[[maybe_unused]] const bool cmEngineLibraryRecord = RegisterProcessRecord({
+    "the test set engine's library",
+    TRecordSetter::Program,
+    [] {
+      return cmengine::LibraryPath().isEmpty();
+    },
+    [] {
+      cmengine::SetLibraryPath(QString());
+    }});
+
+}  // namespace

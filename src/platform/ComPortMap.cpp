@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/ProcessRecords.h"
+
 namespace {
 
 struct TComPortMap {
@@ -46,3 +48,17 @@ void ClearComPortOverrides() {
   std::lock_guard lock(map.guard);
   map.overrides.clear();
 }
+
+namespace {
+
+[[maybe_unused]] const bool comPortMapRecord = RegisterProcessRecord({
+    "the port map",
+    TRecordSetter::Program,
+    [] {
+      return ComPortOverrides().empty();
+    },
+    [] {
+      ClearComPortOverrides();
+    }});
+
+}  // namespace

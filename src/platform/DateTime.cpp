@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/ProcessRecords.h"
+
 namespace {
 
 // Beyond this many days from 1899 the calendar arithmetic below would leave the range of int years;
@@ -86,8 +88,10 @@ TParts PartsOf(TDateTime v) {
 
 // Program-wide formats; read by driver threads while the user interface may change them.
 std::mutex formatGuard;
-QString shortDateFormat = QStringLiteral("dd.mm.yyyy");
-QString longTimeFormat = QStringLiteral("h:nn:ss");
+const QString DefaultShortDateFormat = QStringLiteral("dd.mm.yyyy");
+const QString DefaultLongTimeFormat = QStringLiteral("h:nn:ss");
+QString shortDateFormat = DefaultShortDateFormat;
+QString longTimeFormat = DefaultLongTimeFormat;
 
 QString Number(int value, int width) {
   return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
@@ -457,3 +461,20 @@ bool TryStrToDateTime(const QString& text, TDateTime& out) {
   out = date < 0 ? date - time : date + time;
   return true;
 }
+
+namespace {
+
+[[maybe_unused]] const bool dateTimeFormatsRecord = RegisterProcessRecord({
+    "the date and time formats",
+    TRecordSetter::System,
+    [] {
+      std::lock_guard lock(formatGuard);
+      return shortDateFormat == DefaultShortDateFormat && longTimeFormat == DefaultLongTimeFormat;
+    },
+    [] {
+      std::lock_guard lock(formatGuard);
+      shortDateFormat = DefaultShortDateFormat;
+      longTimeFormat = DefaultLongTimeFormat;
+    }});
+
+}  // namespace

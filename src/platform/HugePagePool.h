@@ -17,12 +17,14 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/Sanitizers.h"
+
 class THugePagePool {
  public:
   static constexpr std::size_t BlockBytes = std::size_t(2) << 20;
   /// The quarantine a pool keeps: the sanitizer's own default under AddressSanitizer; none in a
   /// plain build, where the slot given back last is the next one taken.
-#if defined(__SANITIZE_ADDRESS__)
+#if ZOV_ADDRESS_SANITIZER
   static constexpr std::size_t DefaultQuarantineBytes = std::size_t(256) << 20;
 #else
   static constexpr std::size_t DefaultQuarantineBytes = 0;

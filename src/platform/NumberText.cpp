@@ -10,6 +10,8 @@
 #include <system_error>
 #include <type_traits>
 
+#include "platform/ProcessRecords.h"
+
 namespace {
 
 // ---- separators ----------------------------------------------------------------------------
@@ -365,3 +367,18 @@ std::int64_t StrToInt64Def(const QString& text, std::int64_t def) {
   std::int64_t value;
   return TryStrToInt64(text, value) ? value : def;
 }
+
+namespace {
+
+[[maybe_unused]] const bool numberSeparatorsRecord = RegisterProcessRecord({
+    "the decimal and thousand separators",
+    TRecordSetter::System,
+    [] {
+      return DecimalStore().load() == SystemDecimalSeparator() && thousandStore.load() == 0;
+    },
+    [] {
+      DecimalStore().store(SystemDecimalSeparator());
+      thousandStore.store(0);
+    }});
+
+}  // namespace

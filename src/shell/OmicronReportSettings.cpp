@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/ProcessRecords.h"
 #include "platform/ProgramFolder.h"
 #include "shell/SettingsFile.h"
 
@@ -68,6 +69,12 @@ void SetOmicronReportSettings(const TOmicronReportSettings& settings) {
   held.Value = settings;
 }
 
+void ResetOmicronReportSettings() {
+  THeldSettings& held = Held();
+  std::lock_guard<std::mutex> guard(held.Lock);
+  held.Value.reset();
+}
+
 TSettingsSection OmicronReportSettingsSection() {
   auto keys = std::make_shared<TKeysHeld>();
   TSettingsSection section;
@@ -76,6 +83,13 @@ TSettingsSection OmicronReportSettingsSection() {
     const auto has = [&file](const QString& key) { return file.KeyExists(OmicronReportsSection, key); };
     *keys = {has(ProtocolFolderKey), has(DbDriverKey),       has(DbFolderKey),
              has(OdbcDriverKey),     has(OdbcAttributesKey), has(DbLoginTimeoutKey)};
+    // A file without these keys leaves the defaults of each moment in force rather than holding
+    // those of this one.
+    if (!(keys->ProtocolFolder || keys->DbDriver || keys->DbFolder || keys->OdbcDriver ||
+          keys->OdbcAttributes || keys->DbLoginTimeout)) {
+      ResetOmicronReportSettings();
+      return;
+    }
     TOmicronReportSettings settings = DefaultOmicronReportSettings();
     settings.ProtocolFolder =
         file.ReadString(OmicronReportsSection, ProtocolFolderKey, settings.ProtocolFolder);
@@ -103,3 +117,19 @@ TSettingsSection OmicronReportSettingsSection() {
   };
   return section;
 }
+
+namespace {
+
+[[maybe_unused]] const bool omicronReportSettingsRecord = RegisterProcessRecord({
+    "the OMICRON report settings",
+    TRecordSetter::Program,
+    [] {
+      THeldSettings& held = Held();
+      std::lock_guard<std::mutex> guard(held.Lock);
+      return !held.Value.has_value();
+    },
+    [] {
+      ResetOmicronReportSettings();
+    }});
+
+}  // namespace

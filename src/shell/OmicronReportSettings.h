@@ -24,6 +24,9 @@ struct TOmicronReportSettings {
 /// The settings in force (defaults until a settings file was read). Safe from any thread.
 TOmicronReportSettings OmicronReportSettings();
 void SetOmicronReportSettings(const TOmicronReportSettings& settings);
+/// Back to no record held: the defaults, taken from the program folder of each moment they are asked
+/// for. A record set from the defaults would keep naming the folder of the moment it was set.
+void ResetOmicronReportSettings();
 /// The defaults: ProgramFolder() + "/Poverka" for both folders, "QSQLITE", "FreeTDS", no attributes, 15 s.
 TOmicronReportSettings DefaultOmicronReportSettings();
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "model/Baseschzovsc.h"
+#include "platform/ProcessRecords.h"
 #include "shell/SettingsFile.h"
 
 namespace {
@@ -89,3 +90,19 @@ TSettingsSection ServiceAccessSettingsSection() {
   };
   return section;
 }
+
+namespace {
+
+[[maybe_unused]] const bool serviceAccessRecord = RegisterProcessRecord({
+    "the service access codes",
+    TRecordSetter::Program,
+    [] {
+      return TechnologicalCode() == QLatin1String(DefaultTechnologicalCode) &&
+             ReprogrammingCode() == QLatin1String(DefaultReprogrammingCode) &&
+             ZigBeeSampleKey() == QLatin1String(DefaultZigBeeSampleKey);
+    },
+    [] {
+      ResetServiceAccess();
+    }});
+
+}  // namespace

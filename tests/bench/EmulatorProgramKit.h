@@ -57,8 +57,6 @@ class TEmulatorProgramTest : public ::testing::Test {
     settingstest::WriteBytes(
         TSettingsFile::DefaultPath(),
         settingstest::Cp1251({"[ComPortMap]", QStringLiteral("COM%1=%2").arg(com).arg(path)}));
-    previousPassword_ = GetDefaultMeterPassword();
-    previousLevel_ = GetDefaultAccessLevel();
   }
   /// For peers the test runs in its own process (emulators on the test's clock) instead of an
   /// emulator program: maps each COM number to its device path in the settings file, as
@@ -70,12 +68,10 @@ class TEmulatorProgramTest : public ::testing::Test {
     for (const auto& [com, path] : ports) lines << QStringLiteral("COM%1=%2").arg(com).arg(path);
     settingstest::WriteBytes(TSettingsFile::DefaultPath(), settingstest::Cp1251(lines));
     com_ = ports.value(0).first;
-    previousPassword_ = GetDefaultMeterPassword();
-    previousLevel_ = GetDefaultAccessLevel();
     inProcessPeers_ = true;
   }
   void TearDown() override {
-    SetDefaultMeterAccess(previousPassword_, previousLevel_);
+    ResetDefaultMeterAccess();
     ClearComPortOverrides();
     if (!inProcessPeers_) {
       emulator_.terminate();
@@ -185,8 +181,6 @@ class TEmulatorProgramTest : public ::testing::Test {
   zovtest::TFreshHome home_;
   QProcess emulator_;
   zovtest::TModalHand modals_;
-  QString previousPassword_;
-  int previousLevel_ = 0;
   int com_ = 0;
   /// The emulator's first output line (its device path, or a named one for several devices).
   QString firstLine_;

@@ -20,6 +20,7 @@ constexpr int ComNumber = 202;
 class ReadingAgainstTheProgram : public ::testing::Test {
  protected:
   ~ReadingAgainstTheProgram() override {
+    ClearComPortOverrides();
     if (process_.state() != QProcess::NotRunning) {
       process_.terminate();
       if (!process_.waitForFinished(PatienceMs)) process_.kill();

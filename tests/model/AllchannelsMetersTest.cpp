@@ -355,8 +355,6 @@ TEST_F(TChannelMeters, TheBenchTypeChoosesTheCurrentBenchDevice) {
 }
 
 TEST_F(TChannelMeters, NewMetersAndTheApplyActionTakeTheProgramDefaults) {
-  const QString password = GetDefaultMeterPassword();
-  const int level = GetDefaultAccessLevel();
   ASSERT_NE(list_.AddChannel(Props(1)), nullptr);
   TSchZovSc* old = list_.AddMeter(1);
   old->Password = QStringLiteral("own");
@@ -368,7 +366,7 @@ TEST_F(TChannelMeters, NewMetersAndTheApplyActionTakeTheProgramDefaults) {
   list_.ApplyDefaultAccessToAllMeters();
   EXPECT_EQ(old->Password, QStringLiteral("k7#Qz!2w"));
   EXPECT_EQ(old->AccessLevel, 1);
-  SetDefaultMeterAccess(password, level);
+  ResetDefaultMeterAccess();
 }
 
 TEST_F(TChannelMeters, EveryWayOfFreeingAMeterTellsOfItFirst) {

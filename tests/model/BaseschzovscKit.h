@@ -31,15 +31,12 @@ inline const TEmuKey SectorWriteKey{10, 148, 2};
 inline const TEmuKey OffsetWriteKey{10, 147, 2};
 inline const TEmuKey FlashReadKey{10, 149, 1};
 
-/// Puts the program-wide default password and level back when the test ends.
-class TDefaultAccessScope {
- public:
-  TDefaultAccessScope() : password_(GetDefaultMeterPassword()), level_(GetDefaultAccessLevel()) {}
-  ~TDefaultAccessScope() { SetDefaultMeterAccess(password_, level_); }
-
- private:
-  QString password_;
-  int level_;
+/// Puts the program-wide default password and level back as at a fresh start when the test ends.
+struct TDefaultAccessScope {
+  TDefaultAccessScope() = default;
+  TDefaultAccessScope(const TDefaultAccessScope&) = delete;
+  TDefaultAccessScope& operator=(const TDefaultAccessScope&) = delete;
+  ~TDefaultAccessScope() { ResetDefaultMeterAccess(); }
 };
 
 /// A TBaseSchZovSc on meter 1 of an emulated line; the prompt double must have been given an answer

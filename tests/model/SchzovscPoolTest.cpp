@@ -11,7 +11,7 @@ namespace schzovscpooltest {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if ZOV_BUILD_SANITIZES
 TEST(SchzovscPoolDeathTest, AReadOfADeletedMeterIsReportedAfterAnotherMeterIsMade) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(

@@ -1,6 +1,8 @@
 #pragma once
 // The event-journal panel's controls by object name, and stored records made to show given texts.
 
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>

@@ -48,6 +48,10 @@ class SetTarifUnitTest : public zovtest::TDialogTest<TSetTarifForm> {
     TDialogTest::SetUp();
     SetLongTimeFormat(QStringLiteral("hh:nn:ss"));
   }
+  void TearDown() override {
+    SetLongTimeFormat(savedTimeFormat_);
+    TDialogTest::TearDown();
+  }
   /// Shows the dialog, sets the pickers and presses OK; true when the dialog closed with OK.
   bool PressOk(QTime begin, QTime end) {
     bool closed = false;
@@ -60,6 +64,9 @@ class SetTarifUnitTest : public zovtest::TDialogTest<TSetTarifForm> {
     });
     return closed;
   }
+
+ private:
+  const QString savedTimeFormat_ = LongTimeFormat();
 };
 
 int Minutes(TDateTime t) {

@@ -14,7 +14,9 @@
 
 #include "platform/HugePagePool.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+// Keyed on what the build switched on, not on what the compiler says: were the two to disagree, the
+// tests below would run and fail instead of vanishing (SanitizersTest says which is wrong).
+#if ZOV_BUILD_SANITIZES
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -44,7 +46,7 @@ constexpr std::size_t Slot = (SlotBytes + __STDCPP_DEFAULT_NEW_ALIGNMENT__ - 1) 
                              __STDCPP_DEFAULT_NEW_ALIGNMENT__ * __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
 bool Poisoned(void* slot) {
-#if defined(__SANITIZE_ADDRESS__)
+#if ZOV_BUILD_SANITIZES
   return __asan_address_is_poisoned(slot) &&
          __asan_address_is_poisoned(static_cast<char*>(slot) + SlotBytes - 1);
 #else
@@ -104,7 +106,7 @@ TEST(HugePagePoolTest, AnotherSizeIsTheGlobalAllocators) {
   EXPECT_EQ(pool.Blocks(), 0u);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if ZOV_BUILD_SANITIZES
 TEST(HugePagePoolTest, ASlotGivenBackCannotBeUsed) {
   THugePagePool pool(SlotBytes, 0);
   void* slot = pool.Take(SlotBytes);

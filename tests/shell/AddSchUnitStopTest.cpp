@@ -151,8 +151,6 @@ TEST_F(TAddSchTest, AddPressedWhileStoppingAddsAfterTheSearch) {
 // show its bytes masked, for the meters that take it and for the one that refuses it.
 TEST_F(TAddSchTest, TheLogsOfASearchHoldNoPassword) {
   const QString password = QStringLiteral("Kx9#qW2z");
-  const QString previousPassword = GetDefaultMeterPassword();
-  const int previousLevel = GetDefaultAccessLevel();
   SetDefaultMeterAccess(password, 0);
   AddLineChannel(2);
   RunModal([&] {
@@ -162,7 +160,7 @@ TEST_F(TAddSchTest, TheLogsOfASearchHoldNoPassword) {
     CancelButton()->click();
   });
   list_.CloseAllChannels();
-  SetDefaultMeterAccess(previousPassword, previousLevel);
+  ResetDefaultMeterAccess();
   zovtest::ExpectLineLogsKeepSecrets(home_.Path(), {password.toLatin1()}, QByteArray("00000000000012"));
 }
 

@@ -37,8 +37,7 @@ using zovtest::Child;
 
 class TChannelActionsTest : public TMainFormLineTest {
  protected:
-  TChannelActionsTest()
-      : previousPassword_(GetDefaultMeterPassword()), previousLevel_(GetDefaultAccessLevel()) {
+  TChannelActionsTest() {
     ConnectionParameterForm = &channelDialog_;
     AddSchByAdrForm = &addressDialog_;
     AddSchForm = &searchDialog_;
@@ -49,8 +48,8 @@ class TChannelActionsTest : public TMainFormLineTest {
     ConnectionParameterForm = nullptr;
     AddSchByAdrForm = nullptr;
     AddSchForm = nullptr;
-    // The defaults are the process's: the next test starts from what this one found.
-    SetDefaultMeterAccess(previousPassword_, previousLevel_);
+    // The defaults are the process's: the next test starts from a fresh start's.
+    ResetDefaultMeterAccess();
   }
   void TearDown() override {
     TMainFormLineTest::TearDown();
@@ -91,8 +90,6 @@ class TChannelActionsTest : public TMainFormLineTest {
   TPropChForm channelPanel_;
   TMeterPanelDouble meterPanel_;
   zovtest::TModalHand modals_;
-  QString previousPassword_;
-  int previousLevel_;
 };
 
 }  // namespace shelltest

@@ -16,6 +16,7 @@
 
 #include "comm/TimerProc.h"
 #include "platform/ComPortMap.h"
+#include "platform/ProcessRecords.h"
 #include "shell/MainWForm.h"
 #include "shell/Progressunit.h"
 #include "shell/ScrollWindow.h"
@@ -85,9 +86,10 @@ class TMainFormTest : public ::testing::Test {
     form_ = std::make_unique<TMainForm>();
     MainForm = form_.get();
   }
+  // What the window set for the process from its settings file and tables goes with it.
   ~TMainFormTest() override {
     form_.reset();
-    ClearComPortOverrides();
+    ResetProcessRecords(TRecordSetter::Program);
   }
   void TearDown() override { zovtest::Prompts().CheckAllUsed(); }
 

@@ -4,6 +4,9 @@
 #include "SettingsKit.h"
 #include "platform/ProgramFolder.h"
 #include "shell/OmicronReportSettings.h"
+#include "support/TestEnvironment.h"
+
+#include <memory>
 
 namespace settingstest {
 namespace omicronreportsettingstest {
@@ -12,7 +15,7 @@ namespace {
 
 class OmicronReportSettings : public TSettingsWindowTest {
  protected:
-  ~OmicronReportSettings() override { SetOmicronReportSettings(DefaultOmicronReportSettings()); }
+  ~OmicronReportSettings() override { ResetOmicronReportSettings(); }
 };
 
 struct TExpectedSettings {
@@ -89,6 +92,21 @@ TEST_F(OmicronReportSettings, ValuesChangedWhileRunningAreWhatIsWrittenBack) {
   SetOmicronReportSettings(changed);
   CloseWindow();
   EXPECT_EQ(SectionLines(WrittenLines(), "OmicronReports"), QStringList({"DbFolder=/new", "DbLoginTimeout=30"}));
+}
+
+// A record set from the defaults keeps the program folder of the moment it was set: a test that
+// "restored" the defaults so left its own, soon removed, home to the next test's protocols. Reset
+// holds no record, and the defaults follow the program folder again.
+TEST(OmicronReportSettingsRecord, AfterAResetTheDefaultsFollowTheProgramFolderOfTheMoment) {
+  auto first = std::make_unique<zovtest::TFreshHome>();
+  SetOmicronReportSettings(DefaultOmicronReportSettings());
+  const QString pinned = first->File(QStringLiteral("Poverka"));
+  first.reset();
+  zovtest::TFreshHome second;
+  EXPECT_EQ(::OmicronReportSettings().ProtocolFolder, pinned);
+  ResetOmicronReportSettings();
+  EXPECT_EQ(::OmicronReportSettings().ProtocolFolder, second.File(QStringLiteral("Poverka")));
+  EXPECT_EQ(::OmicronReportSettings().DbFolder, second.File(QStringLiteral("Poverka")));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The main of every test executable: an offscreen application, the doubles, a fresh program folder.
 #include "platform/HandlerGuard.h"
+#include "support/ProcessRecordCheck.h"
 #include "support/TestEnvironment.h"
 
 #include <QTemporaryDir>
@@ -62,5 +63,6 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   TGuardedApplication app(argc, argv);
   zovtest::InstallDoubles();
+  zovtest::InstallProcessRecordCheck();
   return RUN_ALL_TESTS();
 }

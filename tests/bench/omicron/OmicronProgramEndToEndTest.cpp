@@ -55,7 +55,7 @@ class OmicronProgramEndToEnd : public benchtest::TBenchProgramTest {
     ASSERT_TRUE(omicrontest::InstallOmicronSamples(ProgramFolder()));
   }
 
-  void TearDown() override { SetOmicronReportSettings(DefaultOmicronReportSettings()); }
+  void TearDown() override { ResetOmicronReportSettings(); }
 
   /// The user's path from finding the meters to "Старт": the sample configuration, the script's
   /// sections ticked, "Режим поверки". With `toDatabase` "Записывать протоколы в базу данных" is

@@ -360,7 +360,7 @@ TEST_F(OmicronStartEndToEnd, ReportsGoToTheProtocolFolderAndTheDatabaseWithEachM
   settings.DbDriver = QStringLiteral("QSQLITE");
   SetOmicronReportSettings(settings);
   struct TRestore {
-    ~TRestore() { SetOmicronReportSettings(DefaultOmicronReportSettings()); }
+    ~TRestore() { ResetOmicronReportSettings(); }
   } restore;
   ASSERT_TRUE(zovtest::InstallProtocolTemplates(ProgramFolder()));
   Form.WriteReportToDataBaseCheckBox->setChecked(true);
@@ -440,7 +440,7 @@ TEST_F(OmicronStartEndToEnd, ReportsGoToTheProtocolFolderAndTheDatabaseWithEachM
 TEST_F(OmicronStartEndToEnd, ARunThatMeasuredNothingPassesNoMeterAndReportsNothing) {
   ASSERT_TRUE(zovtest::InstallProtocolTemplates(ProgramFolder()));
   struct TRestore {
-    ~TRestore() { SetOmicronReportSettings(DefaultOmicronReportSettings()); }
+    ~TRestore() { ResetOmicronReportSettings(); }
   } restore;
   // The script of these meters without its voltage section.
   {

@@ -85,7 +85,7 @@ class TVerificationDb : public ::testing::Test {
   void TearDown() override {
     zovtest::Prompts().CheckAllUsed();
     zovtest::Prompts().Clear();
-    SetOmicronReportSettings(DefaultOmicronReportSettings());
+    ResetOmicronReportSettings();
   }
 
   QString Database(const QString& baseName = QStringLiteral("torvina")) const {
