@@ -61,7 +61,7 @@ TCUManage* TCntTestNSetupForm::ActiveBench() const {
 
 void TCntTestNSetupForm::SelectUstRGClick() {
   // The run under way keeps its bench.
-  if (BenchRun != nullptr) return;
+  if (BenchRun != nullptr || LongRunHolds()) return;
   const int type = SelectUstRG.ItemIndex();
   PanelCU6804->setVisible(type == CU6804Type);
   CUGroupBox->setVisible(type != OmikronType);
@@ -92,7 +92,7 @@ void TCntTestNSetupForm::SelectUstRGClick() {
 }
 
 void TCntTestNSetupForm::SwitchMeterMode(int mode) {
-  if (BenchRun != nullptr) return;
+  if (BenchRun != nullptr || LongRunHolds()) return;
   TAllChannelsZovSc* channels = GetChannels();
   if (!ActiveBench()) return;
   if (!BindMetersToBench()) return;
@@ -130,6 +130,8 @@ void TCntTestNSetupForm::ToPoverBtnClick() { SwitchMeterMode(1); }
 void TCntTestNSetupForm::ToTMBtnClick() { SwitchMeterMode(0); }
 
 void TCntTestNSetupForm::SostChChangeButtonClick() {
+  // The run under way keeps its bench's line.
+  if (LongRunHolds()) return;
   TCUManage* bench = ActiveBench();
   if (!bench) return;
   bench->Com.SetActive(false);

@@ -63,6 +63,8 @@ void TCntTestNSetupForm::ShowPanelState() {
 }
 
 void TCntTestNSetupForm::SendPanelKey(std::uint8_t key) {
+  // The run under way is the only one that keys its bench.
+  if (LongRunHolds()) return;
   TCUState* bench = CU6804();
   if (!bench) return;
   // The chosen bench's key goes out on the port the form shows, opened by the send when closed.

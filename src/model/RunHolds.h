@@ -34,6 +34,8 @@ class TRunHolds {
 
   /// A bench run holds its meters.
   bool BenchRunHolds() const { return Holds(TKind::BenchRun); }
+  /// A group operation holds its meters' channels.
+  bool GroupRunHolds() const { return Holds(TKind::GroupRun); }
   /// A bench run or a group operation holds: the main window keeps its work actions off.
   bool LongRunHolds() const { return Holds(TKind::BenchRun) || Holds(TKind::GroupRun); }
   /// A run of any kind holds the channel (itself, or through a meter of its run).

@@ -27,6 +27,7 @@
 #include "shell/DllViewQRP.h"
 #include "shell/HostedPanels.h"
 #include "shell/RepVklEditData.h"
+#include "shell/RunInputHold.h"
 #include "shell/ServiceModeKeys.h"
 #include "shell/SettingsFile.h"
 #include "shell/SettingsRecords.h"
@@ -387,17 +388,17 @@ class TMainForm : public QMainWindow {
   bool AnyDriverBusy() const;
   /// Ends every such wait; each waiting operation then returns as cancelled.
   void CancelBusyWaits();
-  /// Says why the window stays while a bench run holds; one notice at a time, and the run goes on
-  /// under it.
-  void ShowBenchRunNotice();
+  /// Says why the window stays while a long run holds (the bench's, or a group operation's); one
+  /// notice at a time, and the run goes on under it.
+  void ShowLongRunNotice();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
-  /// The notice of the last close a bench run held off; null until one came.
-  std::shared_ptr<TPromptNotice> BenchRunNotice;
+  /// The notice of the last close a long run held off; null until one came.
+  std::shared_ptr<TPromptNotice> LongRunNotice;
   /// The file filter of the firmware images the meter firmware actions open and save.
   inline static const QString FirmwareFilter =
       QStringLiteral("Прошивки счетчика (*.bin)|*.bin|Любые файлы|*.*");
@@ -422,7 +423,7 @@ class TMainForm : public QMainWindow {
   /// that work (all but help, About and "Выход"): the action is off, and a trigger that still
   /// reaches it returns at once, with no box that would hold the run up.
   bool HeldByRun(const QAction* action) const;
-  /// Turns the work actions off while a long run holds, on again after it.
+  /// Turns the work actions and every window's input off while a long run holds, on again after it.
   void FollowRunHolds();
   /// Gives each named action its texts and shortcuts and its handler in place of the note that the
   /// function is not built yet.
@@ -476,6 +477,8 @@ class TMainForm : public QMainWindow {
   QHash<QString, QAction*> Actions;
   /// Every action but help, About and "Выход": off while a long run holds.
   QActionGroup* RunHeldActions = nullptr;
+  /// Every window's input but what the run offers: off while a long run holds.
+  TRunInputHold RunInput;
   QMenu* LastPopup = nullptr;
   QLabel* NoBranchLabel = nullptr;
   bool GrabStarted = false;

@@ -86,6 +86,7 @@ bool TMainForm::HeldByRun(const QAction* action) const {
 void TMainForm::FollowRunHolds() {
   // The group keeps each action's own state: an action off for its own reason stays off after.
   RunHeldActions->setEnabled(!ChannelList.Holds.LongRunHolds());
+  RunInput.Follow(ChannelList.Holds.LongRunHolds());
 }
 
 void TMainForm::NotBuiltYet(QAction* action) {

@@ -14,7 +14,7 @@
 
 TMainForm::~TMainForm() {
   SetAfterExceptionHook({});
-  if (BenchRunNotice != nullptr) BenchRunNotice->Close();
+  if (LongRunNotice != nullptr) LongRunNotice->Close();
   // The panels belong to the program entry: they leave with it, not with this window.
   for (const QPointer<QWidget>& panel : FrameTable)
     if (panel != nullptr) panel->setParent(nullptr);
@@ -58,13 +58,13 @@ void TMainForm::CancelBusyWaits() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  // A long bench run holds the window from "Старт" to its last line, its form waits and reports
-  // included, and only its own "Отмена" stops it: a close, from the window manager or "Выход",
-  // leaves it running and says why the window stays. The window may be disabled: a close from
-  // the window manager reaches it all the same.
-  if (ChannelList.BenchRunHeld()) {
+  // A long run (a bench run from "Старт" to its last line, a group operation over its meters)
+  // holds the window, and only its own "Отмена" stops it: a close, from the window manager or
+  // "Выход", leaves it running, cancels nothing and says why the window stays. The window may be
+  // disabled: a close from the window manager reaches it all the same.
+  if (ChannelList.Holds.LongRunHolds()) {
     event->ignore();
-    ShowBenchRunNotice();
+    ShowLongRunNotice();
     return;
   }
   // A driver waiting in a nested event loop sits below this call: closing channels and freeing
@@ -75,18 +75,19 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (BenchRunNotice != nullptr) BenchRunNotice->Close();
+  if (LongRunNotice != nullptr) LongRunNotice->Close();
   FormClose();
   event->accept();
 }
 
-void TMainForm::ShowBenchRunNotice() {
+void TMainForm::ShowLongRunNotice() {
   // The box must not wait: a nested loop here would hold the run's own wait below it.
-  if (BenchRunNotice != nullptr && BenchRunNotice->Up()) return;
-  BenchRunNotice =
-      Prompt().Notice({TPromptIcon::Warning, TPromptButtons::Ok, QStringLiteral("Предупреждение!"),
-                       QStringLiteral("Идет работа с поверочной установкой. Дождитесь ее окончания!"),
-                       TPromptAnswer::Ok, this});
+  if (LongRunNotice != nullptr && LongRunNotice->Up()) return;
+  const QString text = ChannelList.Holds.BenchRunHolds()
+                           ? QStringLiteral("Идет работа с поверочной установкой. Дождитесь ее окончания!")
+                           : QStringLiteral("Идет групповая операция со счетчиками. Дождитесь ее окончания!");
+  LongRunNotice = Prompt().Notice(
+      {TPromptIcon::Warning, TPromptButtons::Ok, QStringLiteral("Предупреждение!"), text, TPromptAnswer::Ok, this});
 }
 
 void TMainForm::FormClose() {

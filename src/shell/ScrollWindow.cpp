@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "model/Allchannels.h"
 #include "platform/HandlerGuard.h"
 #include "shell/DialogPlacement.h"
 
@@ -72,6 +73,10 @@ void TScrollWindow::SetChannels(TAllChannelsZovSc* channels) {
 
 TAllChannelsZovSc* TScrollWindow::GetChannels() const {
   return Channels;
+}
+
+bool TScrollWindow::LongRunHolds() const {
+  return Channels != nullptr && Channels->Holds.LongRunHolds();
 }
 
 QWidget* TScrollWindow::Client() const {

@@ -62,6 +62,9 @@ class TScrollWindow : public QWidget {
   /// The channel list the panel works on; the main window sets it when it docks the panel.
   virtual void SetChannels(TAllChannelsZovSc* channels);
   TAllChannelsZovSc* GetChannels() const;
+  /// Whether a long run (a bench run, a group operation) holds the program: its input is off then,
+  /// and a handler that still gets a trigger returns at once.
+  bool LongRunHolds() const;
 
   /// Where a derived form puts its controls (give it a layout or place children on it).
   QWidget* Client() const;

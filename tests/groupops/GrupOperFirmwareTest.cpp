@@ -1,6 +1,7 @@
 // The firmware and GSM-modem operations of the group run against emulated meters: the service values
 // (6) with a refused figure, the composite (0) with its ticked steps in ticking order, the modem
-// firmware replacement (15) and the meter firmware change (5).
+// firmware replacement (15) and the meter firmware change (5); and a close of the main window
+// during a group run, which waits for nothing and cancels nothing.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,9 +12,11 @@
 #include "GroupRunKit.h"
 #include "driver/FirmwareSegments.h"
 #include "shell/ViewSchFormUnit.h"
+#include "support/DuringWait.h"
 #include "support/LogSecrets.h"
 #include "support/ModalHand.h"
 #include "support/ModemEmulator.h"
+#include "support/WindowInput.h"
 
 namespace grupoperfirmwaretest {
 
@@ -296,6 +299,41 @@ TEST_F(GroupFirmware, MeterFirmwareChangeUsesTheNewerSetWhateverTheOldAlgorithmS
   EXPECT_EQ(Count(1, MeterSegment1), 0);
   EXPECT_TRUE(meter->DevInfo.IsEmpty());  // what was read is forgotten
 }
+
+// The window manager's close of the main window at the run's first request, and again while its
+// notice is up: the run goes on over both meters, one notice says why the window stays, and once
+// the run is over a close closes. Each group operation: a parameter read and a firmware change.
+class GroupRunClose : public GroupFirmware, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GroupRunClose, GetsOneNoticeAndEveryMeterIsStillDone) {
+  Start();
+  form_->GroupOper.LoadPOParametr.FileName = WriteFirmware(QStringLiteral("meter.bin"), Firmware(2500));
+  form_->GroupOper.LoadPOParametr.LenSeg = 1024;
+  form_->show();
+  Select({1, 2});
+  emuA_.AddRule(TEmuMatch::Any(), {TEmuReply::Meter().WithDelay(100)});
+  bool closedDuringRun = true;
+  zovtest::DuringWait([&] {
+    closedDuringRun = zovtest::CloseThroughWindow(*form_) || zovtest::CloseThroughWindow(*form_);
+  });
+  RunAnswered(GetParam());
+  EXPECT_FALSE(closedDuringRun);
+  QStringList notices;
+  for (const zovtest::TPromptRecord& r : Prompts().Records())
+    if (r.kind == zovtest::TPromptKind::Notice) notices << r.text;
+  EXPECT_EQ(notices.join(QStringLiteral(" / ")).toStdString(),
+            "Идет групповая операция со счетчиками. Дождитесь ее окончания!");
+  for (int address : {1, 2}) {
+    const TSchZovSc* meter = MeterObject(address);
+    ASSERT_EQ(meter->OngoingActions.size(), 1u) << address;
+    EXPECT_EQ(meter->OngoingActions[0].Result.toStdString(), Done.toStdString())
+        << address << ": " << meter->OngoingActions[0].Description.join('|').toStdString();
+  }
+  Prompts().CloseNotices();
+  EXPECT_TRUE(zovtest::CloseThroughWindow(*form_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, GroupRunClose, ::testing::Values(3, 5));
 
 TEST_F(GroupFirmware, FilesOfTheWrongSizeAreRefusedBeforeTheServiceSession) {
   Start();

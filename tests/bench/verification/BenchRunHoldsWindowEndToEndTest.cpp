@@ -10,17 +10,31 @@
 // "Конец поверки" and no cancel, and the meters back in their telemetry mode. Afterwards "Энергия"
 // works again and a close closes the window.
 //
+// Before that, at the same moment, every window up is walked: of all its inputs only what the run
+// offers (switching tabs and scrolling to watch, help, About and "Выход") is on; and the bench
+// form's own "Закрыть канал связи" and the bench's keypad, clicked through the window, reach
+// neither the bench's line nor its port.
+//
 // The user acts while a meter request is on its way, or while the meters' line is idle in a wait
 // of the bench; one more run has the meters' channel closed by the idle poll after 1 s.
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <functional>
 #include <optional>
@@ -43,9 +57,56 @@ constexpr unsigned Draw = 11;
 constexpr int NoCreepActiveKind = 4;
 constexpr std::uint8_t ModeParameter = 28;  // the pulse-output mode (bit 0: verification)
 
+/// Whether a click or a key on the widget could change something: buttons, edits, lists, sliders.
+bool TakesInput(const QWidget* widget) {
+  if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return !edit->isReadOnly();
+  if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget)) return !spin->isReadOnly();
+  if (const auto* text = qobject_cast<const QPlainTextEdit*>(widget)) return !text->isReadOnly();
+  return qobject_cast<const QAbstractButton*>(widget) != nullptr || qobject_cast<const QComboBox*>(widget) != nullptr ||
+         qobject_cast<const QAbstractItemView*>(widget) != nullptr ||
+         qobject_cast<const QAbstractSlider*>(widget) != nullptr;
+}
+
+/// What a run offers the user to watch it and to leave: tabs to switch (with their scroll
+/// buttons), scroll bars to watch with (not those of a list, a table or a tree, which hold the
+/// keys), the bars' own extension buttons, and the tool buttons of help, About and "Выход".
+bool OfferedByTheRun(const QWidget* widget) {
+  const QWidget* parent = widget->parentWidget();
+  if (qobject_cast<const QScrollBar*>(widget) != nullptr) {
+    for (const QWidget* up = parent; up != nullptr; up = up->parentWidget())
+      if (qobject_cast<const QAbstractItemView*>(up) != nullptr) return false;
+    return true;
+  }
+  if (const auto* tool = qobject_cast<const QToolButton*>(widget)) {
+    if (qobject_cast<const QTabBar*>(parent) || qobject_cast<const QMenuBar*>(parent)) return true;
+    const QAction* action = tool->defaultAction();
+    if (action == nullptr) return qobject_cast<const QToolBar*>(parent) != nullptr;
+    return QStringList{"actHelp", "actAbout", "Action1"}.contains(action->objectName());
+  }
+  return false;
+}
+
+/// Every input of every window up that is shown, on, and not one the run offers.
+QStringList InputsNotOffered() {
+  QStringList found;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible()) continue;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+      if (widget->window() != window || !widget->isVisible() || !widget->isEnabled()) continue;
+      if (TakesInput(widget) && !OfferedByTheRun(widget))
+        found << window->objectName() + QLatin1Char('/') + widget->objectName() + QLatin1Char(' ') +
+                     QLatin1String(widget->metaObject()->className());
+    }
+  }
+  return found;
+}
+
 /// What the user's attempts left, looked at right after them, inside the run's wait.
 struct TAttempts {
   bool made = false;
+  QStringList notOffered;
+  std::size_t benchKeys = 0;  // keys the bench got from the form's own controls
+  bool benchPortOpen = false;
   bool benchShown = false;
   bool nodeKept = false;
   bool channelOpen = false;
@@ -76,11 +137,25 @@ class BenchRunHoldsWindow : public benchtest::TBenchProgramTest {
   }
 
   /// The user's attempts through the main window; `boxes` is the list the operator fills.
-  void Attempt(TMainForm& form, TCntTestNSetupForm& bench, const QStringList& boxes, TAttempts& seen) {
+  void Attempt(TMainForm& form, TCntTestNSetupForm& bench, TCUState& cu, const QStringList& boxes,
+               TAttempts& seen) {
     TDrvZOVSC& meters = form.ChannelList.Channels.back()->Driver;
     const std::size_t sentBefore = RigMeters.Emulator().RequestCount();
     const qsizetype boxesBefore = boxes.size();
     QTreeWidgetItem* const node = form.TreeViewMain->currentItem();
+    seen.notOffered = InputsNotOffered();
+    // The bench form's own controls: its pages are the user's to watch, their controls are not.
+    const std::size_t keysBefore = Emu.KeyBytes().size();
+    QTabBar* tabs = bench.PageControl->tabBar();
+    ClickThroughWindow(*tabs, Qt::LeftButton, tabs->tabRect(bench.PageControl->indexOf(bench.USetSheet)).center());
+    EXPECT_TRUE(bench.SostChChangeButton->isVisible());
+    ClickThroughWindow(*bench.SostChChangeButton);
+    ClickThroughWindow(*tabs, Qt::LeftButton, tabs->tabRect(bench.PageControl->indexOf(bench.CUSheet)).center());
+    EXPECT_TRUE(bench.CtrlUBitBtn->isVisible());
+    for (QPushButton* key : {bench.CtrlUBitBtn, bench.Ctrl7BitBtn, bench.CtrlVVBitBtn}) ClickThroughWindow(*key);
+    ClickThroughWindow(*tabs, Qt::LeftButton, tabs->tabRect(bench.PageControl->indexOf(bench.SetupSheet)).center());
+    seen.benchKeys = Emu.KeyBytes().size() - keysBefore;
+    seen.benchPortOpen = cu.Com.Active();
     ClickThroughWindow(*ToolButton(form, "actEnergyCounter"));
     if (EnergyForm != nullptr && EnergyForm->isVisible()) ClickThroughWindow(*EnergyForm->QPeriodButton);
     KeyThroughWindow(form, Qt::Key_F5);
@@ -167,7 +242,7 @@ TEST_F(BenchRunHoldsWindow, WhatTheWindowOffersDuringAPsiRunLeavesTheRunAlone) {
         const bool meterWaits = channel.Driver.IsBusy();
         if (c.moment == TMoment::MeterRequest ? !meterWaits : meterWaits || !cu->IsBusy()) return;
         watch.stop();
-        Attempt(form, *bench, boxes, seen);
+        Attempt(form, *bench, *cu, boxes, seen);
       });
       watch.start();
       // The user goes to the run's page and presses "Старт".
@@ -180,6 +255,9 @@ TEST_F(BenchRunHoldsWindow, WhatTheWindowOffersDuringAPsiRunLeavesTheRunAlone) {
       zovtest::Prompts().SetOperator({});
 
       EXPECT_TRUE(seen.made);
+      EXPECT_TRUE(seen.notOffered.isEmpty()) << benchtest::Lines(seen.notOffered);
+      EXPECT_EQ(seen.benchKeys, 0u) << "the form's own controls keyed the bench";
+      EXPECT_TRUE(seen.benchPortOpen);
       EXPECT_TRUE(seen.benchShown);
       EXPECT_TRUE(seen.nodeKept);
       EXPECT_TRUE(seen.channelOpen);
