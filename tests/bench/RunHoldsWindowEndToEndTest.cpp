@@ -3,7 +3,8 @@
 // the window, what the user does meets a greyed window: clicks on other nodes and cells change
 // nothing, and every request stays on the meter the run began on. "Отмена" stops the running
 // exchange wherever the selection went meanwhile. After the SMS editor every run still shows its
-// window with "Отмена", and a form closed while its run waits cancels that run and stays.
+// window with "Отмена", and a form closed while its run waits cancels that run and stays. A failure
+// box comes after its run has ended.
 
 #include <gtest/gtest.h>
 
@@ -557,46 +558,73 @@ TEST_F(RunHoldsWindow, CancelThroughTheWindowEndsTheReadOfEveryOwnerWhichIsThenA
   });
 }
 
-// The SMS editor's read of a silent meter fails: the box "Обмен данными" comes once the read's run
-// has ended, with the progress window gone and the editor usable, and nothing more is sent.
+// The SMS editor's read fails, with the meter silent from the start, or only from the opening or
+// the closing of the session of the encoding read after the list came: the failure's box comes
+// once, after the run has ended, with the progress window gone and the editor usable, and nothing
+// more is sent.
 TEST_F(RunHoldsWindow, TheSmsEditorsFailureBoxComesWithItsRunEnded) {
+  const struct {
+    const char* name;
+    std::function<void()> silence;  // set up once the editor is open
+    QString caption;                // the box the read's failure shows
+    bool alone;                     // the only box of the read
+  } cases[] = {
+      {"silent meter", [this] { SilenceA(); }, QStringLiteral("Обмен данными"), false},
+      {"list answered, encoding session unanswered",
+       [this] {
+         emuA_.AddRule(Op(zovemu::OpenSessionKey), {TEmuReply::Meter(), TEmuReply::Silence()}, true);
+       },
+       QStringLiteral("Открытие сеанса обмена"), true},
+      {"list answered, encoding session not closed",
+       [this] {
+         emuA_.AddRule(Op(zovemu::CloseSessionKey), {TEmuReply::Meter(), TEmuReply::Silence()}, true);
+       },
+       QStringLiteral("Закрытие сеанса обмена"), true},
+  };
   Run([&](TMainForm& form) {
     form.TreeViewMain->SelectItem(Node(form, {"Канал 73", "Счетчик 1"}));
     ClickThroughWindow(*PropSchForm->QPropSchButton);
     ASSERT_EQ(Boxes(), QStringList());
     form.ChannelList.Channels.front()->Driver.Timeout = 300;
-    QWidget* editor = nullptr;
-    struct {
-      bool seen = false;
-      bool progressShown = true;
-      bool editorEnabled = false;
-      std::size_t requests = 0;
-    } atBox;
-    zovtest::Prompts().SetOperator([&](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
-      if (box.caption == QStringLiteral("Обмен данными") && !atBox.seen) {
-        atBox.seen = true;
-        atBox.progressShown = progress_->isVisible();
-        atBox.editorEnabled = editor != nullptr && editor->isEnabled();
-        atBox.requests = emuA_.RequestCount();
-      }
-      return TPromptAnswer::Ok;
-    });
-    OnNextForm(modals_, [&](QWidget& window) {
-      editor = &window;
-      SilenceA();
-      emuA_.ClearRequests();
-      ClickThroughWindow(*zovtest::Control<QPushButton>(window, "BtnRead"));
-      QCoreApplication::processEvents();
-      EXPECT_GT(emuA_.RequestCount(), 0u);
-      EXPECT_EQ(emuA_.RequestCount(), atBox.requests) << "a request after the failure";
-      emuA_.ClearRules();
-    });
-    ClickThroughWindow(*PropSchForm->Btn_SMSConfig);
-    EXPECT_TRUE(atBox.seen);
-    EXPECT_FALSE(atBox.progressShown);
-    EXPECT_TRUE(atBox.editorEnabled);
-    zovtest::Prompts().Clear();
-    AcknowledgeCancelNotices();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      QWidget* editor = nullptr;
+      QStringList captions;
+      struct {
+        bool seen = false;
+        bool progressShown = true;
+        bool editorEnabled = false;
+        std::size_t requests = 0;
+      } atBox;
+      zovtest::Prompts().SetOperator([&](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
+        captions << box.caption;
+        if (box.caption == c.caption && !atBox.seen) {
+          atBox.seen = true;
+          atBox.progressShown = progress_->isVisible();
+          atBox.editorEnabled = editor != nullptr && editor->isEnabled();
+          atBox.requests = emuA_.RequestCount();
+        }
+        return TPromptAnswer::Ok;
+      });
+      OnNextForm(modals_, [&](QWidget& window) {
+        editor = &window;
+        c.silence();
+        emuA_.ClearRequests();
+        ClickThroughWindow(*zovtest::Control<QPushButton>(window, "BtnRead"));
+        QCoreApplication::processEvents();
+        EXPECT_GT(emuA_.RequestCount(), 0u);
+        EXPECT_EQ(emuA_.RequestCount(), atBox.requests) << "a request after the failure";
+        emuA_.ClearRules();
+      });
+      ClickThroughWindow(*PropSchForm->Btn_SMSConfig);
+      EXPECT_TRUE(atBox.seen);
+      EXPECT_FALSE(atBox.progressShown);
+      EXPECT_TRUE(atBox.editorEnabled);
+      EXPECT_EQ(captions.count(c.caption), 1) << captions.join(QStringLiteral(" / ")).toStdString();
+      if (c.alone) EXPECT_EQ(captions, QStringList{c.caption});
+      zovtest::Prompts().Clear();
+      AcknowledgeCancelNotices();
+    }
   });
 }
 
