@@ -249,6 +249,10 @@ bool TFrmParams::ReadConfigFromMeter(QObject* sender, bool sessionOpen) {
 }
 
 void TFrmParams::FillCategoriesFromMeter(QObject* sender) {
+  // The read's end gave the progress window back to the main window. A category that reads the
+  // meter again (the loss parameters) runs its own progress run: it belongs to the editor too, so
+  // that its end brings the editor, not the main window behind it, to the front.
+  FChannels->SetProgressOwner(AsProgressOwner(this), fsNormal);
   for (const TFillStep& step : FillSteps) {
     const int top = Model->TopCategories()[static_cast<std::size_t>(step.Top)];
     bool applicable = true;

@@ -4,7 +4,8 @@
 // nothing, and every request stays on the meter the run began on. "Отмена" stops the running
 // exchange wherever the selection went meanwhile. After the SMS editor every run still shows its
 // window with "Отмена", and a form closed while its run waits cancels that run and stays. A failure
-// box comes after its run has ended.
+// box comes after its run has ended, and a dialog's run gives the front back to that dialog, also on
+// an X server with no window manager.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItem>
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -40,6 +43,7 @@
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
 #include "support/WindowInput.h"
+#include "support/XvfbChild.h"
 
 namespace runholdswindowendtoendtest {
 
@@ -626,6 +630,101 @@ TEST_F(RunHoldsWindow, TheSmsEditorsFailureBoxComesWithItsRunEnded) {
       AcknowledgeCancelNotices();
     }
   });
+}
+
+/// Set by the parent test only: the child runs on an X server with no window manager.
+const char* const NoWindowManagerVariable = "ZOV_RUN_HOLDS_NO_WINDOW_MANAGER";
+
+class ConfigEditorWithoutWindowManagerChild : public RunHoldsWindow {};
+
+// On an X server with no window manager, nothing keeps a modal window above its parent: the window
+// a run's end brings to the front is the one the user sees. The configuration editor reads a meter
+// with the loss module, whose loss parameters the fill reads in a run of its own after the read's
+// run: afterwards the editor is the topmost window and the active one. So it stays when the user
+// presses "Отмена" while the loss read waits, in the progress window up for it.
+TEST_F(ConfigEditorWithoutWindowManagerChild, TheEditorStaysInFrontAfterItsRead) {
+  if (qEnvironmentVariable(NoWindowManagerVariable).isEmpty())
+    GTEST_SKIP() << "runs only as the child of ConfigEditorWithoutWindowManager";
+  constexpr std::uint8_t Loss = 1 << 3;  // option bit of identity byte 25
+  // Asked by the fill's loss read only, not by the read's check of the loss interval.
+  const TEmuMatch lossSliceIndex = TEmuMatch::Op(17, 1, 3);
+  const struct {
+    const char* name;
+    std::uint8_t module;
+    TEmuMatch moduleRead;               // a request of the module's own read
+    std::optional<TEmuMatch> cancelAt;  // the request whose wait the user cancels
+  } cases[] = {
+      {"loss module", Loss, lossSliceIndex, std::nullopt},
+      {"loss module, Отмена in the fill's loss read", Loss, lossSliceIndex, lossSliceIndex},
+  };
+  const std::uint8_t options = emuA_.Meter(1)->setup.params.at(2).at(25) & ~Loss;
+  Run([&](TMainForm& form) {
+    form.TreeViewMain->SelectItem(Node(form, {"Канал 73", "Счетчик 1"}));
+    // A Cancel that never arrived shows as the time-out's box soon.
+    form.ChannelList.Channels.front()->Driver.Timeout = 2000;
+    bool ran = false;
+    OnNextForm(modals_, [&](QWidget& window) {
+      auto* editor = qobject_cast<TFrmParams*>(&window);
+      ASSERT_NE(editor, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+      QWidget* read = editor->CounterConfigActionBar->widgetForAction(editor->actReadConfigFromCounter);
+      ASSERT_NE(read, nullptr);
+      for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        emuA_.UpdateMeter(1, [&](zovemu::TEmuMeterState& s) { s.setup.params[2][25] = options | c.module; });
+        emuA_.ClearRequests();
+        std::size_t atCancel = 0;
+        bool cancelShown = false;
+        if (c.cancelAt) {
+          emuA_.AddRule(*c.cancelAt, {TEmuReply::Silence()}, true);
+          OnFirstRequest(*c.cancelAt, [&] {
+            atCancel = emuA_.RequestCount();
+            cancelShown = progress_->isVisible() && progress_->CancelButton->isEnabled();
+            PressCancel();
+          });
+        }
+        ClickThroughWindow(*read);
+        emuA_.SetObserver({});
+        emuA_.ClearRules();
+        const auto& requests = emuA_.Requests();
+        const std::size_t moduleAt = static_cast<std::size_t>(
+            std::find_if(requests.begin(), requests.end(),
+                         [&](const zovemu::TEmuRecord& r) { return c.moduleRead.Matches(r.frame); }) -
+            requests.begin());
+        EXPECT_LT(moduleAt, requests.size()) << "the module was not read";
+        if (c.cancelAt) {
+          EXPECT_LT(moduleAt, atCancel) << "cancelled before the module's read";
+          EXPECT_TRUE(cancelShown) << "no progress window with Отмена in the wait";
+          EXPECT_EQ(emuA_.RequestCount(), atCancel) << "a request after the cancel";
+        }
+        EXPECT_FALSE(progress_->isVisible());
+        ExpectOnlyCancelNotices();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == editor; }, 5000))
+            << (QApplication::activeWindow() != nullptr
+                    ? QApplication::activeWindow()->objectName().toStdString()
+                    : std::string("none"));
+        // What the window system shows at the editor's middle and at the button the user pressed.
+        for (const QPoint at :
+             {editor->mapToGlobal(editor->rect().center()), read->mapToGlobal(read->rect().center())}) {
+          const QWidget* top = QApplication::topLevelAt(at);
+          EXPECT_EQ(top, editor) << (top != nullptr ? top->objectName().toStdString() : std::string("none"));
+        }
+      }
+      ran = true;
+    });
+    form.Action(QStringLiteral("actConfigCounterParams"))->trigger();
+    EXPECT_TRUE(ran);
+  });
+}
+
+TEST(ConfigEditorWithoutWindowManager, TheEditorStaysInFrontAfterItsRead) {
+  if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  const zovtest::TXvfbChild child =
+      zovtest::RunXvfbChild(QStringLiteral("ConfigEditorWithoutWindowManagerChild.*"),
+                            QString::fromLatin1(NoWindowManagerVariable), QStringLiteral("1"));
+  ASSERT_TRUE(child.finished) << "the child did not end";
+  EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+  EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
 }
 
 }  // namespace
