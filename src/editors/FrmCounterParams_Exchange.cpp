@@ -228,8 +228,7 @@ bool TFrmParams::ReadConfigFromMeter(QObject* sender, bool sessionOpen) {
   run.SessionOpen = sessionOpen;
   FChannels->SetProgressOwner(AsProgressOwner(this), fsNormal);
   if (!sessionOpen && !FChannels->OpenChannel(FMeter->Driver)) return false;
-  BeginOwnProgress(false, QStringLiteral("Подождите идёт опрос счетчика"),
-                   QStringLiteral("Открытие сеанса обмена"), 50);
+  BeginReadProgress();
   if (!sessionOpen && !CheckExchangeResult(run, FMeter->OpenSession(run.Error, true), false, {}))
     return false;
   for (const TReadStep& step : ReadSteps) {

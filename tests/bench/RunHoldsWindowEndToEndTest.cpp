@@ -640,24 +640,33 @@ class ConfigEditorWithoutWindowManagerChild : public RunHoldsWindow {};
 // On an X server with no window manager, nothing keeps a modal window above its parent: the window
 // a run's end brings to the front is the one the user sees. The configuration editor reads a meter
 // with the loss module, whose loss parameters the fill reads in a run of its own after the read's
-// run: afterwards the editor is the topmost window and the active one. So it stays when the user
-// presses "Отмена" while the loss read waits, in the progress window up for it.
+// run, or one with the telemetry module, whose read ends the read's run halfway: afterwards the
+// editor is the topmost window and the active one. So it stays when the user presses "Отмена" while
+// the loss read waits, or while a read after the telemetry read waits, in the progress window up
+// for it.
 TEST_F(ConfigEditorWithoutWindowManagerChild, TheEditorStaysInFrontAfterItsRead) {
   if (qEnvironmentVariable(NoWindowManagerVariable).isEmpty())
     GTEST_SKIP() << "runs only as the child of ConfigEditorWithoutWindowManager";
-  constexpr std::uint8_t Loss = 1 << 3;  // option bit of identity byte 25
+  constexpr std::uint8_t Loss = 1 << 3, Telemetry = 1 << 4;  // option bits of identity byte 25
   // Asked by the fill's loss read only, not by the read's check of the loss interval.
   const TEmuMatch lossSliceIndex = TEmuMatch::Op(17, 1, 3);
+  const TEmuMatch titRead = TEmuMatch::Op(13, 1, 6);
+  // Read after the telemetry read.
+  const TEmuMatch timeZoneRead = TEmuMatch::Op(5, 1, 1).Prefix({2});
   const struct {
     const char* name;
     std::uint8_t module;
     TEmuMatch moduleRead;               // a request of the module's own read
     std::optional<TEmuMatch> cancelAt;  // the request whose wait the user cancels
   } cases[] = {
+      // First, while the editor's first read reads every category: a later one reads the telemetry
+      // only when a read has shown its category.
+      {"telemetry module", Telemetry, titRead, std::nullopt},
+      {"telemetry module, Отмена in a read after it", Telemetry, titRead, timeZoneRead},
       {"loss module", Loss, lossSliceIndex, std::nullopt},
       {"loss module, Отмена in the fill's loss read", Loss, lossSliceIndex, lossSliceIndex},
   };
-  const std::uint8_t options = emuA_.Meter(1)->setup.params.at(2).at(25) & ~Loss;
+  const std::uint8_t options = emuA_.Meter(1)->setup.params.at(2).at(25) & ~(Loss | Telemetry);
   Run([&](TMainForm& form) {
     form.TreeViewMain->SelectItem(Node(form, {"Канал 73", "Счетчик 1"}));
     // A Cancel that never arrived shows as the time-out's box soon.
