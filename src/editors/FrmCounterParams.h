@@ -295,6 +295,8 @@ class TFrmParams : public TScrollWindow {
   bool RunShowsTop(int top) const;
   /// The progress window on this form with the caption, text and steps.
   void BeginOwnProgress(bool stayOnTop, const QString& caption, const QString& text, int steps);
+  /// The read's progress run, on this form.
+  void BeginReadProgress();
   bool LoadOrSave(const QString& fileName, TCfgFileDirection direction);
   bool WriteBlocks(TCfgRun& run);
 

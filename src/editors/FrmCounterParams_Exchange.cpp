@@ -228,8 +228,7 @@ bool TFrmParams::ReadConfigFromMeter(QObject* sender, bool sessionOpen) {
   run.SessionOpen = sessionOpen;
   FChannels->SetProgressOwner(AsProgressOwner(this), fsNormal);
   if (!sessionOpen && !FChannels->OpenChannel(FMeter->Driver)) return false;
-  BeginOwnProgress(false, QStringLiteral("Подождите идёт опрос счетчика"),
-                   QStringLiteral("Открытие сеанса обмена"), 50);
+  BeginReadProgress();
   if (!sessionOpen && !CheckExchangeResult(run, FMeter->OpenSession(run.Error, true), false, {}))
     return false;
   for (const TReadStep& step : ReadSteps) {
@@ -249,6 +248,10 @@ bool TFrmParams::ReadConfigFromMeter(QObject* sender, bool sessionOpen) {
 }
 
 void TFrmParams::FillCategoriesFromMeter(QObject* sender) {
+  // The read's end gave the progress window back to the main window. A category that reads the
+  // meter again (the loss parameters) runs its own progress run: it belongs to the editor too, so
+  // that its end brings the editor, not the main window behind it, to the front.
+  FChannels->SetProgressOwner(AsProgressOwner(this), fsNormal);
   for (const TFillStep& step : FillSteps) {
     const int top = Model->TopCategories()[static_cast<std::size_t>(step.Top)];
     bool applicable = true;

@@ -163,6 +163,11 @@ void TFrmParams::BeginOwnProgress(bool stayOnTop, const QString& caption, const 
   FChannels->BeginProgress(caption, text, steps);
 }
 
+void TFrmParams::BeginReadProgress() {
+  BeginOwnProgress(false, QStringLiteral("Подождите идёт опрос счетчика"),
+                   QStringLiteral("Открытие сеанса обмена"), 50);
+}
+
 void TFrmParams::actCopyConfigToFileExecute(QObject* sender) {
   ShowOnlyDiff->setChecked(false);
   actShowOnlyDiffExecute(sender);

@@ -68,8 +68,12 @@ int IntervalSeconds(const QString& text) {
 
 bool TFrmParams::ReadTitStep(TCfgRun&) {
   if (FMeter->HasModificationT == 0) return true;
-  // Its own session, progress end and messages.
-  return FChannels->ReadTitParametersOnce();
+  // Its own session, progress end and messages. Its end ends the read's run as well and gives the
+  // progress window back to the main window: the rest of the read takes its run up again on this
+  // form, with Cancel for its waits and this form brought to the front at its end.
+  if (!FChannels->ReadTitParametersOnce()) return false;
+  BeginReadProgress();
+  return true;
 }
 
 void TFrmParams::FillTitRows() {

@@ -125,8 +125,12 @@ int TBaseSchZovSc::OpenSession(QString& message, bool showBox) {
           ? NoChannelResult
           : Driver->OpenSession(Address, static_cast<std::uint8_t>(AccessLevel), Password, message);
   SessionAddress = Address;
-  if (result != 0 && showBox) Prompt().Warn(OpenSessionCaption, message);
+  if (result != 0 && showBox) WarnOpenSessionFailed(message);
   return result;
+}
+
+void TBaseSchZovSc::WarnOpenSessionFailed(const QString& message) {
+  Prompt().Warn(OpenSessionCaption, message);
 }
 
 int TBaseSchZovSc::OpenSessionQuiet(QString& message) {
@@ -143,8 +147,12 @@ int TBaseSchZovSc::CloseSessionWith(QString& message) {
 
 int TBaseSchZovSc::CloseSession(QString& message, bool showBox) {
   const int result = CloseSessionWith(message);
-  if (result != 0 && showBox) Prompt().Warn(CloseSessionCaption, message);
+  if (result != 0 && showBox) WarnCloseSessionFailed(message);
   return result;
+}
+
+void TBaseSchZovSc::WarnCloseSessionFailed(const QString& message) {
+  Prompt().Warn(CloseSessionCaption, message);
 }
 
 int TBaseSchZovSc::CloseSessionQuiet(QString& message) {

@@ -104,6 +104,10 @@ class TBaseSchZovSc {
   /// Closes the session; a family-7 meter with the address of its opening.
   int CloseSession(QString& message, bool showBox);
   int CloseSessionQuiet(QString& message);
+  /// The boxes the two show on a failure, for a caller that opens or closes a session quietly in a
+  /// progress run and tells the user once the run has ended.
+  static void WarnOpenSessionFailed(const QString& message);
+  static void WarnCloseSessionFailed(const QString& message);
 
   /// Optionally opens a session, reads the identity (and for family 0 the work mode), reads the
   /// two ratios, and closes the session it opened. A failure returns at once, leaving an opened

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "model/Allchannels.h"
+#include "model/Baseschzovsc.h"
 #include "model/CaptionTables.h"
 #include "model/Schzovsc.h"
 #include "model/StepReporter.h"
@@ -268,8 +269,8 @@ void TSMSConfig_Form::ShowEncoding() {
 
 namespace {
 
-/// The editor's read (list and encoding, or the encoding alone) as one progress run with Cancel,
-/// ended on every way out.
+/// One read of the editor (the list, or the encoding) as a progress run with Cancel, ended on every
+/// way out.
 class TSmsEditorReadRun {
  public:
   TSmsEditorReadRun(TAllChannelsZovSc& channels, QWidget* owner) : channels_(channels) {
@@ -290,13 +291,18 @@ void TSMSConfig_Form::ReadFromMeter() {
   SMSConfigClass* list = List();
   if (list == nullptr) return;
   list->clear();
-  TSmsEditorReadRun run(*channels_, this);
-  // A list that did not come (no answer, Cancel) is not followed by a second exchange.
-  const bool read = channels_->ReadSmsConfigOnce();
+  bool read = false;
+  {
+    // The list's run ends before the encoding's begins: a box of the encoding read then comes over
+    // a usable editor, with no Cancel standing for an exchange that is over.
+    TSmsEditorReadRun run(*channels_, this);
+    read = channels_->ReadSmsConfigOnce();
+  }
   const int count = int(list->size());
   StringGrid1->setRowCount(std::max(count, 1) + 1);
   if (count == 0) EmptyRow(1);
   MapRowsToList();
+  // A list that did not come (no answer, Cancel) is not followed by a second exchange.
   if (read) FillFromList();
   ShowTotal();
   if (StringGrid1->rowCount() > 2) ShowCellLeft();
@@ -305,19 +311,29 @@ void TSMSConfig_Form::ReadFromMeter() {
 void TSMSConfig_Form::FillFromList() {
   TSchZovSc* meter = channels_ == nullptr ? nullptr : channels_->CurrentMeter;
   if (meter == nullptr) return;
+  // The session's boxes come once the run has ended, as a failed read's box does.
+  QString message;
+  int opened = 0;
+  int closed = 0;
   {
     TSmsEditorReadRun run(*channels_, this);
-    QString message;
-    if (meter->OpenSession(message, true) != 0) return;
-    TStepReporter steps = channels_->StepReporter();
-    QString error;
-    if (meter->ReadSmsEncoding(error, &steps))
-      encoding_ = meter->GsmParams.SmsEncoding == 1 ? TEncodingState::Cyrillic : TEncodingState::Latin;
-    else
-      encoding_ = TEncodingState::NotRead;
-    ShowEncoding();
-    meter->CloseSession(message, true);
+    opened = meter->OpenSessionQuiet(message);
+    if (opened == 0) {
+      TStepReporter steps = channels_->StepReporter();
+      QString error;
+      if (meter->ReadSmsEncoding(error, &steps))
+        encoding_ = meter->GsmParams.SmsEncoding == 1 ? TEncodingState::Cyrillic : TEncodingState::Latin;
+      else
+        encoding_ = TEncodingState::NotRead;
+      ShowEncoding();
+      closed = meter->CloseSessionQuiet(message);
+    }
   }
+  if (opened != 0) {
+    TBaseSchZovSc::WarnOpenSessionFailed(message);
+    return;
+  }
+  if (closed != 0) TBaseSchZovSc::WarnCloseSessionFailed(message);
   for (int row = 1; row < StringGrid1->rowCount(); ++row) {
     const SMS* entry = meter->SmsConfig.GetAt(row - 1);
     if (entry == nullptr) {

@@ -3,7 +3,9 @@
 // the window, what the user does meets a greyed window: clicks on other nodes and cells change
 // nothing, and every request stays on the meter the run began on. "Отмена" stops the running
 // exchange wherever the selection went meanwhile. After the SMS editor every run still shows its
-// window with "Отмена", and a form closed while its run waits cancels that run and stays.
+// window with "Отмена", and a form closed while its run waits cancels that run and stays. A failure
+// box comes after its run has ended, and a dialog's run gives the front back to that dialog, also on
+// an X server with no window manager.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItem>
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -39,6 +43,7 @@
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
 #include "support/WindowInput.h"
+#include "support/XvfbChild.h"
 
 namespace runholdswindowendtoendtest {
 
@@ -557,47 +562,178 @@ TEST_F(RunHoldsWindow, CancelThroughTheWindowEndsTheReadOfEveryOwnerWhichIsThenA
   });
 }
 
-// The SMS editor's read of a silent meter fails: the box "Обмен данными" comes once the read's run
-// has ended, with the progress window gone and the editor usable, and nothing more is sent.
+// The SMS editor's read fails, with the meter silent from the start, or only from the opening or
+// the closing of the session of the encoding read after the list came: the failure's box comes
+// once, after the run has ended, with the progress window gone and the editor usable, and nothing
+// more is sent.
 TEST_F(RunHoldsWindow, TheSmsEditorsFailureBoxComesWithItsRunEnded) {
+  const struct {
+    const char* name;
+    std::function<void()> silence;  // set up once the editor is open
+    QString caption;                // the box the read's failure shows
+    bool alone;                     // the only box of the read
+  } cases[] = {
+      {"silent meter", [this] { SilenceA(); }, QStringLiteral("Обмен данными"), false},
+      {"list answered, encoding session unanswered",
+       [this] {
+         emuA_.AddRule(Op(zovemu::OpenSessionKey), {TEmuReply::Meter(), TEmuReply::Silence()}, true);
+       },
+       QStringLiteral("Открытие сеанса обмена"), true},
+      {"list answered, encoding session not closed",
+       [this] {
+         emuA_.AddRule(Op(zovemu::CloseSessionKey), {TEmuReply::Meter(), TEmuReply::Silence()}, true);
+       },
+       QStringLiteral("Закрытие сеанса обмена"), true},
+  };
   Run([&](TMainForm& form) {
     form.TreeViewMain->SelectItem(Node(form, {"Канал 73", "Счетчик 1"}));
     ClickThroughWindow(*PropSchForm->QPropSchButton);
     ASSERT_EQ(Boxes(), QStringList());
     form.ChannelList.Channels.front()->Driver.Timeout = 300;
-    QWidget* editor = nullptr;
-    struct {
-      bool seen = false;
-      bool progressShown = true;
-      bool editorEnabled = false;
-      std::size_t requests = 0;
-    } atBox;
-    zovtest::Prompts().SetOperator([&](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
-      if (box.caption == QStringLiteral("Обмен данными") && !atBox.seen) {
-        atBox.seen = true;
-        atBox.progressShown = progress_->isVisible();
-        atBox.editorEnabled = editor != nullptr && editor->isEnabled();
-        atBox.requests = emuA_.RequestCount();
-      }
-      return TPromptAnswer::Ok;
-    });
-    OnNextForm(modals_, [&](QWidget& window) {
-      editor = &window;
-      SilenceA();
-      emuA_.ClearRequests();
-      ClickThroughWindow(*zovtest::Control<QPushButton>(window, "BtnRead"));
-      QCoreApplication::processEvents();
-      EXPECT_GT(emuA_.RequestCount(), 0u);
-      EXPECT_EQ(emuA_.RequestCount(), atBox.requests) << "a request after the failure";
-      emuA_.ClearRules();
-    });
-    ClickThroughWindow(*PropSchForm->Btn_SMSConfig);
-    EXPECT_TRUE(atBox.seen);
-    EXPECT_FALSE(atBox.progressShown);
-    EXPECT_TRUE(atBox.editorEnabled);
-    zovtest::Prompts().Clear();
-    AcknowledgeCancelNotices();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      QWidget* editor = nullptr;
+      QStringList captions;
+      struct {
+        bool seen = false;
+        bool progressShown = true;
+        bool editorEnabled = false;
+        std::size_t requests = 0;
+      } atBox;
+      zovtest::Prompts().SetOperator([&](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
+        captions << box.caption;
+        if (box.caption == c.caption && !atBox.seen) {
+          atBox.seen = true;
+          atBox.progressShown = progress_->isVisible();
+          atBox.editorEnabled = editor != nullptr && editor->isEnabled();
+          atBox.requests = emuA_.RequestCount();
+        }
+        return TPromptAnswer::Ok;
+      });
+      OnNextForm(modals_, [&](QWidget& window) {
+        editor = &window;
+        c.silence();
+        emuA_.ClearRequests();
+        ClickThroughWindow(*zovtest::Control<QPushButton>(window, "BtnRead"));
+        QCoreApplication::processEvents();
+        EXPECT_GT(emuA_.RequestCount(), 0u);
+        EXPECT_EQ(emuA_.RequestCount(), atBox.requests) << "a request after the failure";
+        emuA_.ClearRules();
+      });
+      ClickThroughWindow(*PropSchForm->Btn_SMSConfig);
+      EXPECT_TRUE(atBox.seen);
+      EXPECT_FALSE(atBox.progressShown);
+      EXPECT_TRUE(atBox.editorEnabled);
+      EXPECT_EQ(captions.count(c.caption), 1) << captions.join(QStringLiteral(" / ")).toStdString();
+      if (c.alone) EXPECT_EQ(captions, QStringList{c.caption});
+      zovtest::Prompts().Clear();
+      AcknowledgeCancelNotices();
+    }
   });
+}
+
+/// Set by the parent test only: the child runs on an X server with no window manager.
+const char* const NoWindowManagerVariable = "ZOV_RUN_HOLDS_NO_WINDOW_MANAGER";
+
+class ConfigEditorWithoutWindowManagerChild : public RunHoldsWindow {};
+
+// On an X server with no window manager, nothing keeps a modal window above its parent: the window
+// a run's end brings to the front is the one the user sees. The configuration editor reads a meter
+// with the loss module, whose loss parameters the fill reads in a run of its own after the read's
+// run, or one with the telemetry module, whose read ends the read's run halfway: afterwards the
+// editor is the topmost window and the active one. So it stays when the user presses "Отмена" while
+// the loss read waits, or while a read after the telemetry read waits, in the progress window up
+// for it.
+TEST_F(ConfigEditorWithoutWindowManagerChild, TheEditorStaysInFrontAfterItsRead) {
+  if (qEnvironmentVariable(NoWindowManagerVariable).isEmpty())
+    GTEST_SKIP() << "runs only as the child of ConfigEditorWithoutWindowManager";
+  constexpr std::uint8_t Loss = 1 << 3, Telemetry = 1 << 4;  // option bits of identity byte 25
+  // Asked by the fill's loss read only, not by the read's check of the loss interval.
+  const TEmuMatch lossSliceIndex = TEmuMatch::Op(17, 1, 3);
+  const TEmuMatch titRead = TEmuMatch::Op(13, 1, 6);
+  // Read after the telemetry read.
+  const TEmuMatch timeZoneRead = TEmuMatch::Op(5, 1, 1).Prefix({2});
+  const struct {
+    const char* name;
+    std::uint8_t module;
+    TEmuMatch moduleRead;               // a request of the module's own read
+    std::optional<TEmuMatch> cancelAt;  // the request whose wait the user cancels
+  } cases[] = {
+      // First, while the editor's first read reads every category: a later one reads the telemetry
+      // only when a read has shown its category.
+      {"telemetry module", Telemetry, titRead, std::nullopt},
+      {"telemetry module, Отмена in a read after it", Telemetry, titRead, timeZoneRead},
+      {"loss module", Loss, lossSliceIndex, std::nullopt},
+      {"loss module, Отмена in the fill's loss read", Loss, lossSliceIndex, lossSliceIndex},
+  };
+  const std::uint8_t options = emuA_.Meter(1)->setup.params.at(2).at(25) & ~(Loss | Telemetry);
+  Run([&](TMainForm& form) {
+    form.TreeViewMain->SelectItem(Node(form, {"Канал 73", "Счетчик 1"}));
+    // A Cancel that never arrived shows as the time-out's box soon.
+    form.ChannelList.Channels.front()->Driver.Timeout = 2000;
+    bool ran = false;
+    OnNextForm(modals_, [&](QWidget& window) {
+      auto* editor = qobject_cast<TFrmParams*>(&window);
+      ASSERT_NE(editor, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+      QWidget* read = editor->CounterConfigActionBar->widgetForAction(editor->actReadConfigFromCounter);
+      ASSERT_NE(read, nullptr);
+      for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        emuA_.UpdateMeter(1, [&](zovemu::TEmuMeterState& s) { s.setup.params[2][25] = options | c.module; });
+        emuA_.ClearRequests();
+        std::size_t atCancel = 0;
+        bool cancelShown = false;
+        if (c.cancelAt) {
+          emuA_.AddRule(*c.cancelAt, {TEmuReply::Silence()}, true);
+          OnFirstRequest(*c.cancelAt, [&] {
+            atCancel = emuA_.RequestCount();
+            cancelShown = progress_->isVisible() && progress_->CancelButton->isEnabled();
+            PressCancel();
+          });
+        }
+        ClickThroughWindow(*read);
+        emuA_.SetObserver({});
+        emuA_.ClearRules();
+        const auto& requests = emuA_.Requests();
+        const std::size_t moduleAt = static_cast<std::size_t>(
+            std::find_if(requests.begin(), requests.end(),
+                         [&](const zovemu::TEmuRecord& r) { return c.moduleRead.Matches(r.frame); }) -
+            requests.begin());
+        EXPECT_LT(moduleAt, requests.size()) << "the module was not read";
+        if (c.cancelAt) {
+          EXPECT_LT(moduleAt, atCancel) << "cancelled before the module's read";
+          EXPECT_TRUE(cancelShown) << "no progress window with Отмена in the wait";
+          EXPECT_EQ(emuA_.RequestCount(), atCancel) << "a request after the cancel";
+        }
+        EXPECT_FALSE(progress_->isVisible());
+        ExpectOnlyCancelNotices();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == editor; }, 5000))
+            << (QApplication::activeWindow() != nullptr
+                    ? QApplication::activeWindow()->objectName().toStdString()
+                    : std::string("none"));
+        // What the window system shows at the editor's middle and at the button the user pressed.
+        for (const QPoint at :
+             {editor->mapToGlobal(editor->rect().center()), read->mapToGlobal(read->rect().center())}) {
+          const QWidget* top = QApplication::topLevelAt(at);
+          EXPECT_EQ(top, editor) << (top != nullptr ? top->objectName().toStdString() : std::string("none"));
+        }
+      }
+      ran = true;
+    });
+    form.Action(QStringLiteral("actConfigCounterParams"))->trigger();
+    EXPECT_TRUE(ran);
+  });
+}
+
+TEST(ConfigEditorWithoutWindowManager, TheEditorStaysInFrontAfterItsRead) {
+  if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  const zovtest::TXvfbChild child =
+      zovtest::RunXvfbChild(QStringLiteral("ConfigEditorWithoutWindowManagerChild.*"),
+                            QString::fromLatin1(NoWindowManagerVariable), QStringLiteral("1"));
+  ASSERT_TRUE(child.finished) << "the child did not end";
+  EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+  EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
 }
 
 }  // namespace

@@ -505,13 +505,15 @@ TEST_F(SMSConfigLine, AFailedReadShowsOneEmptyRow) {
   EXPECT_EQ(form_->Lbl_totleft->text(), QStringLiteral("960"));
 }
 
-// The editor's read (list, then encoding) is one progress run: its window is up through both
-// requests, and one Cancel in either ends the whole read with no further request.
-TEST_F(SMSConfigLine, TheReadIsOneRunThatOneCancelEnds) {
+// The editor's read runs the list's read and then the encoding's, each in a progress run of its own
+// (the list's ends before the encoding's session is opened): a window is up through each request,
+// and one Cancel in either ends the whole read with no further request.
+TEST_F(SMSConfigLine, EachRunOfTheReadShowsItsWindowAndOneCancelEndsTheRead) {
   const struct {
     const char* name;
     std::uint8_t silentObject;
-  } cases[] = {{"ListSilent", SmsBlockObject}, {"EncodingSilent", SmsCodingObject}};
+    int runs;  // the runs up to the cancel, each showing the window once
+  } cases[] = {{"ListSilent", SmsBlockObject, 1}, {"EncodingSilent", SmsCodingObject, 2}};
   Stored({{1, 1, "A", "a", "a"}});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -533,7 +535,7 @@ TEST_F(SMSConfigLine, TheReadIsOneRunThatOneCancelEnds) {
     Open();
     emu_.SetObserver({});
     EXPECT_EQ(shownInWait, std::vector<bool>{true});
-    EXPECT_EQ(progress_.Shows(), shows + 1);
+    EXPECT_EQ(progress_.Shows(), shows + c.runs);
     EXPECT_FALSE(progress_.Visible());
     EXPECT_TRUE(progress_.OwnerEnabled());
     // Nothing asked after the cancelled request.
