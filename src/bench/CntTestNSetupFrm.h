@@ -709,8 +709,9 @@ class TCntTestNSetupForm : public TScrollWindow,
   bool WriteDefaultParameters();
   /// The channel of a meter as the main window's tree holds it; replaced by tests.
   std::function<TChannelZovSc*(const TSchZovSc*)> FindMeterChannel;
-  /// Every bound meter (or the one at `index`) into verification (true) or telemetry mode; the first
-  /// failure is logged in red and ends it with false.
+  /// Every bound meter (or the one at `index`) into verification (true) or telemetry mode, each
+  /// failure logged in red. Into verification mode the first failure ends it with false; back to
+  /// telemetry mode every meter is tried whatever failed before it, and false when any failed.
   bool SetMetersVerificationMode(bool verification);
   bool SetMeterVerificationMode(bool verification, unsigned index);
   /// Verification mode when a ticked test counts the meters' pulses; else true without exchange.
