@@ -311,6 +311,57 @@ TEST_F(OmicronStartEndToEnd, EveryMeterIsTakenBackToTelemetryWhateverFailedBefor
   }
 }
 
+// The test set refuses to switch its outputs off at the end of the run. The run's log says so in red
+// with the engine's reply, and the box that comes once the run has ended (its log closed, the test
+// set let go) tells it, after the reason of a stop when the run stopped.
+TEST_F(OmicronStartEndToEnd, ARefusedOutputsOffIsToldInTheBoxAfterTheRun) {
+  const QString refused = QStringLiteral("Ошибка при выключении выходов установки: error: failing on purpose");
+  const QString stop = QStringLiteral("Не удалось установит режим поверки на счетчиках.");
+  const struct {
+    const char* name;
+    /// Meter 2 refuses verification mode, which stops the run.
+    bool stopAtVerificationMode;
+    QString box;
+  } cases[] = {
+      {"a run to its end", false, refused},
+      {"a run stopped at the meters' verification mode", true, stop + QStringLiteral("\n\n") + refused},
+  };
+  Form.resize(Form.DesignedSize());
+  Form.show();
+  ThroughWindow = true;
+  ASSERT_NO_FATAL_FAILURE(MetersOnTheTestSet({Family1(), Family1(), Family1()}, {0, 0, 0}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Meters.ClearRules();
+    using namespace telemetryreturntest;
+    if (c.stopAtVerificationMode)
+      Meters.AddRule(TEmuMatch::Op(ClassParams, ModeParameter, WriteOperation).At(2).Prefix({2, 1}),
+                     {TEmuReply::Answer(2)}, true);
+    QStringList warnings;
+    bool logOpenAtBox = false;
+    std::string heldAtBox;
+    zovtest::Prompts().SetOperator([&](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
+      if (box.kind == zovtest::TPromptKind::Box && box.caption == QStringLiteral("Предупреждение!")) {
+        warnings << box.text;
+        logOpenAtBox = logOpenAtBox || Form.RunLogFile != nullptr;
+        heldAtBox = Sim("held?");
+      }
+      return Operate(box);
+    });
+    Sim("fail out:off");
+    ASSERT_NO_FATAL_FAILURE(StartWith(ProgramPath(QStringLiteral("Omicron/BenchConfigSample.csv")), {0}));
+    Sim("fail");
+    const std::string all = LogLines().join(u'\n').toStdString();
+    EXPECT_EQ(LogHas(QStringLiteral("Конец поверки")), !c.stopAtVerificationMode) << all;
+    EXPECT_EQ(RedLines().filter(refused).size(), 1) << all;
+    EXPECT_TRUE(LogLines().last().endsWith(refused)) << all;
+    EXPECT_EQ(warnings.join(QStringLiteral(" | ")).toStdString(), c.box.toStdString());
+    EXPECT_FALSE(logOpenAtBox) << "the box came while the run's log was open";
+    EXPECT_EQ(heldAtBox, "handles 0 lock 0") << "the box came before the test set was let go";
+  }
+  zovtest::Prompts().SetOperator([this](const zovtest::TPromptRecord& box) { return Operate(box); });
+}
+
 // After a run of 230 V meters with the shipped configuration, the operator puts 57.7 V meters on the
 // bench and chooses another configuration (other devices, stand, accreditation, database and user;
 // no company, no password), the lab's 57.7 V script carrying another methodology. The second run
