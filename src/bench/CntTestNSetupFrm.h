@@ -260,8 +260,10 @@ class TCntTestNSetupForm : public TScrollWindow,
   QString OmicronTestMask;
   /// At the last Start with the OMICRON test set, the chosen script file existed.
   bool UseChosenScript = false;
-  /// The log file of the run under way, owned by the run; none outside a run.
+  /// The log file of the run under way, owned by the run; none outside a run. Set with AttachRunLog.
   ClsAnyFile* RunLogFile = nullptr;
+  /// A write into the run's log file failed and was said; the run's later failures stay unsaid.
+  bool RunLogWriteFailed = false;
   /// A run (its frame) holds the form: what it has to tell waits for its end (TellAfterRun).
   bool RunFrameHeld = false;
   /// What the run under way tells the operator after its end, in the order it came.
@@ -308,6 +310,9 @@ class TCntTestNSetupForm : public TScrollWindow,
   void LogText(const QString& text, bool newLine = false) { AddLog(text, newLine, clWindowText); }
   void LogError(const QString& text, bool sound);
   void LogReminder(const QString& text);
+  /// Makes `file` the run's log file (none: detaches it); the first failed write into a new one is
+  /// said again.
+  void AttachRunLog(ClsAnyFile* file);
 
   // ---- Told after the run (CntTestNSetupFrm_AfterRun.cpp) --------------------------------------
   /// `text` in the warning box shown once the run under way has ended (its meters back, the test

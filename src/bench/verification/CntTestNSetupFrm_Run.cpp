@@ -71,7 +71,7 @@ class TRunFrame {
     } catch (...) {
       LogFault(std::current_exception());
     }
-    if (log_ && form_.RunLogFile == log_.get()) form_.RunLogFile = nullptr;
+    if (log_ && form_.RunLogFile == log_.get()) form_.AttachRunLog(nullptr);
     if (log_) log_->SetOpen(false);
     form_.RunFrameHeld = false;
   }
@@ -95,7 +95,7 @@ class TRunFrame {
       return false;
     }
     log_ = std::move(file);
-    form_.RunLogFile = log_.get();
+    form_.AttachRunLog(log_.get());
     return true;
   }
 
