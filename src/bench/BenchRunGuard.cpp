@@ -49,7 +49,8 @@ TBenchRunGuard::~TBenchRunGuard() {
 void TBenchRunGuard::EndTestSetUse() noexcept {
   if (testSet_ == nullptr) return;
   TOmikron* testSet = std::exchange(testSet_, nullptr);
-  const auto logFault = [this](const QString& step, const std::exception_ptr& fault) {
+  // `tell`: the fault is also told after the run.
+  const auto logFault = [this](const QString& step, const std::exception_ptr& fault, bool tell) {
     QString text = QStringLiteral("неизвестная ошибка");
     try {
       std::rethrow_exception(fault);
@@ -59,20 +60,22 @@ void TBenchRunGuard::EndTestSetUse() noexcept {
     }
     try {
       form_.LogError(step + text, false);
+      if (tell) form_.TellAfterRun(step + text);
     } catch (...) {
       // The log itself failed: the test set is still to be let go.
     }
   };
   try {
     form_.ErrorPanelOmikron->hide();
-    // Whatever way the run ended, the outputs go off before the test set is let go.
+    // Whatever way the run ended, the outputs go off before the test set is let go; outputs that
+    // may still be on are told as a refusal is.
     form_.SwitchOmicronOutputsOff();
   } catch (...) {
-    logFault(QStringLiteral("Ошибка при выключении выходов установки: "), std::current_exception());
+    logFault(QStringLiteral("Ошибка при выключении выходов установки: "), std::current_exception(), true);
   }
   try {
     testSet->Release();
   } catch (...) {
-    logFault(QStringLiteral("Ошибка при освобождении установки: "), std::current_exception());
+    logFault(QStringLiteral("Ошибка при освобождении установки: "), std::current_exception(), false);
   }
 }

@@ -260,8 +260,14 @@ class TCntTestNSetupForm : public TScrollWindow,
   QString OmicronTestMask;
   /// At the last Start with the OMICRON test set, the chosen script file existed.
   bool UseChosenScript = false;
-  /// The log file of the run under way, owned by the run; none outside a run.
+  /// The log file of the run under way, owned by the run; none outside a run. Set with AttachRunLog.
   ClsAnyFile* RunLogFile = nullptr;
+  /// A write into the run's log file failed and was said; the run's later failures stay unsaid.
+  bool RunLogWriteFailed = false;
+  /// A run (its frame) holds the form: what it has to tell waits for its end (TellAfterRun).
+  bool RunFrameHeld = false;
+  /// What the run under way tells the operator after its end, in the order it came.
+  QStringList AfterRunTexts;
   /// The memo is brought to its end once the event loop turns; set while that is pending.
   bool LogScrollPending = false;
   /// Set when "Без установки" is chosen: runs do not drive a bench.
@@ -304,6 +310,18 @@ class TCntTestNSetupForm : public TScrollWindow,
   void LogText(const QString& text, bool newLine = false) { AddLog(text, newLine, clWindowText); }
   void LogError(const QString& text, bool sound);
   void LogReminder(const QString& text);
+  /// Makes `file` the run's log file (none: detaches it); the first failed write into a new one is
+  /// said again.
+  void AttachRunLog(ClsAnyFile* file);
+
+  // ---- Told after the run (CntTestNSetupFrm_AfterRun.cpp) --------------------------------------
+  /// `text` in the warning box shown once the run under way has ended (its meters back, the test
+  /// set's outputs off, its log closed); outside a run's frame the box comes at once.
+  void TellAfterRun(const QString& text);
+  /// The run's frame begins: nothing is told yet, and what is told waits for ShowAfterRunBox.
+  void HoldAfterRunBox();
+  /// The run has ended: what it told, in one warning box, once; nothing when it told nothing.
+  void ShowAfterRunBox();
 
   // ---- Sounds -------------------------------------------------------------------------------
   /// Plays a file of the program's folder without waiting; a new sound replaces one playing.
@@ -612,7 +630,8 @@ class TCntTestNSetupForm : public TScrollWindow,
   bool RunScriptCheck(const QString& line);
   /// "user_acc(": the text of the line in a box the operator closes.
   void WaitUserConfirmation(const QString& line);
-  /// "out:off" to the test set, logged; its result is not examined.
+  /// "out:off" to the test set, logged; a refusal over a live connection is logged in red with the
+  /// engine's reply and told after the run.
   void SwitchOmicronOutputsOff();
   /// The lamps of ErrorPanelOmikron: overload and overheating of the outputs, overload of AUX DC.
   TBenchLamp* OverloadU1 = nullptr;
@@ -709,8 +728,9 @@ class TCntTestNSetupForm : public TScrollWindow,
   bool WriteDefaultParameters();
   /// The channel of a meter as the main window's tree holds it; replaced by tests.
   std::function<TChannelZovSc*(const TSchZovSc*)> FindMeterChannel;
-  /// Every bound meter (or the one at `index`) into verification (true) or telemetry mode; the first
-  /// failure is logged in red and ends it with false.
+  /// Every bound meter (or the one at `index`) into verification (true) or telemetry mode, each
+  /// failure logged in red. Into verification mode the first failure ends it with false; back to
+  /// telemetry mode every meter is tried whatever failed before it, and false when any failed.
   bool SetMetersVerificationMode(bool verification);
   bool SetMeterVerificationMode(bool verification, unsigned index);
   /// Verification mode when a ticked test counts the meters' pulses; else true without exchange.

@@ -54,11 +54,23 @@ void TCntTestNSetupForm::AddLog(const QString& text, bool newLine, const QColor&
         Qt::QueuedConnection);
   }
 
-  // A failed write leaves the line in the memo only; the run goes on.
+  // A failed write leaves the line in the memo only and the run goes on; but the file is the run's
+  // record of what it did to the meters, so the operator learns once that it is short of lines.
   if (RunLogFile != nullptr && RunLogFile->IsOpen()) {
     const QByteArray bytes = ((newLine ? QStringLiteral("\r\n") : QString()) + line + QStringLiteral("\r\n")).toUtf8();
-    RunLogFile->Write(bytes.constData(), static_cast<std::uint32_t>(bytes.size()));
+    if (!RunLogFile->Write(bytes.constData(), static_cast<std::uint32_t>(bytes.size())) && !RunLogWriteFailed) {
+      RunLogWriteFailed = true;
+      const QString text = QStringLiteral("Не удалось записать строку в файл журнала ") + RunLogFile->FileName() +
+                           QStringLiteral(": полный журнал есть только на экране");
+      LogError(text, true);
+      TellAfterRun(text);
+    }
   }
+}
+
+void TCntTestNSetupForm::AttachRunLog(ClsAnyFile* file) {
+  RunLogFile = file;
+  RunLogWriteFailed = false;
 }
 
 void TCntTestNSetupForm::LogError(const QString& text, bool sound) {

@@ -52,6 +52,8 @@ class TOmikron final : public TCUManage {
   void Release();
 
   bool Connected() const { return Connected_; }
+  /// True while Execute reaches the engine: an Activate succeeded and its connection has not ended.
+  bool Executes() const { return Active && EntryPointsLoaded(); }
   std::int32_t EngineHandle() const { return Engine; }
   bool HoldsLibrary() const { return Library != nullptr; }
   /// True when all fifteen entry points are held.

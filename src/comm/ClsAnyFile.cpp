@@ -6,11 +6,41 @@
 
 #include <QFile>
 #include <cerrno>
+#include <mutex>
+#include <utility>
 
 #include "comm/ByteTextUtils.h"
 #include "comm/FolderLock.h"
+#include "platform/ProcessRecords.h"
 
 namespace {
+
+using TNewFileOpener = std::function<std::optional<int>(const QString&)>;
+
+std::mutex newFileOpenerGuard;
+TNewFileOpener& NewFileOpener() {
+  static TNewFileOpener opener;
+  return opener;
+}
+
+[[maybe_unused]] const bool newFileOpenerRecord = RegisterProcessRecord({
+    "the file layer's opener of new files",
+    TRecordSetter::System,
+    [] {
+      std::lock_guard<std::mutex> lock(newFileOpenerGuard);
+      return !NewFileOpener();
+    },
+    [] { ClsAnyFile::SetNewFileOpenerForTests(nullptr); }});
+
+/// The descriptor the test seam gives for a new file of this name; none for the normal way.
+std::optional<int> NewFileFromSeam(const QString& name) {
+  TNewFileOpener opener;
+  {
+    std::lock_guard<std::mutex> lock(newFileOpenerGuard);
+    opener = NewFileOpener();
+  }
+  return opener ? opener(name) : std::nullopt;
+}
 
 const char* const openFailedText = "Не удалось открыть файл";
 const char* const readFailedText = "Не удалось считать данные из файла";
@@ -92,6 +122,10 @@ bool ClsAnyFile::OpenFile() {
 
 // A new file: written where it lies.
 bool ClsAnyFile::OpenInPlace(bool& raced) {
+  if (const std::optional<int> given = NewFileFromSeam(name_)) {
+    fd_ = *given;
+    return fd_ >= 0 || FailOpen(QString::fromUtf8(openFailedText));
+  }
   const int mode = canRead_ && canWrite_ ? O_RDWR : (canWrite_ ? O_WRONLY : O_RDONLY);
   fd_ = ::open(QFile::encodeName(name_).constData(), mode | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd_ >= 0) return true;
@@ -192,6 +226,11 @@ bool ClsAnyFile::ReadExact(void* buffer, std::uint32_t count) {
   if (count == 0) return true;
   std::uint32_t read = 0;
   return Read(buffer, count, read) && read == count;
+}
+
+void ClsAnyFile::SetNewFileOpenerForTests(std::function<std::optional<int>(const QString& name)> opener) {
+  std::lock_guard<std::mutex> lock(newFileOpenerGuard);
+  NewFileOpener() = std::move(opener);
 }
 
 std::uint32_t ClsAnyFile::GetSize() const {

@@ -20,7 +20,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/SafeFile.h"
 
@@ -76,6 +78,12 @@ class ClsAnyFile {
   /// The size of the open file in bytes (the low 32 bits); for a file being replaced, the size it
   /// will have when closed.
   std::uint32_t GetSize() const;
+
+  /// Test seam: when set, an opening that would create a file asks this function for the descriptor
+  /// to use instead (a test gives one of "/dev/full" to act out a full disk); std::nullopt leaves
+  /// that name to the normal way, -1 with errno set fails the opening. The file owns and closes the
+  /// descriptor. nullptr restores the normal way.
+  static void SetNewFileOpenerForTests(std::function<std::optional<int>(const QString& name)> opener);
 
  private:
   bool OpenFile();

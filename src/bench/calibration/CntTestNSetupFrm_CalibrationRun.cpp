@@ -55,16 +55,27 @@ TRs485ChannelSettings WantedChannelSettings(std::int32_t baudRate) {
 }
 
 TCalibrationRun::TCalibrationRun(TCntTestNSetupForm& form, std::uint32_t mask, TStepOperation steps)
-    : form_(form), channels_(form.GetChannels()), bench_(form.ActiveBench()), mask_(mask), steps_(std::move(steps)) {}
+    : form_(form), channels_(form.GetChannels()), bench_(form.ActiveBench()), mask_(mask), steps_(std::move(steps)) {
+  form_.HoldAfterRunBox();
+}
 
 TCalibrationRun::~TCalibrationRun() {
-  if (log_ && form_.RunLogFile == log_.get()) form_.RunLogFile = nullptr;
+  if (log_ && form_.RunLogFile == log_.get()) form_.AttachRunLog(nullptr);
   if (log_) log_->SetOpen(false);
+  form_.RunFrameHeld = false;
 }
 
 void RunCalibration(TCntTestNSetupForm& form, std::uint32_t mask, TStepOperation steps) {
-  TCalibrationRun run(form, mask, std::move(steps));
-  run.Run();
+  // What the run has to tell comes once it has ended and closed its log, also after a fault, whose
+  // own box the handler shows next.
+  try {
+    TCalibrationRun run(form, mask, std::move(steps));
+    run.Run();
+  } catch (...) {
+    form.ShowAfterRunBox();
+    throw;
+  }
+  form.ShowAfterRunBox();
 }
 
 void TCalibrationRun::Run() {
@@ -95,7 +106,7 @@ bool TCalibrationRun::OpenLog() {
     return false;
   }
   log_ = std::move(file);
-  form_.RunLogFile = log_.get();
+  form_.AttachRunLog(log_.get());
   return true;
 }
 

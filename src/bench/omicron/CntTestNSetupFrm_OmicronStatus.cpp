@@ -41,7 +41,18 @@ bool TCntTestNSetupForm::SendOmicronCommand(const QString& command, QString* rep
 
 void TCntTestNSetupForm::SwitchOmicronOutputsOff() {
   AddLog(QStringLiteral("Выключение выходов установки: out:off"), false, clWindowText);
-  SendOmicronCommand(QStringLiteral("out:off"));
+  TAllChannelsZovSc* channels = GetChannels();
+  const TOmikron* testSet = channels ? BenchAs<TOmikron>(channels->Omikron.get()) : nullptr;
+  // Without a live connection this run put nothing on the outputs, and nothing refused the command.
+  if (testSet == nullptr || !testSet->Executes()) return;
+  QString reply;
+  if (SendOmicronCommand(QStringLiteral("out:off"), &reply)) return;
+  // The outputs may still carry voltage and current: the operator must know before touching a meter.
+  reply = reply.trimmed();
+  const QString text = QStringLiteral("Ошибка при выключении выходов установки: ") +
+                       (reply.isEmpty() ? QStringLiteral("команда out:off не выполнена") : reply);
+  LogError(text, true);
+  TellAfterRun(text);
 }
 
 void TCntTestNSetupForm::BuildOmicronStatusPanel() {

@@ -47,12 +47,17 @@ bool TCntTestNSetupForm::SetMetersVerificationMode(bool verification) {
   // A meter may be switched before another one fails: from the first attempt on, the run's end
   // has meters to take back.
   if (verification) MetersInVerificationMode = true;
+  bool everyMeter = true;
   for (unsigned i = 0; GetBoundMeter(i) != nullptr; ++i) {
-    if (!SwitchBoundMeterMode(verification, i)) {
-      LogError(RunErrorText, true);
-      return false;
-    }
+    if (SwitchBoundMeterMode(verification, i)) continue;
+    LogError(RunErrorText, true);
+    // Into verification mode the first failure stops the run, whose end takes back what was
+    // switched. Back to telemetry mode a meter that does not answer (or whose exchange the operator
+    // cancelled) must not leave the meters after it counting pulses for the bench: each is tried.
+    if (verification) return false;
+    everyMeter = false;
   }
+  if (!everyMeter) return false;
   AddLog(QStringLiteral("На счетчиках установлен режим ") + ModeWord(verification), false, clWindowText);
   return true;
 }

@@ -2,8 +2,8 @@
 // then the phases in order (bench preparation, identification, register check, clocks,
 // verification mode, the test loop, the closing of bench and meters, the results). A phase that
 // stops the run has logged why. Every way out ends the same way: meters left in verification mode
-// back to telemetry mode, the test set's outputs off, the log closed, the progress ended; a stop's
-// box comes after all that.
+// back to telemetry mode, the test set's outputs off, the log closed, the progress ended; the box of
+// what the run has to tell (a stop's reason among it) comes after all that.
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
@@ -48,8 +48,7 @@ constexpr int GsmStartMs = 30000;
 class TRunFrame {
  public:
   TRunFrame(TCntTestNSetupForm& form, TAllChannelsZovSc& channels) : form_(form), channels_(channels) {
-    form_.RunFrameHeld = true;
-    form_.RunStopBox.clear();
+    form_.HoldAfterRunBox();
   }
   ~TRunFrame() { End(); }
   TRunFrame(const TRunFrame&) = delete;
@@ -72,7 +71,7 @@ class TRunFrame {
     } catch (...) {
       LogFault(std::current_exception());
     }
-    if (log_ && form_.RunLogFile == log_.get()) form_.RunLogFile = nullptr;
+    if (log_ && form_.RunLogFile == log_.get()) form_.AttachRunLog(nullptr);
     if (log_) log_->SetOpen(false);
     form_.RunFrameHeld = false;
   }
@@ -96,7 +95,7 @@ class TRunFrame {
       return false;
     }
     log_ = std::move(file);
-    form_.RunLogFile = log_.get();
+    form_.AttachRunLog(log_.get());
     return true;
   }
 
@@ -157,12 +156,8 @@ void TCntTestNSetupForm::RunStop(const QString& message, bool box) {
   if (!box) return;
   // Inside a run the box waits for the run's end: the meters are back in telemetry mode and no
   // voltage is on them while it waits.
-  if (RunFrameHeld) {
-    RunStopBox = message;
-    return;
-  }
-  if (RunOmicron && BenchRun != nullptr) BenchRun->EndTestSetUse();
-  Prompt().Warn(QStringLiteral("Предупреждение!"), message, this);
+  if (!RunFrameHeld && RunOmicron && BenchRun != nullptr) BenchRun->EndTestSetUse();
+  TellAfterRun(message);
 }
 
 void TCntTestNSetupForm::RunVerification() {
@@ -174,14 +169,15 @@ void TCntTestNSetupForm::RunVerification() {
   try {
     RunVerificationPhases(*channels, *bench);
   } catch (...) {
-    // The fault goes into the run's log while it is open, the run ends as every run does, and the
-    // handler's box shows the fault once.
+    // The fault goes into the run's log while it is open, the run ends as every run does and tells
+    // what it has to, and the handler's box shows the fault once.
     LogError(QStringLiteral("Поверка прервана ошибкой: ") + ExceptionMessage(std::current_exception()), false);
     frame.End();
+    ShowAfterRunBox();
     throw;
   }
   frame.End();
-  if (!RunStopBox.isEmpty()) Prompt().Warn(QStringLiteral("Предупреждение!"), std::exchange(RunStopBox, QString()), this);
+  ShowAfterRunBox();
 }
 
 void TCntTestNSetupForm::RunVerificationPhases(TAllChannelsZovSc& channelList, TCUManage& benchDevice) {

@@ -147,10 +147,6 @@ struct TVerificationRunState : TOmicronResults {
   /// The run switched the meters into verification mode and has not yet tried to take them back:
   /// its end takes them back, whatever way out the run took.
   bool MetersInVerificationMode = false;
-  /// The run's frame holds the run: a stop's box waits for the run's end.
-  bool RunFrameHeld = false;
-  /// The box of the stop that ended the run, shown once the run has ended.
-  QString RunStopBox;
   QString RunStepText;
   int RunProgressPosition = 0;
   /// The progress window's maximum of runs without the OMICRON test set.

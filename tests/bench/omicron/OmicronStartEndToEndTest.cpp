@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 
 #include "bench/Omikron.h"
 #include "bench/OmikronKit.h"
@@ -31,6 +32,8 @@
 #include "support/CmcMeterCoupling.h"
 #include "support/AutoAdvanceClock.h"
 #include "support/DuringWait.h"
+#include "support/WindowInput.h"
+#include "bench/verification/TelemetryReturnKit.h"
 
 namespace omicronstartendtoendtest {
 
@@ -126,9 +129,12 @@ class OmicronStartEndToEnd : public TVerificationMeters {
     // The operator acknowledges every message and declines every question; what was asked is kept.
     zovtest::Prompts().SetOperator([this](const zovtest::TPromptRecord& box) { return Operate(box); });
     RegisterSetTimeInPoverka([] {});
-    // The runs' time passes by being waited for, while no meter answer is on its way; the simulated
-    // test set's clock follows it.
-    RunClock.Quiet = [this] { return line_ == nullptr || !TDrvZOVSCTestAccess::AwaitsLine(*line_); };
+    // The runs' time passes by being waited for, while no meter answer is on its way (a meter that
+    // stays silent lets its wait run out); the simulated test set's clock follows it.
+    RunClock.Quiet = [this] {
+      return line_ == nullptr || !TDrvZOVSCTestAccess::AwaitsLine(*line_) ||
+             (Pty.Quiet() && zovtest::PortSettled(line_->ComDriver(), RunClock));
+    };
     RunClock.OnMove = [this](std::int64_t ns) { Sim("advance " + std::to_string(double(ns) / 1e9)); };
   }
   void TearDown() override {
@@ -193,7 +199,12 @@ class OmicronStartEndToEnd : public TVerificationMeters {
     Questions.clear();
     Sim("record-clear");
     TClockScope scope(RunClock);
-    Form.StartButton->click();
+    if (ThroughWindow) {
+      Form.PageControl->setCurrentWidget(Form.SetupSheet);
+      zovtest::ClickThroughWindow(*Form.StartButton);
+    } else {
+      Form.StartButton->click();
+    }
   }
 
   /// The section captions the log shows, in order.
@@ -214,6 +225,8 @@ class OmicronStartEndToEnd : public TVerificationMeters {
   QStringList Questions;
   /// How the operator answers every question.
   TPromptAnswer QuestionAnswer = TPromptAnswer::No;
+  /// "Старт" is clicked through the window system (the form shown before the meters are bound).
+  bool ThroughWindow = false;
   /// What the stand-in clock test measures on every meter; it leaves the results alone while the
   /// limit is 0.
   TClockTestResult ClockMeasured;
@@ -277,6 +290,76 @@ TEST_F(OmicronStartEndToEnd, StartRunsTheChosenScriptJudgesEachMeterAndSwitchesT
     ExpectAll(Form.StartAmparageResults, q, true, "starting current");
     ExpectAll(Form.SamohodResults, q, true, "no creep");
   }
+}
+
+// The way back to telemetry mode at the end of the run (TelemetryReturnKit.h) on the test set: the
+// start current's section, then the closing phase and the test set's own end, each of which takes
+// the meters back.
+TEST_F(OmicronStartEndToEnd, EveryMeterIsTakenBackToTelemetryWhateverFailedBeforeIt) {
+  Form.resize(Form.DesignedSize());
+  Form.show();
+  ThroughWindow = true;
+  ASSERT_NO_FATAL_FAILURE(MetersOnTheTestSet({Family1(), Family1(), Family1()}, {0, 0, 0}));
+  for (const telemetryreturntest::TTelemetryCase& c : telemetryreturntest::TelemetryCases) {
+    SCOPED_TRACE(c.name);
+    telemetryreturntest::Arm(Meters, Progress, c);
+    ASSERT_NO_FATAL_FAILURE(StartWith(ProgramPath(QStringLiteral("Omicron/BenchConfigSample.csv")), {0}));
+    const std::string all = LogLines().join(u'\n').toStdString();
+    ASSERT_EQ(CaptionsLogged(), QStringList{SectionCaptions[0]}) << all;
+    ASSERT_TRUE(LogHas(QStringLiteral("Конец поверки"))) << all;
+    telemetryreturntest::ExpectEveryMeterTried(Meters, RedLines(), gainphasetest::MeterCom, c);
+  }
+}
+
+// The test set refuses to switch its outputs off at the end of the run. The run's log says so in red
+// with the engine's reply, and the box that comes once the run has ended (its log closed, the test
+// set let go) tells it, after the reason of a stop when the run stopped.
+TEST_F(OmicronStartEndToEnd, ARefusedOutputsOffIsToldInTheBoxAfterTheRun) {
+  const QString refused = QStringLiteral("Ошибка при выключении выходов установки: error: failing on purpose");
+  const QString stop = QStringLiteral("Не удалось установит режим поверки на счетчиках.");
+  const struct {
+    const char* name;
+    /// Meter 2 refuses verification mode, which stops the run.
+    bool stopAtVerificationMode;
+    QString box;
+  } cases[] = {
+      {"a run to its end", false, refused},
+      {"a run stopped at the meters' verification mode", true, stop + QStringLiteral("\n\n") + refused},
+  };
+  Form.resize(Form.DesignedSize());
+  Form.show();
+  ThroughWindow = true;
+  ASSERT_NO_FATAL_FAILURE(MetersOnTheTestSet({Family1(), Family1(), Family1()}, {0, 0, 0}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Meters.ClearRules();
+    using namespace telemetryreturntest;
+    if (c.stopAtVerificationMode)
+      Meters.AddRule(TEmuMatch::Op(ClassParams, ModeParameter, WriteOperation).At(2).Prefix({2, 1}),
+                     {TEmuReply::Answer(2)}, true);
+    QStringList warnings;
+    bool logOpenAtBox = false;
+    std::string heldAtBox;
+    zovtest::Prompts().SetOperator([&](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
+      if (box.kind == zovtest::TPromptKind::Box && box.caption == QStringLiteral("Предупреждение!")) {
+        warnings << box.text;
+        logOpenAtBox = logOpenAtBox || Form.RunLogFile != nullptr;
+        heldAtBox = Sim("held?");
+      }
+      return Operate(box);
+    });
+    Sim("fail out:off");
+    ASSERT_NO_FATAL_FAILURE(StartWith(ProgramPath(QStringLiteral("Omicron/BenchConfigSample.csv")), {0}));
+    Sim("fail");
+    const std::string all = LogLines().join(u'\n').toStdString();
+    EXPECT_EQ(LogHas(QStringLiteral("Конец поверки")), !c.stopAtVerificationMode) << all;
+    EXPECT_EQ(RedLines().filter(refused).size(), 1) << all;
+    EXPECT_TRUE(LogLines().last().endsWith(refused)) << all;
+    EXPECT_EQ(warnings.join(QStringLiteral(" | ")).toStdString(), c.box.toStdString());
+    EXPECT_FALSE(logOpenAtBox) << "the box came while the run's log was open";
+    EXPECT_EQ(heldAtBox, "handles 0 lock 0") << "the box came before the test set was let go";
+  }
+  zovtest::Prompts().SetOperator([this](const zovtest::TPromptRecord& box) { return Operate(box); });
 }
 
 // After a run of 230 V meters with the shipped configuration, the operator puts 57.7 V meters on the
