@@ -31,14 +31,6 @@ void SetLineStatus(TLineStatus* status) {
 
 namespace {
 
-[[maybe_unused]] const bool lineStatusRecord = RegisterProcessRecord({
-    "the line status source",
-    TRecordSetter::System,
-    [] {
-      return installedStatus.load() == nullptr;
-    },
-    [] {
-      SetLineStatus(nullptr);
-    }});
+[[maybe_unused]] const bool lineStatusRecord = RegisterInstalledStandIn("the line status source", installedStatus);
 
 }  // namespace

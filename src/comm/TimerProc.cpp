@@ -355,15 +355,7 @@ void SetTimerProc(TTimerProc* proc) {
 
 namespace {
 
-[[maybe_unused]] const bool timerProcRecord = RegisterProcessRecord({
-    "the scheduler in force",
-    TRecordSetter::System,
-    [] {
-      return installedProc.load() == nullptr;
-    },
-    [] {
-      SetTimerProc(nullptr);
-    }});
+[[maybe_unused]] const bool timerProcRecord = RegisterInstalledStandIn("the scheduler in force", installedProc);
 
 }  // namespace
 

@@ -144,14 +144,6 @@ bool TFakeClock::AwaitWaiters(int count, std::int64_t realLimitMs) const {
 
 namespace {
 
-[[maybe_unused]] const bool clockRecord = RegisterProcessRecord({
-    "the clock in force",
-    TRecordSetter::System,
-    [] {
-      return installedClock.load() == nullptr;
-    },
-    [] {
-      SetClock(nullptr);
-    }});
+[[maybe_unused]] const bool clockRecord = RegisterInstalledStandIn("the clock in force", installedClock);
 
 }  // namespace

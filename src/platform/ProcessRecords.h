@@ -7,6 +7,7 @@
 // while (a test above all) can be shown to have put it back, and a stale record never reaches the
 // next run.
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -27,5 +28,13 @@ struct TProcessRecord {
 bool RegisterProcessRecord(TProcessRecord record);
 /// The records registered so far, in the order of registration.
 std::vector<TProcessRecord> ProcessRecords();
+/// Registers a stand-in installed in place of the system's own (a clock, a scheduler): fresh while
+/// none is installed.
+template <class T>
+bool RegisterInstalledStandIn(const char* name, std::atomic<T*>& installed) {
+  return RegisterProcessRecord({name, TRecordSetter::System, [&installed] { return installed.load() == nullptr; },
+                                [&installed] { installed.store(nullptr); }});
+}
+
 /// Puts every record that `setter` sets back as at a fresh start.
 void ResetProcessRecords(TRecordSetter setter);

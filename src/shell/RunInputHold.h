@@ -27,7 +27,6 @@ class TRunInputHold final : public QObject {
   /// Turns the input of every window off or gives it back, as `held` says; a repeat changes
   /// nothing.
   void Follow(bool held);
-  bool Holds() const { return held_; }
   /// Whether a run offers the widget to the user while it holds (it stays on, with all it holds).
   static bool Offered(const QWidget* widget);
 
