@@ -1,6 +1,7 @@
 #include "platform/Prompt.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -117,6 +118,30 @@ class TQtNotice final : public TPromptNotice {
 
  private:
   QPointer<QMessageBox> box_;
+};
+
+/// Keeps a notice in front of the program's other windows while it is up: work going on beneath it
+/// raises its own windows (a progress window at each step, the owner at each step's end), and a
+/// notice buried under them looks gone though nobody answered it. A modal question of that work
+/// stays in front of the notice: it is what the work waits for.
+class TNoticeInFront final : public QObject {
+ public:
+  explicit TNoticeInFront(QMessageBox* notice) : QObject(notice), notice_(notice) {
+    qApp->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ZOrderChange && event->type() != QEvent::WindowActivate) return false;
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (window == nullptr || !window->isWindow() || window == notice_ || !notice_->isVisible()) return false;
+    if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip) return false;
+    if (QApplication::activeModalWidget() != nullptr) return false;
+    notice_->raise();
+    return false;
+  }
+
+ private:
+  QMessageBox* notice_;
 };
 
 QString RunFileDialog(QFileDialog& dialog) {
@@ -236,6 +261,7 @@ std::shared_ptr<TPromptNotice> TQtPrompt::Notice(const TPromptBox& box) {
     dialog->adjustSize();
     dialog->move(over->window()->frameGeometry().center() - dialog->rect().center());
   }
+  new TNoticeInFront(dialog);
   dialog->show();
   return std::make_shared<TQtNotice>(dialog);
 }

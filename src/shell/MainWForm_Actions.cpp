@@ -87,6 +87,11 @@ void TMainForm::FollowRunHolds() {
   // The group keeps each action's own state: an action off for its own reason stays off after.
   RunHeldActions->setEnabled(!ChannelList.Holds.LongRunHolds());
   RunInput.Follow(ChannelList.Holds.LongRunHolds());
+  // The close notice speaks of the run: it goes with it, not later under a window raised at the end.
+  if (!ChannelList.Holds.LongRunHolds() && LongRunNotice != nullptr) {
+    LongRunNotice->Close();
+    LongRunNotice.reset();
+  }
 }
 
 void TMainForm::NotBuiltYet(QAction* action) {

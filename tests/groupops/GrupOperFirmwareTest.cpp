@@ -301,8 +301,8 @@ TEST_F(GroupFirmware, MeterFirmwareChangeUsesTheNewerSetWhateverTheOldAlgorithmS
 }
 
 // The window manager's close of the main window at the run's first request, and again while its
-// notice is up: the run goes on over both meters, one notice says why the window stays, and once
-// the run is over a close closes. Each group operation: a parameter read and a firmware change.
+// notice is up: the run goes on over both meters, one notice says why the window stays and goes
+// with the run, and once the run is over a close closes. Each group operation: a parameter read and a firmware change.
 class GroupRunClose : public GroupFirmware, public ::testing::WithParamInterface<int> {};
 
 TEST_P(GroupRunClose, GetsOneNoticeAndEveryMeterIsStillDone) {
@@ -318,6 +318,7 @@ TEST_P(GroupRunClose, GetsOneNoticeAndEveryMeterIsStillDone) {
   });
   RunAnswered(GetParam());
   EXPECT_FALSE(closedDuringRun);
+  EXPECT_EQ(Prompts().NoticesUp(), 0u) << "the close notice outlived the run";
   QStringList notices;
   for (const zovtest::TPromptRecord& r : Prompts().Records())
     if (r.kind == zovtest::TPromptKind::Notice) notices << r.text;

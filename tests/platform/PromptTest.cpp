@@ -7,8 +7,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMessageBox>
+#include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -322,6 +327,93 @@ TEST(QtPromptFileDialog, EachColumnShowsItsTextsWholeWhenTheDialogOpens) {
   const zovtest::TXvfbChild child =
       zovtest::RunXvfbChild(QStringLiteral("QtPromptFileDialogChild.*"), QString::fromLatin1(FileDialogChild),
                             QStringLiteral("1"), locale);
+  ASSERT_TRUE(child.finished) << "the child did not end";
+  EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+  EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+}
+
+// A notice over work that raises its own windows as it goes: the child runs on xcb under xvfb-run
+// (no window manager, so only what the program itself raises decides what is in front); the parent
+// runs it and is skipped where xvfb-run is not installed.
+const char* const NoticeChild = "ZOV_NOTICE_CHILD";
+
+/// A window of one flat colour, centred on the screen: where it covers a notice, the notice's place
+/// on the screen is that colour alone.
+void ShowFlat(QWidget& window, Qt::GlobalColor colour, QSize size) {
+  QPalette palette = window.palette();
+  palette.setColor(QPalette::Window, colour);
+  window.setPalette(palette);
+  window.setAutoFillBackground(true);
+  window.resize(size);
+  window.move(QGuiApplication::primaryScreen()->geometry().center() - QRect(QPoint(), size).center());
+  window.show();
+}
+
+/// Whether the notice's place on the screen shows the notice, after the X server has done what the
+/// program asked of it.
+bool NoticeInSight(const QWidget& notice) {
+  for (int i = 0; i < 5; ++i) QTest::qWait(20);
+  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  return zovtest::ColoursIn(screen, notice.frameGeometry().adjusted(2, 2, -2, -2)) > 1;
+}
+
+TEST(QtPromptNoticeChild, ANoticeStaysInFrontOfTheWindowsTheWorkBeneathItRaises) {
+  if (qEnvironmentVariableIsEmpty(NoticeChild)) GTEST_SKIP() << "runs only as the child of QtPromptNotice";
+  QWidget owner, progress;
+  ShowFlat(owner, Qt::red, {640, 480});
+  ShowFlat(progress, Qt::blue, {520, 360});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+  TQtPrompt prompt;
+  const std::shared_ptr<TPromptNotice> notice = prompt.Notice(
+      {TPromptIcon::Warning, TPromptButtons::Ok, QStringLiteral("Предупреждение!"),
+       QStringLiteral("Идет работа. Дождитесь ее окончания!"), TPromptAnswer::Ok, &owner});
+  QMessageBox* box = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible()) box = shown;
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+  ASSERT_TRUE(NoticeInSight(*box));
+  const struct {
+    const char* name;
+    std::function<void()> act;
+  } steps[] = {
+      {"the owner raised and made active at a step's end",
+       [&] {
+         owner.raise();
+         owner.activateWindow();
+       }},
+      {"the progress window shown again for the next step",
+       [&] {
+         progress.hide();
+         progress.show();
+         progress.raise();
+         progress.activateWindow();
+       }},
+      {"the owner raised while it is the active window", [&] { owner.raise(); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    EXPECT_TRUE(NoticeInSight(*box)) << "the notice is buried under a window of the work";
+    EXPECT_TRUE(notice->Up());
+  }
+  // The work's own question stays in front of the notice: it is what the work waits for.
+  QDialog question(&owner);
+  ShowFlat(question, Qt::green, {600, 440});
+  question.hide();
+  question.open();
+  question.raise();
+  question.activateWindow();
+  EXPECT_FALSE(NoticeInSight(*box)) << "the notice came over the work's modal question";
+  question.reject();
+  zovtest::ClickThroughWindow(*box->buttons().value(0));
+  EXPECT_FALSE(notice->Up());
+}
+
+TEST(QtPromptNotice, ANoticeStaysInFrontOfTheWindowsTheWorkBeneathItRaises) {
+  if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  const zovtest::TXvfbChild child = zovtest::RunXvfbChild(QStringLiteral("QtPromptNoticeChild.*"),
+                                                         QString::fromLatin1(NoticeChild), QStringLiteral("1"));
   ASSERT_TRUE(child.finished) << "the child did not end";
   EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
   EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();

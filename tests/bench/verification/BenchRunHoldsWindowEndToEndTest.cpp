@@ -245,6 +245,15 @@ TEST_F(BenchRunHoldsWindow, WhatTheWindowOffersDuringAPsiRunLeavesTheRunAlone) {
         Attempt(form, *bench, *cu, boxes, seen);
       });
       watch.start();
+      // The last close's notice stays up for the rest of the run, whatever the run raises meanwhile.
+      bool noticeGoneDuringRun = false;
+      QTimer keep;
+      keep.setInterval(1);
+      QObject::connect(&keep, &QTimer::timeout, &form, [&] {
+        if (seen.made && form.ChannelList.Holds.LongRunHolds() && zovtest::Prompts().NoticesUp() == 0)
+          noticeGoneDuringRun = true;
+      });
+      keep.start();
       // The user goes to the run's page and presses "Старт".
       QTabBar* tabs = bench->PageControl->tabBar();
       ClickThroughWindow(*tabs, Qt::LeftButton,
@@ -252,7 +261,10 @@ TEST_F(BenchRunHoldsWindow, WhatTheWindowOffersDuringAPsiRunLeavesTheRunAlone) {
       ASSERT_TRUE(bench->StartButton->isVisible());
       ClickThroughWindow(*bench->StartButton);
       watch.stop();
+      keep.stop();
       zovtest::Prompts().SetOperator({});
+      EXPECT_FALSE(noticeGoneDuringRun) << "the close notice went before the run ended";
+      EXPECT_EQ(zovtest::Prompts().NoticesUp(), 0u) << "the close notice outlived the run";
 
       EXPECT_TRUE(seen.made);
       EXPECT_TRUE(seen.notOffered.isEmpty()) << benchtest::Lines(seen.notOffered);
