@@ -90,6 +90,9 @@ struct TRow {
   std::function<TWindowSteps(TWriteTable&)> open;
   std::vector<TSetOnWrite> setOnWrite;
   TTyped typed;
+  /// A write the window refuses for what the meter holds: the box it shows ("caption|text"), and
+  /// then nothing of the meter changes.
+  std::vector<std::string> refusal{};
 };
 
 class TWriteTable : public paneltest::TPanelLine {
@@ -477,6 +480,16 @@ const std::vector<TRow>& Rows() {
        Prm(TSetPrmForm::pgTsTu, "QueryTSTUButton", "SaveTSTUButton"),
        {},
        {"SGcxSpinEdit1", "200", [](TRecords& r) { r["param 54"][0] = 0x80 | 20; }}},
+      // A debounce time the tab's step cannot hold is refused before anything is written.
+      {"parameter dialog: TS/TU tab, debounce of 30 ms",
+       [](TState& s) {
+         s.setup.params[54] = {0x03, 0x0A, 0x0A, 0x0A};
+         s.setup.params[31] = Float(1234.5678f);
+       },
+       Prm(TSetPrmForm::pgTsTu, "QueryTSTUButton", "SaveTSTUButton"),
+       {},
+       NotTypedYet,
+       {"Редактирование параметра|Параметр дребезг ТС не кратен 20 мс"}},
       {"parameter dialog: GSM tab",
        [](TState& s) {
          s.comm.conn[6] = {0xD0, 0x07, 0, 0, 1};
@@ -679,8 +692,9 @@ TEST_F(TWriteTable, AnUnchangedWriteSendsBackTheMetersOwnBytes) {
     const TWindowSteps steps = row.open(*this);
     steps.read();
     EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    AnswerOk(int(row.refusal.size()));
     steps.write();
-    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    EXPECT_EQ(Boxes(), row.refusal);
     EXPECT_EQ(Differences(Masked(before, row.setOnWrite), Masked(Held(), row.setOnWrite)),
               std::vector<std::string>{});
     window_.reset();
