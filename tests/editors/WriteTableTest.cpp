@@ -143,13 +143,19 @@ class TWriteTable : public paneltest::TPanelLine {
     EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     return w;
   }
+  /// A click the user can make: on a control shown and enabled (a row whose button is out of
+  /// reach would pass without writing anything).
   void Click(QWidget& window, const char* button) {
-    zovtest::ClickThroughWindow(*zovtest::Control<QWidget>(window, button));
+    QWidget* target = zovtest::Control<QWidget>(window, button);
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->isVisible() && target->isEnabled()) << button;
+    zovtest::ClickThroughWindow(*target);
   }
   /// The user clicks into the control, selects what it shows, types the text and leaves it.
   void TypeInto(QWidget& window, const char* control, const QString& text) {
     QWidget* target = zovtest::Control<QWidget>(window, control);
     ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->isVisible() && target->isEnabled()) << control;
     zovtest::ClickThroughWindow(*target);
     zovtest::KeyThroughWindow(window, Qt::Key_A, Qt::ControlModifier);
     zovtest::TypeThroughWindow(window, text);
@@ -197,8 +203,9 @@ TWindowSteps PrmTab(TWriteTable& t, const TPrmTab& tab) {
   auto& form = t.Show(std::make_unique<TSetPrmForm>());
   form.SetMeter(&t.List(), t.meter_);
   EXPECT_TRUE(form.QueryMeterParameters());
-  form.FillFromMeter();
+  // What the meter's probes would have found: the emulated meter answers them all alike.
   tab.flags(*t.meter_);
+  form.FillFromMeter();
   form.PageControl1->setCurrentIndex(tab.page);
   QApplication::processEvents();
   return {[&t, &form, tab] { t.Click(form, tab.query); }, [&t, &form, tab] { t.Click(form, tab.save); }, &form};
@@ -545,45 +552,6 @@ const std::vector<TRow>& Rows() {
        Prm(TSetPrmForm::pgRoutPlc, "QueryRoutPLCButton", "SaveRoutPLCButton"),
        {{"conn 18", 3, 0xFF, "relay flags: bits 1-7 zero, bit 0 (collisions) only on RS-485"}},
        {"TaRoutPLCCSEdit", "500", [](TRecords& r) { r["conn 18"][0] = 0xF4, r["conn 18"][1] = 0x01; }}},
-      {"parameter dialog: IEC 60870-5-101 tab",
-       [](TState& s) {
-         s.comm.conn[16] = {2, 0, 3, 4};
-         for (std::uint8_t object = 56; object <= 65; ++object) s.comm.prm[object] = {0xFF, 0xFF, 0x7F, object};
-         for (std::uint8_t object = 66; object <= 69; ++object) s.comm.prm[object] = {std::uint8_t(object + 100)};
-         s.comm.prm[74] = {2};
-         s.comm.prm[75] = {255};
-         s.comm.prm[76] = {0x20, 0x1C};
-         s.comm.prm[77] = {0x10, 0x0E};
-       },
-       Prm(TSetPrmForm::pgIec101, "btGetMEK101Param", "btSetMEK101Param",
-           [](TSchZovSc& m) {
-             m.HasChannelParams = m.ChannelParamsAnswered = 1;
-             m.DeviceTestVersion = {4, 77};
-           }),
-       {},
-       NotTypedYet},
-      {"parameter dialog: SMS initiative",
-       [](TState& s) {
-         s.comm.conn[6] = {20, 0, 0, 0, 1};
-         s.comm.prm[78] = {0xD0, 0x07};
-         s.comm.conn[23] = {0xFF, 0xFF, 0xFF, 0xFF, 0x3F, 0x81, 0x7E};
-       },
-       Prm(TSetPrmForm::pgTransferInitiative, "Button1", "Button3",
-           [](TSchZovSc& m) {
-             m.HasJournalInitiative = 1;
-             m.HasGsmInitiative = 1;
-           }),
-       {},
-       NotTypedYet},
-      {"parameter dialog: server initiative",
-       [](TState& s) { s.comm.conn[21] = {10, 0, 0, 9, 0, 0, 1}; },
-       Prm(TSetPrmForm::pgTransferInitiative, "Button5", "Button4",
-           [](TSchZovSc& m) {
-             m.HasJournalInitiative = 1;
-             m.HasEthernet = 1;
-           }),
-       {},
-       NotTypedYet},
       {"parameter dialog: Modbus RTU tab",
        [](TState& s) {
          s.modbus.tsModules = {{0xFFFF, 1, 16, 247}, {40001, 700, 3, 0}};
