@@ -17,10 +17,21 @@
 #include "platform/NumberText.h"
 #include "platform/OwnerOnlyTarget.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Prepstrfloatunit.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
 
 namespace {
+
+/// A value as the profile file keeps it: seven significant digits, or nine where seven would read
+/// back as another single-precision number (a meter's KI of 1234.5677 came back from a saved
+/// profile as 1234.568 and was written so).
+QString ProfileFloatText(float value) {
+  const QString seven = FloatToStrF(value, ffGeneral, 7, 10);
+  double back = 0;
+  if (TryStrToFloatAnySeparator(seven, &back) && static_cast<float>(back) == value) return seven;
+  return FloatToStrF(value, ffGeneral, 9, 10);
+}
 
 const QString ProfileFilter = QStringLiteral("Параметры счетчика (*.ini)|*.ini");
 
@@ -109,8 +120,7 @@ bool TFrmParams::LoadOrSave(const QString& fileName, TCfgFileDirection direction
           if (load)
             Model->SetValue(row, store.ReadFloat(section, key, value.toDouble()));
           else
-            store.WriteString(section, key,
-                              FloatToStrF(static_cast<float>(value.toDouble()), ffGeneral, 7, 10));
+            store.WriteString(section, key, ProfileFloatText(static_cast<float>(value.toDouble())));
           break;
         case TCfgType::String: {
           // The stored text: a list row keeps its item's text, a check list its states.

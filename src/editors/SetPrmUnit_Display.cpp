@@ -60,7 +60,10 @@ void TSetPrmForm::SaveLCDParamsClick() {
   if (!StartRun(QStringLiteral("Установка параметров"), QStringLiteral("Установка параметров LCD"), 1)) return;
   // Only family 2 takes the flag; other meters get the session and the query alone.
   if (m.HasDisplayWithRatios != 0 && m.DevInfo.GetFamily() == 2) {
-    const std::uint8_t value = CheckBoxLCDITransfCoeff->isChecked() ? 1 : 0;
+    // A box the user left as the fill set it sends the meter's own byte: a meter may hold a value
+    // other than 0 and 1, which the box can only show as ticked.
+    const bool checked = CheckBoxLCDITransfCoeff->isChecked();
+    const std::uint8_t value = checked == (m.DisplayWithRatios != 0) ? m.DisplayWithRatios : checked ? 1 : 0;
     if (m.Driver->WriteDisplayWithTransformationRatios(m.Address, value, FError) != 0) {
       Fail(FError);
       return;

@@ -97,7 +97,9 @@ bool TSetPrmForm::CheckTsTuInputs(double& limitPulses, double& power, std::array
   }
   for (int i = 0; i < TsRowCount; ++i) {
     const QString text = SGComboBoxes[static_cast<std::size_t>(i)]->currentText().toUpper();
-    if (text == QLatin1String("ДА") || text == QLatin1String("1")) debounce[static_cast<std::size_t>(i)] |= 0x80000000u;
+    // The item's text is Cyrillic: compared as Latin-1 bytes it never matched, and every write of
+    // the tab cleared the inversion of the inputs.
+    if (text == QStringLiteral("ДА") || text == QLatin1String("1")) debounce[static_cast<std::size_t>(i)] |= 0x80000000u;
   }
   if (TypeObTUComboBox->isVisibleTo(Pages[pgTsTu]) && TypeObTUComboBox->currentIndex() == 1 &&
       static_cast<std::uint32_t>(N1TimeSwitchCSE->value() + N1DelayAnswCSE->value() + 100) < longest) {

@@ -1,0 +1,699 @@
+// One table over every window that writes settings to a meter. Each row puts odd values into every
+// field its window writes (floats of eight digits, values past a control's range, codes without an
+// item, seasons that differ), reads them through the window and writes them back unchanged: the
+// meter then holds its own bytes, but for the fields the program sets on every write, which the row
+// lists with their reason. The second column types one value through the window: it goes out as
+// typed and nothing else moves. A window that writes a meter gets its row here.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeView>
+#include <QTableWidget>
+#include <QTest>
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "WriteTableRecords.h"
+#include "editors/FrmCounterParams.h"
+#include "editors/SetPrmUnit.h"
+#include "model/Schzovsc.h"
+#include "panels/AuotMenuUnit.h"
+#include "panels/EnergyUnit.h"
+#include "panels/NomLossAuth.h"
+#include "panels/PanelKit.h"
+#include "panels/PropSchUnit.h"
+#include "panels/SMSConfig.h"
+#include "panels/SchTimeFormUnit.h"
+#include "panels/SetTimeSeason.h"
+#include "panels/SetTimeUnit.h"
+#include "panels/Tabletarifunit.h"
+#include "platform/Win1251.h"
+#include "support/FormControl.h"
+#include "support/LevelDialogDouble.h"
+#include "support/MeterEmulatorCodec.h"
+#include "support/ModalHand.h"
+#include "support/NoPauseClock.h"
+#include "support/WindowInput.h"
+
+namespace writetabletest {
+
+namespace {
+
+using namespace writetable;
+using TState = zovemu::TEmuMeterState;
+
+TBytes Le32(std::uint32_t v) {
+  return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+}
+TBytes Float(float f) {
+  return Le32(std::bit_cast<std::uint32_t>(f));
+}
+void SetFloat(std::uint8_t* at, float f) {
+  std::memcpy(at, &f, 4);
+}
+
+/// What a row's window does on the user's path: its read, its write, the window to type into.
+struct TWindowSteps {
+  std::function<void()> read;
+  std::function<void()> write;
+  QWidget* window = nullptr;
+};
+
+class TWriteTable;
+
+/// One value the user types into a control of the window, and what the meter then holds.
+struct TTyped {
+  const char* control;
+  const char* text;
+  std::function<void(TRecords&)> expect;
+  /// A control the generic click-select-type-leave cannot reach (a grid cell): how the user types.
+  std::function<void(TWriteTable&, QWidget&)> type{};
+};
+
+/// A row whose typed case is still to be written (its window's typed path is not driven yet).
+const TTyped NotTypedYet{nullptr, nullptr, {}};
+
+struct TRow {
+  const char* window;
+  std::function<void(TState&)> odd;
+  std::function<TWindowSteps(TWriteTable&)> open;
+  std::vector<TSetOnWrite> setOnWrite;
+  TTyped typed;
+  /// A write the window refuses for what the meter holds: the box it shows ("caption|text"), and
+  /// then nothing of the meter changes.
+  std::vector<std::string> refusal{};
+};
+
+class TWriteTable : public paneltest::TPanelLine {
+ protected:
+  void SetUp() override {
+    paneltest::TPanelLine::SetUp();
+    list_.LevelDialog = &level_;
+    AddLineChannel();
+    SetTimeForm = &timeDialog_;
+    AuotMenuForm = &displayDialog_;
+    FNomLossAuto = &calculator_;
+  }
+  void TearDown() override {
+    window_.reset();
+    SetTimeForm = nullptr;
+    AuotMenuForm = nullptr;
+    PropSchForm = nullptr;
+    FNomLossAuto = nullptr;
+    paneltest::TPanelLine::TearDown();
+  }
+
+ public:
+  TAllChannelsZovSc& List() { return list_; }
+  zovtest::TPromptDouble& Prompts() { return prompt_; }
+  /// A meter of its own for each row (family 2, software 5.12) with the row's odd values, selected.
+  void Meter(const std::function<void(TState&)>& odd) {
+    TState s;
+    s.address = ++address_;
+    s.setup.params[1] = {5, 12};
+    s.setup.params[2] = zovemu::EmuFamilyIdentity(2);
+    s.comm.prm[80] = {1};  // Cyrillic SMS: no question about Latin texts
+    odd(s);
+    emu_.AddMeter(s);
+    meter_ = list_.AddMeter(address_);
+    list_.SelectNodeByData(meter_);
+    // Settings of a meter need the seller's level; the table works with it granted.
+    meter_->AccessLevel = 1;
+  }
+  TRecords Held() const { return Records(*emu_.Meter(address_)); }
+  /// Shows the window as the active one, large enough for a click to reach every control.
+  template <class T>
+  T& Show(std::unique_ptr<T> window) {
+    T& w = *window;
+    window_ = std::move(window);
+    w.resize(1400, 1000);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    return w;
+  }
+  /// A click the user can make: on a control shown and enabled (a row whose button is out of
+  /// reach would pass without writing anything).
+  void Click(QWidget& window, const char* button) {
+    QWidget* target = zovtest::Control<QWidget>(window, button);
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->isVisible() && target->isEnabled()) << button;
+    zovtest::ClickThroughWindow(*target);
+  }
+  /// The user clicks into the control, selects what it shows, types the text and leaves it.
+  void TypeInto(QWidget& window, const char* control, const QString& text) {
+    QWidget* target = zovtest::Control<QWidget>(window, control);
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->isVisible() && target->isEnabled()) << control;
+    zovtest::ClickThroughWindow(*target);
+    zovtest::KeyThroughWindow(window, Qt::Key_A, Qt::ControlModifier);
+    zovtest::TypeThroughWindow(window, text);
+    zovtest::KeyThroughWindow(window, Qt::Key_Tab);
+  }
+  /// The boxes other than the write's questions (a box with a choice) shown since the last call, as
+  /// "caption|text"; the answers queued and not asked for go with them.
+  std::vector<std::string> Boxes() {
+    std::vector<std::string> shown;
+    for (const auto& box : prompt_.Boxes())
+      if (box.buttons == TPromptButtons::Ok) shown.push_back((box.caption + QLatin1Char('|') + box.text).toStdString());
+    prompt_.Clear();
+    return shown;
+  }
+  /// Answers the questions of a write with OK.
+  void AnswerOk(int questions) {
+    for (int i = 0; i < questions; ++i) prompt_.QueueAnswer(TPromptAnswer::Ok);
+  }
+
+  /// What the user does in the modal dialog a write opens, before its OK (none: nothing).
+  std::function<void(QWidget&)> inDialog_;
+  const TRow* row_ = nullptr;
+  TSchZovSc* meter_ = nullptr;
+  std::uint8_t address_ = 10;
+  std::unique_ptr<QWidget> window_;
+  zovtest::TLevelDialogDouble level_;
+  zovtest::TModalHand hand_;
+  TSetTimeForm timeDialog_;
+  TAuotMenuForm displayDialog_;
+  TFNomLossAuto calculator_;
+  zovtest::TNoPauseClock clock_;
+  TClockScope clockScope_{clock_};
+};
+
+// ---- The parameter dialog: each tab read and written by its own buttons. ----
+
+struct TPrmTab {
+  TSetPrmForm::TPage page;
+  const char* query;
+  const char* save;
+  std::function<void(TSchZovSc&)> flags;
+};
+
+TWindowSteps PrmTab(TWriteTable& t, const TPrmTab& tab) {
+  auto& form = t.Show(std::make_unique<TSetPrmForm>());
+  form.SetMeter(&t.List(), t.meter_);
+  EXPECT_TRUE(form.QueryMeterParameters());
+  // What the meter's probes would have found: the emulated meter answers them all alike.
+  tab.flags(*t.meter_);
+  form.FillFromMeter();
+  form.PageControl1->setCurrentIndex(tab.page);
+  QApplication::processEvents();
+  return {[&t, &form, tab] { t.Click(form, tab.query); }, [&t, &form, tab] { t.Click(form, tab.save); }, &form};
+}
+
+std::function<TWindowSteps(TWriteTable&)> Prm(TSetPrmForm::TPage page, const char* query, const char* save,
+                                              std::function<void(TSchZovSc&)> flags = [](TSchZovSc&) {}) {
+  return [=](TWriteTable& t) { return PrmTab(t, {page, query, save, flags}); };
+}
+
+/// The Ethernet record of a meter from test version 4.77 (21 bytes) with the ports' protocol codes.
+TBytes EthernetRecord(std::uint8_t port1, std::uint8_t port2) {
+  return {10, 0, 0, 5, 255, 255, 255, 0, 10, 0, 0, 1, 0xAC, 0x17, 0xAD, 0x17, 30, 0, 1, port1, port2};
+}
+/// The ZigBee record: channels 11 and 26 allowed, network id, 600 s, no key, the device type, enabled.
+TBytes ZigBee(std::uint16_t id, std::uint8_t type) {
+  TBytes r{0x00, 0x08, 0x00, 0x04, std::uint8_t(id), std::uint8_t(id >> 8), 0x58, 0x02};
+  r.resize(24);
+  r.push_back(type);
+  r.push_back(1);
+  return r;
+}
+/// An extended relay record (36 bytes): 1234 ms, the flags byte, a map of every third address with
+/// the transparent flow (bit 0) and broadcast frames (bit 255).
+TBytes Relay(std::uint8_t flags) {
+  TBytes r{0xD2, 0x04, 0x00, flags};
+  for (std::size_t i = 0; i < 32; ++i) r.push_back(std::uint8_t(0x49 << (i % 3)));
+  r[4] |= 0x01;
+  r[35] |= 0x80;
+  for (std::size_t i = 5; i <= 9; ++i) r[i] = 0;  // addresses 8..47: none is the meter's own
+  return r;
+}
+
+// ---- The energy panel's loss tab. ----
+
+/// The loss model with eight-digit values in every field: winter 57.7 V, summer 100 V, summer
+/// modes 1 against winter's 0, winter row 4 disabled while holding a value.
+std::array<std::uint8_t, 80> OddLossModel() {
+  std::array<std::uint8_t, 80> m{};
+  for (int season = 0; season < 2; ++season) {
+    std::uint8_t* s = &m[std::size_t(season * 40)];
+    for (int row = 0; row < 6; ++row) {
+      SetFloat(s + row * 5, 1234.5678f + float(row) + 0.25f * float(season));
+      s[row * 5 + 4] = 1;
+    }
+    SetFloat(s + 30, season == 0 ? 57.7f : 100.0f);
+    SetFloat(s + 34, season == 0 ? 5.0f : 1.2345678f);
+    s[38] = std::uint8_t(season);
+    s[39] = std::uint8_t(season == 0 ? 0xFF : 1);
+  }
+  m[19] = 0;  // winter row 4 disabled, its value kept by the meter
+  return m;
+}
+
+TWindowSteps LossTab(TWriteTable& t) {
+  auto& panel = t.Show(std::make_unique<TEnergyForm>());
+  panel.SetChannels(&t.List());
+  panel.CurrentObjectChanged();
+  auto* tabs = zovtest::Control<QTabWidget>(panel, "PageControl1");
+  tabs->setCurrentWidget(zovtest::Control<QWidget>(panel, "PrmEnergyLossTabSheet"));
+  QApplication::processEvents();
+  return {[&t, &panel] { t.Click(panel, "QueryLossButton"); },
+          [&t, &panel] {
+            t.AnswerOk(1);
+            t.Click(panel, "SaveLossButton");
+          },
+          &panel};
+}
+
+// ---- The SMS editor. ----
+
+TBytes SmsBlock() {
+  TBytes b{3};
+  const struct {
+    std::uint16_t module;
+    std::uint8_t index;
+    const char* texts[3];
+  } entries[] = {{0xFFFE, 255, {"First", "Closed", "Opened"}},
+                 {1, 0, {"Second", "C", "O"}},
+                 {700, 17, {"Third", "x", "y"}}};
+  for (const auto& e : entries) {
+    b.insert(b.end(), {std::uint8_t(e.module), std::uint8_t(e.module >> 8), e.index});
+    for (const char* text : e.texts) {
+      b.insert(b.end(), text, text + std::strlen(text));
+      b.push_back(0);
+    }
+  }
+  return b;
+}
+
+TWindowSteps SmsEditor(TWriteTable& t) {
+  auto form = std::make_unique<TSMSConfig_Form>();
+  form->Init(&t.List());
+  auto& f = t.Show(std::move(form));
+  return {[&t, &f] { t.Click(f, "BtnRead"); },
+          [&t, &f] {
+            t.AnswerOk(2);
+            t.Click(f, "BtnWrite");
+          },
+          &f};
+}
+
+// ---- The tariff editor. ----
+
+TWindowSteps TariffEditor(TWriteTable& t) {
+  t.meter_->DevInfo.Build(0, QStringLiteral("0123456789"), 2, 0);
+  t.meter_->ParamsReadTime = 1;
+  auto& panel = t.Show(std::make_unique<TTableTarifForm>());
+  panel.SetChannels(&t.List());
+  panel.CurrentObjectChanged();
+  return {[&t, &panel] { t.Click(panel, "GetMonTarifButton"); },
+          [&t, &panel] {
+            t.AnswerOk(1);
+            t.Click(panel, "WriteMonTarifButton");
+          },
+          &panel};
+}
+
+// ---- The meter time panel and its season dialog. ----
+
+TWindowSteps TimePanel(TWriteTable& t, bool dialog) {
+  auto& panel = t.Show(std::make_unique<TSchTimeForm>());
+  panel.SetChannels(&t.List());
+  panel.CurrentObjectChanged();
+  return {[&t, &panel] { t.Click(panel, "QTimeButton"); },
+          [&t, &panel, dialog] {
+            if (!dialog) {
+              t.AnswerOk(1);
+              t.Click(panel, "SetTimeButton");
+              return;
+            }
+            t.hand_.ThenForm([&t](QWidget& w) {
+              if (t.inDialog_) t.inDialog_(w);
+              // A switch date other than the computed one is asked about.
+              for (int i = 0; i < 2; ++i) t.Prompts().QueueAnswer(TPromptAnswer::Yes);
+              zovtest::ClickThroughWindow(*static_cast<TSetTimeForm&>(w).OkButton);
+            });
+            t.Click(panel, "SetUserPrmButton");
+          },
+          &panel};
+}
+
+// ---- The properties panel's display settings. ----
+
+TWindowSteps DisplayDialog(TWriteTable& t) {
+  auto& panel = t.Show(std::make_unique<TPropSchForm>());
+  PropSchForm = &panel;
+  panel.SetChannels(&t.List());
+  panel.CurrentObjectChanged();
+  return {[&t, &panel] { t.Click(panel, "QPropSchButton"); },
+          [&t, &panel] {
+            t.hand_.ThenForm([&t](QWidget& w) {
+              if (t.inDialog_) t.inDialog_(w);
+              zovtest::ClickThroughWindow(*zovtest::Control<QPushButton>(w, "OkButton"));
+            });
+            t.Click(panel, "SetAuotMenuButton");
+          },
+          &panel};
+}
+
+// ---- The configuration editor. ----
+
+/// The configuration editor: the meter read, copied into the profile and written back; `viaFile`
+/// takes the profile through a saved file first (saved, the profile reset to its defaults, loaded).
+TWindowSteps Editor(TWriteTable& t, bool viaFile) {
+  auto editor = std::make_unique<TFrmParams>();
+  editor->SetBenchContext(&t.List(), false);
+  auto& form = t.Show(std::move(editor));
+  const auto action = [](QToolBar* bar, QAction* a) { zovtest::ClickThroughWindow(*bar->widgetForAction(a)); };
+  return {[&t, &form, action, viaFile] {
+            action(form.CounterConfigActionBar, form.actReadConfigFromCounter);
+            t.Click(form, "cxButton3");
+            if (!viaFile) return;
+            const QString path = TFrmParams::ProfileFolder() + QStringLiteral("table.ini");
+            t.Prompts().QueueFile(path);
+            action(form.FileConfigToolBar, form.actSaveAsConfigFile);
+            t.Click(form, "cxButton6");
+            t.Prompts().QueueFile(path);
+            action(form.FileConfigToolBar, form.actOpenConfigFile);
+          },
+          [&t, &form] { t.Click(form, "cxButton1"); }, &form};
+}
+
+/// A check box: the user clicks it.
+void ClickInstead(TWriteTable& t, QWidget& window) {
+  // On its indicator: the box is wider than its caption.
+  auto* box = zovtest::Control<QCheckBox>(window, t.row_->typed.control);
+  zovtest::ClickThroughWindow(*box, Qt::LeftButton, QPoint(6, box->height() / 2));
+}
+
+/// The typed value goes into the modal dialog the write opens.
+void InDialog(TWriteTable& t, QWidget&) {
+  t.inDialog_ = [&t](QWidget& dialog) {
+    const TRow* row = t.row_;
+    t.TypeInto(dialog, row->typed.control, QString::fromUtf8(row->typed.text));
+  };
+}
+
+/// The user double-clicks the third entry's event cell, types over it and presses Enter.
+void TypeIntoCell(TWriteTable&, QWidget& window) {
+  auto* grid = zovtest::Control<QTableWidget>(window, "StringGrid1");
+  const QRect cell = grid->visualItemRect(grid->item(3, 2));
+  zovtest::DoubleClickThroughWindow(*grid->viewport(), Qt::LeftButton, cell.center());
+  zovtest::KeyThroughWindow(window, Qt::Key_A, Qt::ControlModifier);
+  zovtest::TypeThroughWindow(window, QStringLiteral("Changed"));
+  zovtest::KeyThroughWindow(window, Qt::Key_Return);
+}
+
+/// The user double-clicks the profile's KI cell, types over it and presses Enter.
+void TypeIntoProfile(TWriteTable&, QWidget& window) {
+  auto& form = static_cast<TFrmParams&>(window);
+  auto* profile = zovtest::Control<QTreeView>(form, "VGParamsConfig");
+  const QModelIndex cell =
+      form.Rows().IndexOf(form.Row(QStringLiteral("FKoeffI_Cfg")).Pair, TCfgRowModel::ProfileValue);
+  profile->scrollTo(cell);
+  QApplication::processEvents();
+  zovtest::DoubleClickThroughWindow(*profile->viewport(), Qt::LeftButton, profile->visualRect(cell).center());
+  zovtest::KeyThroughWindow(window, Qt::Key_A, Qt::ControlModifier);
+  zovtest::TypeThroughWindow(window, QStringLiteral("40"));
+  zovtest::KeyThroughWindow(window, Qt::Key_Return);
+}
+
+const std::vector<TRow>& Rows() {
+  static const std::vector<TRow> rows = {
+      {"loss tab",
+       [](TState& s) {
+         s.reading.energy.lossModel = OddLossModel();
+         s.reading.lossProfile.seasons = {13, 31, 2, 10, 27, 3};
+         s.reading.lossProfile.interval = 15;
+       },
+       LossTab,
+       {{"loss model", 15, 0xFF, "a disabled row is read as 0 and written so"},
+        {"loss model", 16, 0xFF, "a disabled row is read as 0 and written so"},
+        {"loss model", 17, 0xFF, "a disabled row is read as 0 and written so"},
+        {"loss model", 18, 0xFF, "a disabled row is read as 0 and written so"},
+        {"loss seasons", 0, 0xFF, "a month outside 1..12 has no item and is written as 0"}},
+       {"NormUEdit", "230",
+        [](TRecords& r) {
+          SetFloat(&r["loss model"][30], 230.0f);
+          SetFloat(&r["loss model"][70], 230.0f);
+        }}},
+
+      {"parameter dialog: main tab",
+       [](TState& s) {
+         s.comm.conn[3] = {0};
+         s.comm.conn[11] = {0, 0, 5, 12, 6 << 3 | 3, 150, 0};
+         s.comm.conn[12] = {0, 0, 2, 6, 1 << 3 | 1 << 2 | 0, 7, 0};
+         s.setup.params[53] = {5, 0};
+         s.setup.params[24] = Float(1234.5677f);
+         s.setup.params[25] = Float(0.12345678f);
+         s.reading.session.sessionTimeout = 0;
+       },
+       Prm(TSetPrmForm::pgMainParam, "QueryMainParamButton", "SaveMainParamButton"),
+       {},
+       {"KIEdit", "40", [](TRecords& r) { r["param 24"] = Float(40); }}},
+      {"parameter dialog: limits tab",
+       [](TState& s) {
+         for (std::uint8_t object = 6; object <= 23; ++object)
+           s.setup.params[object] = Float(object < 12 ? 230.123459f : object < 18 ? 25.0f : 45.0f);
+         s.setup.params[7] = Float(100.0f / 3);
+         s.reading.lossProfile.thresholds[1] = {std::bit_cast<std::uint32_t>(1234.5678f),
+                                                std::bit_cast<std::uint32_t>(12.345678f)};
+       },
+       Prm(TSetPrmForm::pgLimits, "QueryLimitsButton", "SaveLimitsButton"),
+       {},
+       // The lower edit of each pair carries the "Hight" name.
+       {"UAHightLevelEdit", "120.5", [](TRecords& r) { r["param 6"] = Float(120.5f); }}},
+      {"parameter dialog: TS/TU tab",
+       [](TState& s) {
+         TBytes d{13, 1, 1, 0, 1, 0, 1, 2, 3, 250, 15};
+         const std::uint16_t crc = zovemu::EmuCrc16(d.data(), d.size());
+         d.push_back(std::uint8_t(crc));
+         d.push_back(std::uint8_t(crc >> 8));
+         s.setup.tuDescriptors = d;
+         s.setup.params[54] = {0x8A, 0x0A, 0x0A, 0x0A};  // 100 ms each, the first inverted
+         s.setup.params[30] = Le32(0);
+         s.setup.params[31] = Float(1234.5678f);
+       },
+       Prm(TSetPrmForm::pgTsTu, "QueryTSTUButton", "SaveTSTUButton"),
+       {},
+       {"SGcxSpinEdit1", "200", [](TRecords& r) { r["param 54"][0] = 0x80 | 20; }}},
+      // A debounce time the tab's step cannot hold is refused before anything is written.
+      {"parameter dialog: TS/TU tab, debounce of 30 ms",
+       [](TState& s) {
+         s.setup.params[54] = {0x03, 0x0A, 0x0A, 0x0A};
+         s.setup.params[31] = Float(1234.5678f);
+       },
+       Prm(TSetPrmForm::pgTsTu, "QueryTSTUButton", "SaveTSTUButton"),
+       {},
+       NotTypedYet,
+       {"Редактирование параметра|Параметр дребезг ТС не кратен 20 мс"}},
+      {"parameter dialog: GSM tab",
+       [](TState& s) {
+         s.comm.conn[6] = {0xD0, 0x07, 0, 0, 1};
+         s.comm.conn[13] = {0xD0, 0x07, 0, 0, 0, 0, 3, 11, 7 << 3 | 3};
+         s.comm.conn[26] = {0x88, 0x13, 2, 1};
+         s.comm.gsm[{5, 1}] = {0, '-', 0, '-', 0, '-', 60};
+       },
+       Prm(TSetPrmForm::pgGsm, "QueryGSMButton", "SaveGSMButton",
+           [](TSchZovSc& m) {
+             m.HasGsm = 1;
+             m.HasChannelParams = 1;
+           }),
+       {},
+       {"seTimeOutDataGSM", "30", [](TRecords& r) { r["conn 13"][0] = 30, r["conn 13"][1] = 0; }}},
+      {"parameter dialog: Ethernet tab",
+       [](TState& s) { s.comm.conn[7] = EthernetRecord(1, 2); },
+       Prm(TSetPrmForm::pgEthernet, "QueryEthernetButton", "SaveEthernetButton",
+           [](TSchZovSc& m) { m.HasEthernet = 1; }),
+       {},
+       {"EthernetPort1CSEdit", "5000", [](TRecords& r) { r["conn 7"][12] = 0x88, r["conn 7"][13] = 0x13; }}},
+      {"parameter dialog: PLC tab",
+       [](TState& s) { s.comm.conn[17] = {1, 1, 0x40, 0x9C, 0xC0, 0xA8, 1, 2, 3, 4, 5, 6, 7, 8}; },
+       Prm(TSetPrmForm::pgPlc, "Button2", "ButtWritePLC", [](TSchZovSc& m) { m.HasPlc = 1; }),
+       {},
+       {"EdPLCStai", "10", [](TRecords& r) { r["conn 17"][2] = 10, r["conn 17"][3] = 0; }}},
+      {"parameter dialog: ZigBee tab",
+       [](TState& s) {
+         s.comm.conn[8] = ZigBee(20000, 4);
+         for (std::uint8_t i = 8; i < 24; ++i) s.comm.conn[8][i] = i;
+       },
+       Prm(TSetPrmForm::pgZigBee, "QueryZigBeeButton", "SaveZigBeeButton", [](TSchZovSc& m) { m.HasZigBee = 1; }),
+       {{"conn 8", 8, 0xFF, "the key without encryption"}, {"conn 8", 9, 0xFF, "the key without encryption"},
+        {"conn 8", 10, 0xFF, "the key without encryption"}, {"conn 8", 11, 0xFF, "the key without encryption"},
+        {"conn 8", 12, 0xFF, "the key without encryption"}, {"conn 8", 13, 0xFF, "the key without encryption"},
+        {"conn 8", 14, 0xFF, "the key without encryption"}, {"conn 8", 15, 0xFF, "the key without encryption"},
+        {"conn 8", 16, 0xFF, "the key without encryption"}, {"conn 8", 17, 0xFF, "the key without encryption"},
+        {"conn 8", 18, 0xFF, "the key without encryption"}, {"conn 8", 19, 0xFF, "the key without encryption"},
+        {"conn 8", 20, 0xFF, "the key without encryption"}, {"conn 8", 21, 0xFF, "the key without encryption"},
+        {"conn 8", 22, 0xFF, "the key without encryption"}, {"conn 8", 23, 0xFF, "the key without encryption"}},
+       {"IDZigBeeNetCSEdit", "100", [](TRecords& r) { r["conn 8"][4] = 100, r["conn 8"][5] = 0; }}},
+      {"parameter dialog: relay to RS-485",
+       [](TState& s) { s.comm.conn[14] = Relay(0xFF); },
+       Prm(TSetPrmForm::pgRoutRs485, "QueryRoutRS485Button", "SaveRoutRS485Button"),
+       {{"conn 14", 3, 0xFE, "relay flags: bits 1-7 zero"}},
+       {"TaRoutRs485CSEdit", "500", [](TRecords& r) { r["conn 14"][0] = 0xF4, r["conn 14"][1] = 0x01; }}},
+      {"parameter dialog: relay to ZigBee",
+       [](TState& s) { s.comm.conn[15] = Relay(0xFE); },
+       Prm(TSetPrmForm::pgRoutZigBee, "QueryRoutZigBeeButton", "SaveRoutZigBeeButton"),
+       {{"conn 15", 3, 0xFF, "relay flags: bits 1-7 zero, bit 0 (collisions) only on RS-485"}},
+       {"TaRoutZigBeeCSEdit", "500", [](TRecords& r) { r["conn 15"][0] = 0xF4, r["conn 15"][1] = 0x01; }}},
+      {"parameter dialog: relay to PLC",
+       [](TState& s) { s.comm.conn[18] = Relay(0xFF); },
+       Prm(TSetPrmForm::pgRoutPlc, "QueryRoutPLCButton", "SaveRoutPLCButton"),
+       {{"conn 18", 3, 0xFF, "relay flags: bits 1-7 zero, bit 0 (collisions) only on RS-485"}},
+       {"TaRoutPLCCSEdit", "500", [](TRecords& r) { r["conn 18"][0] = 0xF4, r["conn 18"][1] = 0x01; }}},
+      {"parameter dialog: Modbus RTU tab",
+       [](TState& s) {
+         s.modbus.tsModules = {{0xFFFF, 1, 16, 247}, {40001, 700, 3, 0}};
+         s.modbus.tuOutputs = {{0xFFFE, 2, 248}};
+       },
+       Prm(TSetPrmForm::pgModbusRtu, "BtGetModBusRTU", "BtSetModBusRTU"),
+       {},
+       NotTypedYet},
+      {"parameter dialog: display tab",
+       [](TState& s) { s.setup.params[82] = {2}; },
+       Prm(TSetPrmForm::pgLcd, "QueryLCDParams", "SaveLCDParams"),
+       {},
+       {"CheckBoxLCDITransfCoeff", "", [](TRecords& r) { r.erase("param 82"); }, ClickInstead}},
+      {"time panel: clock set",
+       [](TState& s) {
+         s.reading.clock.timeZone = -210;
+         s.reading.clock.winterSwitch = {1, 59, 23, 31, 12, 99};
+         s.reading.clock.summerSwitch = {1, 1, 1, 29, 2, 24};
+         s.reading.clock.daylightDev = std::int8_t(250);
+         s.reading.clock.seasonSwitchFlag = 1;
+       },
+       [](TWriteTable& t) { return TimePanel(t, false); },
+       {},
+       NotTypedYet},
+      {"season dialog",
+       [](TState& s) {
+         s.reading.clock.timeZone = -210;
+         s.reading.clock.winterSwitch = {1, 59, 23, 27, 10, 24};
+         s.reading.clock.summerSwitch = {1, 30, 1, 1, 4, 25};
+         s.reading.clock.daylightDev = std::int8_t(250);
+         s.reading.clock.seasonSwitchFlag = 1;
+       },
+       [](TWriteTable& t) { return TimePanel(t, true); },
+       {},
+       {"DSTDeviation", "30", [](TRecords& r) { r["daylight deviation"] = {30}; }, InDialog}},
+      {"SMS editor",
+       [](TState& s) { s.comm.prm[79] = SmsBlock(); },
+       SmsEditor,
+       {},
+       {"StringGrid1", "Changed",
+        [](TRecords& r) {
+          TBytes& b = r["prm 79"];
+          const TBytes third{'T', 'h', 'i', 'r', 'd'};
+          const auto at = std::search(b.begin(), b.end(), third.begin(), third.end());
+          b.erase(at, at + 5);
+          b.insert(b.begin() + (at - b.begin()), {'C', 'h', 'a', 'n', 'g', 'e', 'd'});
+        },
+        TypeIntoCell}},
+      {"tariff editor",
+       [](TState& s) {
+         for (std::uint8_t month = 1; month <= 12; ++month)
+           for (std::uint8_t type = 1; type <= 7; ++type) {
+             std::array<std::uint8_t, 24> packed{};
+             for (std::size_t i = 0; i < packed.size(); ++i)
+               packed[i] = std::uint8_t((month + type + i) % 8 | ((month * type + i) % 8) << 4);
+             s.setup.months[{month, type}] = packed;
+           }
+         s.setup.holidays = {{1, 7, {0x11, 0x22}}, {12, 31, {0x77, 0x01}}};
+       },
+       TariffEditor,
+       {},
+       NotTypedYet},
+      {"properties panel: display settings",
+       [](TState& s) {
+         s.setup.params[32] = {30};
+         s.setup.params[33] = {44, 1, 0, 0};
+         s.setup.params[34] = {0, 2, 3, 4, 0x05};
+         s.setup.params[42] = {0x0F};
+         s.setup.params[43] = {60};
+       },
+       DisplayDialog,
+       {},
+       {"PeriodAuotMenuCSpinEdit", "7", [](TRecords& r) { r["param 32"] = {7}; }, InDialog}},
+      {"configuration editor: meter rows",
+       [](TState& s) {
+         s.setup.params[54] = {0x8A, 0x06, 0x0A, 0x0A};
+         s.comm.conn[16] = {2, 0, 1, 2};
+         s.setup.params[24] = Float(1234.5677f);
+         s.setup.params[6] = Float(230.123459f);
+         s.comm.conn[7] = EthernetRecord(1, 2);
+       },
+       [](TWriteTable& t) { return Editor(t, false); },
+       {},
+       {"VGParamsConfig", "40", [](TRecords& r) { r["param 24"] = Float(40); }, TypeIntoProfile}},
+      {"configuration editor: a profile saved and loaded",
+       [](TState& s) {
+         s.setup.params[54] = {0x8A, 0x06, 0x0A, 0x0A};
+         s.comm.conn[16] = {2, 0, 1, 2};
+         s.setup.params[24] = Float(1234.5677f);
+         s.setup.params[6] = Float(230.123459f);
+         s.comm.conn[7] = EthernetRecord(1, 2);
+       },
+       [](TWriteTable& t) { return Editor(t, true); },
+       {},
+       {"VGParamsConfig", "40", [](TRecords& r) { r["param 24"] = Float(40); }, TypeIntoProfile}},
+  };
+  return rows;
+}
+
+// Read, then write unchanged: the meter holds what it held, but for the fields set on every write.
+TEST_F(TWriteTable, AnUnchangedWriteSendsBackTheMetersOwnBytes) {
+  for (const TRow& row : Rows()) {
+    SCOPED_TRACE(row.window);
+    Meter(row.odd);
+    const TRecords before = Held();
+    const TWindowSteps steps = row.open(*this);
+    steps.read();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    AnswerOk(int(row.refusal.size()));
+    steps.write();
+    EXPECT_EQ(Boxes(), row.refusal);
+    EXPECT_EQ(Differences(Masked(before, row.setOnWrite), Masked(Held(), row.setOnWrite)),
+              std::vector<std::string>{});
+    window_.reset();
+  }
+}
+
+// Read, type one value, write: that value goes out as typed, nothing else moves.
+TEST_F(TWriteTable, OneTypedValueGoesOutAsTypedAndNothingElseMoves) {
+  for (const TRow& row : Rows()) {
+    if (row.typed.control == nullptr) continue;
+    SCOPED_TRACE(row.window);
+    row_ = &row;
+    Meter(row.odd);
+    TRecords expected = Held();
+    row.typed.expect(expected);
+    const TWindowSteps steps = row.open(*this);
+    steps.read();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    if (row.typed.type)
+      row.typed.type(*this, *steps.window);
+    else
+      TypeInto(*steps.window, row.typed.control, QString::fromUtf8(row.typed.text));
+    steps.write();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    EXPECT_EQ(Differences(Masked(expected, row.setOnWrite), Masked(Held(), row.setOnWrite)),
+              std::vector<std::string>{});
+    window_.reset();
+    inDialog_ = {};
+  }
+}
+
+}  // namespace
+
+}  // namespace writetabletest
