@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,6 +32,7 @@ class TAllChannelsZovSc;
 class TCheckComboBox;
 class TSchZovSc;
 struct TCfgRun;
+struct TEthernetSettings;
 
 enum class TCfgFileDirection { Load, Save };
 
@@ -200,6 +202,10 @@ class TFrmParams : public TScrollWindow {
   void FillInterfaceRows();
   /// The communications category start, then RS-485-1, RS-485-2, CAN.
   bool WriteSerialBlock(TCfgRun& run);
+  /// The Ethernet record the profile gives this meter; nothing after a validation stop.
+  std::optional<TEthernetSettings> EthernetRecordFromProfile();
+  /// Whether the profile's Ethernet values can be written (a validation stop otherwise).
+  bool CheckEthernetBlock();
   bool WriteEthernetBlock(TCfgRun& run);
   bool WriteZigBeeBlock(TCfgRun& run);
   bool WritePlcBlock(TCfgRun& run);
@@ -298,6 +304,12 @@ class TFrmParams : public TScrollWindow {
   /// The read's progress run, on this form.
   void BeginReadProgress();
   bool LoadOrSave(const QString& fileName, TCfgFileDirection direction);
+  /// Whether the write runs block `index` of its table: shown by the filter and the profile, and
+  /// applicable to the meter (marked so on the way).
+  bool WriteBlockRuns(const TCfgRun& run, std::size_t index);
+  /// The checks of every block the write will run, before anything is sent: false after a
+  /// validation stop.
+  bool CheckBlocks(const TCfgRun& run);
   bool WriteBlocks(TCfgRun& run);
 
   TCfgRowModel* Model = nullptr;

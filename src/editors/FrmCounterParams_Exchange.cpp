@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTreeView>
+#include <iterator>
 #include <unordered_set>
 
 #include "driver/Drvzovsc.h"
@@ -61,6 +62,8 @@ struct TWriteBlock {
   const char* GateRow;  ///< the profile row whose visibility gates the block (a top or a sub-category)
   TMeterFlag Flag;
   bool (TFrmParams::*Write)(TCfgRun&);
+  /// Checks the profile's values of the block before the write sends anything; nullptr: none.
+  bool (TFrmParams::*Check)() = nullptr;
 };
 
 const TReadStep ReadSteps[] = {
@@ -101,7 +104,8 @@ const TWriteBlock WriteTable[] = {
     {tTsTu, "vgcTS_TU_Cfg", &TSchZovSc::HasTsTu, &TFrmParams::WriteTsTuBlock},
     {tComm, "vgcCommunications_Cfg", nullptr, &TFrmParams::WriteSerialBlock},
     {tComm, "vgcGSM_Cfg", nullptr, &TFrmParams::WriteGsmBlock},
-    {tComm, "vgcEthernet_Cfg", &TSchZovSc::HasEthernet, &TFrmParams::WriteEthernetBlock},
+    {tComm, "vgcEthernet_Cfg", &TSchZovSc::HasEthernet, &TFrmParams::WriteEthernetBlock,
+     &TFrmParams::CheckEthernetBlock},
     {tComm, "vgcZigBee_Cfg", &TSchZovSc::HasZigBee, &TFrmParams::WriteZigBeeBlock},
     {tComm, "vgcChanalPLC_Cfg", &TSchZovSc::HasPlc, &TFrmParams::WritePlcBlock},
     {tComm, "vgcIEC101_Cfg", nullptr, &TFrmParams::WriteIecBlock},
@@ -278,6 +282,9 @@ bool TFrmParams::WriteConfigToMeter(QObject* sender, bool sessionOpen) {
       run.FilterShown |= 1u << j;
   TRedrawLockerBase lockProfile(VGParamsConfig, *Model);
   TRedrawLockerBase lockMeter(VGParamsCounter, *Model);
+  // A value that must be refused is refused before the meter is asked anything: a refusal never
+  // leaves a meter half written, nor a group load one meter half loaded.
+  if (!CheckBlocks(run)) return false;
   FChannels->SetProgressOwner(AsProgressOwner(this), fsNormal);
   if (!sessionOpen && !FChannels->OpenChannel(FMeter->Driver)) return false;
   BeginOwnProgress(true, QStringLiteral("Запись параметров"), QStringLiteral("Запись параметров в счетчик"),
@@ -295,18 +302,27 @@ bool TFrmParams::WriteConfigToMeter(QObject* sender, bool sessionOpen) {
   return true;
 }
 
-bool TFrmParams::WriteBlocks(TCfgRun& run) {
-  for (const TWriteBlock& block : WriteTable) {
-    const TCfgRow gate = Row(QString::fromLatin1(block.GateRow));
-    const bool shown = run.Shows(block.Top) && Model->Pair(gate.Pair).Visible;
-    bool applicable = true;
-    if (block.Flag != nullptr) {
-      applicable = (*FMeter).*block.Flag != 0;
-      SetRowPairApplicable(gate, applicable);
-    }
-    if (!shown || !applicable) continue;
-    if (!(this->*block.Write)(run)) return false;
+bool TFrmParams::WriteBlockRuns(const TCfgRun& run, std::size_t index) {
+  const TWriteBlock& block = WriteTable[index];
+  const TCfgRow gate = Row(QString::fromLatin1(block.GateRow));
+  const bool shown = run.Shows(block.Top) && Model->Pair(gate.Pair).Visible;
+  bool applicable = true;
+  if (block.Flag != nullptr) {
+    applicable = (*FMeter).*block.Flag != 0;
+    SetRowPairApplicable(gate, applicable);
   }
+  return shown && applicable;
+}
+
+bool TFrmParams::CheckBlocks(const TCfgRun& run) {
+  for (std::size_t i = 0; i < std::size(WriteTable); ++i)
+    if (WriteTable[i].Check != nullptr && WriteBlockRuns(run, i) && !(this->*WriteTable[i].Check)()) return false;
+  return true;
+}
+
+bool TFrmParams::WriteBlocks(TCfgRun& run) {
+  for (std::size_t i = 0; i < std::size(WriteTable); ++i)
+    if (WriteBlockRuns(run, i) && !(this->*WriteTable[i].Write)(run)) return false;
   return true;
 }
 

@@ -411,7 +411,9 @@ void TSMSConfig_Form::AddRow() {
 void TSMSConfig_Form::DeleteRow() {
   SMSConfigClass* list = List();
   if (list == nullptr) return;
-  const int entry = EntryOfRow(StringGrid1->currentRow());
+  const int row = StringGrid1->currentRow();
+  if (row < 1 || row >= StringGrid1->rowCount()) return;
+  const int entry = EntryOfRow(row);
   if (entry >= 0 && entry < int(list->size())) {
     list->RemoveAt(entry);
     for (int& shown : rowEntry_)
@@ -420,10 +422,19 @@ void TSMSConfig_Form::DeleteRow() {
       else if (shown > entry)
         --shown;
   }
-  FillFromList();
+  // Only that row goes: the other rows keep what the user typed into them (and that it was typed),
+  // and the meter is not asked anything until the user writes or reads.
   if (StringGrid1->rowCount() > 2) {
-    StringGrid1->setRowCount(StringGrid1->rowCount() - 1);
-    rowEntry_.resize(std::size_t(StringGrid1->rowCount()));
+    StringGrid1->removeRow(row);
+    rowEntry_.erase(rowEntry_.begin() + row);
+    std::set<std::pair<int, int>> typed;
+    for (const auto& [typedRow, column] : typedCells_)
+      if (typedRow != row) typed.insert({typedRow > row ? typedRow - 1 : typedRow, column});
+    typedCells_ = std::move(typed);
+  } else {
+    // The grid keeps one data row, emptied.
+    EmptyRow(row);
+    rowEntry_[std::size_t(row)] = -1;
   }
   ShowCellLeft();
   ShowTotal();

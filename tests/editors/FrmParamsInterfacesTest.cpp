@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QToolBar>
+
 #include "FrmParamsCategoryKit.h"
 #include "driver/ExecutionCodeTable.h"
 #include "driver/MeterTypes.h"
@@ -237,6 +241,119 @@ TEST_F(TInterfaces, AGroupLoadGivesEveryMeterTheUsersFormat) {
     EXPECT_EQ(Get("FDelayRS485_1_Cfg").toInt(), 300);
   }
 }
+
+// A profile copied from a meter whose Ethernet ports carry codes without an item (1 and 2, shown as
+// their numbers) loads into a meter with other codes whole, whether the copy is in the grid or went
+// through a profile file; a protocol value that no code stands for is refused before anything of
+// the meter is written, by a box that shows it. "Загрузить" is clicked on a fresh editor per case.
+enum class TProfileOrigin { Copied, SavedFile };
+struct TGroupLoadCase {
+  const char* name;
+  TProfileOrigin origin;
+  const char* port2;  ///< typed into the profile's second protocol row after the copy; empty: left
+  bool refused;
+};
+const TGroupLoadCase GroupLoadCases[] = {
+    {"Copied", TProfileOrigin::Copied, "", false},
+    {"SavedAndOpened", TProfileOrigin::SavedFile, "", false},
+    {"CodePastAByte", TProfileOrigin::Copied, "256", true},
+    {"NoCode", TProfileOrigin::Copied, "IEC", true},
+};
+
+class TEthernetGroupLoad : public TInterfaces, public ::testing::WithParamInterface<TGroupLoadCase> {};
+
+TEST_P(TEthernetGroupLoad, AProfileCopiedFromAMeterLoadsEveryEthernetCodeIntoAnyMeter) {
+  constexpr std::uint8_t Second = 2;
+  const Bytes firstChannel{0x32, 0, 0, 6, 3, 0, 0}, secondChannel{0, 0, 0, 6, 3, 0, 0};
+  const TGroupLoadCase& c = GetParam();
+  const QString port2 = QString::fromLatin1(c.port2);
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = folder.filePath(QStringLiteral("ethernet.ini"));
+  EmulateMeter(Second);
+  TSchZovSc* second = list_.AddMeter(Second);
+  bool group = false;
+  form_.SetGroupLoading([&group] { return group; });
+  form_.SetSelectedMeters([&] { return std::vector<TSchZovSc*>{meter_, second}; });
+  form_.resize(900, 700);
+  form_.show();
+  form_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+  Newer(OptEthernet, firstChannel, EthernetRecord(1, 2));
+  emu_.UpdateMeter(Second, [&](zovemu::TEmuMeterState& s) {
+    s.setup.params[2] = Identity(2, 1, OptEthernet);
+    s.versionLow = 77;
+    s.comm.generation = 2;
+    s.comm.channelParams = true;
+    s.comm.conn[PollCentres] = {2, 0, 1, 2};
+    s.comm.conn[Ch1Params] = secondChannel;
+    s.comm.conn[Ethernet] = EthernetRecord(0, 3);
+  });
+  list_.SelectNodeByData(meter_);
+  form_.SetBenchContext(&list_, false);
+  // "Загрузить" is offered with a profile file open while several meters are selected: the copy
+  // is made over an open file, or saved into one that is opened again.
+  if (c.origin == TProfileOrigin::Copied) {
+    ASSERT_TRUE(form_.LoadOrSaveConfigFile(file, TCfgFileDirection::Save));
+    group = true;
+    prompt_.QueueFile(file);
+    form_.actOpenConfigFileExecute(nullptr);
+    ReadAndCopy({TopComm});
+  } else {
+    ReadAndCopy({TopComm});
+    ASSERT_TRUE(form_.LoadOrSaveConfigFile(file, TCfgFileDirection::Save));
+    Set("FProtPort1Ethernet_Cfg", 0);
+    Set("FProtPort2Ethernet_Cfg", 0);
+    group = true;
+    prompt_.QueueFile(file);
+    form_.actOpenConfigFileExecute(nullptr);
+  }
+  EXPECT_EQ(form_.Rows().DisplayText(form_.Row(QStringLiteral("FProtPort1Ethernet_Cfg"))), QStringLiteral("1"));
+  if (!port2.isEmpty()) Type(QStringLiteral("FProtPort2Ethernet_Cfg"), port2);
+  prompt_.Clear();
+  emu_.ClearRequests();
+  if (c.refused) {
+    prompt_.QueueAnswer(TPromptAnswer::Ok);
+    prompt_.QueueAnswer(TPromptAnswer::Ok);
+  }
+  form_.resize(900, 700);
+  form_.show();
+  form_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+  QCoreApplication::processEvents();  // the tool bar lays the button out once its action is shown
+  QWidget* load = Control<QToolBar>(form_, "CounterConfigActionBar")->widgetForAction(form_.actLoadAllCfginSch);
+  ASSERT_NE(load, nullptr);
+  ASSERT_TRUE(load->isVisible() && load->isEnabled());
+  // The button is pressed on the widget: after any earlier test in the process, a press sent
+  // through the window system does not reach this tool-bar button (not yet understood).
+  QTest::mouseClick(load, Qt::LeftButton);
+  const auto boxes = prompt_.Boxes();
+  if (c.refused) {
+    // Each meter refuses before its first block: neither meter's channel record goes out.
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) {
+      EXPECT_EQ(box.caption, QStringLiteral("Проверка данных"));
+      EXPECT_TRUE(box.text.startsWith(QStringLiteral("Недопустимое значение: Протокол Порт2 \"") + port2 +
+                                      QLatin1Char('"')))
+          << box.text.toStdString();
+    }
+    EXPECT_EQ(ConnWrites(), std::vector<int>{});
+    EXPECT_EQ(emu_.Meter(Second)->comm.conn.at(Ch1Params), secondChannel);
+    EXPECT_EQ(emu_.Meter(Second)->comm.conn.at(Ethernet), EthernetRecord(0, 3));
+  } else {
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    EXPECT_EQ(ConnWrites(), (std::vector<int>{Ch1Params, Ethernet}));
+    EXPECT_EQ(emu_.Meter(Second)->comm.conn.at(Ch1Params), firstChannel);
+    EXPECT_EQ(emu_.Meter(Second)->comm.conn.at(Ethernet), EthernetRecord(1, 2));
+  }
+  EXPECT_EQ(Conn(Ch1Params), firstChannel);
+  EXPECT_EQ(Conn(Ethernet), EthernetRecord(1, 2));
+  prompt_.CheckAllUsed();
+  form_.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TEthernetGroupLoad, ::testing::ValuesIn(GroupLoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TInterfaces, CanSpeedGoesByTheMetersFamily) {
   struct TCase {

@@ -456,17 +456,18 @@ TEST_F(SMSConfigLine, DeleteRemovesTheEntryTheRowShows) {
   EXPECT_EQ(form_->EntryOfRow(2), 0);
   EXPECT_EQ(form_->EntryOfRow(3), 1);
 
-  // Deleting A removes A, not B; the grid shows the list again and one row less.
+  // Deleting A removes A, not B, and that row alone; the incomplete row stays as the user left it.
   Grid().setCurrentCell(2, 0);
   Click(form_->Btn_Del);
   ASSERT_EQ(Meter()->SmsConfig.size(), 1u);
   EXPECT_EQ(Meter()->SmsConfig.GetAt(0)->EventText, QByteArray("B"));
   EXPECT_EQ(Grid().rowCount(), 3);
-  EXPECT_EQ(Row(1), (std::vector<QString>{"2", "2", "B", "b", "b"}));
-  EXPECT_EQ(Row(2), std::vector<QString>(5));
+  EXPECT_EQ(Row(1), (std::vector<QString>{"5", "5", "", "y", "z"}));
+  EXPECT_EQ(Row(2), (std::vector<QString>{"2", "2", "B", "b", "b"}));
+  EXPECT_EQ(form_->EntryOfRow(2), 0);
   // The next write keeps B in the meter (the old mapping would have removed B and lost it here).
   prompt_.Clear();
-  prompt_.QueueAnswer(TPromptAnswer::Ok);  // the emptied row
+  prompt_.QueueAnswer(TPromptAnswer::Ok);  // the incomplete row
   Click(form_->BtnWrite);
   EXPECT_EQ(StoredBlock(), Block({eb}));
 }
@@ -480,17 +481,107 @@ TEST_F(SMSConfigLine, DeletingRowsOutsideTheListRemovesNoEntry) {
   FillRow(1, {"1", "1", "edited", "a", "a"});
   Grid().setCurrentCell(2, 2);
   Click(form_->Btn_Del);
-  // Nothing removed; the edits not yet written are gone, the last row removed.
+  // Nothing removed; the row above keeps its edit.
   EXPECT_EQ(Meter()->SmsConfig.size(), 1u);
   EXPECT_EQ(Grid().rowCount(), 2);
-  EXPECT_EQ(Row(1), (std::vector<QString>{"1", "1", "A", "a", "a"}));
-  // The single data row stays, emptied once the list is empty.
+  EXPECT_EQ(Row(1), (std::vector<QString>{"1", "1", "edited", "a", "a"}));
+  // The single data row stays, emptied, and the list is empty.
   Grid().setCurrentCell(1, 0);
   Click(form_->Btn_Del);
   EXPECT_TRUE(Meter()->SmsConfig.empty());
   EXPECT_EQ(Grid().rowCount(), 2);
   EXPECT_EQ(Row(1), std::vector<QString>(5));
   EXPECT_EQ(StoredBlock(), Block({ea}));  // a delete sends nothing
+}
+
+// The user's path through the window: edits in some rows, then a delete of another. The delete takes
+// that row alone out of the grid and the list, asks the meter nothing, and the next write sends what
+// the user typed.
+TEST_F(SMSConfigLine, ADeleteKeepsWhatTheUserTypedInTheOtherRows) {
+  const TEntry first{1, 1, "First", "on", "off"}, second{2, 2, "Second", "on", "off"},
+      third{3, 3, "Third", "on", "off"};
+  Stored({first, second, third});
+  Open();
+  ASSERT_EQ(Grid().rowCount(), 4);
+  QWidget& window = *form_;
+  const auto clickCell = [this](int row, int column) {
+    zovtest::ClickThroughWindow(*Grid().viewport(), Qt::LeftButton,
+                                Grid().visualRect(Grid().model()->index(row, column)).center());
+  };
+  // A key over a cell opens its editor with the cell's text selected: the typed text replaces it.
+  const auto typeCell = [&](int row, int column, const QString& text) {
+    clickCell(row, column);
+    zovtest::TypeThroughWindow(window, text);
+    zovtest::KeyThroughWindow(window, Qt::Key_Return);
+  };
+  typeCell(3, 2, QStringLiteral("Changed"));
+  zovtest::ClickThroughWindow(*form_->Btn_Add);
+  ASSERT_EQ(Grid().rowCount(), 5);
+  const std::vector<QString> added{"4", "4", "NewRow", "up", "down"};
+  for (int column = 0; column < 5; ++column) typeCell(4, column, added[std::size_t(column)]);
+
+  clickCell(1, 0);
+  emu_.ClearRequests();
+  zovtest::ClickThroughWindow(*form_->Btn_Del);
+  EXPECT_TRUE(emu_.Requests().empty());
+  ASSERT_EQ(Grid().rowCount(), 4);
+  EXPECT_EQ(Row(1), (std::vector<QString>{"2", "2", "Second", "on", "off"}));
+  EXPECT_EQ(Row(2), (std::vector<QString>{"3", "3", "Changed", "on", "off"}));
+  EXPECT_EQ(Row(3), added);
+  ASSERT_EQ(Meter()->SmsConfig.size(), 2u);
+  EXPECT_EQ(Meter()->SmsConfig.GetAt(0)->EventText, QByteArray("Second"));
+  EXPECT_EQ(StoredBlock(), Block({first, second, third}));
+
+  zovtest::ClickThroughWindow(*form_->BtnWrite);
+  EXPECT_TRUE(prompt_.Records().empty());
+  EXPECT_EQ(CountOf(BlockWrite), 1);
+  EXPECT_EQ(StoredBlock(), Block({second, {3, 3, "Changed", "on", "off"}, {4, 4, "NewRow", "up", "down"}}));
+
+  // Deleting down to the last entry leaves one empty row and an empty list, still without a request.
+  for (int left = 3; left > 1; --left) {
+    clickCell(1, 0);
+    zovtest::ClickThroughWindow(*form_->Btn_Del);
+  }
+  ASSERT_EQ(Grid().rowCount(), 2);
+  EXPECT_EQ(Row(1), added);
+  ASSERT_EQ(Meter()->SmsConfig.size(), 1u);
+  emu_.ClearRequests();
+  clickCell(1, 2);
+  zovtest::ClickThroughWindow(*form_->Btn_Del);
+  EXPECT_TRUE(emu_.Requests().empty());
+  EXPECT_EQ(Grid().rowCount(), 2);
+  EXPECT_EQ(Row(1), std::vector<QString>(5));
+  EXPECT_TRUE(Meter()->SmsConfig.empty());
+}
+
+// A text the user typed keeps its mark on the row it moved to, and a meter text below it that is
+// over its limit stays unmarked: moving through it leaves it whole.
+TEST_F(SMSConfigLine, ADeleteMovesTheTypedMarksWithTheirRows) {
+  const QString longEvent = QString(45, QLatin1Char('E'));
+  const TEntry first{1, 1, "First", "on", "off"}, second{2, 2, "Second", "on", "off"},
+      third{3, 3, longEvent, "on", "off"};
+  Stored({first, second, third});
+  Open();
+  QWidget& window = *form_;
+  const auto clickCell = [this](int row, int column) {
+    zovtest::ClickThroughWindow(*Grid().viewport(), Qt::LeftButton,
+                                Grid().visualRect(Grid().model()->index(row, column)).center());
+  };
+  clickCell(2, 2);
+  zovtest::TypeThroughWindow(window, QStringLiteral("Changed"));
+  zovtest::KeyThroughWindow(window, Qt::Key_Return);
+  clickCell(1, 0);
+  zovtest::ClickThroughWindow(*form_->Btn_Del);
+  ASSERT_EQ(Grid().rowCount(), 3);
+  EXPECT_EQ(Cell(1, 2), QStringLiteral("Changed"));
+  clickCell(1, 2);
+  zovtest::KeyThroughWindow(window, Qt::Key_Down);
+  zovtest::KeyThroughWindow(window, Qt::Key_Up);
+  zovtest::KeyThroughWindow(window, Qt::Key_Down);
+  EXPECT_EQ(Cell(2, 2), longEvent);
+  emu_.ClearRequests();
+  zovtest::ClickThroughWindow(*form_->BtnWrite);
+  EXPECT_EQ(StoredBlock(), Block({{2, 2, "Changed", "on", "off"}, third}));
 }
 
 TEST_F(SMSConfigLine, AFailedReadShowsOneEmptyRow) {
