@@ -34,6 +34,7 @@
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
 #include "support/ModalHand.h"
+#include "support/ProgramHand.h"
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 #include "support/TextFit.h"
@@ -60,90 +61,8 @@ struct TOpened {
   QSize client;
 };
 
-/// The started program: its tree, its panels' buttons and menus, as the user reaches them.
-class TProgram {
- public:
-  explicit TProgram(TMainForm& main) : main_(main) {}
-
-  QTreeWidgetItem* Node(const QStringList& path) const {
-    TTreeViewMain* tree = main_.TreeViewMain;
-    QTreeWidgetItem* at = nullptr;
-    for (const QString& text : path) {
-      const int count = at == nullptr ? tree->topLevelItemCount() : at->childCount();
-      QTreeWidgetItem* next = nullptr;
-      for (int i = 0; i < count && next == nullptr; ++i) {
-        QTreeWidgetItem* child = at == nullptr ? tree->topLevelItem(i) : at->child(i);
-        if (child->text(0) == text) next = child;
-      }
-      at = next;
-    }
-    EXPECT_NE(at, nullptr) << path.join(QLatin1Char('/')).toStdString();
-    return at;
-  }
-  /// The user clicks the node with `button`.
-  void ClickNode(const QStringList& path, Qt::MouseButton button = Qt::LeftButton) const {
-    QTreeWidgetItem* node = Node(path);
-    if (node == nullptr) return;
-    TTreeViewMain* tree = main_.TreeViewMain;
-    tree->expandAll();
-    tree->scrollToItem(node);
-    QApplication::processEvents();
-    zovtest::ClickThroughWindow(*tree->viewport(), button, tree->visualItemRect(node).center());
-    QApplication::processEvents();
-  }
-  /// The user presses the shown push button of that name.
-  static void Press(const char* name) {
-    QPushButton* button = Shown<QPushButton>(name);
-    ASSERT_NE(button, nullptr) << name;
-    ASSERT_TRUE(button->isEnabled()) << name;
-    zovtest::ClickThroughWindow(*button);
-  }
-  /// The user picks the entry of `action` in the meter's popup menu, through `submenu` when given.
-  void PickFromMeterMenu(const char* action, const char* submenu = nullptr) const {
-    ClickNode(MeterPath(), Qt::RightButton);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr) << "no popup menu";
-    if (submenu != nullptr) {
-      QMenu* inner = menu->findChild<QMenu*>(QLatin1String(submenu));
-      ASSERT_NE(inner, nullptr) << submenu;
-      zovtest::ClickThroughWindow(*menu, Qt::LeftButton, menu->actionGeometry(inner->menuAction()).center());
-      QApplication::processEvents();
-      menu = inner;
-      ASSERT_TRUE(menu->isVisible()) << submenu;
-    }
-    QAction* entry = main_.Action(QLatin1String(action));
-    ASSERT_TRUE(menu->actions().contains(entry)) << action;
-    zovtest::ClickThroughWindow(*menu, Qt::LeftButton, menu->actionGeometry(entry).center());
-  }
-  /// The user makes the tab that holds `control` the current one, by a click on its caption.
-  void ShowTabOf(QWidget& control) const {
-    for (QWidget* at = control.parentWidget(); at != nullptr; at = at->parentWidget()) {
-      auto* tabs = qobject_cast<QTabWidget*>(at);
-      if (tabs == nullptr) continue;
-      for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->widget(i)->isAncestorOf(&control)) {
-          QTabBar* bar = tabs->tabBar();
-          zovtest::ClickThroughWindow(*bar, Qt::LeftButton, bar->tabRect(i).center());
-        }
-    }
-    QApplication::processEvents();
-  }
-  /// The shown widget of that name, wherever it is hosted.
-  template <class T>
-  static T* Shown(const char* name) {
-    for (QWidget* each : QApplication::allWidgets())
-      if (auto* widget = qobject_cast<T*>(each);
-          widget != nullptr && widget->objectName() == QLatin1String(name))
-        if (widget->isVisible()) return widget;
-    return nullptr;
-  }
-  static QStringList MeterPath() {
-    return {QStringLiteral("Каналы связи"), QStringLiteral("Канал %1").arg(LineCom),
-            QStringLiteral("Счетчик %1").arg(MeterAddress)};
-  }
-
-  TMainForm& main_;
-};
+/// The started program, as the user reaches its tree, buttons and menus.
+using TProgram = zovtest::TProgramHand<LineCom, MeterAddress>;
 
 /// Looks at a dialog as it opened: what is cut or out of sight, where it stands, its client.
 void Look(QWidget& dialog, const QWidget& opener, TOpened& seen) {
