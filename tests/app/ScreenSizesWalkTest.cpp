@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
@@ -38,6 +39,7 @@
 #include "model/ChProp.h"
 #include "model/Schzovsc.h"
 #include "platform/ComPortMap.h"
+#include "platform/PageControl.h"
 #include "platform/ValueFields.h"
 #include "shell/MainWForm.h"
 #include "support/MeterEmulator.h"
@@ -233,14 +235,6 @@ TEST(ScreenSizesWalkChild, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysS
          },
          "PageControl1"},
         {"display settings", [&] { program.Press("SetAuotMenuButton"); }},
-        {"SMS editor",
-         [&] {
-           // The editor belongs to meters whose test software knows SMS notifications.
-           meter->DeviceTestVersion = {0xFF, 0xFF};
-           program.ClickNode(TProgram::MeterPath() << QStringLiteral("Энергия"));
-           program.ClickNode(TProgram::MeterPath());
-           program.Press("Btn_SMSConfig");
-         }},
         {"time parameters",
          [&] {
            program.ClickNode(TProgram::MeterPath() << QStringLiteral("Время"));
@@ -269,20 +263,35 @@ TEST(ScreenSizesWalkChild, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysS
            program.ShowTabOf(*button);
            program.Press("TimeChangeButton");
          }},
+        {"SMS editor",
+         [&] {
+           // The editor belongs to meters whose test software knows SMS notifications.
+           meter->DeviceTestVersion = {0xFF, 0xFF};
+           program.ClickNode(TProgram::MeterPath() << QStringLiteral("Энергия"));
+           program.ClickNode(TProgram::MeterPath());
+           program.Press("Btn_SMSConfig");
+         }},
     };
     for (const TCase& c : cases) {
       SCOPED_TRACE(c.name);
       hand.ThenForm([&](QWidget& dialog) {
         const std::string name = c.name;
-        auto* tabs = c.tabs == nullptr ? nullptr : dialog.findChild<QTabWidget*>(QLatin1String(c.tabs));
-        if (tabs == nullptr) {
-          if (c.tabs != nullptr) ADD_FAILURE() << "no tab row " << c.tabs;
+        // A tab row is a page control or a tab widget's bar: each shown tab is clicked and walked.
+        const auto walkTabs = [&](auto& row, QWidget& bar) {
+          for (int tab = 0; tab < row.count(); ++tab) {
+            if (!row.isTabVisible(tab)) continue;
+            zovtest::ClickThroughWindow(bar, Qt::LeftButton, row.tabRect(tab).center());
+            Walk(name + ", tab " + row.tabText(tab).toStdString(), main, found);
+          }
+        };
+        if (c.tabs == nullptr) {
           Walk(name, main, found);
-        }
-        for (int tab = 0; tabs != nullptr && tab < tabs->count(); ++tab) {
-          if (!tabs->isTabVisible(tab)) continue;
-          zovtest::ClickThroughWindow(*tabs->tabBar(), Qt::LeftButton, tabs->tabBar()->tabRect(tab).center());
-          Walk(name + ", tab " + tabs->tabText(tab).toStdString(), main, found);
+        } else if (auto* pages = dialog.findChild<TPageControl*>(QLatin1String(c.tabs))) {
+          walkTabs(*pages, *pages);
+        } else if (auto* tabs = dialog.findChild<QTabWidget*>(QLatin1String(c.tabs))) {
+          walkTabs(*tabs->tabBar(), *tabs->tabBar());
+        } else {
+          ADD_FAILURE() << "no tab row " << c.tabs;
         }
         zovtest::KeyThroughWindow(dialog, Qt::Key_Escape);
         if (dialog.isVisible()) dialog.close();
