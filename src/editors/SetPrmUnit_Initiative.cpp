@@ -29,6 +29,7 @@
 #include "platform/NamedWidgets.h"
 #include "platform/NumberText.h"
 #include "platform/Prompt.h"
+#include "platform/WholeRows.h"
 #include "shell/Progressunit.h"
 
 using setprm_tabs::Dotted;
@@ -107,12 +108,7 @@ void TSetPrmForm::BuildTransferInitiativeTab(QWidget* page) {
   AllCheckBox = Named(new QCheckBox(QStringLiteral("Выделить все"), journals), "AllCheckBox");
   journalColumn->addWidget(AllCheckBox);
   ArhTypeLBox = Named(new QListWidget(journals), "ArhTypeLBox");
-  // A journal's name is read whole: one longer than the list is wide wraps onto a second line
-  // instead of hiding its end behind a sideways scroll bar.
-  ArhTypeLBox->setWordWrap(true);
-  ArhTypeLBox->setTextElideMode(Qt::ElideNone);
-  ArhTypeLBox->setResizeMode(QListView::Adjust);
-  ArhTypeLBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  WrapWholeRows(ArhTypeLBox);
   journalColumn->addWidget(ArhTypeLBox);
   auto* journalButtons = new QHBoxLayout;
   Button7 = HiddenButton(QStringLiteral("Запросить"), "Button7", journals, journalButtons);
