@@ -2,7 +2,8 @@
 // server of 1280 by 1024 (Xvfb, the xcb platform): each is opened by a press of its button or menu
 // entry delivered to the top-level window, with the emulated meter behind a pseudo-terminal, and
 // must open with everything inside it (nothing cut, out of sight or behind a scroll bar), centred on
-// the main window that opened it. The parameter dialog, for a meter with every module, is looked at
+// the main window that opened it, or, where that would put part of it off the screen's work area, as
+// near that centre as the work area lets it stand. The parameter dialog, for a meter with every module, is looked at
 // with each tab current in turn: its client is exactly 906 by 668 and every tab caption stands whole
 // on its rows. This program runs the child case under xvfb-run; skipped where xvfb-run is missing.
 
@@ -13,11 +14,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidgetItem>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,7 +60,8 @@ struct TOpened {
   std::string name;
   bool opened = false;
   std::vector<std::string> cut;  ///< CutTexts, per tab for the parameter dialog
-  QPoint offCentre;              ///< the dialog's centre less its opener's
+  QPoint offCentre;              ///< the dialog's centre less its place's
+  bool inside = false;           ///< its frame inside the screen's work area
   QSize client;
 };
 
@@ -69,7 +73,18 @@ void Look(QWidget& dialog, const QWidget& opener, TOpened& seen) {
   QApplication::processEvents();
   seen.opened = true;
   seen.cut = zovtest::CutTexts(dialog);
-  seen.offCentre = dialog.frameGeometry().center() - opener.frameGeometry().center();
+  // Its place: centred on the opener, moved by the least that keeps the frame inside the work area
+  // (its top left corner, where the frame is larger than the area).
+  const QRect frame = dialog.frameGeometry();
+  const QRect area = dialog.screen()->availableGeometry();
+  QRect place = frame;
+  place.moveCenter(opener.frameGeometry().center());
+  place.moveRight(std::min(place.right(), area.right()));
+  place.moveBottom(std::min(place.bottom(), area.bottom()));
+  place.moveLeft(std::max(place.left(), area.left()));
+  place.moveTop(std::max(place.top(), area.top()));
+  seen.offCentre = frame.center() - place.center();
+  seen.inside = area.contains(frame);
   if (auto* window = qobject_cast<TScrollWindow*>(&dialog))
     seen.client = window->ScrollArea()->viewport()->size();
 }
@@ -209,8 +224,9 @@ TEST(ScrollWindowDialogsChild, EveryDialogOpensWithItsContentsInsideItCentredOnT
     SCOPED_TRACE(opened.name);
     ASSERT_TRUE(opened.opened);
     EXPECT_THAT(opened.cut, testing::IsEmpty());
-    EXPECT_LE(std::abs(opened.offCentre.x()), 1) << "not centred on the main window";
-    EXPECT_LE(std::abs(opened.offCentre.y()), 1) << "not centred on the main window";
+    EXPECT_TRUE(opened.inside) << "partly off the work area";
+    EXPECT_LE(std::abs(opened.offCentre.x()), 1) << "not centred on the main window as far as the work area lets it";
+    EXPECT_LE(std::abs(opened.offCentre.y()), 1) << "not centred on the main window as far as the work area lets it";
   }
   EXPECT_EQ(seen.front().client, ParameterClient);
 }

@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTabWidget>
 #include <QTreeWidgetItem>
 #include <cstdint>
+#include <string>
 
 #include "shell/MainWForm.h"
 #include "shell/TreeViewMain.h"
@@ -48,6 +50,7 @@ class TProgramHand {
     tree->expandAll();
     tree->scrollToItem(node);
     QApplication::processEvents();
+    ActivateMain();
     zovtest::ClickThroughWindow(*tree->viewport(), button, tree->visualItemRect(node).center());
     QApplication::processEvents();
   }
@@ -60,16 +63,22 @@ class TProgramHand {
   }
   /// The user picks the entry of `action` in the meter's popup menu, through `submenu` when given.
   void PickFromMeterMenu(const char* action, const char* submenu = nullptr) const {
+    // The user right-clicks once the window before has gone and the tree takes clicks again.
+    const auto nameOf = [](const QWidget* w) { return w == nullptr ? std::string("none") : w->objectName().toStdString(); };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QApplication::activeModalWidget() == nullptr && main_.TreeViewMain->isEnabled(); }, 10000))
+        << "still up: " << nameOf(QApplication::activeModalWidget());
     ClickNode(MeterPath(), Qt::RightButton);
+    // The menu pops up on the press itself: the wait is a hang check only.
+    const bool up = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 10000);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr) << "no popup menu";
+    ASSERT_TRUE(up && menu != nullptr) << "no popup menu; active window: " << nameOf(QApplication::activeWindow());
     if (submenu != nullptr) {
       QMenu* inner = menu->findChild<QMenu*>(QLatin1String(submenu));
       ASSERT_NE(inner, nullptr) << submenu;
       zovtest::ClickThroughWindow(*menu, Qt::LeftButton, menu->actionGeometry(inner->menuAction()).center());
-      QApplication::processEvents();
       menu = inner;
-      ASSERT_TRUE(menu->isVisible()) << submenu;
+      ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000)) << submenu;
     }
     QAction* entry = main_.Action(QLatin1String(action));
     ASSERT_TRUE(menu->actions().contains(entry)) << action;
@@ -87,6 +96,14 @@ class TProgramHand {
         }
     }
     QApplication::processEvents();
+  }
+  /// A click on the main window makes it the active window, as a window manager does; under a bare X
+  /// server nothing gives it back the focus a closed dialog took. Waits (pumping, a hang check only)
+  /// until the main window is active.
+  void ActivateMain() const {
+    if (main_.isActiveWindow()) return;
+    main_.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&main_)) << "the main window does not become active";
   }
   /// The shown widget of that name, wherever it is hosted.
   template <class T>
