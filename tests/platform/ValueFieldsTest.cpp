@@ -60,6 +60,7 @@ TEST_P(ValueFields, ALongValueIsShownWholeOrItsStartMarked) {
   EXPECT_EQ(field->width() >= Needed(*field), c.whole) << field->width();
   EXPECT_EQ(mark != nullptr && mark->isVisible(), c.marked);
   if (c.marked) {
+    ASSERT_NE(mark, nullptr);
     EXPECT_EQ(field->cursorPosition(), 0) << "the start is out of sight";
     EXPECT_EQ(field->toolTip(), Widest);
     EXPECT_GE(mark->geometry().left(), field->width() / 2) << "the mark stands at the right edge";
