@@ -1,7 +1,8 @@
 // The whole program on X servers (Xvfb, the xcb platform) of the common screen sizes, its main window
 // over the screen's work area, a meter whose factory number has fourteen digits and starts with a
-// zero: the user opens the panels and dialogs by their buttons, tree nodes and menu entries, and
-// after each opening one walk over every shown top-level window lists
+// zero and whose identity names every module (the longest meter code and interfaces): the user opens
+// the panels and dialogs by their buttons, tree nodes and menu entries, and after each opening one
+// walk over every shown top-level window lists
 // - each read-only value field that shows less than its whole value, unless it shows the value's
 //   start with the cut mark at its edge;
 // - each window off its place (centred on the window that opened it; the SMS editor on the screen)
@@ -175,6 +176,11 @@ TEST(ScreenSizesWalkChild, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysS
     zovemu::TEmuBytes& identity = s.setup.params[2];
     std::fill(identity.begin() + 6, identity.begin() + 20, std::uint8_t(0));
     std::copy(std::begin(WidestFactoryNumber), std::end(WidestFactoryNumber) - 1, identity.begin() + 6);
+    // Every module the identity can name, for the longest interfaces and meter code: CAN, GSM, two
+    // RS-485, Ethernet and ZigBee among its options, power quality, telemetry and losses among its
+    // modification letters.
+    identity[23] |= 0x80 | 0x40 | 0x20 | 0x08 | 0x04;
+    identity[25] |= 0x20 | 0x10 | 0x08;
   });
   SetComPortDevicePath(LineCom, QString::fromStdString(line.SlavePath()));
 

@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
-#include <QTest>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidgetItem>
 #include <cstdint>
 #include <string>
@@ -64,15 +64,19 @@ class TProgramHand {
   /// The user picks the entry of `action` in the meter's popup menu, through `submenu` when given.
   void PickFromMeterMenu(const char* action, const char* submenu = nullptr) const {
     // The user right-clicks once the window before has gone and the tree takes clicks again.
-    const auto nameOf = [](const QWidget* w) { return w == nullptr ? std::string("none") : w->objectName().toStdString(); };
+    const auto nameOf = [](const QWidget* w) {
+      return w == nullptr ? std::string("none") : w->objectName().toStdString();
+    };
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return QApplication::activeModalWidget() == nullptr && main_.TreeViewMain->isEnabled(); }, 10000))
+        [&] { return QApplication::activeModalWidget() == nullptr && main_.TreeViewMain->isEnabled(); },
+        10000))
         << "still up: " << nameOf(QApplication::activeModalWidget());
     ClickNode(MeterPath(), Qt::RightButton);
     // The menu pops up on the press itself: the wait is a hang check only.
     const bool up = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 10000);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_TRUE(up && menu != nullptr) << "no popup menu; active window: " << nameOf(QApplication::activeWindow());
+    ASSERT_TRUE(up && menu != nullptr)
+        << "no popup menu; active window: " << nameOf(QApplication::activeWindow());
     if (submenu != nullptr) {
       QMenu* inner = menu->findChild<QMenu*>(QLatin1String(submenu));
       ASSERT_NE(inner, nullptr) << submenu;
