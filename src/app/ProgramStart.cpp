@@ -46,6 +46,7 @@
 #include "platform/HandlerGuard.h"
 #include "platform/ProcessRecords.h"
 #include "platform/QtTranslations.h"
+#include "platform/ValueFields.h"
 #include "reports/MainReportUnit.h"
 #include "reports/PrepVklFormUnit.h"
 #include "reports/SchSborDMUnit.h"
@@ -269,6 +270,8 @@ int RunProgram(const TStartHooks& hooks) {
   std::exception_ptr failure;
   int code = 0;
   {
+    // Every read-only value field of every window shows its whole value, or its start marked as cut.
+    const TValueFieldRule valueFields;
     TCreatedObjects created(hooks);
     try {
       Step(hooks, TStartStep::EnsureMidasRegistered);

@@ -29,6 +29,7 @@
 #include "platform/NamedWidgets.h"
 #include "platform/NumberText.h"
 #include "platform/Prompt.h"
+#include "platform/WholeRows.h"
 #include "shell/Progressunit.h"
 
 using setprm_tabs::Dotted;
@@ -107,6 +108,7 @@ void TSetPrmForm::BuildTransferInitiativeTab(QWidget* page) {
   AllCheckBox = Named(new QCheckBox(QStringLiteral("Выделить все"), journals), "AllCheckBox");
   journalColumn->addWidget(AllCheckBox);
   ArhTypeLBox = Named(new QListWidget(journals), "ArhTypeLBox");
+  WrapWholeRows(ArhTypeLBox);
   journalColumn->addWidget(ArhTypeLBox);
   auto* journalButtons = new QHBoxLayout;
   Button7 = HiddenButton(QStringLiteral("Запросить"), "Button7", journals, journalButtons);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -28,6 +29,7 @@
 #include "platform/NamedWidgets.h"
 #include "platform/Prompt.h"
 #include "platform/Win1251.h"
+#include "shell/DialogPlacement.h"
 #include "shell/Progressunit.h"
 
 namespace {
@@ -155,6 +157,11 @@ TSMSConfig_Form::TSMSConfig_Form(QWidget* owner)
   for (QPushButton* button : {BtnWrite, BtnRead, Btn_Add, Btn_Del})
     GuardedConnect(button, &QPushButton::clicked, this, [this, button] { BtnWriteClick(button); });
   GuardedConnect(StringGrid1, &QTableWidget::cellClicked, this, [this] { StringGrid1Click(); });
+}
+
+void TSMSConfig_Form::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) CentreOnScreen(this);
 }
 
 void TSMSConfig_Form::Init(TAllChannelsZovSc* channels) {

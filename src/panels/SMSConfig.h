@@ -16,6 +16,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShowEvent;
 class QTableWidget;
 class QWidget;
 class SMSConfigClass;
@@ -66,6 +67,8 @@ class TSMSConfig_Form : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  /// Opens centred on the screen, not on the panel that opened it.
+  void showEvent(QShowEvent* event) override;
 
  private:
   friend class TSmsCellDelegate;

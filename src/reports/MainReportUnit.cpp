@@ -18,6 +18,7 @@
 #include "platform/DateTime.h"
 #include "platform/HandlerGuard.h"
 #include "platform/Prompt.h"
+#include "platform/WholeRows.h"
 #include "protocol/DeviceCatalogueTables.h"  // EventJournalDescs
 
 TMainReportForm* MainReportForm = nullptr;
@@ -78,6 +79,7 @@ Edit* NamedPicker(const char* name, const QString& format, QWidget* parent) {
 QListWidget* NamedCheckList(const char* name, QWidget* parent) {
   auto* list = new QListWidget(parent);
   list->setObjectName(QLatin1String(name));
+  WrapWholeRows(list);
   return list;
 }
 

@@ -1,9 +1,15 @@
 #pragma once
-// Where a small dialog of the shell opens: over the middle of the window that opened it.
+// Where a dialog opens: over the middle of the window that opened it, or of the screen, and in
+// either case inside the area the desktop leaves for windows.
 
 class QWidget;
 
 /// Moves the dialog so that its frame is centred on its parent's window, or, without a parent, on
 /// the window that is active while the dialog is being shown (the one with the keyboard focus, or the
 /// program's main window, when none is active). Nothing moves when there is no such visible window.
+/// A dialog that would stand partly off the screen's work area is moved inside it (its top left
+/// corner first, where it is larger than the area).
 void CentreOnOpener(QWidget* dialog);
+/// Moves the dialog so that its frame is centred on the work area of the screen it opens on, its top
+/// left corner inside that area where it is larger than the area.
+void CentreOnScreen(QWidget* dialog);

@@ -2,7 +2,8 @@
 // server of 1280 by 1024 (Xvfb, the xcb platform): each is opened by a press of its button or menu
 // entry delivered to the top-level window, with the emulated meter behind a pseudo-terminal, and
 // must open with everything inside it (nothing cut, out of sight or behind a scroll bar), centred on
-// the main window that opened it. The parameter dialog, for a meter with every module, is looked at
+// the main window that opened it, or, where that would put part of it off the screen's work area, as
+// near that centre as the work area lets it stand. The parameter dialog, for a meter with every module, is looked at
 // with each tab current in turn: its client is exactly 906 by 668 and every tab caption stands whole
 // on its rows. This program runs the child case under xvfb-run; skipped where xvfb-run is missing.
 
@@ -13,11 +14,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidgetItem>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +37,7 @@
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
 #include "support/ModalHand.h"
+#include "support/ProgramHand.h"
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 #include "support/TextFit.h"
@@ -56,101 +60,31 @@ struct TOpened {
   std::string name;
   bool opened = false;
   std::vector<std::string> cut;  ///< CutTexts, per tab for the parameter dialog
-  QPoint offCentre;              ///< the dialog's centre less its opener's
+  QPoint offCentre;              ///< the dialog's centre less its place's
+  bool inside = false;           ///< its frame inside the screen's work area
   QSize client;
 };
 
-/// The started program: its tree, its panels' buttons and menus, as the user reaches them.
-class TProgram {
- public:
-  explicit TProgram(TMainForm& main) : main_(main) {}
-
-  QTreeWidgetItem* Node(const QStringList& path) const {
-    TTreeViewMain* tree = main_.TreeViewMain;
-    QTreeWidgetItem* at = nullptr;
-    for (const QString& text : path) {
-      const int count = at == nullptr ? tree->topLevelItemCount() : at->childCount();
-      QTreeWidgetItem* next = nullptr;
-      for (int i = 0; i < count && next == nullptr; ++i) {
-        QTreeWidgetItem* child = at == nullptr ? tree->topLevelItem(i) : at->child(i);
-        if (child->text(0) == text) next = child;
-      }
-      at = next;
-    }
-    EXPECT_NE(at, nullptr) << path.join(QLatin1Char('/')).toStdString();
-    return at;
-  }
-  /// The user clicks the node with `button`.
-  void ClickNode(const QStringList& path, Qt::MouseButton button = Qt::LeftButton) const {
-    QTreeWidgetItem* node = Node(path);
-    if (node == nullptr) return;
-    TTreeViewMain* tree = main_.TreeViewMain;
-    tree->expandAll();
-    tree->scrollToItem(node);
-    QApplication::processEvents();
-    zovtest::ClickThroughWindow(*tree->viewport(), button, tree->visualItemRect(node).center());
-    QApplication::processEvents();
-  }
-  /// The user presses the shown push button of that name.
-  static void Press(const char* name) {
-    QPushButton* button = Shown<QPushButton>(name);
-    ASSERT_NE(button, nullptr) << name;
-    ASSERT_TRUE(button->isEnabled()) << name;
-    zovtest::ClickThroughWindow(*button);
-  }
-  /// The user picks the entry of `action` in the meter's popup menu, through `submenu` when given.
-  void PickFromMeterMenu(const char* action, const char* submenu = nullptr) const {
-    ClickNode(MeterPath(), Qt::RightButton);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr) << "no popup menu";
-    if (submenu != nullptr) {
-      QMenu* inner = menu->findChild<QMenu*>(QLatin1String(submenu));
-      ASSERT_NE(inner, nullptr) << submenu;
-      zovtest::ClickThroughWindow(*menu, Qt::LeftButton, menu->actionGeometry(inner->menuAction()).center());
-      QApplication::processEvents();
-      menu = inner;
-      ASSERT_TRUE(menu->isVisible()) << submenu;
-    }
-    QAction* entry = main_.Action(QLatin1String(action));
-    ASSERT_TRUE(menu->actions().contains(entry)) << action;
-    zovtest::ClickThroughWindow(*menu, Qt::LeftButton, menu->actionGeometry(entry).center());
-  }
-  /// The user makes the tab that holds `control` the current one, by a click on its caption.
-  void ShowTabOf(QWidget& control) const {
-    for (QWidget* at = control.parentWidget(); at != nullptr; at = at->parentWidget()) {
-      auto* tabs = qobject_cast<QTabWidget*>(at);
-      if (tabs == nullptr) continue;
-      for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->widget(i)->isAncestorOf(&control)) {
-          QTabBar* bar = tabs->tabBar();
-          zovtest::ClickThroughWindow(*bar, Qt::LeftButton, bar->tabRect(i).center());
-        }
-    }
-    QApplication::processEvents();
-  }
-  /// The shown widget of that name, wherever it is hosted.
-  template <class T>
-  static T* Shown(const char* name) {
-    for (QWidget* each : QApplication::allWidgets())
-      if (auto* widget = qobject_cast<T*>(each);
-          widget != nullptr && widget->objectName() == QLatin1String(name))
-        if (widget->isVisible()) return widget;
-    return nullptr;
-  }
-  static QStringList MeterPath() {
-    return {QStringLiteral("Каналы связи"), QStringLiteral("Канал %1").arg(LineCom),
-            QStringLiteral("Счетчик %1").arg(MeterAddress)};
-  }
-
-  TMainForm& main_;
-};
+/// The started program, as the user reaches its tree, buttons and menus.
+using TProgram = zovtest::TProgramHand<LineCom, MeterAddress>;
 
 /// Looks at a dialog as it opened: what is cut or out of sight, where it stands, its client.
 void Look(QWidget& dialog, const QWidget& opener, TOpened& seen) {
   QApplication::processEvents();
   seen.opened = true;
   seen.cut = zovtest::CutTexts(dialog);
-  seen.offCentre = dialog.frameGeometry().center() - opener.frameGeometry().center();
+  // Its place: centred on the opener, moved by the least that keeps the frame inside the work area
+  // (its top left corner, where the frame is larger than the area).
+  const QRect frame = dialog.frameGeometry();
+  const QRect area = dialog.screen()->availableGeometry();
+  QRect place = frame;
+  place.moveCenter(opener.frameGeometry().center());
+  place.moveRight(std::min(place.right(), area.right()));
+  place.moveBottom(std::min(place.bottom(), area.bottom()));
+  place.moveLeft(std::max(place.left(), area.left()));
+  place.moveTop(std::max(place.top(), area.top()));
+  seen.offCentre = frame.center() - place.center();
+  seen.inside = area.contains(frame);
   if (auto* window = qobject_cast<TScrollWindow*>(&dialog))
     seen.client = window->ScrollArea()->viewport()->size();
 }
@@ -290,8 +224,9 @@ TEST(ScrollWindowDialogsChild, EveryDialogOpensWithItsContentsInsideItCentredOnT
     SCOPED_TRACE(opened.name);
     ASSERT_TRUE(opened.opened);
     EXPECT_THAT(opened.cut, testing::IsEmpty());
-    EXPECT_LE(std::abs(opened.offCentre.x()), 1) << "not centred on the main window";
-    EXPECT_LE(std::abs(opened.offCentre.y()), 1) << "not centred on the main window";
+    EXPECT_TRUE(opened.inside) << "partly off the work area";
+    EXPECT_LE(std::abs(opened.offCentre.x()), 1) << "not centred on the main window as far as the work area lets it";
+    EXPECT_LE(std::abs(opened.offCentre.y()), 1) << "not centred on the main window as far as the work area lets it";
   }
   EXPECT_EQ(seen.front().client, ParameterClient);
 }

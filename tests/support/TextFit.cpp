@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -163,6 +164,7 @@ void CheckHeader(const QHeaderView& header, QStringList& cut) {
 bool Wraps(const QAbstractItemView& view) {
   if (const auto* table = qobject_cast<const QTableView*>(&view)) return table->wordWrap();
   if (const auto* tree = qobject_cast<const QTreeView*>(&view)) return tree->wordWrap();
+  if (const auto* list = qobject_cast<const QListView*>(&view)) return list->wordWrap();
   return false;
 }
 

@@ -54,17 +54,20 @@ inline QString XvfbRunProgram() {
 }
 
 /// Runs the cases of the gtest filter under xvfb-run with `variable` = `value` added to the xcb
-/// environment (and the `more` variables, such as a locale), and waits for the child to end.
+/// environment (and the `more` variables, such as a locale), and waits for the child to end. The X
+/// server's screen is `screen` ("1024x768x24") where given, xvfb-run's own otherwise.
 inline TXvfbChild RunXvfbChild(const QString& filter, const QString& variable, const QString& value,
-                               const QProcessEnvironment& more = {}) {
+                               const QProcessEnvironment& more = {}, const QString& screen = {}) {
   QProcessEnvironment environment = XcbEnvironment();
   environment.insert(variable, value);
   environment.insert(more);
   QProcess run;
   run.setProcessEnvironment(environment);
   run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(XvfbRunProgram(), {QStringLiteral("-a"), QCoreApplication::applicationFilePath(),
-                               QStringLiteral("--gtest_filter=") + filter});
+  QStringList arguments{QStringLiteral("-a")};
+  if (!screen.isEmpty()) arguments << QStringLiteral("-s") << QStringLiteral("-screen 0 ") + screen;
+  arguments << QCoreApplication::applicationFilePath() << QStringLiteral("--gtest_filter=") + filter;
+  run.start(XvfbRunProgram(), arguments);
   TXvfbChild child;
   child.finished = run.waitForFinished(180000);
   child.output = run.readAll();

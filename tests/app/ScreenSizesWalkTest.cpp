@@ -1,0 +1,337 @@
+// The whole program on X servers (Xvfb, the xcb platform) of the common screen sizes, its main window
+// over the screen's work area, a meter whose factory number has fourteen digits and starts with a
+// zero and whose identity names every module (the longest meter code and interfaces): the user opens
+// the panels and dialogs by their buttons, tree nodes and menu entries, and after each opening one
+// walk over every shown top-level window lists
+// - each read-only value field that shows less than its whole value, unless it shows the value's
+//   start with the cut mark at its edge;
+// - each window off its place (centred on the window that opened it; the SMS editor on the screen)
+//   by more than a pixel, or standing outside the screen's work area;
+// - on a screen 1366 pixels wide, each scroll bar that makes the user scroll a window sideways.
+// The walk finds the windows itself, so a window added later is walked too. This program runs the
+// child case under xvfb-run, once per screen; skipped where xvfb-run is missing.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ProgramStart.h"
+#include "model/Allchannels.h"
+#include "model/ChProp.h"
+#include "model/Schzovsc.h"
+#include "platform/ComPortMap.h"
+#include "platform/PageControl.h"
+#include "platform/ValueFields.h"
+#include "shell/MainWForm.h"
+#include "support/MeterEmulator.h"
+#include "support/MeterEmulatorTransport.h"
+#include "support/ModalHand.h"
+#include "support/ProgramHand.h"
+#include "support/PromptDouble.h"
+#include "support/TestEnvironment.h"
+#include "support/WindowInput.h"
+#include "support/XvfbChild.h"
+
+namespace screensizeswalktest {
+
+namespace {
+
+/// Set by the parent only, to the screen's size: the child case runs when it is there.
+const char* const ChildVariable = "ZOV_SCREEN_SIZES_WALK";
+
+constexpr std::uint8_t MeterAddress = 1;
+constexpr int LineCom = 72;
+/// The widest factory number a meter reports: fourteen characters, a leading zero among them.
+const char WidestFactoryNumber[] = "01234567890111";
+/// The narrowest screen that must show every window without sideways scrolling.
+constexpr int LaptopWidth = 1366;
+
+using TProgram = zovtest::TProgramHand<LineCom, MeterAddress>;
+
+QString NameOf(const QWidget& widget) {
+  const auto own = [](const QObject& o) {
+    return o.objectName().isEmpty() ? QString::fromLatin1(o.metaObject()->className()) : o.objectName();
+  };
+  return widget.parentWidget() == nullptr ? own(widget) : own(*widget.parentWidget()) + QLatin1Char('/') + own(widget);
+}
+
+/// The room a line edit draws its text in: the style's contents rectangle less its text margins and
+/// two pixels a side.
+int TextRoom(const QLineEdit& edit) {
+  QStyleOptionFrame option;
+  option.initFrom(&edit);
+  option.rect = edit.contentsRect();
+  option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+  option.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
+  const QMargins margins = edit.textMargins();
+  constexpr int HorizontalMargin = 2;
+  return edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit).width() - margins.left() -
+         margins.right() - 2 * HorizontalMargin;
+}
+
+/// A value field keeps the rule when its whole value fits, or when it shows the value's start with
+/// the cut mark at its edge.
+void CheckValueFields(const QWidget& window, QStringList& found) {
+  for (const QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+    if (!edit->isVisible() || !edit->isReadOnly() || edit->text().isEmpty()) continue;
+    const QWidget* parent = edit->parentWidget();
+    if (qobject_cast<const QAbstractSpinBox*>(parent) != nullptr || qobject_cast<const QComboBox*>(parent) != nullptr)
+      continue;
+    const int needs = edit->fontMetrics().horizontalAdvance(edit->displayText());
+    const int room = TextRoom(*edit);
+    if (needs <= room) continue;
+    const auto* mark = edit->findChild<QLabel*>(QLatin1String(ValueCutMarkName));
+    const bool marked = mark != nullptr && mark->isVisible() && edit->cursorPosition() == 0;
+    if (!marked)
+      found << QStringLiteral("%1: \"%2\" needs %3 px, has %4 px, unmarked")
+                   .arg(NameOf(*edit), edit->text())
+                   .arg(needs)
+                   .arg(room);
+  }
+}
+
+/// The main window fills the work area; the SMS editor opens centred on the screen; every other
+/// window centred on the window that opened it (its parent's, else the main window); none outside
+/// the work area.
+void CheckPlace(const QWidget& window, const QWidget& main, const QRect& area, QStringList& found) {
+  const QRect frame = window.frameGeometry();
+  if (!area.contains(frame))
+    found << QStringLiteral("%1: %2,%3 %4×%5 outside the work area")
+                 .arg(NameOf(window))
+                 .arg(frame.x())
+                 .arg(frame.y())
+                 .arg(frame.width())
+                 .arg(frame.height());
+  if (&window == &main) return;
+  const bool onScreen = window.objectName() == QLatin1String("SMSConfig_Form");
+  const QWidget* opener = window.parentWidget() != nullptr ? window.parentWidget()->window() : &main;
+  const QPoint centre = onScreen ? area.center() : opener->frameGeometry().center();
+  const QPoint off = frame.center() - centre;
+  if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1)
+    found << QStringLiteral("%1: centre off by %2,%3 from %4")
+                 .arg(NameOf(window))
+                 .arg(off.x())
+                 .arg(off.y())
+                 .arg(onScreen ? QStringLiteral("the screen's") : NameOf(*opener) + QStringLiteral("'s"));
+}
+
+/// Each shown sideways scroll bar of the window's form areas and lists: the user must scroll to reach
+/// a control or read a row. Grids and trees, whose columns may outgrow any screen, scroll by nature.
+void CheckSideways(const QWidget& window, QStringList& found) {
+  for (const QAbstractScrollArea* area : window.findChildren<QAbstractScrollArea*>()) {
+    if (!area->isVisible() || (qobject_cast<const QScrollArea*>(area) == nullptr &&
+                               qobject_cast<const QListView*>(area) == nullptr))
+      continue;
+    const QScrollBar* bar = area->horizontalScrollBar();
+    if (bar->isVisible() || (area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && bar->maximum() > 0))
+      found << QStringLiteral("%1: scrolls sideways by %2 px").arg(NameOf(*area)).arg(bar->maximum());
+  }
+}
+
+/// The walk: every shown top-level window, as the window system has them now.
+void Walk(const std::string& where, const QWidget& main, std::vector<std::string>& found) {
+  QApplication::processEvents();
+  const QScreen* screen = main.screen();
+  const QRect area = screen->availableGeometry();
+  for (const QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible() || window->windowType() == Qt::ToolTip || window->windowType() == Qt::Popup) continue;
+    QStringList lines;
+    CheckValueFields(*window, lines);
+    CheckPlace(*window, main, area, lines);
+    if (screen->geometry().width() >= LaptopWidth) CheckSideways(*window, lines);
+    for (const QString& line : lines) found.push_back(where + ": " + line.toStdString());
+  }
+}
+
+TEST(ScreenSizesWalkChild, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysScrolling) {
+  if (qEnvironmentVariableIsEmpty(ChildVariable)) GTEST_SKIP() << "runs only as the child of ScreenSizesWalk";
+  zovtest::TFreshHome home;
+  zovtest::Prompts().Clear();
+  ClearComPortOverrides();
+  zovemu::TMeterEmulator emu;
+  zovemu::TEmuPtyLine line(emu);
+  emu.AddMeter(MeterAddress);
+  emu.UpdateMeter(MeterAddress, [](zovemu::TEmuMeterState& s) {
+    s.setup.params[2] = zovemu::EmuFamilyIdentity(2);
+    zovemu::TEmuBytes& identity = s.setup.params[2];
+    std::fill(identity.begin() + 6, identity.begin() + 20, std::uint8_t(0));
+    std::copy(std::begin(WidestFactoryNumber), std::end(WidestFactoryNumber) - 1, identity.begin() + 6);
+    // Every module the identity can name, for the longest interfaces and meter code: CAN, GSM, two
+    // RS-485, Ethernet and ZigBee among its options, power quality, telemetry and losses among its
+    // modification letters.
+    identity[23] |= 0x80 | 0x40 | 0x20 | 0x08 | 0x04;
+    identity[25] |= 0x20 | 0x10 | 0x08;
+  });
+  SetComPortDevicePath(LineCom, QString::fromStdString(line.SlavePath()));
+
+  std::vector<std::string> found;
+  TStartHooks hooks;
+  hooks.RunLoop = [&](TMainForm& main) {
+    // As a window manager shows the maximised main window: over the whole work area.
+    main.setGeometry(main.screen()->availableGeometry());
+    main.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.activateWindow();
+    TProgram program(main);
+    TChProp properties;
+    properties.ComPort = LineCom;
+    properties.RetryCount = 1;
+    main.ChannelList.AddChannel(properties);
+    main.ChannelList.AddMeter(MeterAddress);
+    program.ClickNode(TProgram::MeterPath());
+    program.Press("QPropSchButton");
+    TSchZovSc* meter = main.ChannelList.CurrentMeter;
+    if (meter == nullptr || meter->ParamsReadTime == 0) {
+      ADD_FAILURE() << "the meter was not read";
+      main.close();
+      return 0;
+    }
+    Walk("properties panel", main, found);
+    program.ClickNode(TProgram::MeterPath() << QStringLiteral("Энергия"));
+    Walk("energy panel", main, found);
+
+    // The bench form, each of its tabs in turn.
+    program.ClickNode({QStringLiteral("Настройка и поверка")});
+    if (auto* tabs = main.findChild<QTabWidget*>(QStringLiteral("PageControl")); tabs != nullptr && tabs->isVisible()) {
+      for (int tab = 0; tab < tabs->count(); ++tab) {
+        zovtest::ClickThroughWindow(*tabs->tabBar(), Qt::LeftButton, tabs->tabBar()->tabRect(tab).center());
+        Walk("bench form, tab " + tabs->tabText(tab).toStdString(), main, found);
+      }
+    } else {
+      ADD_FAILURE() << "the bench form shows no tabs";
+    }
+
+    zovtest::TModalHand hand;
+    struct TCase {
+      const char* name;
+      std::function<void()> open;
+      /// The tab row whose every tab is walked in turn, by its object name; none: the dialog once.
+      const char* tabs = nullptr;
+    };
+    const TCase cases[] = {
+        {"parameter dialog",
+         [&] {
+           for (TSchZovSc::TFlagMember flag : TSchZovSc::CapabilityFlags()) meter->*flag = 1;
+           meter->HasTwoRs485 = meter->HasCan = meter->HasGsm = meter->HasEthernet = meter->HasZigBee = 1;
+           meter->HasPlc = meter->HasRs485NotFamily0 = meter->HasChannelParams = meter->ChannelParamsAnswered = 1;
+           meter->TuDescriptors1.resize(1);
+           meter->TuDescriptors2.resize(1);
+           program.ClickNode(TProgram::MeterPath());
+           program.Press("SetPrmButton");
+         },
+         "PageControl1"},
+        {"display settings", [&] { program.Press("SetAuotMenuButton"); }},
+        {"time parameters",
+         [&] {
+           program.ClickNode(TProgram::MeterPath() << QStringLiteral("Время"));
+           program.Press("SetUserPrmButton");
+         }},
+        {"configuration editor", [&] { program.PickFromMeterMenu("actConfigCounterParams"); }},
+        {"report dialog",
+         [&] {
+           zovtest::Prompts().QueueAnswer(TPromptAnswer::Yes);  // "Перечитать данные из счетчика?"
+           program.PickFromMeterMenu("actReportTxt", "mnReports");
+         }},
+        {"verification report form", [&] { program.PickFromMeterMenu("actProtoNaladka", "mnProtocols"); },
+         "PageControl1"},
+        {"bench time dialog",
+         [&] {
+           program.ClickNode({QStringLiteral("Настройка и поверка")});
+           QRadioButton* omicron = nullptr;
+           for (QRadioButton* each : main.findChildren<QRadioButton*>())
+             if (each->text() == QStringLiteral("Омикрон")) omicron = each;
+           ASSERT_NE(omicron, nullptr);
+           program.ShowTabOf(*omicron);
+           zovtest::ClickThroughWindow(*omicron, Qt::LeftButton, QPoint(omicron->height() / 2, omicron->height() / 2));
+           QApplication::processEvents();
+           QPushButton* button = TProgram::Shown<QPushButton>("TimeChangeButton");
+           ASSERT_NE(button, nullptr);
+           program.ShowTabOf(*button);
+           program.Press("TimeChangeButton");
+         }},
+        {"SMS editor",
+         [&] {
+           // The editor belongs to meters whose test software knows SMS notifications.
+           meter->DeviceTestVersion = {0xFF, 0xFF};
+           program.ClickNode(TProgram::MeterPath() << QStringLiteral("Энергия"));
+           program.ClickNode(TProgram::MeterPath());
+           program.Press("Btn_SMSConfig");
+         }},
+    };
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      hand.ThenForm([&](QWidget& dialog) {
+        const std::string name = c.name;
+        // A tab row is a page control or a tab widget's bar: each shown tab is clicked and walked.
+        const auto walkTabs = [&](auto& row, QWidget& bar) {
+          for (int tab = 0; tab < row.count(); ++tab) {
+            if (!row.isTabVisible(tab)) continue;
+            zovtest::ClickThroughWindow(bar, Qt::LeftButton, row.tabRect(tab).center());
+            Walk(name + ", tab " + row.tabText(tab).toStdString(), main, found);
+          }
+        };
+        if (c.tabs == nullptr) {
+          Walk(name, main, found);
+        } else if (auto* pages = dialog.findChild<TPageControl*>(QLatin1String(c.tabs))) {
+          walkTabs(*pages, *pages);
+        } else if (auto* tabs = dialog.findChild<QTabWidget*>(QLatin1String(c.tabs))) {
+          walkTabs(*tabs->tabBar(), *tabs->tabBar());
+        } else {
+          ADD_FAILURE() << "no tab row " << c.tabs;
+        }
+        zovtest::KeyThroughWindow(dialog, Qt::Key_Escape);
+        if (dialog.isVisible()) dialog.close();
+      });
+      c.open();
+      QApplication::processEvents();
+      EXPECT_EQ(hand.Pending(), 0u) << "the dialog did not open";
+      hand.Clear();
+    }
+    main.close();
+    return 0;
+  };
+  EXPECT_EQ(RunProgram(hooks), 0);
+  EXPECT_THAT(found, testing::IsEmpty());
+}
+
+class ScreenSizesWalk : public testing::TestWithParam<const char*> {};
+
+TEST_P(ScreenSizesWalk, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysScrolling) {
+  if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  const QString screen = QString::fromLatin1(GetParam());
+  const zovtest::TXvfbChild child =
+      zovtest::RunXvfbChild(QStringLiteral("ScreenSizesWalkChild.*"), QString::fromLatin1(ChildVariable), screen, {},
+                            screen + QStringLiteral("x24"));
+  ASSERT_TRUE(child.finished) << "the child did not end";
+  EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+  EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizesWalk, testing::Values("1024x768", "1366x768", "1280x1024"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string("At") + info.param;
+                         });
+
+}  // namespace
+
+}  // namespace screensizeswalktest

@@ -1,0 +1,129 @@
+#pragma once
+// A user's hand on the whole program started in this process: clicks on the channel tree's nodes,
+// presses of shown buttons, entries of the meter's popup menu and tab captions, each delivered
+// through the window system.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidgetItem>
+#include <cstdint>
+#include <string>
+
+#include "shell/MainWForm.h"
+#include "shell/TreeViewMain.h"
+#include "support/WindowInput.h"
+
+namespace zovtest {
+
+/// The started program: its tree, its panels' buttons and menus, as the user reaches them, with the
+/// meter at `MeterAddress` on the channel of port `LineCom`.
+template <int LineCom, std::uint8_t MeterAddress>
+class TProgramHand {
+ public:
+  explicit TProgramHand(TMainForm& main) : main_(main) {}
+
+  QTreeWidgetItem* Node(const QStringList& path) const {
+    TTreeViewMain* tree = main_.TreeViewMain;
+    QTreeWidgetItem* at = nullptr;
+    for (const QString& text : path) {
+      const int count = at == nullptr ? tree->topLevelItemCount() : at->childCount();
+      QTreeWidgetItem* next = nullptr;
+      for (int i = 0; i < count && next == nullptr; ++i) {
+        QTreeWidgetItem* child = at == nullptr ? tree->topLevelItem(i) : at->child(i);
+        if (child->text(0) == text) next = child;
+      }
+      at = next;
+    }
+    EXPECT_NE(at, nullptr) << path.join(QLatin1Char('/')).toStdString();
+    return at;
+  }
+  /// The user clicks the node with `button`.
+  void ClickNode(const QStringList& path, Qt::MouseButton button = Qt::LeftButton) const {
+    QTreeWidgetItem* node = Node(path);
+    if (node == nullptr) return;
+    TTreeViewMain* tree = main_.TreeViewMain;
+    tree->expandAll();
+    tree->scrollToItem(node);
+    QApplication::processEvents();
+    ActivateMain();
+    zovtest::ClickThroughWindow(*tree->viewport(), button, tree->visualItemRect(node).center());
+    QApplication::processEvents();
+  }
+  /// The user presses the shown push button of that name.
+  static void Press(const char* name) {
+    QPushButton* button = Shown<QPushButton>(name);
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(button->isEnabled()) << name;
+    zovtest::ClickThroughWindow(*button);
+  }
+  /// The user picks the entry of `action` in the meter's popup menu, through `submenu` when given.
+  void PickFromMeterMenu(const char* action, const char* submenu = nullptr) const {
+    // The user right-clicks once the window before has gone and the tree takes clicks again.
+    const auto nameOf = [](const QWidget* w) {
+      return w == nullptr ? std::string("none") : w->objectName().toStdString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QApplication::activeModalWidget() == nullptr && main_.TreeViewMain->isEnabled(); },
+        10000))
+        << "still up: " << nameOf(QApplication::activeModalWidget());
+    ClickNode(MeterPath(), Qt::RightButton);
+    // The menu pops up on the press itself: the wait is a hang check only.
+    const bool up = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 10000);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(up && menu != nullptr)
+        << "no popup menu; active window: " << nameOf(QApplication::activeWindow());
+    if (submenu != nullptr) {
+      QMenu* inner = menu->findChild<QMenu*>(QLatin1String(submenu));
+      ASSERT_NE(inner, nullptr) << submenu;
+      zovtest::ClickThroughWindow(*menu, Qt::LeftButton, menu->actionGeometry(inner->menuAction()).center());
+      menu = inner;
+      ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000)) << submenu;
+    }
+    QAction* entry = main_.Action(QLatin1String(action));
+    ASSERT_TRUE(menu->actions().contains(entry)) << action;
+    zovtest::ClickThroughWindow(*menu, Qt::LeftButton, menu->actionGeometry(entry).center());
+  }
+  /// The user makes the tab that holds `control` the current one, by a click on its caption.
+  void ShowTabOf(QWidget& control) const {
+    for (QWidget* at = control.parentWidget(); at != nullptr; at = at->parentWidget()) {
+      auto* tabs = qobject_cast<QTabWidget*>(at);
+      if (tabs == nullptr) continue;
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(&control)) {
+          QTabBar* bar = tabs->tabBar();
+          zovtest::ClickThroughWindow(*bar, Qt::LeftButton, bar->tabRect(i).center());
+        }
+    }
+    QApplication::processEvents();
+  }
+  /// A click on the main window makes it the active window, as a window manager does; under a bare X
+  /// server nothing gives it back the focus a closed dialog took. Waits (pumping, a hang check only)
+  /// until the main window is active.
+  void ActivateMain() const {
+    if (main_.isActiveWindow()) return;
+    main_.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&main_)) << "the main window does not become active";
+  }
+  /// The shown widget of that name, wherever it is hosted.
+  template <class T>
+  static T* Shown(const char* name) {
+    for (QWidget* each : QApplication::allWidgets())
+      if (auto* widget = qobject_cast<T*>(each);
+          widget != nullptr && widget->objectName() == QLatin1String(name))
+        if (widget->isVisible()) return widget;
+    return nullptr;
+  }
+  static QStringList MeterPath() {
+    return {QStringLiteral("Каналы связи"), QStringLiteral("Канал %1").arg(LineCom),
+            QStringLiteral("Счетчик %1").arg(MeterAddress)};
+  }
+
+  TMainForm& main_;
+};
+
+}  // namespace zovtest
