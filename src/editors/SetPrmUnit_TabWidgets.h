@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/IntSpinBox.h"
 #include "platform/KeptValue.h"
 
 namespace setprm_tabs {
@@ -26,7 +27,7 @@ inline QComboBox* List(QWidget* parent, const QString& name, const QStringList& 
 /// A spin box over [minimum, maximum] holding `value`, moving by `step`.
 inline QSpinBox* Spin(QWidget* parent, const QString& name, int minimum, int maximum, int value,
                       int step = 1) {
-  auto* spin = new QSpinBox(parent);
+  auto* spin = new TIntSpinBox(parent);
   spin->setObjectName(name);
   spin->setRange(minimum, maximum);
   spin->setValue(value);
