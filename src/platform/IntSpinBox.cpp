@@ -4,20 +4,9 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
-#include <algorithm>
+#include <optional>
 
-#include "platform/FloatSpinEdit.h"
-
-namespace {
-
-/// A sign the range allows, then digits.
-bool IsWholeNumber(const QString& text, bool negativeAllowed) {
-  static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
-  return whole.match(text).hasMatch() && (negativeAllowed || !text.startsWith(QLatin1Char('-')));
-}
-
-}  // namespace
+#include "platform/IntValidator.h"
 
 TIntSpinBox::TIntSpinBox(QWidget* parent) : QSpinBox(parent) {}
 
@@ -30,33 +19,16 @@ QString TIntSpinBox::Number(const QString& input) const {
 }
 
 QValidator::State TIntSpinBox::validate(QString& input, int& pos) const {
-  const QValidator::State state = QSpinBox::validate(input, pos);
-  if (state != QValidator::Invalid) return state;
-  // Qt refuses a number past the range outright; it is an entry not finished yet.
-  return IsWholeNumber(Number(input), minimum() < 0) ? QValidator::Intermediate : state;
+  return TIntValidator::PastRangeStands(QSpinBox::validate(input, pos), Number(input), minimum());
 }
 
 void TIntSpinBox::fixup(QString& input) const {
-  const QString number = Number(input);
-  if (!IsWholeNumber(number, minimum() < 0)) {
+  if (const std::optional<int> bounded = TIntValidator::Bounded(Number(input), minimum(), maximum()))
+    input = prefix() + textFromValue(*bounded) + suffix();
+  else
     QSpinBox::fixup(input);
-    return;
-  }
-  bool ok = false;
-  const long long value = number.toLongLong(&ok);
-  // More digits than any integer holds: past the end its sign points to.
-  const long long bounded =
-      ok ? std::clamp<long long>(value, minimum(), maximum()) : number.startsWith(QLatin1Char('-')) ? minimum() : maximum();
-  input = prefix() + textFromValue(static_cast<int>(bounded)) + suffix();
 }
 
 void TIntSpinBox::keyPressEvent(QKeyEvent* event) {
-  const QString typed = event->text();
-  const bool printable = !typed.isEmpty() && typed.at(0).isPrint() &&
-                         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-  const QString before = lineEdit()->text();
-  const QString selected = lineEdit()->selectedText();
-  QSpinBox::keyPressEvent(event);
-  // A key taken changes the text, or replaces the selection with the same text and ends it.
-  if (printable && lineEdit()->text() == before && (selected.isEmpty() || lineEdit()->hasSelectedText())) Beep();
+  PressIntKey(*lineEdit(), *event, [this, event] { QSpinBox::keyPressEvent(event); });
 }

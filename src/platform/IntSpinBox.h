@@ -3,7 +3,8 @@
 // the range, so "2000" typed into 0..1440 arrives as 200 and nobody sees why. Here such a number is
 // taken while it is typed and brought to the range's end when the entry is finished, so the box
 // shows what goes to the meter, as the decimal boxes do; a key that cannot lead to a number is
-// refused with a beep.
+// refused with a beep. The rule itself is TIntValidator's (platform/IntValidator.h), which the
+// whole-number entry lines share.
 
 #include <QSpinBox>
 
