@@ -13,6 +13,7 @@
 #include "editors/FrmCounterParams.h"
 #include "platform/CheckComboBox.h"
 #include "platform/HandlerGuard.h"
+#include "platform/IntSpinBox.h"
 #include "platform/KeptValue.h"
 
 namespace {
@@ -61,7 +62,7 @@ QWidget* TCfgValueDelegate::createEditor(QWidget* parent, const QStyleOptionView
         spin->setRange(Bound(pair.Min, -1e12), Bound(pair.Max, 1e12));
         return spin;
       } else {
-        auto* spin = new QSpinBox(parent);
+        auto* spin = new TIntSpinBox(parent);
         spin->setRange(static_cast<int>(Bound(pair.Min, INT_MIN)),
                        static_cast<int>(std::min(Bound(pair.Max, INT_MAX), double(INT_MAX))));
         return spin;

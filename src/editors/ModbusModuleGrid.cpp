@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +16,7 @@
 #include "platform/FloatSpinEdit.h"  // Beep
 #include "platform/GridColumns.h"
 #include "platform/HandlerGuard.h"
+#include "platform/IntLineEdit.h"
 
 namespace {
 
@@ -256,11 +256,8 @@ QWidget* TModbusStateDelegate::createEditor(QWidget* parent, const QStyleOptionV
   const auto* model = qobject_cast<const TModbusModuleModel*>(index.model());
   if (model == nullptr || IsStateColumn(index)) return QStyledItemDelegate::createEditor(parent, option, index);
   // A plain number box: no spin buttons, and an empty text stands for a cell without a value.
-  auto* edit = new QLineEdit(parent);
   const auto [minimum, maximum] = model->RangeOf(model->FieldOf(index.column()));
-  edit->setValidator(new QIntValidator(0, maximum, edit));
-  edit->setProperty("minimum", minimum);
-  return edit;
+  return new TIntLineEdit(minimum, maximum, parent);
 }
 
 void TModbusStateDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
@@ -273,12 +270,9 @@ void TModbusStateDelegate::setEditorData(QWidget* editor, const QModelIndex& ind
 }
 
 void TModbusStateDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
-  if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-    // A number below the column's range is brought up to it, as the grid's number editors do.
-    QString text = edit->text().trimmed();
-    const int minimum = edit->property("minimum").toInt();
-    if (!text.isEmpty() && text.toInt() < minimum) text = QString::number(minimum);
-    if (!model->setData(index, text, Qt::EditRole)) Beep();
+  if (auto* edit = dynamic_cast<TIntLineEdit*>(editor)) {
+    // A number past the column's range goes in as the range's end, however the edit ended.
+    if (!model->setData(index, edit->FinishedText(), Qt::EditRole)) Beep();
     return;
   }
   QStyledItemDelegate::setModelData(editor, model, index);

@@ -82,7 +82,7 @@ class TSetPrmForm : public TScrollWindow, public TMeterParameterDialog {
   /// Shows the number error and returns false when the text is no number ("." and "," both taken).
   bool ParseFloatParam(const QString& name, const QString& text, float& value);
   bool ParseIntParam(const QString& name, const QString& text, std::int32_t& value);
-  /// The meter's own float while the edit still holds it (setprm_tabs::FillFloat), else the edit's
+  /// The meter's own float while the edit still holds it (TKeptValue::FillFloat), else the edit's
   /// text as ParseFloatParam reads it.
   bool ParseKeptFloat(const QString& name, const QLineEdit* edit, float& value);
   /// Shows the number error for the parameter's text; returns false.

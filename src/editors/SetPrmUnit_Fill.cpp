@@ -124,10 +124,10 @@ void TSetPrmForm::FillMainRead(int family) {
   SaveTSTUButton->setEnabled(true);
   NameTUEdit->setText(m.PointName);
   // The edits show seven digits; the meter's values go back as they are until the user types.
-  setprm_tabs::FillFloat(KIEdit, m.CurrentRatio.Value, FloatToStrF(m.CurrentRatio.Value, ffGeneral, 7, 2));
-  setprm_tabs::FillFloat(KUEdit, m.VoltageRatio.Value, FloatToStrF(m.VoltageRatio.Value, ffGeneral, 7, 2));
+  TKeptValue::FillFloat(*KIEdit, m.CurrentRatio.Value, FloatToStrF(m.CurrentRatio.Value, ffGeneral, 7, 2));
+  TKeptValue::FillFloat(*KUEdit, m.VoltageRatio.Value, FloatToStrF(m.VoltageRatio.Value, ffGeneral, 7, 2));
   const auto whole = [](QLineEdit* edit, int value, const QString& shown) {
-    setprm_tabs::FillFloat(edit, static_cast<float>(value), shown);
+    TKeptValue::FillFloat(*edit, static_cast<float>(value), shown);
   };
   whole(IntCommerchEdit, m.CommercialSliceInterval, QString::number(m.CommercialSliceInterval));
   whole(IntTechEdit, m.TechnicalSliceInterval,
@@ -148,7 +148,7 @@ void TSetPrmForm::FillMainRead(int family) {
   else if (PulsesToValue(m, m.EnergyLimit, kwh))
     limit = FloatToStr(kwh);
   TKeptValue::Fill(*LimitEdit, m.EnergyLimit, limit, m.EnergyLimit == 0 ? QStringLiteral("0") : QString());
-  setprm_tabs::FillFloat(MaxPowerEdit, static_cast<float>(m.MaxPowerThreshold),
+  TKeptValue::FillFloat(*MaxPowerEdit, static_cast<float>(m.MaxPowerThreshold),
                          FloatToStr(m.MaxPowerThreshold));
 
   FillTsInputs();
@@ -284,7 +284,7 @@ void TSetPrmForm::FillLossAndThresholds(int family) {
     for (std::size_t g = 0; g < pairs.size(); ++g) {
       const int digits = g == 2 ? 5 : 2;
       const auto fill = [digits](QLineEdit* edit, double value) {
-        setprm_tabs::FillFloat(edit, static_cast<float>(value), FloatToStrF(value, ffGeneral, 7, digits));
+        TKeptValue::FillFloat(*edit, static_cast<float>(value), FloatToStrF(value, ffGeneral, 7, digits));
       };
       fill(pairs[g].first, m.LossThresholds[g].RangeEnd);
       fill(pairs[g].second, m.LossThresholds[g].RangeBegin);
@@ -294,7 +294,7 @@ void TSetPrmForm::FillLossAndThresholds(int family) {
   SaveLimitsButton->setEnabled(read);
   for (std::size_t k = 0; k < ThresholdEdits.size(); ++k) {
     if (read) {
-      setprm_tabs::FillFloat(ThresholdEdits[k], m.Thresholds[k],
+      TKeptValue::FillFloat(*ThresholdEdits[k], m.Thresholds[k],
                              FloatToStrF(m.Thresholds[k], ffGeneral, 7, 10));
     } else {
       TKeptValue::Release(*ThresholdEdits[k]);

@@ -270,7 +270,7 @@ void TSetPrmForm::SaveLimitsButtonClick() {
       {{EditINullEnd, EditINullBegin}, {EditUNullEnd, EditUNulBegin}, {EditPorogEnd, EditPorogBegin}}};
   // An edit the user left goes back with the meter's own bits.
   const auto bits = [](const TFloatSpinEdit* edit) {
-    const std::optional<float> kept = setprm_tabs::KeptFloat(edit);
+    const std::optional<float> kept = TKeptValue::KeptFloat(*edit);
     return std::bit_cast<std::uint32_t>(kept ? *kept : static_cast<float>(StrToFloat(edit->text())));
   };
   std::array<TAllChannelsZovSc::TLossThresholdWrite, 3> records{};

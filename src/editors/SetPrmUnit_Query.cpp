@@ -106,7 +106,7 @@ bool TSetPrmForm::ParseFloatParam(const QString& name, const QString& text, floa
 }
 
 bool TSetPrmForm::ParseKeptFloat(const QString& name, const QLineEdit* edit, float& value) {
-  if (const std::optional<float> kept = setprm_tabs::KeptFloat(edit)) {
+  if (const std::optional<float> kept = TKeptValue::KeptFloat(*edit)) {
     value = *kept;
     return true;
   }

@@ -9,12 +9,10 @@
 #include <QSpinBox>
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <optional>
 
+#include "platform/IntSpinBox.h"
 #include "platform/KeptValue.h"
-#include "platform/NumberText.h"
 
 namespace setprm_tabs {
 
@@ -29,7 +27,7 @@ inline QComboBox* List(QWidget* parent, const QString& name, const QStringList& 
 /// A spin box over [minimum, maximum] holding `value`, moving by `step`.
 inline QSpinBox* Spin(QWidget* parent, const QString& name, int minimum, int maximum, int value,
                       int step = 1) {
-  auto* spin = new QSpinBox(parent);
+  auto* spin = new TIntSpinBox(parent);
   spin->setObjectName(name);
   spin->setRange(minimum, maximum);
   spin->setValue(value);
@@ -75,31 +73,6 @@ inline void FillSpeed(QComboBox* list, int code) {
 }
 inline std::uint8_t WrittenSpeed(const QComboBox* list) {
   return static_cast<std::uint8_t>(TKeptValue::Written(*list, list->currentIndex() + 1));
-}
-
-/// The shortest text that reads back as exactly `value`.
-inline QString ExactFloatText(float value) {
-  for (int precision = 1; precision < 9; ++precision) {
-    const QString text = FloatToStrF(value, ffGeneral, precision, 0);
-    double parsed = 0;
-    if (TryStrToFloat(text, parsed) && static_cast<float>(parsed) == value) return text;
-  }
-  return FloatToStrF(value, ffGeneral, 9, 0);
-}
-
-/// A float of the meter shown as `shown` (the digits the edit shows): its bits go back until the user
-/// edits the text, and the tooltip names it when `shown` does not read back as it.
-inline void FillFloat(QLineEdit* edit, float value, const QString& shown) {
-  double parsed = 0;
-  const bool exact = TryStrToFloat(shown, parsed) && static_cast<float>(parsed) == value;
-  TKeptValue::Fill(*edit, std::bit_cast<std::uint32_t>(value), shown,
-                   exact ? QString() : ExactFloatText(value));
-}
-
-/// The meter's float while the edit still holds it.
-inline std::optional<float> KeptFloat(const QLineEdit* edit) {
-  if (!TKeptValue::Kept(*edit)) return std::nullopt;
-  return std::bit_cast<float>(static_cast<std::uint32_t>(TKeptValue::Written(*edit, 0)));
 }
 
 /// An edit of a dotted IPv4 text: four groups of one to three digits.

@@ -112,7 +112,7 @@ bool TSetPrmForm::CheckTsTuInputs(double& limitPulses, double& power, std::array
   }
   // A cleared box means no threshold; a ticked one must hold a number.
   power = 0;
-  if (const std::optional<float> kept = setprm_tabs::KeptFloat(MaxPowerEdit)) {
+  if (const std::optional<float> kept = TKeptValue::KeptFloat(*MaxPowerEdit)) {
     power = *kept;
   } else if (MaxPowerCheckBox->isChecked() && !TryStrToFloatAnySeparator(MaxPowerEdit->text(), &power)) {
     float ignored = 0;

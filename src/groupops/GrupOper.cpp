@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "platform/HandlerGuard.h"
+#include "platform/IntSpinBox.h"
 #include "platform/NamedWidgets.h"
 #include "shell/MainWForm.h"
 #include "shell/TreeViewMain.h"
@@ -263,7 +264,7 @@ void TFrmGrupOper::BuildGsmPage(QTabWidget* pages) {
                           "Button2", QStringLiteral("Запросить"));
   auto* timeout = new QHBoxLayout;
   AddLabel(timeout, panel7, "Label13", QStringLiteral("Установить тайм-аут данных для GSM модема, мин.:"));
-  MinCSEdit = Named(new QSpinBox(panel7), "MinCSEdit");
+  MinCSEdit = Named(new TIntSpinBox(panel7), "MinCSEdit");
   MinCSEdit->setRange(0, 1440);
   MinCSEdit->setValue(20);
   timeout->addWidget(MinCSEdit);

@@ -18,6 +18,7 @@
 #include "model/StepReporter.h"
 #include "panels/PanelExchange.h"
 #include "platform/HandlerGuard.h"
+#include "platform/IntSpinBox.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Prompt.h"
 #include "shell/DialogPlacement.h"
@@ -34,7 +35,7 @@ const QString RunText = QStringLiteral("Открытие сеанса обмен
 constexpr int RunSteps = 26;
 
 QSpinBox* CountEdit(const char* name, int value, QWidget* parent) {
-  auto* spin = Named(new QSpinBox(parent), name);
+  auto* spin = Named(new TIntSpinBox(parent), name);
   spin->setRange(0, 20000);
   spin->setSingleStep(100);
   spin->setValue(value);

@@ -29,6 +29,7 @@
 #include "panels/PanelExchange.h"
 #include "platform/GridColumns.h"
 #include "platform/HandlerGuard.h"
+#include "platform/IntSpinBox.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Prompt.h"
 
@@ -67,7 +68,7 @@ QTableWidget* MakeGrid(const char* name, QWidget* parent) {
 
 /// A count of days or months: whole numbers from 1, 30 at start, disabled while "all" is chosen.
 QSpinBox* MakeCount(const char* name, int maximum, QWidget* parent) {
-  auto* spin = Named(new QSpinBox(parent), name);
+  auto* spin = Named(new TIntSpinBox(parent), name);
   spin->setRange(1, maximum);
   spin->setValue(30);
   spin->setEnabled(false);

@@ -187,8 +187,11 @@ class TEnergyForm : public TScrollWindow {
   void BuildTopPanel();
   void BuildTabs();
   void BuildLossTab();
-  /// Both seasons' blocks from the boxes; false at the first box that holds no number.
-  bool CollectLossBlocks(std::array<TLossSeasonParams, 2>& blocks, bool summerModes);
+  /// Both seasons' blocks from the boxes; a box the user left gives the meter's value, and the
+  /// summer values without a box of their own come from `held` (the blocks the tab shows). False
+  /// at the first box that holds no number.
+  bool CollectLossBlocks(const std::array<TLossSeasonParams, 2>& held, std::array<TLossSeasonParams, 2>& blocks,
+                         bool summerModes);
   void ConnectHandlers();
   TSchZovSc* SelectedMeter() const;
   /// ShowEnergy with its error shown by the handler guard, for the callers that are no handlers.

@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "driver/Drvzovsc.h"
+#include "driver/WireLe.h"
 #include "model/Allchannels.h"
 #include "model/ExchangeCaptions.h"
 #include "model/Schzovsc.h"
@@ -23,6 +25,7 @@
 #include "platform/Clock.h"
 #include "platform/FloatSpinEdit.h"
 #include "platform/HandlerGuard.h"
+#include "platform/KeptValue.h"
 #include "platform/NamedWidgets.h"
 #include "platform/NumberText.h"
 #include "platform/Prepstrfloatunit.h"
@@ -50,6 +53,20 @@ const TLossFieldDesc& Field(const char* name) {
 
 QString ValueText(double value) {
   return FloatToStrF(value, ffGeneral, 7, 2);
+}
+
+/// The float field as its four bytes hold it.
+float FloatOf(const TLossSeasonParams& block, const TLossFieldDesc& field) {
+  return wirele::F32(&block.Bytes[std::size_t(field.Offset)]);
+}
+/// Stores the float bit for bit, so a value kept from the meter goes back exactly as it came.
+void PutFloat(TLossSeasonParams& block, const TLossFieldDesc& field, float value) {
+  wirele::PutF32(&block.Bytes[std::size_t(field.Offset)], value);
+}
+/// Copies the field's bytes from one block into the other.
+void CopyField(const TLossSeasonParams& from, TLossSeasonParams& to, const TLossFieldDesc& field) {
+  const int width = field.Kind == TLossFieldKind::Float ? 4 : 1;
+  std::copy_n(from.Bytes.begin() + field.Offset, width, to.Bytes.begin() + field.Offset);
 }
 
 /// The season exchange: family 2 from 3.0 on. The loss-profile exchange: from 2.71 on.
@@ -202,8 +219,16 @@ void TEnergyForm::ShowLossSettings() {
   QComboBox* monthBoxes[] = {cxSpinEditMntSm, cxSpinEditMntWn};
   TFloatSpinEdit* dayHourBoxes[] = {cxSpinEditDaySm, cxSpinEditHouSm, cxSpinEditDayWn, cxSpinEditHoyrWn};
   if (meter->LossSeasonsReadTime == 0) {
+    // Nothing of this meter is held: another meter's values must not go out from these boxes.
+    for (QWidget* control : std::initializer_list<QWidget*>{NormUEdit, NormIEdit, ModeLossActiveComboBox,
+                                                             ModeLossReactiveComboBox})
+      TKeptValue::Release(*control);
+    for (QWidget* control : monthBoxes) TKeptValue::Release(*control);
+    for (QWidget* control : dayHourBoxes) TKeptValue::Release(*control);
     for (int season = 0; season < 2; ++season)
       for (int row = 0; row < 6; ++row) {
+        TKeptValue::Release(*LossCheckBoxes[std::size_t(season)][std::size_t(row)]);
+        TKeptValue::Release(*LossEdits[std::size_t(season)][std::size_t(row)]);
         LossCheckBoxes[std::size_t(season)][std::size_t(row)]->setChecked(false);
         LossEdits[std::size_t(season)][std::size_t(row)]->setText(QStringLiteral("0"));
       }
@@ -230,20 +255,27 @@ void TEnergyForm::ShowLossSettings() {
   }
   SaveLossButton->setEnabled(true);
   CalcButton->setEnabled(true);
+  // Every box keeps the meter's own value until the user changes it: the texts show 7 digits, the
+  // write sends the bits the meter (or the calculator) gave.
   for (int season = 0; season < 2; ++season) {
     const TLossSeasonParams& block = meter->LossSeasons[std::size_t(season)];
     for (int row = 0; row < 6; ++row) {
       const int enabled = static_cast<int>(block.Value(Field(EnableFields[row])));
-      LossCheckBoxes[std::size_t(season)][std::size_t(row)]->setChecked((enabled & 1) != 0);
-      LossEdits[std::size_t(season)][std::size_t(row)]->setText(
-          ValueText(block.Value(*NominalLossFields()[std::size_t(row)])));
+      TKeptValue::Fill(*LossCheckBoxes[std::size_t(season)][std::size_t(row)], enabled, (enabled & 1) != 0);
+      const float value = FloatOf(block, *NominalLossFields()[std::size_t(row)]);
+      TKeptValue::FillFloat(*LossEdits[std::size_t(season)][std::size_t(row)], value, ValueText(value));
     }
   }
   const TLossSeasonParams& winter = meter->LossSeasons[0];
-  NormUEdit->setText(ValueText(winter.Value(Field("NormU"))));
-  NormIEdit->setText(ValueText(winter.Value(Field("NormI"))));
-  ModeLossActiveComboBox->setCurrentIndex(static_cast<int>(winter.Value(Field("ModeLossActive"))) + 1);
-  ModeLossReactiveComboBox->setCurrentIndex(static_cast<int>(winter.Value(Field("ModeLossReactive"))) + 1);
+  for (auto [box, name] : {std::pair{NormUEdit, "NormU"}, std::pair{NormIEdit, "NormI"}}) {
+    const float value = FloatOf(winter, Field(name));
+    TKeptValue::FillFloat(*box, value, ValueText(value));
+  }
+  for (auto [list, name] : {std::pair{ModeLossActiveComboBox, "ModeLossActive"},
+                            std::pair{ModeLossReactiveComboBox, "ModeLossReactive"}}) {
+    const int mode = static_cast<int>(winter.Value(Field(name)));
+    TKeptValue::Fill(*list, mode, mode + 1);
+  }
 
   const bool bySeason = meter->FirmwareMajor >= 3;
   {
@@ -257,9 +289,15 @@ void TEnergyForm::ShowLossSettings() {
   for (TFloatSpinEdit* box : dayHourBoxes) box->setEnabled(bySeason);
   for (int season = 0; season < 2; ++season) {
     const std::uint8_t* bytes = &meter->LossSeasonSwitch[season * 3];
-    monthBoxes[season]->setCurrentIndex(bytes[0] >= 1 && bytes[0] <= 12 ? bytes[0] - 1 : -1);
-    dayHourBoxes[season * 2]->setText(QString::number(bytes[1]));
-    dayHourBoxes[season * 2 + 1]->setText(QString::number(bytes[2]));
+    // A month outside 1..12 shows no item and is written as none (0).
+    if (bytes[0] >= 1 && bytes[0] <= 12) {
+      TKeptValue::Fill(*monthBoxes[season], bytes[0], bytes[0] - 1);
+    } else {
+      monthBoxes[season]->setCurrentIndex(-1);
+      TKeptValue::Release(*monthBoxes[season]);
+    }
+    TKeptValue::Fill(*dayHourBoxes[season * 2], bytes[1], QString::number(bytes[1]));
+    TKeptValue::Fill(*dayHourBoxes[season * 2 + 1], bytes[2], QString::number(bytes[2]));
   }
 }
 
@@ -299,28 +337,48 @@ bool TEnergyForm::CheckPar(const QString& text, float& value) {
   return false;
 }
 
-bool TEnergyForm::CollectLossBlocks(std::array<TLossSeasonParams, 2>& blocks, bool summerModes) {
+bool TEnergyForm::CollectLossBlocks(const std::array<TLossSeasonParams, 2>& held,
+                                    std::array<TLossSeasonParams, 2>& blocks, bool summerModes) {
   blocks = {};
+  // A box the user left gives the meter's own float, bit for bit; one typed into gives its text.
+  const auto value = [this](const TFloatSpinEdit* box, float& out) {
+    if (const std::optional<float> kept = TKeptValue::KeptFloat(*box)) {
+      out = *kept;
+      return true;
+    }
+    return CheckPar(box->text(), out);
+  };
   for (int season = 0; season < 2; ++season)
     for (int row = 0; row < 6; ++row) {
-      blocks[std::size_t(season)].SetValue(
-          Field(EnableFields[row]),
-          LossCheckBoxes[std::size_t(season)][std::size_t(row)]->isChecked() ? 1 : 0);
-      float value = 0;
-      if (!CheckPar(LossEdits[std::size_t(season)][std::size_t(row)]->text(), value)) return false;
-      blocks[std::size_t(season)].SetValue(*NominalLossFields()[std::size_t(row)], value);
+      const QCheckBox* check = LossCheckBoxes[std::size_t(season)][std::size_t(row)];
+      blocks[std::size_t(season)].SetValue(Field(EnableFields[row]),
+                                           double(TKeptValue::Written(*check, check->isChecked() ? 1 : 0)));
+      float number = 0;
+      if (!value(LossEdits[std::size_t(season)][std::size_t(row)], number)) return false;
+      PutFloat(blocks[std::size_t(season)], *NominalLossFields()[std::size_t(row)], number);
     }
+  // The voltage and current boxes show the winter's values: left alone, each season keeps its own;
+  // typed into, both seasons get what was typed.
   for (int season = 0; season < 2; ++season)
     for (auto [box, name] : {std::pair{NormUEdit, "NormU"}, std::pair{NormIEdit, "NormI"}}) {
-      float value = 0;
-      if (!CheckPar(box->text(), value)) return false;
-      blocks[std::size_t(season)].SetValue(Field(name), value);
+      if (season == 1 && TKeptValue::Kept(*box)) {
+        CopyField(held[1], blocks[1], Field(name));
+        continue;
+      }
+      float number = 0;
+      if (!value(box, number)) return false;
+      PutFloat(blocks[std::size_t(season)], Field(name), number);
     }
-  for (int season = 0; season < (summerModes ? 2 : 1); ++season) {
-    blocks[std::size_t(season)].SetValue(Field("ModeLossActive"), ModeLossActiveComboBox->currentIndex() - 1);
-    blocks[std::size_t(season)].SetValue(Field("ModeLossReactive"),
-                                         ModeLossReactiveComboBox->currentIndex() - 1);
-  }
+  // The summer modes have no box: they go back as the meter holds them, but for the season switch,
+  // which gives both seasons the boxes' modes.
+  for (int season = 0; season < 2; ++season)
+    for (auto [list, name] : {std::pair{ModeLossActiveComboBox, "ModeLossActive"},
+                              std::pair{ModeLossReactiveComboBox, "ModeLossReactive"}}) {
+      if (season == 1 && !summerModes)
+        CopyField(held[1], blocks[1], Field(name));
+      else
+        blocks[std::size_t(season)].SetValue(Field(name), double(TKeptValue::Written(*list, list->currentIndex() - 1)));
+    }
   return true;
 }
 
@@ -414,12 +472,17 @@ bool TEnergyForm::WriteLossSettings() {
   if (Prompt().AskOkCancel(QStringLiteral("Запись данных"), QStringLiteral("Записать новые данные?"), this) !=
       TPromptAnswer::Ok)
     return false;
+  // Each season byte the user left goes back as the meter holds it.
   std::uint8_t settings[6] = {};
-  settings[0] = static_cast<std::uint8_t>(cxSpinEditMntSm->currentIndex() + 1);
-  settings[3] = static_cast<std::uint8_t>(cxSpinEditMntWn->currentIndex() + 1);
+  settings[0] = static_cast<std::uint8_t>(TKeptValue::Written(*cxSpinEditMntSm, cxSpinEditMntSm->currentIndex() + 1));
+  settings[3] = static_cast<std::uint8_t>(TKeptValue::Written(*cxSpinEditMntWn, cxSpinEditMntWn->currentIndex() + 1));
   const std::pair<TFloatSpinEdit*, int> dayHours[] = {
       {cxSpinEditDaySm, 1}, {cxSpinEditHouSm, 2}, {cxSpinEditDayWn, 4}, {cxSpinEditHoyrWn, 5}};
   for (const auto& [box, at] : dayHours) {
+    if (TKeptValue::Kept(*box)) {
+      settings[at] = static_cast<std::uint8_t>(TKeptValue::Written(*box, 0));
+      continue;
+    }
     int value = 0;
     // A text that is no byte-sized whole number is said, not silently dropped.
     if (!TryStrToInt(box->text(), value) || value < 0 || value > 255) {
@@ -430,7 +493,7 @@ bool TEnergyForm::WriteLossSettings() {
     settings[at] = static_cast<std::uint8_t>(value);
   }
   std::array<TLossSeasonParams, 2> blocks;
-  if (!CollectLossBlocks(blocks, false)) return false;
+  if (!CollectLossBlocks(meter->LossSeasons, blocks, false)) return false;
   const int item = CbInterRegulProfPoter->currentIndex();
   const int interval = item >= 0 && item < 4 ? Intervals[item] : 0;
   meter->LossSeasons = blocks;
@@ -504,7 +567,7 @@ void TEnergyForm::_SezonLossParComboBoxChange() {
   TSchZovSc* meter = SelectedMeter();
   if (meter == nullptr) return;
   std::array<TLossSeasonParams, 2> blocks;
-  if (!CollectLossBlocks(blocks, true)) return;
+  if (!CollectLossBlocks(meter->LossSeasons, blocks, true)) return;
   meter->LossSeasons = blocks;
   ShowEnergy();
 }

@@ -8,6 +8,7 @@
 
 #include "model/TarifTbl.h"  // AddOneDay
 #include "platform/DateTime.h"
+#include "platform/IntSpinBox.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Prompt.h"
 #include "shell/DialogPlacement.h"
@@ -62,7 +63,7 @@ TSetTarifForm::TSetTarifForm(QWidget* parent)
     : QDialog(parent),
       MonLabel(NamedLabel(QStringLiteral("MonLabel"), "MonLabel", this)),
       Label2(NamedLabel(QStringLiteral("Номер тарифа :"), "Label2", this)),
-      TarifCSpinEdit(new QSpinBox(this)),
+      TarifCSpinEdit(new TIntSpinBox(this)),
       Label5(NamedLabel(QStringLiteral("Время действия тарифа :"), "Label5", this)),
       Label1(NamedLabel(QStringLiteral("От :"), "Label1", this)),
       BegTimePicker(Picker("BegTimePicker", QTime(0, 0), this)),

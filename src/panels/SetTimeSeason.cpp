@@ -15,6 +15,7 @@
 
 #include "model/CaptionTables.h"
 #include "platform/Clock.h"
+#include "platform/IntSpinBox.h"
 #include "platform/Prompt.h"
 #include "protocol/IecTime.h"
 
@@ -98,7 +99,7 @@ void TSeasonGroup::Build(QWidget* parent, QVBoxLayout& column) {
   TypeDateSezonComboBox->setObjectName(QStringLiteral("TypeDateSezonComboBox"));
   for (const QString& mode : SeasonChangeModes) TypeDateSezonComboBox->addItem(mode);
   TypeDateSezonComboBox->setCurrentIndex(0);
-  DSTDeviation = new QSpinBox(gbSeasonChange);
+  DSTDeviation = new TIntSpinBox(gbSeasonChange);
   DSTDeviation->setObjectName(QStringLiteral("DSTDeviation"));
   DSTDeviation->setRange(0, 240);
   DSTDeviation->setValue(60);

@@ -3,13 +3,18 @@
 
 #include "platform/KeptValue.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+#include "platform/NumberText.h"
 
 namespace {
 
@@ -82,6 +87,24 @@ TKeptState& KeptOf(QLineEdit& edit) {
   return *state;
 }
 
+/// The check box's state; a click, even one back to the tick shown, ends the keeping.
+TKeptState& KeptOf(QAbstractButton& check) {
+  if (TKeptState* state = FindKept(check)) return *state;
+  auto* state = new TKeptState(&check);
+  QObject::connect(&check, &QAbstractButton::clicked, state, [state] { state->Drop(); });
+  return *state;
+}
+
+/// The shortest text that reads back as exactly `value`.
+QString ExactFloatText(float value) {
+  for (int precision = 1; precision < 9; ++precision) {
+    const QString text = FloatToStrF(value, ffGeneral, precision, 0);
+    double parsed = 0;
+    if (TryStrToFloat(text, parsed) && static_cast<float>(parsed) == value) return text;
+  }
+  return FloatToStrF(value, ffGeneral, 9, 0);
+}
+
 }  // namespace
 
 void TKeptValue::Fill(QSpinBox& spin, long long stored, double shown) {
@@ -116,6 +139,18 @@ void TKeptValue::Fill(QLineEdit& edit, long long stored, const QString& shown, c
   state.Keep(static_cast<double>(stored), unshown);
 }
 
+void TKeptValue::FillFloat(QLineEdit& edit, float value, const QString& shown) {
+  double parsed = 0;
+  const bool exact = TryStrToFloat(shown, parsed) && static_cast<float>(parsed) == value;
+  Fill(edit, std::bit_cast<std::uint32_t>(value), shown, exact ? QString() : ExactFloatText(value));
+}
+
+void TKeptValue::Fill(QAbstractButton& check, long long stored, bool checked) {
+  TKeptState& state = KeptOf(check);
+  check.setChecked(checked);  // a tick from code is no click: the keeping stays
+  state.Keep(static_cast<double>(stored), {});
+}
+
 void TKeptValue::Release(QWidget& control) {
   if (TKeptState* state = FindKept(control)) state->Drop();
 }
@@ -128,6 +163,11 @@ bool TKeptValue::Kept(const QWidget& control) {
 long long TKeptValue::Written(const QWidget& control, long long fromControl) {
   const TKeptState* state = FindKept(control);
   return state != nullptr && state->Active ? static_cast<long long>(state->Stored) : fromControl;
+}
+
+std::optional<float> TKeptValue::KeptFloat(const QLineEdit& edit) {
+  if (!Kept(edit)) return std::nullopt;
+  return std::bit_cast<float>(static_cast<std::uint32_t>(Written(edit, 0)));
 }
 
 QString TKeptValue::TipLine(const QString& value) {

@@ -7,7 +7,9 @@
 // the user may type, never of what the meter may hold.
 
 #include <QString>
+#include <optional>
 
+class QAbstractButton;
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
@@ -28,6 +30,12 @@ class TKeptValue {
   /// user edits the text, even back to what it showed. `unshown` names the meter's value when `shown`
   /// is not exactly it (digits cut by the display); empty when it is.
   static void Fill(QLineEdit& edit, long long stored, const QString& shown, const QString& unshown = {});
+  /// A float of the meter shown as `shown` (the digits the edit shows): its bits go back until the
+  /// user edits the text, and the tooltip names it when `shown` does not read back as it.
+  static void FillFloat(QLineEdit& edit, float value, const QString& shown);
+  /// Ticks the box as `checked` and keeps `stored` (the byte or bits behind the tick) until the user
+  /// clicks it, even back to the tick it showed.
+  static void Fill(QAbstractButton& check, long long stored, bool checked);
   /// The control no longer holds the meter's value: a button set it for the user (even to the value
   /// shown), or a fill showed defaults of a meter never read. The control's value from now on.
   static void Release(QWidget& control);
@@ -35,6 +43,8 @@ class TKeptValue {
   static bool Kept(const QWidget& control);
   /// What the write sends: the meter's own value while kept, else `fromControl`.
   static long long Written(const QWidget& control, long long fromControl);
+  /// The meter's float while the edit still holds it.
+  static std::optional<float> KeptFloat(const QLineEdit& edit);
   /// The tooltip line that names the meter's value.
   static QString TipLine(const QString& value);
 };

@@ -5,8 +5,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "platform/IntSpinBox.h"
+
 QSpinBox* NamedSpin(QWidget* parent, const char* name, int minimum, int maximum, int value) {
-  auto* spin = Named(new QSpinBox(parent), name);
+  auto* spin = Named(new TIntSpinBox(parent), name);
   spin->setRange(minimum, maximum);
   spin->setValue(value);
   return spin;

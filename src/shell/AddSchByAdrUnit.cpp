@@ -6,6 +6,7 @@
 #include <QSpinBox>
 
 #include "platform/HandlerGuard.h"
+#include "platform/IntSpinBox.h"
 #include "shell/OkCancelDialog.h"
 
 TAddSchByAdrForm* AddSchByAdrForm = nullptr;
@@ -13,7 +14,7 @@ TAddSchByAdrForm* AddSchByAdrForm = nullptr;
 TAddSchByAdrForm::TAddSchByAdrForm(QWidget* parent)
     : QDialog(parent),
       Label3(new QLabel(QStringLiteral("Введите сетевой адрес:"), this)),
-      cxSpinEdit1(new QSpinBox(this)),
+      cxSpinEdit1(new TIntSpinBox(this)),
       OkButton(new QPushButton(QStringLiteral("Ок"), this)),
       CancelButton(new QPushButton(QStringLiteral("Отмена"), this)) {
   setObjectName(QStringLiteral("AddSchByAdrForm"));

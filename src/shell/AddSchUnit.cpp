@@ -1,6 +1,7 @@
 // The search dialog's form: its controls, showing, the editors and the result list. The search
 // itself, Stop and the adding are in AddSchUnit_Search.cpp.
 #include "shell/AddSchUnit.h"
+#include "platform/IntSpinBox.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -40,7 +41,7 @@ QToolButton* PictureButton(QWidget* parent, const char* name, QStyle::StandardPi
 }
 
 QSpinBox* SpinEdit(QWidget* parent, const char* name, int minimum, int maximum, int value) {
-  auto* edit = new QSpinBox(parent);
+  auto* edit = new TIntSpinBox(parent);
   edit->setObjectName(QString::fromLatin1(name));
   edit->setRange(minimum, maximum);
   edit->setValue(value);

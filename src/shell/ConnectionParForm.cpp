@@ -1,4 +1,5 @@
 #include "shell/ConnectionParForm.h"
+#include "platform/IntSpinBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -47,7 +48,7 @@ const QString ComPortCaption = QStringLiteral("СОМ-порт");
 const QString ChannelNumberCaption = QStringLiteral("Номер канала");
 
 QSpinBox* NewSpinEdit(QWidget* parent, int minimum, int maximum, int value) {
-  auto* edit = new QSpinBox(parent);
+  auto* edit = new TIntSpinBox(parent);
   edit->setRange(minimum, maximum);
   edit->setValue(value);
   return edit;

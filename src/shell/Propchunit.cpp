@@ -1,6 +1,7 @@
 // The channel properties panel: its controls and their arrangement.
 
 #include "shell/Propchunit.h"
+#include "platform/IntSpinBox.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -55,7 +56,7 @@ QLineEdit* MakeValueField(QWidget* parent, const char* name) {
 /// Keyboard tracking stays on: every typed digit is a change that reaches the driver at once,
 /// without Enter.
 QSpinBox* MakeSpinEdit(QWidget* parent, const char* name, int minimum, int maximum, int step, int value) {
-  auto* spin = new QSpinBox(parent);
+  auto* spin = new TIntSpinBox(parent);
   spin->setObjectName(QLatin1String(name));
   spin->setRange(minimum, maximum);
   spin->setSingleStep(step);

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
+#include <QTreeView>
 
 #include "FrmParamsCategoryKit.h"
 #include "driver/ExecutionCodeTable.h"
@@ -186,6 +189,34 @@ TEST_F(TInterfaces, TheUsersEditsOfRowsShownInPartAreWritten) {
   Type(QStringLiteral("FProtoRS485_1_Cfg"), QStringLiteral("Прозрачный"));
   ExpectWrite({});
   EXPECT_EQ(Conn(Ch1Params), (Bytes{100, 0, 2, 6, 3, 0xD2, 0x04}));
+}
+
+// A number typed past a row's range loses no key: "700" in RX->TX (0..655 ms) shows 655 when the
+// entry ends, and the meter gets 655 ms, not 70.
+TEST_F(TInterfaces, ANumberTypedPastARowsRangeEndsAtTheRangesEnd) {
+  const Bytes iec{0, 0, 1, 6, 0x13, 0xD2, 0x04};
+  Newer(0, iec, {});
+  form_.resize(900, 700);
+  form_.show();
+  form_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+  ReadAndCopy({TopComm});
+  auto* profile = Control<QTreeView>(form_, "VGParamsConfig");
+  const QModelIndex cell = editortest::ProfileCell(form_, "FDelayAnswerRS485_1_Cfg");
+  profile->scrollTo(cell);
+  QCoreApplication::processEvents();
+  QTest::mouseDClick(profile->viewport(), Qt::LeftButton, {}, profile->visualRect(cell).center());
+  QCoreApplication::processEvents();
+  auto* spin = qobject_cast<QSpinBox*>(profile->indexWidget(cell));
+  ASSERT_NE(spin, nullptr) << "no number editor opened";
+  zovtest::KeyThroughWindow(form_, Qt::Key_A, Qt::ControlModifier);
+  zovtest::TypeThroughWindow(form_, QStringLiteral("700"));
+  zovtest::KeyThroughWindow(form_, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(cell.data().toString(), QStringLiteral("655"));
+  ExpectWrite({});
+  EXPECT_EQ(Conn(Ch1Params), (Bytes{0, 0, 1, 6, 0x13, 0xDC, 0xFF}));
+  form_.hide();
 }
 
 // A group load reads each meter before its write: no read presets the user's format again, and a

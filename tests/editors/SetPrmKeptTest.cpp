@@ -375,6 +375,58 @@ TEST_F(TKeptValues, TheUsersChangeAndTheDefaultsAreWritten) {
   }
 }
 
+// A number typed past a spin box's range loses no key: the box shows the range's end when the
+// entry ends, and the meter gets that.
+TEST_F(TKeptValues, ANumberTypedPastTheRangeEndsAtTheRangesEnd) {
+  const struct {
+    const char* title;
+    std::function<void(TState&)> meter;
+    const TTab& tab;
+    TSetPrmForm::TPage page;
+    const char* box;
+    const char* typed;
+    const char* shown;
+    std::function<Bytes(const TState&)> stored;
+    Bytes written;
+  } cases[] = {
+      {"SMS energy period 0..1440 min",
+       [](TState& s) {
+         Newer(s);
+         GsmOn(s);
+         s.comm.conn[22] = Bytes(76);  // the SMS initiative: no phones, on
+         s.comm.conn[22].back() = 1;
+         s.comm.prm[SmsEnergyPeriodObject] = {20, 0};
+       },
+       smsInitiative_, TSetPrmForm::pgTransferInitiative, "cxPeriodSendSMS", "2000", "1440",
+       [](const TState& s) { return s.comm.prm.at(SmsEnergyPeriodObject); }, Bytes{0xA0, 0x05}},
+      {"RS-485 receive-to-transmit 0..655 ms", [](TState& s) { s.comm.conn[Channel1Conn] = {0, 0, 0, 5, 3, 0, 0}; },
+       main_, TSetPrmForm::pgMainParam, "DelayAnswerRS485_1", "700", "655", ConnOf(Channel1Conn),
+       Bytes{0, 0, 0, 5, 3, 0xDC, 0xFF}},
+  };
+  form_.resize(1400, 1000);  // every control inside the window, where a click can reach it
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    OpenTab(c.meter, c.tab);
+    form_.FillFromMeter();  // the tabs the tab's flags open, as a dialog opened on such a meter shows them
+    form_.show();
+    QApplication::setActiveWindow(&form_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+    form_.PageControl1->setCurrentIndex(c.page);
+    QApplication::processEvents();
+    auto* spin = C<QSpinBox>(c.box);
+    ASSERT_TRUE(spin->isVisible() && spin->isEnabled());
+    zovtest::ClickThroughWindow(*spin);
+    zovtest::KeyThroughWindow(form_, Qt::Key_A, Qt::ControlModifier);
+    zovtest::TypeThroughWindow(form_, QString::fromLatin1(c.typed));
+    zovtest::KeyThroughWindow(form_, Qt::Key_Tab);
+    EXPECT_EQ(spin->text(), QString::fromLatin1(c.shown));
+    Press(c.tab.save);
+    EXPECT_EQ(Boxes(), QStringList{});
+    EXPECT_EQ(c.stored(Held()), c.written);
+    form_.hide();
+  }
+}
+
 // ---- Edits the user only moves through. ----
 
 Bytes Float(float value) {

@@ -15,6 +15,7 @@
 #include "editors/ModbusModules.h"
 #include "model/Allchannels.h"
 #include "support/EmuRequestKeys.h"
+#include "support/WindowInput.h"
 
 namespace setprmmodbustest {
 
@@ -33,6 +34,10 @@ class TSetPrmModbus : public setprmtest::TDialogLine {
  protected:
   void SetUp() override {
     setprmtest::TDialogLine::SetUp();
+    HoldModules();
+  }
+  /// The meter's module tables the tests start from.
+  void HoldModules() {
     emu_.UpdateMeter(modeltest::Meter, [](zovemu::TEmuMeterState& s) {
       s.modbus.tsModules = {{100, 5, 8, 1}, {200, 13, 4, 2}};
       s.modbus.tuOutputs = {{300, 3, 3}};
@@ -204,6 +209,50 @@ TEST_F(TSetPrmModbus, RowsBreakingARuleAreRefusedWithTheirTextAndNothingIsSent) 
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_EQ(view->model()->rowCount(), before) << "Esc drops the new row";
+  }
+  form_.hide();
+}
+
+// A number typed into a cell past its column's range loses no key: the cell shows the range's end
+// when its edit ends, by Enter or by Tab, and the meter gets that.
+TEST_F(TSetPrmModbus, ANumberTypedPastACellsRangeEndsAtTheRangesEnd) {
+  using F = TModbusModuleModel::TField;
+  const struct {
+    const char* view;
+    int row;
+    F field;
+    const char* typed;
+    int shown;
+  } cases[] = {
+      {"viewModbusTS", 0, F::fdAddress, "300", 247},         {"viewModbusTS", 0, F::fdRegister, "700000", 65535},
+      {"viewModbusTS", 0, F::fdCount, "300", 24},            {"viewModbusTS", 1, F::fdNumber, "2", 5},
+      {"viewModbusTU", 0, F::fdAddress, "2480", 247},        {"viewModbusTU", 0, F::fdNumber, "99999999999", 65535},
+  };
+  Open();
+  ShowTab();
+  form_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+  for (const Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab}) {
+    SCOPED_TRACE(leave == Qt::Key_Tab ? "left by Tab" : "left by Enter");
+    HoldModules();
+    Query();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.typed << " in " << c.view << " column " << int(c.field));
+      QTableView* view = C<QTableView>(c.view);
+      auto* model = static_cast<TModbusModuleModel*>(view->model());
+      const QModelIndex cell = model->index(c.row, model->ColumnOf(c.field));
+      zovtest::ClickThroughWindow(*view->viewport(), Qt::LeftButton, view->visualRect(cell).center());
+      zovtest::TypeThroughWindow(form_, QString::fromLatin1(c.typed));
+      zovtest::KeyThroughWindow(form_, leave);
+      QApplication::processEvents();
+      EXPECT_EQ(cell.data().toString(), QString::number(c.shown));
+    }
+    Press("BtSetModBusRTU");
+    EXPECT_EQ(Boxes(), QStringList{});
+    const std::vector<TEmuTsModule> ts{{65535, 5, 24, 247}, {200, 5, 4, 2}};
+    EXPECT_EQ(EmuTs(), ts);
+    const std::vector<TEmuTuOutput> tu{{300, 65535, 247}};
+    EXPECT_EQ(EmuTu(), tu);
   }
   form_.hide();
 }

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
 #include "model/AllchannelsLineKit.h"
 #include "panels/EnergyUnitKit.h"
+#include "panels/EnergyUnitLossKit.h"
 #include "panels/NomLossAuth.h"
 #include "panels/PanelKit.h"
 #include "platform/FloatSpinEdit.h"
@@ -22,103 +24,9 @@ namespace energyunitlosslinetest {
 namespace {
 
 using namespace energypanel;
-using zovemu::TEmuKey;
+using namespace energylosstest;
 
-const TEmuKey SeasonRead{14, 1, 14}, SeasonWrite{14, 1, 13}, IntervalRead{17, 1, 2}, IntervalWrite{17, 1, 1},
-    ModelRead{14, 1, 9}, ModelWrite{14, 1, 10};
-
-/// The loss model as the meter's own bytes: 40 per season, floats little-endian at odd offsets.
-struct TModelBytes {
-  std::array<std::uint8_t, 80> bytes{};
-  float F(int season, int offset) const {
-    float v;
-    std::memcpy(&v, &bytes[std::size_t(season * 40 + offset)], 4);
-    return v;
-  }
-  void SetF(int season, int offset, float v) {
-    std::memcpy(&bytes[std::size_t(season * 40 + offset)], &v, 4);
-  }
-  std::uint8_t B(int season, int offset) const { return bytes[std::size_t(season * 40 + offset)]; }
-  void SetB(int season, int offset, std::uint8_t v) { bytes[std::size_t(season * 40 + offset)] = v; }
-};
-// Offsets of the six losses, their enable bytes, NormU, NormI and the two modes.
-constexpr int LossAt[6] = {0, 5, 10, 15, 20, 25};
-constexpr int NormUAt = 30, NormIAt = 34, ModeAAt = 38, ModeRAt = 39;
-
-/// A plausible model: every term accounted, winter 10..60 W, summer 11..61, 57.7 V, 5 A, summation.
-TModelBytes Plausible() {
-  TModelBytes m;
-  for (int season = 0; season < 2; ++season) {
-    for (int i = 0; i < 6; ++i) {
-      m.SetF(season, LossAt[i], float(10 * (i + 1) + season));
-      m.SetB(season, LossAt[i] + 4, 1);
-    }
-    m.SetF(season, NormUAt, 57.7f);
-    m.SetF(season, NormIAt, 5);
-  }
-  m.SetB(0, ModeAAt, 1);
-  m.SetB(0, ModeRAt, 1);
-  return m;
-}
-
-class EnergyUnitLoss : public paneltest::TPanelLine {
- protected:
-  EnergyUnitLoss() : ui_(panel_) {
-    panel_.SetChannels(&list_);
-    AddLineChannel();
-    list_.AddMeter(modeltest::Meter);
-    list_.AddMeter(2);
-    emu_.AddMeter(2);
-    for (std::uint8_t address : {modeltest::Meter, std::uint8_t(2)})
-      SetMeter(address, 2, 5, 12, Plausible(), 15);
-    FNomLossAuto = &calculator_;
-    Select(0);
-    panel_.show();
-    ui_.Tab("PrmEnergyLossTabSheet");
-  }
-  ~EnergyUnitLoss() override { FNomLossAuto = nullptr; }
-
-  void SetMeter(std::uint8_t address, int family, int major, int minor, const TModelBytes& model,
-                int interval) {
-    emu_.UpdateMeter(address, [&](zovemu::TEmuMeterState& s) {
-      s.setup.params[1] = {std::uint8_t(major), std::uint8_t(minor)};
-      s.setup.params[2] = zovemu::EmuFamilyIdentity(family);
-      s.reading.energy.lossModel = model.bytes;
-      s.reading.lossProfile.interval = std::uint8_t(interval);
-      s.reading.lossProfile.seasons = {3, 31, 2, 10, 27, 3};
-    });
-    Identify(Meter(address - 1), family);
-  }
-  TModelBytes Stored(std::uint8_t address = modeltest::Meter) const {
-    TModelBytes m;
-    m.bytes = emu_.Meter(address)->reading.energy.lossModel;
-    return m;
-  }
-  TSchZovSc& Meter(int index) { return *list_.CurrentChannel->Meters[std::size_t(index)]; }
-  void Select(int index) {
-    list_.SelectNodeByData(&Meter(index));
-    panel_.CurrentObjectChanged();
-  }
-  TFloatSpinEdit* Edit(const char* name) { return Find<TFloatSpinEdit>(panel_, name); }
-  QCheckBox* Check(const char* name) { return Find<QCheckBox>(panel_, name); }
-  QComboBox* Combo(const char* name) { return Find<QComboBox>(panel_, name); }
-  void Query() { ui_.Click("QueryLossButton"); }
-  void Save(TPromptAnswer answer = TPromptAnswer::Ok) {
-    prompt_.QueueAnswer(answer);
-    ui_.Click("SaveLossButton");
-  }
-  /// The boxes shown since the last look, as "caption|text".
-  QStringList Shown() {
-    QStringList shown;
-    for (const auto& box : prompt_.Boxes()) shown << box.caption + QLatin1Char('|') + box.text;
-    prompt_.Clear();
-    return shown;
-  }
-
-  TFNomLossAuto calculator_;
-  TEnergyForm panel_;
-  TEnergyControls ui_;
-};
+using EnergyUnitLoss = energylosstest::TLossTabLine;
 
 TEST_F(EnergyUnitLoss, VersionGatesChooseTheRequestsAndTheEnabledBoxes) {
   struct Case {
@@ -304,11 +212,11 @@ TEST_F(EnergyUnitLoss, AWriteSendsTheBoxesAsTheMeterStoresThemAndReadsThemBack) 
     float expected;
   } cases[] = {{"", 0}, {"1,5", 1.5f}, {"1.5", 1.5f}, {"40000000", 40000000}};
   for (const Case& c : cases) {
-    Edit("CuprumLossActiveEdit")->setText(QString::fromUtf8(c.text));
-    Edit("NormIEdit")->setText(QStringLiteral("2.5"));
-    Edit("cxSpinEditHoyrWn")->setText(QStringLiteral("24"));
-    Combo("ModeLossActiveComboBox")->setCurrentIndex(0);
-    Save();
+    TypeInto(*Edit("CuprumLossActiveEdit"), QString::fromUtf8(c.text));
+    TypeInto(*Edit("NormIEdit"), QStringLiteral("2.5"));
+    TypeInto(*Edit("cxSpinEditHoyrWn"), QStringLiteral("24"));
+    Combo("ModeLossActiveComboBox")->setCurrentIndex(0);  // hidden: no user reaches it
+    SaveThroughWindow();
     EXPECT_TRUE(Shown().size() == 1) << "only the question";
     const TModelBytes m = Stored();
     EXPECT_EQ(m.F(0, LossAt[1]), c.expected) << c.text;
@@ -327,18 +235,18 @@ TEST_F(EnergyUnitLoss, ARefusedTextOrACancelSendsNothing) {
   Query();
   const auto before = Stored().bytes;
   const TLossSeasonParams object = Meter(0).LossSeasons[0];
-  Edit("LineLossActiveEdit")->setText(QStringLiteral("1.5x"));
+  PasteInto(*Edit("LineLossActiveEdit"), QStringLiteral("1.5x"));
   emu_.ClearRequests();
   prompt_.QueueAnswer(TPromptAnswer::Ok);
-  Save();
+  SaveThroughWindow();
   EXPECT_EQ(Shown().back(), QStringLiteral("Проверка данных|Ошибка в параметрах [1.5x]"));
-  Edit("LineLossActiveEdit")->setText(QStringLiteral("3"));
-  Edit("cxSpinEditDayWn")->setText(QStringLiteral("x"));
+  TypeInto(*Edit("LineLossActiveEdit"), QStringLiteral("3"));
+  PasteInto(*Edit("cxSpinEditDayWn"), QStringLiteral("x"));
   prompt_.QueueAnswer(TPromptAnswer::Ok);
-  Save();
+  SaveThroughWindow();
   EXPECT_EQ(Shown().back(), QStringLiteral("Проверка данных|Ошибка в параметрах [x]"));
-  Edit("cxSpinEditDayWn")->setText(QStringLiteral("27"));
-  Save(TPromptAnswer::Cancel);
+  TypeInto(*Edit("cxSpinEditDayWn"), QStringLiteral("27"));
+  SaveThroughWindow(TPromptAnswer::Cancel);
   Shown();
   EXPECT_TRUE(emu_.Requests().empty());
   EXPECT_EQ(Stored().bytes, before);
@@ -348,7 +256,7 @@ TEST_F(EnergyUnitLoss, ARefusedTextOrACancelSendsNothing) {
 TEST_F(EnergyUnitLoss, TheCalculatorsResultGoesIntoTheTabAndOnlyRecordedWritesReachTheMeter) {
   Query();
   Meter(0).NominalLossInputs = {};
-  Edit("NormUEdit")->setText(QStringLiteral("100"));
+  TypeInto(*Edit("NormUEdit"), QStringLiteral("100"));
   emu_.ClearRequests();
   // In the calculator: only summer, the worked example; "Рассчитать" closes it.
   QTimer::singleShot(0, &calculator_, [this] {
@@ -379,9 +287,14 @@ TEST_F(EnergyUnitLoss, TheCalculatorsResultGoesIntoTheTabAndOnlyRecordedWritesRe
   EXPECT_EQ(Edit("LineLossActiveEdit_Sm")->text(), QStringLiteral("125"));
   EXPECT_EQ(Edit("FerrumLossActiveEdit_Sm")->text(), QStringLiteral("300"));
   EXPECT_TRUE(emu_.Requests().empty()) << "nothing sent before Записать";
-  Save();
+  const TModelBytes before = Stored();
+  SaveThroughWindow();
   EXPECT_EQ(Stored().F(1, LossAt[0]), 125.0f);
-  EXPECT_NEAR(Stored().F(1, LossAt[5]), 3.4641016f, 1e-6);
+  // The calculator's values go out as it gave them, not as the boxes show them; the winter as read.
+  EXPECT_EQ(Edit("FerrumLossReactiveEdit_Sm")->text(), FloatToStrF(3.464102, ffGeneral, 7, 2));
+  EXPECT_TRUE(std::equal(calculator_.PanelResult[1].Bytes.begin(), calculator_.PanelResult[1].Bytes.end(),
+                         Stored().bytes.begin() + 40));
+  EXPECT_TRUE(std::equal(before.bytes.begin(), before.bytes.begin() + 40, Stored().bytes.begin()));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -30,6 +32,7 @@
 #include "protocol/IecTime.h"
 #include "support/LevelDialogDouble.h"
 #include "support/ModalHand.h"
+#include "support/WindowInput.h"
 
 namespace schtimeformunitclocktest {
 
@@ -434,6 +437,44 @@ TEST_F(SchTimeClock, ADeviationBeyondTheBoxGoesBackAsTheMeterHoldsIt) {
     EXPECT_TRUE(ticked) << "switching is on in the meter";
     EXPECT_EQ(static_cast<std::uint8_t>(MeterClock().daylightDev), c.written);
     EXPECT_EQ(MeterClock().timeZone, 240);
+  }
+}
+
+// A deviation typed past the box's 0..240 loses no key: "250" shows 240 when the entry ends (not
+// 25), and the meter gets 240.
+TEST_F(SchTimeClock, ADeviationTypedPastTheBoxEndsAtItsEnd) {
+  const struct {
+    const char* typed;
+    const char* shown;
+    std::uint8_t written;
+  } cases[] = {{"250", "240", 240}, {"99999", "240", 240}, {"90", "90", 90}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    emu_.UpdateMeter(modeltest::Meter, [](zovemu::TEmuMeterState& m) {
+      m.reading.clock.daylightDev = 60;
+      m.reading.clock.seasonSwitchFlag = 1;
+      m.reading.clock.timeZone = 180;
+    });
+    Query();
+    QString shown;
+    hand_.ThenForm([&c, &shown](QWidget& form) {
+      auto& d = static_cast<TSetTimeForm&>(form);
+      QApplication::setActiveWindow(&form);  // as the window manager activates a dialog opened again
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+      zovtest::ClickThroughWindow(*d.Season.DSTDeviation);
+      zovtest::KeyThroughWindow(form, Qt::Key_A, Qt::ControlModifier);
+      zovtest::TypeThroughWindow(form, QString::fromLatin1(c.typed));
+      zovtest::KeyThroughWindow(form, Qt::Key_Tab);
+      shown = d.Season.DSTDeviation->text();
+      d.OkButton->click();
+    });
+    // The meter's switching dates are not this year's: the user keeps them.
+    prompt_.QueueAnswer(TPromptAnswer::Yes);
+    panel_.SetUserPrmButton->click();
+    EXPECT_EQ(hand_.Pending(), 0u);
+    prompt_.Clear();
+    EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+    EXPECT_EQ(static_cast<std::uint8_t>(MeterClock().daylightDev), c.written);
   }
 }
 

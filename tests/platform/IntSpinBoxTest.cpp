@@ -1,0 +1,84 @@
+// The integer entry box: a number typed past the range keeps every key and ends at the range's end,
+// the way the user leaves the box (Tab, Return) makes no difference, and a key that cannot lead to a
+// number is still refused.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "platform/IntSpinBox.h"
+#include "support/WindowInput.h"
+
+namespace intspinboxtest {
+
+namespace {
+
+/// A window with the box and a second control to leave it for.
+class TBoxWindow {
+ public:
+  TBoxWindow(int minimum, int maximum, int value) {
+    auto* layout = new QVBoxLayout(&window);
+    box = new TIntSpinBox(&window);
+    box->setRange(minimum, maximum);
+    box->setValue(value);
+    layout->addWidget(box);
+    layout->addWidget(new QLineEdit(&window));
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+  /// The user clicks into the box, selects its text, types `text` and leaves with `leave`.
+  void Type(const QString& text, Qt::Key leave) {
+    zovtest::ClickThroughWindow(*box);
+    zovtest::KeyThroughWindow(window, Qt::Key_A, Qt::ControlModifier);
+    zovtest::TypeThroughWindow(window, text);
+    zovtest::KeyThroughWindow(window, leave);
+  }
+
+  QWidget window;
+  TIntSpinBox* box = nullptr;
+};
+
+TEST(IntSpinBox, ANumberPastTheRangeEndsAtTheRangesEnd) {
+  const struct {
+    int minimum, maximum, value;
+    const char* typed;
+    int shown;
+  } cases[] = {
+      {0, 1440, 20, "2000", 1440},       {0, 655, 0, "700", 655},
+      {0, 240, 60, "250", 240},          {0, 65535, 0, "70000", 65535},
+      {1, 31, 5, "0", 1},                {-100, 100, 0, "-2000", -100},
+      {0, 240, 60, "99999999999999999999", 240}, {0, 240, 60, "99999", 240}, {0, 1440, 20, "30", 30},
+  };
+  for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.typed << " in " << c.minimum << ".." << c.maximum << " left by "
+                                      << (leave == Qt::Key_Tab ? "Tab" : "Return"));
+      TBoxWindow w(c.minimum, c.maximum, c.value);
+      w.Type(QString::fromLatin1(c.typed), leave);
+      EXPECT_EQ(w.box->text(), QString::number(c.shown));
+      EXPECT_EQ(w.box->value(), c.shown);
+    }
+  }
+}
+
+TEST(IntSpinBox, AKeyThatCannotLeadToANumberIsRefused) {
+  const struct {
+    int minimum;
+    const char* typed;
+    const char* shown;
+  } cases[] = {{0, "1a2", "12"}, {0, "-5", "5"}, {-10, "-5", "-5"}, {0, "2.5", "25"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TBoxWindow w(c.minimum, 100, 0);
+    w.Type(QString::fromLatin1(c.typed), Qt::Key_Tab);
+    EXPECT_EQ(w.box->text(), QString::fromLatin1(c.shown));
+  }
+}
+
+}  // namespace
+
+}  // namespace intspinboxtest
