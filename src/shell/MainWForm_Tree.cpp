@@ -2,6 +2,8 @@
 // which meter actions apply and what the status bar says.
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <algorithm>
 #include <iterator>
@@ -118,12 +120,15 @@ void TMainForm::ShowChosenPanel(QWidget* panel) {
   if (panel->isHidden()) {
     // Showing runs the panel's show handler, which reads the selected channel and meter.
     panel->show();
-    return;
+  } else {
+    // Still shown from the node before, one of the same kind: its show handler will not run again,
+    // yet the selected channel or meter it draws may be another one now.
+    for (const THostedPanel* hosted : HostedInFrameOrder())
+      if (hosted->Form == panel && hosted->CurrentObjectChanged) hosted->CurrentObjectChanged();
   }
-  // Still shown from the node before, one of the same kind: its show handler will not run again,
-  // yet the selected channel or meter it draws may be another one now.
-  for (const THostedPanel* hosted : HostedInFrameOrder())
-    if (hosted->Form == panel && hosted->CurrentObjectChanged) hosted->CurrentObjectChanged();
+  // Each control shown posts itself a request to be drawn. Taken now, the requests join the drawing
+  // of what the click changed; left in the queue, they may come after it and draw the panel twice.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 void TMainForm::TreeViewMainKeyDown(int key) {

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +17,7 @@
 #include "model/Allchannels.h"
 #include "platform/HandlerGuard.h"
 #include "shell/DialogPlacement.h"
+#include "shell/SteadyScrollArea.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ class TScrollWindowClient final : public QWidget {
 TScrollWindow::TScrollWindow(QWidget* parent, QSize designedSize) : QWidget(parent), Designed(designedSize) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  ScrollBox = new QScrollArea(this);
+  ScrollBox = new TSteadyScrollArea(this);
   ScrollBox->setObjectName(QStringLiteral("ScrollArea"));
   ScrollBox->setFrameShape(QFrame::NoFrame);
   // The client follows the viewport when that is larger, and never shrinks below the designed size
@@ -96,6 +98,9 @@ void TScrollWindow::showEvent(QShowEvent* event) {
   // Spontaneous show events (the window system re-showing a window) are no new show of the form.
   if (event->spontaneous()) return;
   FormShow(this);
+  // What the show handler showed, hid or rewrote takes its place before the form is first drawn:
+  // left to the layout's own turn it would come after the drawing and have the form drawn twice.
+  if (QLayout* layout = ClientWidget->layout()) layout->activate();
   // The show handler may have shown or hidden what decides the size; the window is not on the
   // screen yet.
   if (InModalLoop()) OpenAtContentsSize();

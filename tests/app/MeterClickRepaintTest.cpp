@@ -1,6 +1,9 @@
 // A click from one read meter to another of the same family, in the program's main window at the
 // 1024 by 768 a fresh settings file gives, where the properties panel scrolls: no control of the
 // panel moves and neither of its scroll bars is drawn again; the field whose value changed is.
+// Between meters of families 2, 0 and 7 (rows shown and hidden), and from a channel's or a page's
+// row to a meter: a scroll bar whose range stays is not drawn again (drawn once where the panel
+// comes into sight), no field is drawn twice and every field in sight whose value changed is drawn.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +15,10 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidgetItem>
+#include <cstdint>
+#include <string>
 #include <map>
+#include <utility>
 
 #include "app/ProgramStart.h"
 #include "model/Allchannels.h"
@@ -23,6 +29,7 @@
 #include "shell/TreeViewMain.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
+#include "support/PaintCounter.h"
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowInput.h"
@@ -32,23 +39,6 @@ namespace meterclickrepainttest {
 namespace {
 
 constexpr int LineCom = 73;
-
-/// Counts the paint events of the widgets it watches.
-class TPaintCounter final : public QObject {
- public:
-  void Watch(QWidget* widget) {
-    widget->installEventFilter(this);
-    counts_[widget] = 0;
-  }
-  int Of(QWidget* widget) const { return counts_.at(widget); }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++counts_[static_cast<QWidget*>(watched)];
-    return false;
-  }
-
- private:
-  std::map<QWidget*, int> counts_;
-};
 
 /// Where every control of the panel stands, by name.
 std::map<QString, QRect> Places(QWidget& panel) {
@@ -95,7 +85,7 @@ void ClickFromMeterToMeter(TMainForm& main) {
   QScrollBar* bars[] = {panel.ScrollArea()->horizontalScrollBar(), panel.ScrollArea()->verticalScrollBar()};
   ASSERT_TRUE(bars[0]->isVisible() || bars[1]->isVisible()) << "the panel should scroll at this size";
   const std::map<QString, QRect> before = Places(panel);
-  TPaintCounter paints;
+  zovtest::TPaintCounter paints;
   for (QScrollBar* bar : bars) paints.Watch(bar);
   paints.Watch(panel.AdrSchLabel);
 
@@ -123,6 +113,135 @@ TEST(MeterClick, AMeterToMeterClickMovesNothingAndRepaintsNoScrollBar) {
     // After the start read the settings file's port map.
     SetComPortDevicePath(LineCom, QString::fromStdString(line.SlavePath()));
     ClickFromMeterToMeter(main);
+    main.close();
+    return 0;
+  };
+  EXPECT_EQ(RunProgram(hooks), 0);
+  EXPECT_THAT(zovtest::Prompts().Records(), testing::IsEmpty());
+}
+
+/// Where the user clicks from before clicking a meter: another meter's row, its channel's row or a
+/// page of another meter.
+enum class TFrom { Meter, Channel, Page };
+
+struct TFamilyClick {
+  const char* name;
+  TFrom from;
+  int fromFamily;  // the meter shown before (and, from a page, whose page it is)
+  int toFamily;    // the meter clicked
+};
+
+/// Meters read from the emulator, one per family, at these addresses.
+constexpr std::pair<std::uint8_t, int> FamilyMeters[] = {{1, 2}, {2, 0}, {3, 7}};
+
+int MeterOfFamily(int family) {
+  for (int i = 0; i < 3; ++i)
+    if (FamilyMeters[i].second == family) return i;
+  return -1;
+}
+
+/// The panel's value fields and their texts.
+std::map<QLineEdit*, QString> FieldTexts(QWidget& panel) {
+  std::map<QLineEdit*, QString> texts;
+  for (QLineEdit* field : panel.findChildren<QLineEdit*>()) texts[field] = field->text();
+  return texts;
+}
+
+struct TBarState {
+  bool visible;
+  int minimum, maximum, page;
+  bool operator==(const TBarState&) const = default;
+};
+TBarState StateOf(const QScrollBar& bar) {
+  return {bar.isVisible(), bar.minimum(), bar.maximum(), bar.pageStep()};
+}
+
+/// Whether any of the field shows in the panel's scroll area (a field scrolled away is not drawn).
+bool Seen(TPropSchForm& panel, const QWidget& field) {
+  QWidget* viewport = panel.ScrollArea()->viewport();
+  return viewport->rect().intersects(QRect(field.mapTo(viewport, QPoint(0, 0)), field.size()));
+}
+
+void ClickBetweenFamilies(TMainForm& main) {
+  main.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+  TChProp properties;
+  properties.ComPort = LineCom;
+  properties.RetryCount = 1;
+  properties.AnswerTimeout = 60000;
+  main.ChannelList.AddChannel(properties);
+  for (const auto& [address, family] : FamilyMeters) main.ChannelList.AddMeter(address);
+  TTreeViewMain& tree = *main.TreeViewMain;
+  tree.expandAll();
+  QTreeWidgetItem* channels = tree.topLevelItem(0);
+  QTreeWidgetItem* channel = channels->child(channels->childCount() - 1);
+  ASSERT_EQ(channel->text(0), QStringLiteral("Канал %1").arg(LineCom));
+  const auto click = [&tree](QTreeWidgetItem* node) {
+    tree.scrollToItem(node);
+    QApplication::processEvents();
+    zovtest::ClickThroughWindow(*tree.viewport(), Qt::LeftButton, tree.visualItemRect(node).center());
+    QApplication::processEvents();
+  };
+  TPropSchForm& panel = *PropSchForm;
+  for (int meter = 0; meter < 3; ++meter) {
+    click(channel->child(meter));
+    zovtest::ClickThroughWindow(*panel.QPropSchButton);
+    QApplication::processEvents();
+  }
+  for (int meter = 0; meter < 3; ++meter)
+    ASSERT_EQ(main.ChannelList.CurrentChannel->Meters[static_cast<std::size_t>(meter)]->DevInfo.GetFamily(),
+              FamilyMeters[meter].second);
+  QScrollBar* bars[] = {panel.ScrollArea()->horizontalScrollBar(), panel.ScrollArea()->verticalScrollBar()};
+  ASSERT_TRUE(bars[0]->isVisible() || bars[1]->isVisible()) << "the panel should scroll at this size";
+  const TFamilyClick cases[] = {
+      {"family 2 to 0", TFrom::Meter, 2, 0},      {"family 0 to 2", TFrom::Meter, 0, 2},
+      {"family 2 to 7", TFrom::Meter, 2, 7},      {"family 7 to 2", TFrom::Meter, 7, 2},
+      {"channel to family 7", TFrom::Channel, 2, 7}, {"channel to family 2", TFrom::Channel, 7, 2},
+      {"page to family 7", TFrom::Page, 2, 7},    {"page to family 2", TFrom::Page, 7, 2},
+  };
+  for (const TFamilyClick& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTreeWidgetItem* before = channel->child(MeterOfFamily(c.fromFamily));
+    QTreeWidgetItem* target = channel->child(MeterOfFamily(c.toFamily));
+    click(before);
+    if (c.from == TFrom::Channel) click(channel);
+    if (c.from == TFrom::Page) click(before->child(0));
+    const TBarState barsBefore[] = {StateOf(*bars[0]), StateOf(*bars[1])};
+    const std::map<QLineEdit*, QString> textsBefore = FieldTexts(panel);
+    zovtest::TPaintCounter paints;
+    for (QScrollBar* bar : bars) paints.Watch(bar);
+    for (const auto& [field, text] : textsBefore) paints.Watch(field);
+    click(target);
+    QApplication::processEvents();
+    // A bar whose range stayed is drawn again only where it comes into sight with the panel.
+    for (int i = 0; i < 2; ++i)
+      if (StateOf(*bars[i]) == barsBefore[i] && bars[i]->isVisible())
+        EXPECT_EQ(paints.Of(bars[i]), c.from == TFrom::Meter ? 0 : 1) << (i == 0 ? "horizontal" : "vertical");
+    for (const auto& [field, text] : textsBefore) {
+      if (!field->isVisible()) continue;
+      const std::string name = field->objectName().toStdString();
+      EXPECT_LE(paints.Of(field), 1) << name << " is drawn twice";
+      if (field->text() != text && Seen(panel, *field)) EXPECT_GE(paints.Of(field), 1) << name << " changed, not drawn";
+    }
+  }
+}
+
+TEST(MeterClick, AClickAcrossFamiliesOrPanelsRepaintsNoScrollBarWhoseRangeStays) {
+  zovtest::TFreshHome home;
+  zovtest::Prompts().Clear();
+  ClearComPortOverrides();
+  zovemu::TMeterEmulator emu;
+  zovemu::TEmuPtyLine line(emu);
+  for (const auto& [address, family] : FamilyMeters) {
+    emu.AddMeter(address);
+    emu.UpdateMeter(address, [family = family](zovemu::TEmuMeterState& s) {
+      s.setup.params[2] = zovemu::EmuFamilyIdentity(family);
+    });
+  }
+  TStartHooks hooks;
+  hooks.RunLoop = [&line](TMainForm& main) {
+    SetComPortDevicePath(LineCom, QString::fromStdString(line.SlavePath()));
+    ClickBetweenFamilies(main);
     main.close();
     return 0;
   };

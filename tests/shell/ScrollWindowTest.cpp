@@ -1,5 +1,6 @@
 // The base panel: a form designed at one size and shown in a smaller area scrolls to all of its
-// contents; each show runs the derived form's show handler, which finds the channel list there.
+// contents; each show runs the derived form's show handler, which finds the channel list there. A
+// row shown or hidden inside it draws the scroll bars again only when a range moves.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "model/Allchannels.h"
 #include "shell/ScrollWindow.h"
 #include "support/ModalDriver.h"
+#include "support/PaintCounter.h"
 
 namespace scrollwindowtest {
 
@@ -103,6 +105,45 @@ TEST(ScrollWindow, TheClientsMinimumIsTheLargerOfTheDesignedSizeAndItsLayouts) {
     EXPECT_GE(client.height(), c.clientMinimum.height());
     EXPECT_GE(big->width(), c.layoutNeeds.width()) << "the layout is not squeezed";
     EXPECT_GE(big->height(), c.layoutNeeds.height());
+  }
+}
+
+TEST(ScrollWindow, ARowShownOrHiddenRedrawsNeitherScrollBarUnlessARangeMoves) {
+  // A panel scrolled both ways; the row shown and hidden is under the designed height, or over it.
+  const struct {
+    int rowHeight;
+    bool rangeMoves;
+  } cases[] = {{50, false}, {700, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row of " << c.rowHeight);
+    TScrollWindow panel(nullptr, QSize(600, 400));
+    auto* layout = new QVBoxLayout(panel.Client());
+    auto* row = new QWidget;
+    row->setFixedHeight(c.rowHeight);
+    layout->addWidget(row);
+    layout->addStretch(1);
+    panel.resize(300, 200);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QScrollBar* bars[] = {panel.ScrollArea()->horizontalScrollBar(), panel.ScrollArea()->verticalScrollBar()};
+    ASSERT_TRUE(bars[0]->isVisible() && bars[1]->isVisible());
+    const int shownMaximum = bars[1]->maximum();
+    zovtest::TPaintCounter paints;
+    for (QScrollBar* bar : bars) paints.Watch(bar);
+    // A layout request brings the next one (contents, then the scroll area): all of them run.
+    const auto settle = [] {
+      for (int pass = 0; pass < 4; ++pass) QApplication::processEvents();
+    };
+    row->hide();
+    settle();
+    EXPECT_EQ(bars[1]->maximum() != shownMaximum, c.rangeMoves);
+    EXPECT_EQ(paints.Of(bars[1]) > 0, c.rangeMoves);
+    // Where a range moves, the toolkit places both bars again; where none does, neither is drawn.
+    if (!c.rangeMoves) EXPECT_EQ(paints.Of(bars[0]), 0);
+    row->show();
+    settle();
+    EXPECT_EQ(bars[1]->maximum(), shownMaximum);
+    if (!c.rangeMoves) EXPECT_EQ(paints.Of(bars[0]) + paints.Of(bars[1]), 0);
   }
 }
 
