@@ -1,9 +1,11 @@
 #include "platform/HandlerGuard.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 
 #include "platform/ApplicationTitle.h"
@@ -89,6 +91,14 @@ bool GuardedApplicationIsUserInput(QEvent::Type type) {
 }  // namespace
 
 bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {
+  // Keys come to the focused window first, which hands them on to its widgets.
+  if (receiver != nullptr && receiver->isWindowType()) {
+    auto* window = static_cast<QWindow*>(receiver);
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        !heldKeys_.Pass(window, *static_cast<QKeyEvent*>(event)))
+      return true;
+    if (event->type() == QEvent::Hide) heldKeys_.WindowHidden(window);
+  }
   if (receiver != nullptr && receiver->isWidgetType() && GuardedApplicationIsUserInput(event->type()) &&
       !static_cast<QWidget*>(receiver)->isEnabled())
     return false;

@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/HeldKeyGate.h"
+
 /// The text the error box shows for an exception: its what() read as UTF-8 with a full stop
 /// appended when it does not end in one; "Неизвестная ошибка." for anything not derived from
 /// std::exception.
@@ -143,9 +145,13 @@ requires(!std::is_member_function_pointer_v<std::decay_t<Slot>>) QMetaObject::Co
 /// It is also where user input enters: mouse, wheel and key events aimed at a widget that is not
 /// enabled are dropped here, before any event filter or a view's viewportEvent sees them. Qt checks
 /// that only in QWidget::event, so without this a greyed window held by an exchange would still
-/// act on a press that a filter or a viewport handler takes first.
+/// act on a press that a filter or a viewport handler takes first. Keys reach a window only as
+/// THeldKeyGate allows: a key held down does not act in the windows that come up after its press.
 class TGuardedApplication : public QApplication {
  public:
   TGuardedApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  THeldKeyGate heldKeys_;
 };

@@ -7,6 +7,11 @@
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace zovtest {
 
@@ -96,6 +101,76 @@ bool CloseThroughWindow(const QWidget& widget) {
   // Qt reports a close that a modal window blocked as accepted, so what counts is the window itself.
   QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window);
   return !widget.window()->isVisible();
+}
+
+namespace {
+
+/// The first key code whose symbols hold `keysym`; 0 when the keyboard has none.
+xcb_keycode_t KeyCodeOf(xcb_connection_t* x, std::uint32_t keysym) {
+  const xcb_setup_t* setup = xcb_get_setup(x);
+  const int count = setup->max_keycode - setup->min_keycode + 1;
+  const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
+      xcb_get_keyboard_mapping_reply(x, xcb_get_keyboard_mapping(x, setup->min_keycode, std::uint8_t(count)),
+                                     nullptr),
+      &std::free);
+  if (map == nullptr) return 0;
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+  for (int code = 0; code < count; ++code)
+    for (int i = 0; i < map->keysyms_per_keycode; ++i)
+      if (syms[code * map->keysyms_per_keycode + i] == keysym) return xcb_keycode_t(setup->min_keycode + code);
+  return 0;
+}
+
+xcb_window_t FocusOf(xcb_connection_t* x) {
+  const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+      xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr), &std::free);
+  return focus != nullptr ? focus->focus : XCB_NONE;
+}
+
+}  // namespace
+
+void KeyThroughXServer(const QWidget& widget, std::uint32_t keysym, TXKeyPath path) {
+  QWindow* window = TopWindowOf(widget);
+  if (window == nullptr) return;
+  const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x(xcb_connect(nullptr, nullptr),
+                                                                         &xcb_disconnect);
+  if (xcb_connection_has_error(x.get()) != 0) {
+    ADD_FAILURE() << "no X server to send a key through";
+    return;
+  }
+  const xcb_keycode_t code = KeyCodeOf(x.get(), keysym);
+  if (code == 0) {
+    ADD_FAILURE() << "no key for key symbol " << keysym;
+    return;
+  }
+  const auto target = xcb_window_t(window->winId());
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data->root;
+  const auto send = [&](std::uint8_t type) {
+    const bool testKeyboard =
+        path == TXKeyPath::TestKeyboard || (path == TXKeyPath::AsXdotool && FocusOf(x.get()) == target);
+    if (testKeyboard) {
+      xcb_test_fake_input(x.get(), type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    } else {
+      xcb_key_press_event_t event{};  // a release has the same layout
+      event.response_type = type;
+      event.detail = code;
+      event.time = XCB_CURRENT_TIME;
+      event.root = root;
+      event.event = target;
+      event.child = XCB_NONE;
+      event.event_x = event.event_y = event.root_x = event.root_y = 1;
+      event.same_screen = 1;
+      const std::uint32_t mask = type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE;
+      xcb_send_event(x.get(), 0, target, mask, reinterpret_cast<const char*>(&event));
+    }
+    // A round trip: the server has dealt with the event when its answer comes.
+    FocusOf(x.get());
+  };
+  send(XCB_KEY_PRESS);
+  // Such a tool waits a few milliseconds between the two; the program acts on the press meanwhile
+  // (a dialog the key answers goes away with its focus).
+  static_cast<void>(QTest::qWaitFor([window] { return !window->isActive(); }, 100));
+  send(XCB_KEY_RELEASE);
 }
 
 }  // namespace zovtest

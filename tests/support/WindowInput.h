@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 #include <Qt>
+#include <cstdint>
 
 class QWidget;
 class QWindow;
@@ -37,5 +38,23 @@ void TypeThroughWindow(const QWidget& widget, const QString& text);
 /// Asks the widget's top-level window to close as the window manager's close button does. Returns
 /// whether the window is closed: a refused close, or one a modal window blocks, gives false.
 bool CloseThroughWindow(const QWidget& widget);
+
+/// How another program hands a key to a window through the X server (the xcb platform only).
+enum class TXKeyPath {
+  /// An event sent to the window itself, with the event's "sent" flag and no time.
+  SendEvent,
+  /// Pressed and released on the server's test keyboard (XTEST), as a typed key goes to the focus.
+  TestKeyboard,
+  /// Each of the two events as "xdotool key --window" chooses it: the test keyboard while the
+  /// window has the server's focus, else an event sent to it. A press that closes the window leaves
+  /// the key down in the server, repeating into whatever window has the focus next; the server drops
+  /// the next press of that key on the test keyboard, and the release after it lets the key go.
+  AsXdotool,
+};
+
+/// Presses and releases the key `keysym` (an X key symbol) for the widget's top-level window from a
+/// client of its own, along `path`. Between the two the program gets about the time such a tool
+/// leaves it to act on the press.
+void KeyThroughXServer(const QWidget& widget, std::uint32_t keysym, TXKeyPath path);
 
 }  // namespace zovtest
