@@ -1,12 +1,14 @@
 // A picture of the started window for the screen test. When the environment names a PNG file in
 // ZOVCONF_GRAB, the window, once it is on the screen, draws itself, writes the rectangles of its
 // tree, panel area and status bar beside that file (the same name with ".rects" added; one line
-// per control: name, left, top, width, height in window coordinates), then the picture into the
-// file, and closes. The rectangles come first, straight after the drawing, so that their file's
-// time is when the window was shown, not when the picture's encoding ended.
+// per control: name, left, top, width, height in window coordinates; then "peak_rss_kib N", the
+// process's largest resident size so far), then the picture into the file, and closes. The
+// rectangles come first, straight after the drawing, so that their file's time is when the window
+// was shown, not when the picture's encoding ended.
 // Without the variable nothing of this runs.
 
 #include <QBuffer>
+#include <QFile>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QShowEvent>
@@ -26,6 +28,15 @@ bool SaveWhole(const QString& path, const QByteArray& bytes) {
   if (!file.open(QIODevice::WriteOnly)) return false;
   file.write(bytes);
   return file.commit();
+}
+
+/// The largest resident size of this process so far (VmHWM), in KiB as the system states it.
+QByteArray PeakResidentKib() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return "0";
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0);
+  return "0";
 }
 
 }  // namespace
@@ -63,6 +74,7 @@ void TMainForm::GrabInto(const QString& path) {
              QByteArray::number(r.y()) + ' ' + QByteArray::number(r.width()) + ' ' +
              QByteArray::number(r.height()) + '\n';
   }
+  rects += "peak_rss_kib " + PeakResidentKib() + '\n';
   SaveWhole(path + QStringLiteral(".rects"), rects);
   QByteArray png;
   QBuffer buffer(&png);

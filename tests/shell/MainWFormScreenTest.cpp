@@ -1,14 +1,18 @@
 // The program on a real X server (Xvfb, the xcb platform): started with an empty program folder,
 // it draws its main window into a PNG in the build tree; the tree, the panel area and the status
-// bar must each show a picture, not one flat colour. Skipped where xvfb-run is not installed.
+// bar must each show a picture, not one flat colour; beside the picture the program states its
+// largest resident size at the drawn window and the time its forms took to create, which the start
+// benchmark weighs. Skipped where xvfb-run is not installed.
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -52,6 +56,7 @@ TEST(MainWFormScreen, ProgramUnderXvfbShowsTreePanelAndStatusBar) {
   const QString png = QDir(shots).filePath(QStringLiteral("MainForm.png"));
   QFile::remove(png);
   QFile::remove(png + QStringLiteral(".rects"));
+  QFile::remove(png + QStringLiteral(".forms"));
 
   QProcessEnvironment environment = zovtest::XcbEnvironment();
   environment.insert(QStringLiteral("ZOVCONF_HOME"), home.Path());
@@ -70,8 +75,10 @@ TEST(MainWFormScreen, ProgramUnderXvfbShowsTreePanelAndStatusBar) {
   QFile rects(png + QStringLiteral(".rects"));
   ASSERT_TRUE(rects.open(QIODevice::ReadOnly));
   QStringList seen;
+  double peakKib = 0;
   for (const QByteArray& line : rects.readAll().split('\n')) {
     const QList<QByteArray> fields = line.split(' ');
+    if (fields.size() == 2 && fields[0] == "peak_rss_kib") peakKib = fields[1].toDouble();
     if (fields.size() != 5) continue;
     const QString name = QString::fromUtf8(fields[0]);
     const QRect area(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt());
@@ -81,6 +88,13 @@ TEST(MainWFormScreen, ProgramUnderXvfbShowsTreePanelAndStatusBar) {
   }
   EXPECT_EQ(seen, (QStringList{QStringLiteral("TreeViewMain"), QStringLiteral("MainFramePanel"),
                                QStringLiteral("StatusBar1")}));
+  EXPECT_GT(peakKib, 1024) << "no resident size beside the rectangles";
+  QFile forms(png + QStringLiteral(".forms"));
+  ASSERT_TRUE(forms.open(QIODevice::ReadOnly)) << "no forms' time beside the picture";
+  const QList<QByteArray> formsTime = forms.readAll().trimmed().split(' ');
+  ASSERT_EQ(formsTime.size(), 2);
+  EXPECT_EQ(formsTime[0], "forms_ms");
+  EXPECT_GT(formsTime[1].toDouble(), 0);
 }
 
 }  // namespace
