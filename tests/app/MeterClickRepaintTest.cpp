@@ -51,7 +51,17 @@ std::map<QString, QRect> Places(QWidget& panel) {
 
 /// The user reads both meters, then clicks from the first to the second while the panel's scroll
 /// bars and its address field are watched.
-void ClickFromMeterToMeter(TMainForm& main) {
+/// The user clicks the tree's node.
+void ClickNode(TTreeViewMain& tree, QTreeWidgetItem* node) {
+  tree.scrollToItem(node);
+  QApplication::processEvents();
+  zovtest::ClickThroughWindow(*tree.viewport(), Qt::LeftButton, tree.visualItemRect(node).center());
+  QApplication::processEvents();
+}
+
+/// The main window shown with a channel on the emulator's line and the meters of `addresses` on it,
+/// each read through the properties panel as the user reads it; `channel` is the channel's node.
+void AddAndReadMeters(TMainForm& main, std::initializer_list<std::uint8_t> addresses, QTreeWidgetItem*& channel) {
   main.show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
   TChProp properties;
@@ -59,26 +69,24 @@ void ClickFromMeterToMeter(TMainForm& main) {
   properties.RetryCount = 1;
   properties.AnswerTimeout = 60000;
   main.ChannelList.AddChannel(properties);
-  main.ChannelList.AddMeter(1);
-  main.ChannelList.AddMeter(2);
+  for (const std::uint8_t address : addresses) main.ChannelList.AddMeter(address);
   TTreeViewMain& tree = *main.TreeViewMain;
   tree.expandAll();
   QTreeWidgetItem* channels = tree.topLevelItem(0);
-  QTreeWidgetItem* channel = channels->child(channels->childCount() - 1);
+  channel = channels->child(channels->childCount() - 1);
   ASSERT_EQ(channel->text(0), QStringLiteral("Канал %1").arg(LineCom));
-  const auto click = [&tree](QTreeWidgetItem* node) {
-    tree.scrollToItem(node);
-    QApplication::processEvents();
-    zovtest::ClickThroughWindow(*tree.viewport(), Qt::LeftButton, tree.visualItemRect(node).center());
-    QApplication::processEvents();
-  };
-  TPropSchForm& panel = *PropSchForm;
-  // Both meters read, as the user reads them.
-  for (int meter = 0; meter < 2; ++meter) {
-    click(channel->child(meter));
-    zovtest::ClickThroughWindow(*panel.QPropSchButton);
+  for (int meter = 0; meter < channel->childCount(); ++meter) {
+    ClickNode(tree, channel->child(meter));
+    zovtest::ClickThroughWindow(*PropSchForm->QPropSchButton);
     QApplication::processEvents();
   }
+}
+
+void ClickFromMeterToMeter(TMainForm& main) {
+  QTreeWidgetItem* channel = nullptr;
+  ASSERT_NO_FATAL_FAILURE(AddAndReadMeters(main, {1, 2}, channel));
+  const auto click = [&main](QTreeWidgetItem* node) { ClickNode(*main.TreeViewMain, node); };
+  TPropSchForm& panel = *PropSchForm;
   ASSERT_NE(main.ChannelList.CurrentMeter, nullptr);
   for (const auto& meter : main.ChannelList.CurrentChannel->Meters) ASSERT_NE(meter->ParamsReadTime, 0);
   click(channel->child(0));
@@ -163,31 +171,11 @@ bool Seen(TPropSchForm& panel, const QWidget& field) {
 }
 
 void ClickBetweenFamilies(TMainForm& main) {
-  main.show();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
-  TChProp properties;
-  properties.ComPort = LineCom;
-  properties.RetryCount = 1;
-  properties.AnswerTimeout = 60000;
-  main.ChannelList.AddChannel(properties);
-  for (const auto& [address, family] : FamilyMeters) main.ChannelList.AddMeter(address);
-  TTreeViewMain& tree = *main.TreeViewMain;
-  tree.expandAll();
-  QTreeWidgetItem* channels = tree.topLevelItem(0);
-  QTreeWidgetItem* channel = channels->child(channels->childCount() - 1);
-  ASSERT_EQ(channel->text(0), QStringLiteral("Канал %1").arg(LineCom));
-  const auto click = [&tree](QTreeWidgetItem* node) {
-    tree.scrollToItem(node);
-    QApplication::processEvents();
-    zovtest::ClickThroughWindow(*tree.viewport(), Qt::LeftButton, tree.visualItemRect(node).center());
-    QApplication::processEvents();
-  };
+  QTreeWidgetItem* channel = nullptr;
+  ASSERT_NO_FATAL_FAILURE(
+      AddAndReadMeters(main, {FamilyMeters[0].first, FamilyMeters[1].first, FamilyMeters[2].first}, channel));
+  const auto click = [&main](QTreeWidgetItem* node) { ClickNode(*main.TreeViewMain, node); };
   TPropSchForm& panel = *PropSchForm;
-  for (int meter = 0; meter < 3; ++meter) {
-    click(channel->child(meter));
-    zovtest::ClickThroughWindow(*panel.QPropSchButton);
-    QApplication::processEvents();
-  }
   for (int meter = 0; meter < 3; ++meter)
     ASSERT_EQ(main.ChannelList.CurrentChannel->Meters[static_cast<std::size_t>(meter)]->DevInfo.GetFamily(),
               FamilyMeters[meter].second);

@@ -193,16 +193,8 @@ TEST(ScreenSizesWalkChild, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysS
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
     main.activateWindow();
     TProgram program(main);
-    TChProp properties;
-    properties.ComPort = LineCom;
-    properties.RetryCount = 1;
-    main.ChannelList.AddChannel(properties);
-    main.ChannelList.AddMeter(MeterAddress);
-    program.ClickNode(TProgram::MeterPath());
-    program.Press("QPropSchButton");
-    TSchZovSc* meter = main.ChannelList.CurrentMeter;
-    if (meter == nullptr || meter->ParamsReadTime == 0) {
-      ADD_FAILURE() << "the meter was not read";
+    TSchZovSc* meter = program.AddAndReadMeter();
+    if (meter == nullptr) {
       main.close();
       return 0;
     }

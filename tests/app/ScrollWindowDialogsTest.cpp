@@ -110,17 +110,9 @@ TEST(ScrollWindowDialogsChild, EveryDialogOpensWithItsContentsInsideItCentredOnT
     // As a window manager does with the window it maps.
     main.activateWindow();
     TProgram program(main);
-    TChProp properties;
-    properties.ComPort = LineCom;
-    properties.RetryCount = 1;
-    main.ChannelList.AddChannel(properties);
-    main.ChannelList.AddMeter(MeterAddress);
-    program.ClickNode(TProgram::MeterPath());
     // The meter is read once, as the user reads it before opening its dialogs.
-    program.Press("QPropSchButton");
-    TSchZovSc* meter = main.ChannelList.CurrentMeter;
-    if (meter == nullptr || meter->ParamsReadTime == 0) {
-      ADD_FAILURE() << "the meter was not read";
+    TSchZovSc* meter = program.AddAndReadMeter();
+    if (meter == nullptr) {
       main.close();
       return 0;
     }

@@ -27,6 +27,7 @@
 #include "support/LogSecrets.h"
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowInput.h"
 
 namespace energypanelendtoendtest {
 
@@ -130,7 +131,11 @@ TEST_F(EnergyPanelEndToEnd, TheLossModelIsReadWrittenAndReadBack) {
     EXPECT_EQ(text("cxSpinEditDayWn"), QStringLiteral("27"));
     EXPECT_EQ(Child<QComboBox>(*EnergyForm, "CbInterRegulProfPoter")->currentText(), QStringLiteral("30"));
 
-    Child<QLineEdit>(*EnergyForm, "CuprumLossActiveEdit_Sm")->setText(QStringLiteral("12,25"));
+    // The user types the new value into the box.
+    auto* summerCopper = Child<QLineEdit>(*EnergyForm, "CuprumLossActiveEdit_Sm");
+    zovtest::ClickThroughWindow(*summerCopper);
+    zovtest::KeyThroughWindow(*summerCopper, Qt::Key_A, Qt::ControlModifier);
+    zovtest::TypeThroughWindow(*summerCopper, QStringLiteral("12,25"));
     zovtest::Prompts().QueueAnswer(TPromptAnswer::Ok);
     const int before = Requests();
     Child<QPushButton>(*EnergyForm, "SaveLossButton")->click();

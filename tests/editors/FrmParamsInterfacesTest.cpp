@@ -69,6 +69,23 @@ class TInterfaces : public editortest::TCategoryLine {
       if (!ethernet.empty()) s.comm.conn[Ethernet] = ethernet;
     });
   }
+  /// A newer meter with RS-485-1's record `channel`, read and copied into the shown, active editor,
+  /// and the editor of the profile's RX->TX cell opened by a double click; `cell` is that cell.
+  void OpenRxTxEditor(const Bytes& channel, QModelIndex& cell) {
+    Newer(0, channel, {});
+    form_.resize(900, 700);
+    form_.show();
+    form_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+    ReadAndCopy({TopComm});
+    auto* profile = Control<QTreeView>(form_, "VGParamsConfig");
+    cell = editortest::ProfileCell(form_, "FDelayAnswerRS485_1_Cfg");
+    profile->scrollTo(cell);
+    QCoreApplication::processEvents();
+    QTest::mouseDClick(profile->viewport(), Qt::LeftButton, {}, profile->visualRect(cell).center());
+    QCoreApplication::processEvents();
+    ASSERT_NE(profile->indexWidget(cell), nullptr) << "no editor opened";
+  }
   /// Ticks exactly the listed items of the profile's ZigBee channel map.
   void Channels(std::initializer_list<int> items) {
     const TCfgRow map = form_.Row(QStringLiteral("FMapChZigBee_Cfg"));
@@ -163,19 +180,8 @@ TEST_F(TInterfaces, ReadCopyAndWriteLeaveRecordsTheEditorShowsInPart) {
 TEST_F(TInterfaces, TheUsersEditsOfRowsShownInPartAreWritten) {
   const Bytes iec{0, 0, 1, 6, 0x13, 0xD2, 0x04};
   // Typed into the cell's editor on the shown editor, keys through its window.
-  Newer(0, iec, {});
-  form_.resize(900, 700);
-  form_.show();
-  form_.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
-  ReadAndCopy({TopComm});
-  auto* profile = Control<QTreeView>(form_, "VGParamsConfig");
-  const QModelIndex cell = editortest::ProfileCell(form_, "FDelayAnswerRS485_1_Cfg");
-  profile->scrollTo(cell);
-  QCoreApplication::processEvents();
-  QTest::mouseDClick(profile->viewport(), Qt::LeftButton, {}, profile->visualRect(cell).center());
-  QCoreApplication::processEvents();
-  ASSERT_NE(profile->indexWidget(cell), nullptr) << "no editor opened";
+  QModelIndex cell;
+  ASSERT_NO_FATAL_FAILURE(OpenRxTxEditor(iec, cell));
   zovtest::KeyThroughWindow(form_, Qt::Key_A, Qt::ControlModifier);
   zovtest::TypeThroughWindow(form_, QStringLiteral("12"));
   zovtest::KeyThroughWindow(form_, Qt::Key_Return);
@@ -195,19 +201,9 @@ TEST_F(TInterfaces, TheUsersEditsOfRowsShownInPartAreWritten) {
 // entry ends, and the meter gets 655 ms, not 70.
 TEST_F(TInterfaces, ANumberTypedPastARowsRangeEndsAtTheRangesEnd) {
   const Bytes iec{0, 0, 1, 6, 0x13, 0xD2, 0x04};
-  Newer(0, iec, {});
-  form_.resize(900, 700);
-  form_.show();
-  form_.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
-  ReadAndCopy({TopComm});
-  auto* profile = Control<QTreeView>(form_, "VGParamsConfig");
-  const QModelIndex cell = editortest::ProfileCell(form_, "FDelayAnswerRS485_1_Cfg");
-  profile->scrollTo(cell);
-  QCoreApplication::processEvents();
-  QTest::mouseDClick(profile->viewport(), Qt::LeftButton, {}, profile->visualRect(cell).center());
-  QCoreApplication::processEvents();
-  auto* spin = qobject_cast<QSpinBox*>(profile->indexWidget(cell));
+  QModelIndex cell;
+  ASSERT_NO_FATAL_FAILURE(OpenRxTxEditor(iec, cell));
+  auto* spin = qobject_cast<QSpinBox*>(Control<QTreeView>(form_, "VGParamsConfig")->indexWidget(cell));
   ASSERT_NE(spin, nullptr) << "no number editor opened";
   zovtest::KeyThroughWindow(form_, Qt::Key_A, Qt::ControlModifier);
   zovtest::TypeThroughWindow(form_, QStringLiteral("700"));

@@ -390,6 +390,15 @@ TWindowSteps Editor(TWriteTable& t, bool viaFile) {
 }
 
 /// A check box: the user clicks it.
+/// The configuration editor's meter: odd values in the rows its profile shows, codes without an item.
+void EditorMeter(TState& s) {
+  s.setup.params[54] = {0x8A, 0x06, 0x0A, 0x0A};
+  s.comm.conn[16] = {2, 0, 1, 2};
+  s.setup.params[24] = Float(1234.5677f);
+  s.setup.params[6] = Float(230.123459f);
+  s.comm.conn[7] = EthernetRecord(1, 2);
+}
+
 void ClickInstead(TWriteTable& t, QWidget& window) {
   // On its indicator: the box is wider than its caption.
   auto* box = zovtest::Control<QCheckBox>(window, t.row_->typed.control);
@@ -626,24 +635,12 @@ const std::vector<TRow>& Rows() {
        {},
        {"PeriodAuotMenuCSpinEdit", "7", [](TRecords& r) { r["param 32"] = {7}; }, InDialog}},
       {"configuration editor: meter rows",
-       [](TState& s) {
-         s.setup.params[54] = {0x8A, 0x06, 0x0A, 0x0A};
-         s.comm.conn[16] = {2, 0, 1, 2};
-         s.setup.params[24] = Float(1234.5677f);
-         s.setup.params[6] = Float(230.123459f);
-         s.comm.conn[7] = EthernetRecord(1, 2);
-       },
+       EditorMeter,
        [](TWriteTable& t) { return Editor(t, false); },
        {},
        {"VGParamsConfig", "40", [](TRecords& r) { r["param 24"] = Float(40); }, TypeIntoProfile}},
       {"configuration editor: a profile saved and loaded",
-       [](TState& s) {
-         s.setup.params[54] = {0x8A, 0x06, 0x0A, 0x0A};
-         s.comm.conn[16] = {2, 0, 1, 2};
-         s.setup.params[24] = Float(1234.5677f);
-         s.setup.params[6] = Float(230.123459f);
-         s.comm.conn[7] = EthernetRecord(1, 2);
-       },
+       EditorMeter,
        [](TWriteTable& t) { return Editor(t, true); },
        {},
        {"VGParamsConfig", "40", [](TRecords& r) { r["param 24"] = Float(40); }, TypeIntoProfile}},

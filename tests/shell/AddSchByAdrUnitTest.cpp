@@ -62,7 +62,7 @@ TEST_F(AddSchByAdrUnitTest, AddressEntryCases) {
       {"Enter presses Ок", 1, "200", TClose::Enter, true, 200},
       {"0 is an address", 1, "0", TClose::OkButton, true, 0},
       {"254 is the highest", 1, "254", TClose::OkButton, true, 254},
-      {"a digit past 254 is refused", 1, "255", TClose::OkButton, true, 25},
+      {"a number past 254 ends at 254", 1, "255", TClose::OkButton, true, 254},
       {"letters are refused", 1, "1x2", TClose::OkButton, true, 12},
       {"a minus is refused", 1, "-5", TClose::OkButton, true, 5},
       // Never address 0 for a typo: the last valid value stays.

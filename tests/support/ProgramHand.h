@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <string>
 
+#include "model/Allchannels.h"
+#include "model/ChProp.h"
+#include "model/Schzovsc.h"
 #include "shell/MainWForm.h"
 #include "shell/TreeViewMain.h"
 #include "support/WindowInput.h"
@@ -55,6 +58,21 @@ class TProgramHand {
     QApplication::processEvents();
   }
   /// The user presses the shown push button of that name.
+  /// A channel on port `LineCom` with the meter on it, read through its properties panel as the user
+  /// reads it first: the meter, or nullptr with a failure added when it was not read.
+  TSchZovSc* AddAndReadMeter() const {
+    TChProp properties;
+    properties.ComPort = LineCom;
+    properties.RetryCount = 1;
+    main_.ChannelList.AddChannel(properties);
+    main_.ChannelList.AddMeter(MeterAddress);
+    ClickNode(MeterPath());
+    Press("QPropSchButton");
+    TSchZovSc* meter = main_.ChannelList.CurrentMeter;
+    if (meter != nullptr && meter->ParamsReadTime != 0) return meter;
+    ADD_FAILURE() << "the meter was not read";
+    return nullptr;
+  }
   static void Press(const char* name) {
     QPushButton* button = Shown<QPushButton>(name);
     ASSERT_NE(button, nullptr) << name;
