@@ -552,6 +552,33 @@ const std::vector<TRow>& Rows() {
        Prm(TSetPrmForm::pgRoutPlc, "QueryRoutPLCButton", "SaveRoutPLCButton"),
        {{"conn 18", 3, 0xFF, "relay flags: bits 1-7 zero, bit 0 (collisions) only on RS-485"}},
        {"TaRoutPLCCSEdit", "500", [](TRecords& r) { r["conn 18"][0] = 0xF4, r["conn 18"][1] = 0x01; }}},
+      {"parameter dialog: SMS initiative",
+       [](TState& s) {
+         s.versionLow = 102;
+         s.comm.conn[6] = {20, 0, 0, 0, 1};
+         s.comm.prm[78] = {0xD0, 0x07};
+         s.comm.conn[23] = {0xFF, 0xFF, 0xFF, 0xFF, 0x3F, 0x81, 0x7E};
+       },
+       Prm(TSetPrmForm::pgTransferInitiative, "BtGetTransferInitiative", "BtSetTransferInitiative",
+           [](TSchZovSc& m) {
+             m.HasJournalInitiative = 1;
+             m.HasGsmInitiative = 1;
+           }),
+       {},
+       NotTypedYet},
+      {"parameter dialog: server initiative",
+       [](TState& s) {
+         s.versionLow = 102;
+         s.comm.conn[21] = {10, 0, 0, 9, 0, 0, 1};
+       },
+       Prm(TSetPrmForm::pgTransferInitiative, "BtGetTransferInitiative", "BtSetTransferInitiative",
+           [](TSchZovSc& m) {
+             m.HasJournalInitiative = 1;
+             m.HasEthernetInitiative = 1;
+             m.HasEthernet = 1;
+           }),
+       {},
+       NotTypedYet},
       {"parameter dialog: Modbus RTU tab",
        [](TState& s) {
          s.modbus.tsModules = {{0xFFFF, 1, 16, 247}, {40001, 700, 3, 0}};
