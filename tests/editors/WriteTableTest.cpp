@@ -552,6 +552,23 @@ const std::vector<TRow>& Rows() {
        Prm(TSetPrmForm::pgRoutPlc, "QueryRoutPLCButton", "SaveRoutPLCButton"),
        {{"conn 18", 3, 0xFF, "relay flags: bits 1-7 zero, bit 0 (collisions) only on RS-485"}},
        {"TaRoutPLCCSEdit", "500", [](TRecords& r) { r["conn 18"][0] = 0xF4, r["conn 18"][1] = 0x01; }}},
+      {"parameter dialog: IEC 60870-5-101 tab",
+       [](TState& s) {
+         s.comm.conn[16] = {2, 0, 3, 4};
+         for (std::uint8_t object = 56; object <= 65; ++object) s.comm.prm[object] = {0xFF, 0xFF, 0x7F, object};
+         for (std::uint8_t object = 66; object <= 69; ++object) s.comm.prm[object] = {std::uint8_t(object + 100)};
+         s.comm.prm[74] = {2};
+         s.comm.prm[75] = {255};
+         s.comm.prm[76] = {0x20, 0x1C};
+         s.comm.prm[77] = {0x10, 0x0E};
+       },
+       Prm(TSetPrmForm::pgIec101, "btGetMEK101Param", "btSetMEK101Param",
+           [](TSchZovSc& m) {
+             m.HasChannelParams = m.ChannelParamsAnswered = 1;
+             m.DeviceTestVersion = {4, 77};
+           }),
+       {},
+       NotTypedYet},
       {"parameter dialog: SMS initiative",
        [](TState& s) {
          s.versionLow = 102;
