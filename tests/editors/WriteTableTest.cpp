@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeView>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <algorithm>
@@ -26,6 +27,7 @@
 
 #include "WriteTableRecords.h"
 #include "editors/FrmCounterParams.h"
+#include "editors/ModbusModuleGrid.h"
 #include "editors/SetPrmUnit.h"
 #include "model/Schzovsc.h"
 #include "panels/AuotMenuUnit.h"
@@ -428,6 +430,28 @@ void TypeIntoProfile(TWriteTable&, QWidget& window) {
   zovtest::KeyThroughWindow(window, Qt::Key_Return);
 }
 
+/// The user double-clicks the third TS module's register cell, types over it and presses Enter.
+void TypeIntoModbus(TWriteTable&, QWidget& window) {
+  auto* view = zovtest::Control<QTableView>(window, "viewModbusTS");
+  auto* grid = qobject_cast<TModbusGrid*>(view->parentWidget());
+  const QModelIndex cell = grid->Model()->index(2, grid->Model()->ColumnOf(TModbusModuleModel::fdRegister));
+  zovtest::DoubleClickThroughWindow(*view->viewport(), Qt::LeftButton, view->visualRect(cell).center());
+  zovtest::KeyThroughWindow(window, Qt::Key_A, Qt::ControlModifier);
+  zovtest::TypeThroughWindow(window, QStringLiteral("40100"));
+  zovtest::KeyThroughWindow(window, Qt::Key_Return);
+}
+
+/// The user double-clicks the grid's first half-hour and types its tariff into the dialog.
+void TypeIntoTariff(TWriteTable& t, QWidget& window) {
+  auto* grid = zovtest::Control<QTableWidget>(window, "TarifStringGrid");
+  t.hand_.ThenForm([&t](QWidget& dialog) {
+    t.TypeInto(dialog, "TarifCSpinEdit", QStringLiteral("5"));
+    zovtest::ClickThroughWindow(*zovtest::Control<QPushButton>(dialog, "OkButton"));
+  });
+  zovtest::DoubleClickThroughWindow(*grid->viewport(), Qt::LeftButton,
+                                    grid->visualRect(grid->model()->index(1, 0)).center());
+}
+
 const std::vector<TRow>& Rows() {
   static const std::vector<TRow> rows = {
       {"loss tab",
@@ -598,12 +622,14 @@ const std::vector<TRow>& Rows() {
        NotTypedYet},
       {"parameter dialog: Modbus RTU tab",
        [](TState& s) {
-         s.modbus.tsModules = {{0xFFFF, 1, 16, 247}, {40001, 700, 3, 0}};
+         // The third module breaks no rule of the table: a row the user edits is checked whole.
+         s.modbus.tsModules = {{0xFFFF, 1, 16, 247}, {40001, 700, 3, 0}, {100, 10, 4, 12}};
          s.modbus.tuOutputs = {{0xFFFE, 2, 248}};
        },
        Prm(TSetPrmForm::pgModbusRtu, "BtGetModBusRTU", "BtSetModBusRTU"),
        {},
-       NotTypedYet},
+       {"viewModbusTS", "40100", [](TRecords& r) { r["modbus ts"][14] = 0xA4, r["modbus ts"][15] = 0x9C; },
+        TypeIntoModbus}},
       {"parameter dialog: display tab",
        [](TState& s) { s.setup.params[82] = {2}; },
        Prm(TSetPrmForm::pgLcd, "QueryLCDParams", "SaveLCDParams"),
@@ -657,7 +683,9 @@ const std::vector<TRow>& Rows() {
        },
        TariffEditor,
        {},
-       NotTypedYet},
+       // January's first day type, its first half-hour: the meter keeps tariff 5 as code 4.
+       {"TarifStringGrid", "5", [](TRecords& r) { r["month 1/1"][0] = (r["month 1/1"][0] & 0xF0) | 4; },
+        TypeIntoTariff}},
       {"properties panel: display settings",
        [](TState& s) {
          s.setup.params[32] = {30};
