@@ -592,7 +592,7 @@ const std::vector<TRow>& Rows() {
              m.DeviceTestVersion = {4, 77};
            }),
        {},
-       NotTypedYet},
+       {"seAdrPuIEC1", "7", [](TRecords& r) { r["conn 16"][2] = 7; }}},
       {"parameter dialog: SMS initiative",
        [](TState& s) {
          s.versionLow = 102;
@@ -619,7 +619,7 @@ const std::vector<TRow>& Rows() {
              m.HasEthernet = 1;
            }),
        {},
-       NotTypedYet},
+       {"cxIPPort", "5000", [](TRecords& r) { r["conn 21"][4] = 0x88, r["conn 21"][5] = 0x13; }}},
       {"parameter dialog: Modbus RTU tab",
        [](TState& s) {
          // The third module breaks no rule of the table: a row the user edits is checked whole.
