@@ -443,6 +443,8 @@ bool TSetPrmForm::PageShown(TPage page) const {
   return PageControl1->isTabVisible(page);
 }
 
+// Each page is set once per fill: the current page hidden and shown again would move the user to
+// another tab.
 void TSetPrmForm::ShowPages(const std::array<bool, PageCount>& shown) {
   for (int i = 0; i < PageCount; ++i) PageControl1->setTabVisible(i, shown[static_cast<std::size_t>(i)]);
 }

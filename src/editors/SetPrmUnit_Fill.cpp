@@ -61,7 +61,6 @@ void TSetPrmForm::FillFromMeter() {
   FillCommunicationTabs();
   FillSwitchObjects();
   FillIecTab();
-  PageControl1->setTabVisible(pgIec101, m.ChannelParamsAnswered != 0);
   FillModbusTables();
 }
 
@@ -115,6 +114,7 @@ void TSetPrmForm::FillMainUnread() {
   MaxPowerCheckBoxClick();
   std::array<bool, PageCount> shown{};
   shown[pgMainParam] = shown[pgLimits] = shown[pgTsTu] = true;
+  shown[pgIec101] = m.ChannelParamsAnswered != 0;
   ShowPages(shown);
 }
 
@@ -176,6 +176,7 @@ void TSetPrmForm::FillMainRead(int family) {
   shown[pgTransferInitiative] = m.HasJournalInitiative != 0;
   shown[pgModbusRtu] = m.HasModbusTs != 0 || m.HasModbusTu != 0;
   shown[pgLcd] = m.HasDisplayWithRatios != 0;
+  shown[pgIec101] = m.ChannelParamsAnswered != 0;
   ShowPages(shown);
   TKeptValue::Fill(*AdrSchCSpinEdit, m.MeterAddressRead, m.MeterAddressRead);
   GroupUchPoterOsn->setVisible(false);

@@ -47,10 +47,11 @@ const char* const MaskItemTexts[iec_object::EventMaskItems][2] = {
     {"по превышению максимального отклонения", "МАКС"},
 };
 
-std::uint32_t MaskOf(const TCheckComboBox* box) {
-  std::uint32_t mask = 0;
+/// The box's items over the bits the meter held: a bit the box has no item for goes back as read.
+std::uint32_t MaskOf(const TCheckComboBox* box, std::uint32_t held) {
+  std::uint32_t mask = held;
   for (int k = 0; k < iec_object::EventMaskItems; ++k)
-    if (box->Checked(k)) mask |= 1u << k;
+    mask = box->Checked(k) ? mask | 1u << k : mask & ~(1u << k);
   return mask;
 }
 
@@ -232,8 +233,9 @@ bool TSetPrmForm::WriteIecChannel(int channel, bool from477, int& position) {
           QStringLiteral("Установка циклического интервала передачи данных общего опроса МЭК канала №") + n))
     return false;
   for (int kind = 0; kind < MaskKinds; ++kind) {
-    const std::uint32_t mask = MaskOf(GetIecMaskCombo(kind, channel == 1));
-    if (mask == stored.EventMasks[static_cast<std::size_t>(kind)]) continue;
+    const std::uint32_t held = stored.EventMasks[static_cast<std::size_t>(kind)];
+    const std::uint32_t mask = MaskOf(GetIecMaskCombo(kind, channel == 1), held);
+    if (mask == held) continue;
     if (!step(driver.WriteIecEventMask(m.Address, c, static_cast<std::uint8_t>(kind), mask, FError),
               QStringLiteral("Установка маски активности формирования события№") + QString::number(kind) +
                   QStringLiteral(" по каналам МЭК канал№") + n))

@@ -416,16 +416,18 @@ bool TSetPrmForm::SaveTransferInitiativeJournals() {
   if ((newer ? m.JournalInitiativeEx.ReadTime : m.JournalInitiative.ReadTime) == 0 &&
       !QueryTransferInitiativeJournals())
     return false;
-  TSchTransferInitiativeJournalsParam set;
+  // A bit the list shows no item for goes back as the meter holds it: the user could not change it.
+  TSchTransferInitiativeJournalsParam set = newer ? m.JournalInitiativeEx.Value : m.JournalInitiative.Value;
   const int bits = 8 * static_cast<int>(newer ? TSchTransferInitiativeJournalsParam::NewerSize
                                               : TSchTransferInitiativeJournalsParam::OlderSize);
   for (int i = 0; i < ArhTypeLBox->count(); ++i) {
     const QListWidgetItem* item = ArhTypeLBox->item(i);
-    if (item->checkState() != Qt::Checked) continue;
     for (const TStrEventArh& row : JournalDescs) {
       const int bit = row.Code - 1;
       if (row.InitiativeSelectable == 0 || row.Name != item->text() || bit < 0 || bit >= bits) continue;
-      set.Bits[static_cast<std::size_t>(bit / 8)] |= static_cast<std::uint8_t>(1u << (bit % 8));
+      std::uint8_t& byte = set.Bits[static_cast<std::size_t>(bit / 8)];
+      const auto mask = static_cast<std::uint8_t>(1u << (bit % 8));
+      byte = static_cast<std::uint8_t>(item->checkState() == Qt::Checked ? byte | mask : byte & ~mask);
     }
   }
   return RunInitiativeWrite(QStringLiteral("Установка параметров инициативной передачи"),

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeView>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <algorithm>
@@ -26,6 +27,7 @@
 
 #include "WriteTableRecords.h"
 #include "editors/FrmCounterParams.h"
+#include "editors/ModbusModuleGrid.h"
 #include "editors/SetPrmUnit.h"
 #include "model/Schzovsc.h"
 #include "panels/AuotMenuUnit.h"
@@ -437,6 +439,28 @@ void TypeIntoProfile(TWriteTable&, QWidget& window) {
   zovtest::KeyThroughWindow(window, Qt::Key_Return);
 }
 
+/// The user double-clicks the third TS module's register cell, types over it and presses Enter.
+void TypeIntoModbus(TWriteTable&, QWidget& window) {
+  auto* view = zovtest::Control<QTableView>(window, "viewModbusTS");
+  auto* grid = qobject_cast<TModbusGrid*>(view->parentWidget());
+  const QModelIndex cell = grid->Model()->index(2, grid->Model()->ColumnOf(TModbusModuleModel::fdRegister));
+  zovtest::DoubleClickThroughWindow(*view->viewport(), Qt::LeftButton, view->visualRect(cell).center());
+  zovtest::KeyThroughWindow(window, Qt::Key_A, Qt::ControlModifier);
+  zovtest::TypeThroughWindow(window, QStringLiteral("40100"));
+  zovtest::KeyThroughWindow(window, Qt::Key_Return);
+}
+
+/// The user double-clicks the grid's first half-hour and types its tariff into the dialog.
+void TypeIntoTariff(TWriteTable& t, QWidget& window) {
+  auto* grid = zovtest::Control<QTableWidget>(window, "TarifStringGrid");
+  t.hand_.ThenForm([&t](QWidget& dialog) {
+    t.TypeInto(dialog, "TarifCSpinEdit", QStringLiteral("5"));
+    zovtest::ClickThroughWindow(*zovtest::Control<QPushButton>(dialog, "OkButton"));
+  });
+  zovtest::DoubleClickThroughWindow(*grid->viewport(), Qt::LeftButton,
+                                    grid->visualRect(grid->model()->index(1, 0)).center());
+}
+
 const std::vector<TRow>& Rows() {
   static const std::vector<TRow> rows = {
       {"loss tab",
@@ -561,14 +585,60 @@ const std::vector<TRow>& Rows() {
        Prm(TSetPrmForm::pgRoutPlc, "QueryRoutPLCButton", "SaveRoutPLCButton"),
        {{"conn 18", 3, 0xFF, "relay flags: bits 1-7 zero, bit 0 (collisions) only on RS-485"}},
        {"TaRoutPLCCSEdit", "500", [](TRecords& r) { r["conn 18"][0] = 0xF4, r["conn 18"][1] = 0x01; }}},
+      {"parameter dialog: IEC 60870-5-101 tab",
+       [](TState& s) {
+         s.comm.conn[16] = {2, 0, 3, 4};
+         for (std::uint8_t object = 56; object <= 65; ++object) s.comm.prm[object] = {0xFF, 0xFF, 0x7F, object};
+         for (std::uint8_t object = 66; object <= 69; ++object) s.comm.prm[object] = {std::uint8_t(object + 100)};
+         s.comm.prm[74] = {2};
+         s.comm.prm[75] = {255};
+         s.comm.prm[76] = {0x20, 0x1C};
+         s.comm.prm[77] = {0x10, 0x0E};
+       },
+       Prm(TSetPrmForm::pgIec101, "btGetMEK101Param", "btSetMEK101Param",
+           [](TSchZovSc& m) {
+             m.HasChannelParams = m.ChannelParamsAnswered = 1;
+             m.DeviceTestVersion = {4, 77};
+           }),
+       {},
+       {"seAdrPuIEC1", "7", [](TRecords& r) { r["conn 16"][2] = 7; }}},
+      {"parameter dialog: SMS initiative",
+       [](TState& s) {
+         s.versionLow = 102;
+         s.comm.conn[6] = {20, 0, 0, 0, 1};
+         s.comm.prm[78] = {0xD0, 0x07};
+         s.comm.conn[23] = {0xFF, 0xFF, 0xFF, 0xFF, 0x3F, 0x81, 0x7E};
+       },
+       Prm(TSetPrmForm::pgTransferInitiative, "BtGetTransferInitiative", "BtSetTransferInitiative",
+           [](TSchZovSc& m) {
+             m.HasJournalInitiative = 1;
+             m.HasGsmInitiative = 1;
+           }),
+       {},
+       NotTypedYet},
+      {"parameter dialog: server initiative",
+       [](TState& s) {
+         s.versionLow = 102;
+         s.comm.conn[21] = {10, 0, 0, 9, 0, 0, 1};
+       },
+       Prm(TSetPrmForm::pgTransferInitiative, "BtGetTransferInitiative", "BtSetTransferInitiative",
+           [](TSchZovSc& m) {
+             m.HasJournalInitiative = 1;
+             m.HasEthernetInitiative = 1;
+             m.HasEthernet = 1;
+           }),
+       {},
+       {"cxIPPort", "5000", [](TRecords& r) { r["conn 21"][4] = 0x88, r["conn 21"][5] = 0x13; }}},
       {"parameter dialog: Modbus RTU tab",
        [](TState& s) {
-         s.modbus.tsModules = {{0xFFFF, 1, 16, 247}, {40001, 700, 3, 0}};
+         // The third module breaks no rule of the table: a row the user edits is checked whole.
+         s.modbus.tsModules = {{0xFFFF, 1, 16, 247}, {40001, 700, 3, 0}, {100, 10, 4, 12}};
          s.modbus.tuOutputs = {{0xFFFE, 2, 248}};
        },
        Prm(TSetPrmForm::pgModbusRtu, "BtGetModBusRTU", "BtSetModBusRTU"),
        {},
-       NotTypedYet},
+       {"viewModbusTS", "40100", [](TRecords& r) { r["modbus ts"][14] = 0xA4, r["modbus ts"][15] = 0x9C; },
+        TypeIntoModbus}},
       {"parameter dialog: display tab",
        [](TState& s) { s.setup.params[82] = {2}; },
        Prm(TSetPrmForm::pgLcd, "QueryLCDParams", "SaveLCDParams"),
@@ -622,7 +692,9 @@ const std::vector<TRow>& Rows() {
        },
        TariffEditor,
        {},
-       NotTypedYet},
+       // January's first day type, its first half-hour: the meter keeps tariff 5 as code 4.
+       {"TarifStringGrid", "5", [](TRecords& r) { r["month 1/1"][0] = (r["month 1/1"][0] & 0xF0) | 4; },
+        TypeIntoTariff}},
       {"properties panel: display settings",
        [](TState& s) {
          s.setup.params[32] = {30};
