@@ -625,7 +625,9 @@ TEST_F(RunHoldsWindow, TheSmsEditorsFailureBoxComesWithItsRunEnded) {
       EXPECT_FALSE(atBox.progressShown);
       EXPECT_TRUE(atBox.editorEnabled);
       EXPECT_EQ(captions.count(c.caption), 1) << captions.join(QStringLiteral(" / ")).toStdString();
-      if (c.alone) EXPECT_EQ(captions, QStringList{c.caption});
+      if (c.alone) {
+        EXPECT_EQ(captions, QStringList{c.caption});
+      }
       zovtest::Prompts().Clear();
       AcknowledgeCancelNotices();
     }

@@ -30,7 +30,7 @@ using zovtest::Prompts;
 
 const QString Done = QStringLiteral("Выполнено успешно");
 const QString Failed = QStringLiteral("Не выполнено \"ошибка\"");
-const TEmuKey Relayout{37, 8, 0}, Format{37, 8, 1}, GsmReprogram{37, 7, 5}, MeterStart{11, 1, 9},
+const TEmuKey Relayout{37, 8, 0}, GsmReprogram{37, 7, 5}, MeterStart{11, 1, 9},
     MeterSegment2{11, 1, 10}, MeterSegment1{11, 1, 6};
 
 QString Heading(const TOngoingActions& record) {

@@ -25,7 +25,7 @@ using zovemu::TEmuKey;
 using zovemu::TEmuReply;
 
 const TEmuKey StartKey{11, 1, 9}, Write2Key{11, 1, 10}, Read2Key{11, 1, 11}, Flash2Key{11, 1, 12},
-    ZigBeeStartKey{11, 1, 13}, Write1Key{11, 1, 6}, Read1Key{11, 1, 7}, Flash1Key{11, 1, 8};
+    ZigBeeStartKey{11, 1, 13}, Write1Key{11, 1, 6}, Read1Key{11, 1, 7};
 const TEmuKey GsmLoadKey{37, 7, 0}, GsmReprogramKey{37, 7, 5}, GsmSegmentKey{37, 10, 10};
 
 QByteArray File(int size) {

@@ -15,7 +15,6 @@ using zovemu::TEmuHourRecord;
 using zovemu::TEmuMeterState;
 
 constexpr std::uint32_t Missing = 0xFFFFFFFF;
-const TEmuKey ClockIecKey{5, 1, 8};
 const TEmuKey DayStartKey = PeriodKey;  // with the data {10, 8}
 
 /// Drops the hour record of `hour` o'clock `daysBack` days before the meter's today.

@@ -37,7 +37,6 @@ const zovemu::TEmuKey BlockWrite{9, SmsBlockObject, 2};
 struct TEntry {
   int module, index;
   QString event, close, open;
-  friend bool operator==(const TEntry&, const TEntry&) = default;
 };
 
 /// The block as the meter keeps it: the count, then per entry the module number (low byte first),

@@ -69,7 +69,9 @@ TEST_P(ValueFields, ALongValueIsShownWholeOrItsStartMarked) {
   field->setText(Short);
   QApplication::processEvents();
   EXPECT_FALSE(mark != nullptr && mark->isVisible());
-  if (c.readOnly) EXPECT_TRUE(field->toolTip().isEmpty());
+  if (c.readOnly) {
+    EXPECT_TRUE(field->toolTip().isEmpty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -29,7 +29,7 @@ using zovemu::TEmuMatch;
 using zovemu::TEmuReply;
 using zovtest::Prompts;
 
-const TEmuKey MeterStart{11, 1, 9}, Segment2{11, 1, 10}, Read2{11, 1, 11};
+const TEmuKey MeterStart{11, 1, 9}, Segment2{11, 1, 10};
 
 QByteArray Firmware(int size) {
   QByteArray bytes(size, '\0');

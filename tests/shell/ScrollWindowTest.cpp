@@ -139,11 +139,15 @@ TEST(ScrollWindow, ARowShownOrHiddenRedrawsNeitherScrollBarUnlessARangeMoves) {
     EXPECT_EQ(bars[1]->maximum() != shownMaximum, c.rangeMoves);
     EXPECT_EQ(paints.Of(bars[1]) > 0, c.rangeMoves);
     // Where a range moves, the toolkit places both bars again; where none does, neither is drawn.
-    if (!c.rangeMoves) EXPECT_EQ(paints.Of(bars[0]), 0);
+    if (!c.rangeMoves) {
+      EXPECT_EQ(paints.Of(bars[0]), 0);
+    }
     row->show();
     settle();
     EXPECT_EQ(bars[1]->maximum(), shownMaximum);
-    if (!c.rangeMoves) EXPECT_EQ(paints.Of(bars[0]) + paints.Of(bars[1]), 0);
+    if (!c.rangeMoves) {
+      EXPECT_EQ(paints.Of(bars[0]) + paints.Of(bars[1]), 0);
+    }
   }
 }
 

@@ -90,7 +90,9 @@ inline void ExpectEveryMeterTried(const zovemu::TMeterEmulator& meters, const QS
     EXPECT_EQ(writes.back(), (zovemu::TEmuBytes{2, 0}));
     const std::optional<zovemu::TEmuMeterState> meter = meters.Meter(address);
     ASSERT_TRUE(meter.has_value());
-    if (address != c.failing) EXPECT_EQ(meter->setup.params.at(ModeParameter).at(0) & 1, 0);
+    if (address != c.failing) {
+      EXPECT_EQ(meter->setup.params.at(ModeParameter).at(0) & 1, 0);
+    }
     const QString named = QStringLiteral("Счетчик %1 на канале %2. Не удалось установить режим телеметрии : ")
                               .arg(address)
                               .arg(port);
