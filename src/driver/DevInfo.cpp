@@ -1,6 +1,7 @@
 #include "driver/DevInfo.h"
 
 #include <QStringList>
+#include <QStringView>
 #include <algorithm>
 
 #include "driver/ExecutionCodeTable.h"
@@ -26,7 +27,9 @@ bool Bit(std::uint8_t byte, int bit) {
 }
 
 bool SameCode(const QString& a, const QString& b) {
-  return a.left(ExecutionCodeLength).compare(b.left(ExecutionCodeLength), Qt::CaseInsensitive) == 0;
+  // Compared in place: every question about a meter's family scans the table with it.
+  return QStringView(a).left(ExecutionCodeLength).compare(QStringView(b).left(ExecutionCodeLength),
+                                                           Qt::CaseInsensitive) == 0;
 }
 
 // The rows of the execution-code table whose code matches the meter's, in table order.

@@ -16,6 +16,8 @@
 
 #include "platform/HandlerGuard.h"
 #include "platform/IntSpinBox.h"
+#include "model/Allchannels.h"
+#include "model/Channelzovsc.h"
 #include "platform/NamedWidgets.h"
 #include "shell/MainWForm.h"
 #include "shell/TreeViewMain.h"
@@ -60,6 +62,15 @@ QLabel* AddStatusPanel(QStatusBar* bar, const char* name, int width) {
   panel->setFixedWidth(width);
   bar->addWidget(panel);
   return panel;
+}
+
+/// Whether the selection holds every meter: counted only as far as the selection reaches, so that
+/// a click in a large installation does not walk all its channels.
+bool AllMetersSelected(const TAllChannelsZovSc& list, int selected) {
+  int meters = 0;
+  for (const auto& channel : list.Channels)
+    if ((meters += channel->GetMeterCount()) > selected) return false;
+  return meters == selected;
 }
 
 }  // namespace
@@ -369,8 +380,7 @@ void TFrmGrupOper::RefreshActiveMeters() {
   if (MainForm == nullptr) return;
   // Only the number of meters decides; the list then shows the selected meters or nothing, so the
   // lines of all meters are never built here (a click in a large installation would build them all).
-  const int meters = MainForm->ChannelList.GetMeterCount();
-  if (meters == MainForm->TreeViewMain->SelectedCount()) {
+  if (AllMetersSelected(MainForm->ChannelList, MainForm->TreeViewMain->SelectedCount())) {
     MainForm->SelectList(false);
     CheckBox2->setChecked(true);
   } else {

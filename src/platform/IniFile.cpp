@@ -2,12 +2,12 @@
 
 #include "platform/NumberText.h"
 #include "platform/SafeFile.h"
-#include "platform/TextLines.h"
 #include "platform/Win1251.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -15,17 +15,34 @@ namespace {
 
 // The class library trims every character up to and including the space, not Unicode blanks:
 // a no-break space at the end of a value is part of the value.
-QString TrimBlanks(const QString& s) {
+QStringView TrimBlanks(QStringView s) {
   qsizetype begin = 0;
   qsizetype end = s.size();
   while (begin < end && s[begin].unicode() <= u' ') ++begin;
   while (end > begin && s[end - 1].unicode() <= u' ') --end;
-  return begin == 0 && end == s.size() ? s : s.mid(begin, end - begin);
+  return s.sliced(begin, end - begin);
 }
 
-bool IsTrimmed(const QString& s) { return TrimBlanks(s).size() == s.size(); }
+/// The case-folded characters of a name one at a time, a pair of surrogates as one character: the
+/// same characters as the name's toCaseFolded(), without building that string.
+class TFoldedChars {
+ public:
+  explicit TFoldedChars(QStringView text) : text_(text) {}
+  bool AtEnd() const { return at_ == text_.size(); }
+  char32_t Next() {
+    char32_t c = text_[at_++].unicode();
+    if (c < 0x80) return c - u'A' < 26u ? c + (u'a' - u'A') : c;
+    if (QChar::isHighSurrogate(c) && at_ < text_.size() && text_[at_].isLowSurrogate())
+      c = QChar::surrogateToUcs4(static_cast<char16_t>(c), text_[at_++].unicode());
+    return QChar::toCaseFolded(c);
+  }
 
-bool SameName(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
+ private:
+  QStringView text_;
+  qsizetype at_ = 0;
+};
+
+bool IsTrimmed(const QString& s) { return TrimBlanks(s).size() == s.size(); }
 
 bool HasLineBreak(const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); }
 
@@ -41,6 +58,20 @@ std::optional<double> ParseFloat(const QString& text) {
 }
 
 }  // namespace
+
+bool SameIniName(QStringView a, QStringView b) noexcept {
+  TFoldedChars x(a), y(b);
+  while (!x.AtEnd() && !y.AtEnd())
+    if (x.Next() != y.Next()) return false;
+  return x.AtEnd() && y.AtEnd();
+}
+
+std::size_t IniNameHash(QStringView name, std::size_t seed) noexcept {
+  // FNV-1a over the folded characters.
+  std::uint64_t hash = 14695981039346656037ull ^ seed;
+  for (TFoldedChars chars(name); !chars.AtEnd();) hash = (hash ^ chars.Next()) * 1099511628211ull;
+  return static_cast<std::size_t>(hash ^ (hash >> 32));
+}
 
 TMemIniFile::TMemIniFile(const QString& fileName) : fileName_(fileName) {
   if (fileName_.isEmpty() || !QFileInfo::exists(fileName_)) return;
@@ -59,43 +90,55 @@ TMemIniFile::TMemIniFile(const QString& fileName) : fileName_(fileName) {
   LoadFromBytes(bytes);
 }
 
-void TMemIniFile::LoadFromBytes(const QByteArray& bytes) { SetStrings(SplitTextLines(DecodeWin1251(bytes))); }
+void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
+  sections_.clear();
+  unreadable_ = false;
+  lastError_.clear();
+  // Read in place: a line is only looked at, and only its name and value are kept. Every line
+  // break ends a line; the empty lines a CR LF makes that way are skipped as all empty lines are.
+  const QString text = DecodeWin1251(bytes);
+  std::optional<std::size_t> current;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != u'\r' && text[i] != u'\n') continue;
+    ParseLine(QStringView(text).sliced(start, i - start), current);
+    start = i + 1;
+  }
+}
 
 void TMemIniFile::SetStrings(const QStringList& lines) {
   sections_.clear();
   unreadable_ = false;
   lastError_.clear();
-  ParseLines(lines);
-}
-
-void TMemIniFile::ParseLines(const QStringList& lines) {
   // Index of the section that takes key lines; none before the first section and inside a
   // repeated section (the first one holds).
   std::optional<std::size_t> current;
-  for (const QString& line : lines) {
-    const QString s = TrimBlanks(line);
-    if (s.isEmpty() || s[0] == u';') continue;
-    if (s.size() >= 2 && s.front() == u'[' && s.back() == u']') {
-      const QString name = TrimBlanks(s.mid(1, s.size() - 2));
-      current.reset();
-      if (FindSection(name)) continue;
-      sections_.push_back(TSection{name, {}, {}});
-      current = sections_.size() - 1;
-      continue;
-    }
-    if (!current) continue;
-    const qsizetype separator = s.indexOf(u'=');
-    if (separator <= 0) continue;
-    TSection& section = sections_[*current];
-    const QString key = TrimBlanks(s.left(separator));
-    if (FindKey(section, key)) continue;
-    AppendKey(section, TKey{key, TrimBlanks(s.mid(separator + 1))});
+  for (const QString& line : lines) ParseLine(line, current);
+}
+
+void TMemIniFile::ParseLine(QStringView line, std::optional<std::size_t>& current) {
+  const QStringView s = TrimBlanks(line);
+  if (s.isEmpty() || s[0] == u';') return;
+  if (s.size() >= 2 && s.front() == u'[' && s.back() == u']') {
+    const QString name = TrimBlanks(s.sliced(1, s.size() - 2)).toString();
+    current.reset();
+    if (FindSection(name)) return;
+    sections_.push_back(TSection{name, {}, {}});
+    current = sections_.size() - 1;
+    return;
   }
+  if (!current) return;
+  const qsizetype separator = s.indexOf(u'=');
+  if (separator <= 0) return;
+  TSection& section = sections_[*current];
+  QString key = TrimBlanks(s.first(separator)).toString();
+  if (FindKey(section, key)) return;
+  AppendKey(section, TKey{std::move(key), TrimBlanks(s.sliced(separator + 1)).toString()});
 }
 
 const TMemIniFile::TSection* TMemIniFile::FindSection(const QString& name) const {
   for (const TSection& section : sections_) {
-    if (SameName(section.name, name)) return &section;
+    if (SameIniName(section.name, name)) return &section;
   }
   return nullptr;
 }
@@ -105,12 +148,12 @@ TMemIniFile::TSection* TMemIniFile::FindSection(const QString& name) {
 }
 
 const TMemIniFile::TKey* TMemIniFile::FindKey(const TSection& section, const QString& name) {
-  const auto found = section.index.constFind(name.toCaseFolded());
+  const auto found = section.index.constFind(TName{name});
   return found != section.index.constEnd() ? &section.keys[*found] : nullptr;
 }
 
 void TMemIniFile::AppendKey(TSection& section, TKey key) {
-  section.index.insert(key.name.toCaseFolded(), section.keys.size());
+  section.index.insert(TName{key.name}, section.keys.size());
   section.keys.push_back(std::move(key));
 }
 
@@ -197,7 +240,7 @@ void TMemIniFile::DeleteKey(const QString& section, const QString& ident) {
   if (!key) return;
   found->keys.erase(found->keys.begin() + (key - found->keys.data()));
   found->index.clear();
-  for (std::size_t i = 0; i < found->keys.size(); ++i) found->index.insert(found->keys[i].name.toCaseFolded(), i);
+  for (std::size_t i = 0; i < found->keys.size(); ++i) found->index.insert(TName{found->keys[i].name}, i);
 }
 
 void TMemIniFile::Clear() { sections_.clear(); }

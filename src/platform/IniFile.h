@@ -18,8 +18,16 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <cstddef>
+#include <optional>
 #include <vector>
+
+/// Whether two section or key names are the same name: equal once case-folded.
+bool SameIniName(QStringView a, QStringView b) noexcept;
+/// A hash of the case-folded name: names SameIniName calls the same hash alike.
+std::size_t IniNameHash(QStringView name, std::size_t seed) noexcept;
 
 class TMemIniFile {
 public:
@@ -78,15 +86,24 @@ private:
     QString name;
     QString value;
   };
+  /// A key name in the index: hashed and compared without case, character by character, so that a
+  /// lookup folds nothing into a new string.
+  struct TName {
+    QString text;
+    friend bool operator==(const TName& a, const TName& b) noexcept { return SameIniName(a.text, b.text); }
+    friend std::size_t qHash(const TName& name, std::size_t seed) noexcept { return IniNameHash(name.text, seed); }
+  };
   struct TSection {
     QString name;
     std::vector<TKey> keys;
-    // Case-folded key name -> position in keys: a settings file holds thousands of keys in one
-    // section, and every read and write looks one up.
-    QHash<QString, std::size_t> index;
+    // Key name -> position in keys: a settings file holds thousands of keys in one section, and
+    // every read and write looks one up.
+    QHash<TName, std::size_t> index;
   };
 
-  void ParseLines(const QStringList& lines);
+  /// Takes one line by the rules above into the section `current` names, or starts a section.
+  void ParseLine(QStringView line, std::optional<std::size_t>& current);
+
   const TSection* FindSection(const QString& name) const;
   TSection* FindSection(const QString& name);
   static const TKey* FindKey(const TSection& section, const QString& name);

@@ -61,15 +61,18 @@ class TValueKeeper final : public QObject {
   /// Grows the field to its text (never shrinks it: a shorter value later would move the columns
   /// each read), as far as its own maximum allows.
   void Fit() {
-    const int needed = std::min(WidthFor(*field_), field_->maximumWidth());
+    // Measured once: a click that shows another meter changes many fields at a time.
+    const int wanted = WidthFor(*field_);
+    const int needed = std::min(wanted, field_->maximumWidth());
     if (needed > field_->minimumWidth()) field_->setMinimumWidth(needed);
-    Mark();
+    Mark(wanted);
   }
 
   /// Where the text is wider than the field, its start stands in sight with the mark at the right
   /// edge and the whole value in the tool tip.
-  void Mark() {
-    const bool cut = WidthFor(*field_) > field_->width();
+  void Mark() { Mark(WidthFor(*field_)); }
+  void Mark(int wanted) {
+    const bool cut = wanted > field_->width();
     if (cut) {
       field_->setCursorPosition(0);
       const QSize size = mark_->sizeHint();

@@ -29,7 +29,10 @@ QLabel* StatusPanel(QStatusBar* bar, const char* name) {
   auto* panel = new QLabel(bar);
   panel->setObjectName(QLatin1String(name));
   panel->setTextFormat(Qt::PlainText);
-  panel->setFixedWidth(StatusPanelWidth);
+  // Fixed both ways, as high as the status bar's line gives it anyway: a label whose size can change
+  // has every new text lay out the status bar and then the whole main window again, and a click on a
+  // meter changes the text.
+  panel->setFixedSize(StatusPanelWidth, panel->fontMetrics().height());
   bar->addWidget(panel);
   return panel;
 }

@@ -8,7 +8,6 @@
 // Without the variable nothing of this runs.
 
 #include <QBuffer>
-#include <QFile>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QShowEvent>
@@ -16,6 +15,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "platform/PeakResident.h"
 #include "shell/MainWForm.h"
 #include "shell/TreeViewMain.h"
 
@@ -28,15 +28,6 @@ bool SaveWhole(const QString& path, const QByteArray& bytes) {
   if (!file.open(QIODevice::WriteOnly)) return false;
   file.write(bytes);
   return file.commit();
-}
-
-/// The largest resident size of this process so far (VmHWM), in KiB as the system states it.
-QByteArray PeakResidentKib() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return "0";
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0);
-  return "0";
 }
 
 }  // namespace

@@ -27,6 +27,12 @@ constexpr int ChannelRows = 11;
 
 constexpr int ClickedMeterImage = 9;
 
+/// Puts the text on the status panel where it changes: the same text again would still draw the
+/// panel anew.
+void ShowStatus(QLabel* panel, const QString& text) {
+  if (panel->text() != text) panel->setText(text);
+}
+
 bool Matches(const TFrameRow& row, int level, int index) {
   return row.level == level && (row.index < 0 || row.index == index);
 }
@@ -148,14 +154,13 @@ void TMainForm::TreeViewMainMouseDown(Qt::MouseButton button, QPoint position) {
 }
 
 void TMainForm::UpdateStatusBar() {
-  StatusPanel0->clear();
-  StatusPanel1->clear();
   const QTreeWidgetItem* node = TreeViewMain->currentItem();
   const int level = node != nullptr ? TTreeViewMain::Level(node) : -1;
-  if (ChannelList.CurrentChannel != nullptr && level > 0)
-    StatusPanel0->setText(QStringLiteral("Активный канал ") +
-                          QString::number(ChannelList.CurrentChannel->Driver.GetComPort()));
-  if (ChannelList.CurrentMeter != nullptr && level > 1)
-    StatusPanel1->setText(QStringLiteral("Активный счетчик ") +
-                          QString::number(ChannelList.CurrentMeter->Address));
+  ShowStatus(StatusPanel0, ChannelList.CurrentChannel != nullptr && level > 0
+                               ? QStringLiteral("Активный канал ") +
+                                     QString::number(ChannelList.CurrentChannel->Driver.GetComPort())
+                               : QString());
+  ShowStatus(StatusPanel1, ChannelList.CurrentMeter != nullptr && level > 1
+                               ? QStringLiteral("Активный счетчик ") + QString::number(ChannelList.CurrentMeter->Address)
+                               : QString());
 }

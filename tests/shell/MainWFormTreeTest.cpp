@@ -2,11 +2,14 @@
 // meter, the status texts and which meter actions apply.
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QTest>
 #include <QWheelEvent>
 #include <functional>
 
 #include "MainWFormKit.h"
+#include "support/PaintCounter.h"
 
 namespace shelltest {
 namespace mainwformtreetest {
@@ -214,6 +217,39 @@ TEST_F(TNavigation, AMeterClickedOutsideReprogrammingShowsItsClickedImageWhenLef
   Click(Node({"Каналы связи", "Канал 2", "Счетчик 5", "Энергия"}));
   EXPECT_EQ(Group()->Refreshes, refreshes + 1);
   EXPECT_EQ(TTreeViewMain::Image(Node({"Каналы связи", "Канал 2", "Счетчик 5", "Энергия"})), 14);
+}
+
+/// Counts the events of one type that reach one object.
+class TEventCount final : public QObject {
+ public:
+  TEventCount(QObject* watched, QEvent::Type type) : type_(type) { watched->installEventFilter(this); }
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == type_) ++count;
+    return false;
+  }
+  int count = 0;
+
+ private:
+  QEvent::Type type_;
+};
+
+TEST_F(TNavigation, AnotherMeterOfTheChannelRedrawsOnlyTheMeterStatusAndLaysOutNoWindow) {
+  const auto settle = [] {
+    for (int pass = 0; pass < 4; ++pass) QApplication::processEvents();
+  };
+  Click(Node({"Каналы связи", "Канал 2", "Счетчик 5"}));
+  settle();
+  zovtest::TPaintCounter paints;
+  paints.Watch(form_->StatusPanel0);
+  paints.Watch(form_->StatusPanel1);
+  const TEventCount layouts(form_.get(), QEvent::LayoutRequest);
+  Click(Node({"Каналы связи", "Канал 2", "Счетчик 6"}));
+  settle();
+  EXPECT_EQ(Status(0), QStringLiteral("Активный канал 2"));
+  EXPECT_EQ(Status(1), QStringLiteral("Активный счетчик 6"));
+  EXPECT_EQ(paints.Of(form_->StatusPanel0), 0) << "the channel's status did not change";
+  EXPECT_GT(paints.Of(form_->StatusPanel1), 0) << "the meter's status changed";
+  EXPECT_EQ(layouts.count, 0) << "a new status text laid out the whole window";
 }
 
 TEST_F(TNavigation, ReprogrammingModeSelectsSeveralMetersForTheGroupPanel) {

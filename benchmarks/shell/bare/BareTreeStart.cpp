@@ -19,16 +19,9 @@
 #include <QWindow>
 #include <vector>
 
-namespace {
+#include "platform/PeakResident.h"
 
-/// The largest resident size of this process so far, from /proc/self/status; 0 when unknown.
-QByteArray PeakResidentKib() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return "0";
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0);
-  return "0";
-}
+namespace {
 
 /// The tree of NODES, its expanded nodes expanded once they are in the tree.
 bool FillTree(QTreeWidget& tree, const QString& path) {
