@@ -39,6 +39,8 @@ bool TFrmParams::WriteGsmBlock(TCfgRun& run) {
   if (!fits("FTimeOutDataGSM_Cfg", 4294967295.0) || !fits("FDelayGSM_Cfg", 65535)) return false;
   for (const char* row : ResetRows)
     if (!fits(row, 255)) return false;
+  // The modem's restart waits for the meter and reads it again: a rehearsal stops here.
+  if (run.Rehearsal) return true;
 
   const bool meterActive = value("FActiveGSM").toBool();
   const bool profileActive = value("FActiveGSM_Cfg").toBool();
@@ -75,7 +77,7 @@ bool TFrmParams::WriteGsmBlock(TCfgRun& run) {
   }
 
   if (restartNeeded) {
-    FChannels->BeginProgress(QStringLiteral("Конфигурирование интерфейсов связи"),
+    BlockProgress(run, QStringLiteral("Конфигурирование интерфейсов связи"),
                              QStringLiteral("Перезагрузка модема GSM..."), RestartSeconds);
     for (int i = 0; i < RestartSeconds; ++i) {
       FChannels->StepProgress(QStringLiteral("Инициализация модема GSM осталось ") +
@@ -92,7 +94,7 @@ bool TFrmParams::WriteGsmBlock(TCfgRun& run) {
   }
 
   if (!((meterActive && !switchOff) || switchOn)) return true;
-  FChannels->BeginProgress(QStringLiteral("Запись параметров GSM модуля..."),
+  BlockProgress(run, QStringLiteral("Запись параметров GSM модуля..."),
                            QStringLiteral("Запись параметров GSM модуля..."), 12);
   const auto listDiffers = [this](const char* meterRow) {
     const TCfgRow meter = Row(QString::fromLatin1(meterRow));

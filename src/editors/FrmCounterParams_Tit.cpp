@@ -98,7 +98,7 @@ void TFrmParams::FillTitRows() {
 }
 
 bool TFrmParams::WriteTitBlock(TCfgRun& run) {
-  FChannels->BeginProgress(QStringLiteral("Настройка ТИТ"), QStringLiteral("Настройка ТИТ..."), 2);
+  BlockProgress(run, QStringLiteral("Настройка ТИТ"), QStringLiteral("Настройка ТИТ..."), 2);
   const auto& stored = FMeter->TitParameters;
   std::vector<TTitParameters> records;
   bool differ = false;

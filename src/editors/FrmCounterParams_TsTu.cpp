@@ -93,7 +93,7 @@ bool TFrmParams::WriteTsTuBlock(TCfgRun& run) {
     const TCfgPair& pair = Model->Pair(Row(QString::fromLatin1(name) + QStringLiteral("_Cfg")).Pair);
     return pair.Visible && pair.Mark != 2;
   };
-  FChannels->BeginProgress(QStringLiteral("Запись выходов ТС ТУ"), QStringLiteral("Запись выходов ТС ТУ"), 6);
+  BlockProgress(run, QStringLiteral("Запись выходов ТС ТУ"), QStringLiteral("Запись выходов ТС ТУ"), 6);
 
   if (family != 7 && m.TuDescriptorInfo >= 0) {
     const int wanted = profile(QStringLiteral("FUsingTSTU")).toBool() ? 1 : 0;
