@@ -351,9 +351,7 @@ TEST_P(TEthernetGroupLoad, AProfileCopiedFromAMeterLoadsEveryEthernetCodeIntoAny
   QWidget* load = Control<QToolBar>(form_, "CounterConfigActionBar")->widgetForAction(form_.actLoadAllCfginSch);
   ASSERT_NE(load, nullptr);
   ASSERT_TRUE(load->isVisible() && load->isEnabled());
-  // The button is pressed on the widget: after any earlier test in the process, a press sent
-  // through the window system does not reach this tool-bar button (not yet understood).
-  QTest::mouseClick(load, Qt::LeftButton);
+  zovtest::ClickThroughWindow(*load);
   const auto boxes = prompt_.Boxes();
   if (c.refused) {
     // Each meter refuses before its first block: neither meter's channel record goes out.
