@@ -12,6 +12,7 @@ namespace {
 
 using editortest::Identity;
 using editortest::OptEthernet;
+using editortest::OptGsm;
 using editortest::OptZigBee;
 
 struct TRefusalCase {
@@ -37,16 +38,46 @@ const TRefusalCase RefusalCases[] = {
     {"IndicatorBacklightPastAByte", {{"FBackliteTime_Indicator_Cfg", 300}}, "Проверка данных|Недопустимое значение: "},
     {"TimeZonePastSixteenBitsOfMinutes", {{"FTimeGMT_Cfg", 600}},
      "Проверка данных|Недопустимое значение: Часовой пояс (GMT)"},
+    {"TuModeWithoutAnItem", {{"FTypeObjTU_Cfg", QStringLiteral("switch")}},
+     "Проверка данных|Недопустимое значение: Режим работы ТУ \"switch\""},
+    {"GsmChannelTypeWithoutACode", {{"FTypeChGSM_Cfg", QStringLiteral("GPRS")}},
+     "Проверка данных|Недопустимое значение: Тип канала \"GPRS\""},
+    {"GsmDialModeWithoutACode", {{"FModeDialGSM_Cfg", QStringLiteral("auto")}},
+     "Проверка данных|Недопустимое значение: Режим дозвона \"auto\""},
+    {"GsmProtocolWithoutACode", {{"FProtoGSM_Cfg", QStringLiteral("SLIP")}},
+     "Проверка данных|Недопустимое значение: Протокол \"SLIP\""},
+    {"RetransmissionTimeoutPastThreeBytes",
+     {{"FBroadcastingRouteRS485_Cfg", true}, {"FTimeOutAnswerRouteRS485_Cfg", 1 << 24}},
+     "Проверка данных|Недопустимое значение: Тайм-аут ожидания ответа (мс)"},
+    {"PkeAveragingPastAByte", {{"FAveragingIntervalU_PKE_Cfg", 300}},
+     "Проверка данных|Недопустимое значение: Интервал усреднения напряжения (с)"},
+    {"TitDeviationPastAByte", {{"FRelativeDeviation_TIT_PhaseU_Cfg", 256}},
+     "Проверка данных|Недопустимое значение: Значение отклонения (%)"},
+    {"TitIntervalWithoutSeconds", {{"FEventTimeInterval_TIT_PhaseU_Cfg", QStringLiteral("minute")}},
+     "Проверка данных|Недопустимое значение: Временной интервал \"minute\""},
+    {"LossThresholdPastAFloat", {{"FZnachPorogToka_Cfg", 1e39}},
+     "Проверка данных|Недопустимое значение: Верхнее значение порога"},
+    {"InitiativeEthernetPortPastTwoBytes",
+     {{"FTransferInitiativeEthernetEnlb_Cfg", true}, {"FTransferInitiativeEthernetPort_Cfg", 70000}},
+     "Проверка данных|Недопустимое значение: IP - Порт:"},
 };
 
 class TProfileRefusal : public editortest::TCategoryLine, public ::testing::WithParamInterface<TRefusalCase> {};
 
 TEST_P(TProfileRefusal, ARefusedValueOfAnyCategoryWritesNothingToTheMeter) {
   const TRefusalCase& c = GetParam();
-  Emulate(Identity(2, 4, OptEthernet | OptZigBee));
+  // A meter with every module a category needs, each holding values the profile takes as they are.
+  Emulate(Identity(2, 4, OptEthernet | OptZigBee | OptGsm));
   UpdateMeter([](zovemu::TEmuMeterState& s) {
+    s.setup.params[2][25] |= (1 << 3) | (1 << 4) | (1 << 5);  // losses, telemetry, power quality
+    s.versionLow = 102;                                        // the initiative output's newer layouts
     s.setup.params[54] = {0x8A, 0x06, 0x0A, 0x0A};
     s.comm.conn[16] = {2, 0, 1, 2};
+    // The GSM modem on, so that its own settings would be written.
+    s.comm.conn[13] = {20, 0, 0, 0, 0, 0, 0, 6, 4};
+    s.comm.gsm[{1, 1}] = {3};
+    s.comm.gsm[{1, 4}] = {2};
+    s.comm.conn[21] = {10, 0, 0, 5, 0x2F, 0x01, 0};  // the initiative output's Ethernet target, off
   });
   Key(0);
   ASSERT_TRUE(Read()) << Box().toStdString();
