@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -154,13 +155,21 @@ class TFrmParams : public TScrollWindow {
   /// False after a validation stop when the profile value of `row` is no number in min..max (a
   /// list row: no item) so that nothing would be cut to fit its field.
   bool CheckFits(TCfgRow row, double min, double max);
+  /// The code a list row's profile value stands for: its item's code (`itemCodes[i]` for item i,
+  /// the item's place past the table), or the number a code without an item shows as (read from
+  /// a meter, copied or kept in a profile), in 0..max. Nothing after a validation stop whose box
+  /// shows the text.
+  std::optional<int> ListCode(TCfgRow row, int max, std::initializer_list<int> itemCodes = {});
   /// What a profile row writes: `meterValue` (the meter's own field, which the row may show only in
-  /// part) while the row is held (RowHeld); else a list row's item index in 0..max, or a number row's
-  /// value in 0..max times `unit`. Nothing after a validation stop (CheckFits).
+  /// part) while the row is held (RowHeld); else a list row's code in 0..max (ListCode), or a
+  /// number row's value in 0..max times `unit`. Nothing after a validation stop.
   std::optional<int> HeldListValue(TCfgRow row, int max, int meterValue);
   std::optional<int> HeldNumberValue(TCfgRow row, int max, int meterValue, int unit = 1);
+  /// A write block's progress run; none in a rehearsal (TCfgRun::Rehearsal).
+  void BlockProgress(const TCfgRun& run, const QString& caption, const QString& text, int steps);
   /// One write of a category: its progress step, the request, then the result check captioned by
-  /// the step; true when the meter took it (or nothing was wanted).
+  /// the step; true when the meter took it, nothing was wanted, or the write is only rehearsed
+  /// (nothing is sent then).
   bool SendStep(TCfgRun& run, bool wanted, const QString& caption, const std::function<int()>& request);
 
   // ---- Categories: main parameters and thresholds ----
@@ -204,8 +213,6 @@ class TFrmParams : public TScrollWindow {
   bool WriteSerialBlock(TCfgRun& run);
   /// The Ethernet record the profile gives this meter; nothing after a validation stop.
   std::optional<TEthernetSettings> EthernetRecordFromProfile();
-  /// Whether the profile's Ethernet values can be written (a validation stop otherwise).
-  bool CheckEthernetBlock();
   bool WriteEthernetBlock(TCfgRun& run);
   bool WriteZigBeeBlock(TCfgRun& run);
   bool WritePlcBlock(TCfgRun& run);
@@ -307,8 +314,8 @@ class TFrmParams : public TScrollWindow {
   /// Whether the write runs block `index` of its table: shown by the filter and the profile, and
   /// applicable to the meter (marked so on the way).
   bool WriteBlockRuns(const TCfgRun& run, std::size_t index);
-  /// The checks of every block the write will run, before anything is sent: false after a
-  /// validation stop.
+  /// Rehearses every block the write will run (TCfgRun::Rehearsal), before anything is sent:
+  /// false after a validation stop.
   bool CheckBlocks(const TCfgRun& run);
   bool WriteBlocks(TCfgRun& run);
 

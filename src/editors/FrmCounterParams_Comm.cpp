@@ -154,7 +154,7 @@ bool TFrmParams::WriteSerialBlock(TCfgRun& run) {
     const TCfgPair& pair = Model->Pair(Row(name).Pair);
     return pair.Visible && pair.Mark != 2;
   };
-  FChannels->BeginProgress(QStringLiteral("Конфигурирование интерфейсов связи"),
+  BlockProgress(run, QStringLiteral("Конфигурирование интерфейсов связи"),
                            QStringLiteral("Конфигурирование интерфейсов связи"), 10);
   for (const TSerialChannel* channel : {&Rs485_1, &Rs485_2}) {
     if (!shown(SerialRow("vgcRS485_", *channel, true))) continue;

@@ -47,7 +47,7 @@ void TFrmParams::FillDisplayRows() {
 }
 
 bool TFrmParams::WriteDisplayBlock(TCfgRun& run) {
-  FChannels->BeginProgress(QStringLiteral("Настройка Индикатора"), QStringLiteral("Настройка Индикатора..."), 5);
+  BlockProgress(run, QStringLiteral("Настройка Индикатора"), QStringLiteral("Настройка Индикатора..."), 5);
   const TSchZovSc& m = *FMeter;
   if (m.DevInfo.GetFamily() == 7) return true;
   const auto profile = [this](const char* name) {

@@ -21,17 +21,6 @@ namespace {
 
 const QString CheckTitle = QStringLiteral("Проверка данных Ethernet");
 
-/// The code a port's protocol row stands for: item 0 the meter's protocol, item 1 IEC 104, and a
-/// code without an item the number it shows as (read from a meter, copied or kept in a profile).
-std::optional<std::uint8_t> ProtocolCode(const TCfgPair& pair, const QString& text) {
-  if (!pair.Items.empty() && text == pair.Items[0].Text) return TEthernetSettings::IEPortMeterProtocol;
-  if (pair.Items.size() > 1 && text == pair.Items[1].Text) return TEthernetSettings::IEPortIec104;
-  bool number = false;
-  const int code = text.toInt(&number);
-  if (!number || code < 0 || code > 0xFF) return std::nullopt;
-  return static_cast<std::uint8_t>(code);
-}
-
 }  // namespace
 
 std::optional<TEthernetSettings> TFrmParams::EthernetRecordFromProfile() {
@@ -69,36 +58,26 @@ std::optional<TEthernetSettings> TFrmParams::EthernetRecordFromProfile() {
     return stop(QStringLiteral("Недопустимое значение 'IP адреса шлюза' Ethernet!"));
   if (e.Ports[0] == e.Ports[1]) return stop(QStringLiteral("Не допускается равное значение портов Ethernet!"));
   if (!m.IsDeviceTestVersionFrom4_77()) return e;
-  // Any code the row stands for goes to any meter; the box of another text says what it holds and
-  // what the row takes.
+  // Item 0 is the meter's protocol and item 1 IEC 104; any other code the row shows as its number
+  // goes to any meter as well.
   std::uint8_t* const codes[] = {&e.IEPort1, &e.IEPort2};
   const char* const rows[] = {"FProtPort1Ethernet_Cfg", "FProtPort2Ethernet_Cfg"};
   for (std::size_t k = 0; k < std::size(rows); ++k) {
-    const TCfgRow row = Row(QString::fromLatin1(rows[k]));
-    const TCfgPair& pair = Model->Pair(row.Pair);
-    const QString text = Model->Value(row).toString();
-    const std::optional<std::uint8_t> code = ProtocolCode(pair, text);
-    if (!code) {
-      ValidationStop(QStringLiteral("Недопустимое значение: ") + pair.Caption[cfgProfile] + QStringLiteral(" \"") +
-                     text + QStringLiteral("\" (нужен пункт списка или код протокола от 0 до 255)"));
-      return std::nullopt;
-    }
-    *codes[k] = *code;
+    const std::optional<int> code = ListCode(Row(QString::fromLatin1(rows[k])), 0xFF,
+                                             {TEthernetSettings::IEPortMeterProtocol, TEthernetSettings::IEPortIec104});
+    if (!code) return std::nullopt;
+    *codes[k] = static_cast<std::uint8_t>(*code);
   }
   return e;
-}
-
-bool TFrmParams::CheckEthernetBlock() {
-  return EthernetRecordFromProfile().has_value();
 }
 
 bool TFrmParams::WriteEthernetBlock(TCfgRun& run) {
   TSchZovSc& m = *FMeter;
   const bool newer = m.IsDeviceTestVersionFrom4_77();
-  FChannels->BeginProgress(QStringLiteral("Запись параметров Ethernet"),
-                           QStringLiteral("Запись параметров Ethernet..."), 2);
   const std::optional<TEthernetSettings> record = EthernetRecordFromProfile();
   if (!record) return false;
+  BlockProgress(run, QStringLiteral("Запись параметров Ethernet"),
+                           QStringLiteral("Запись параметров Ethernet..."), 2);
   const TEthernetSettings& e = *record;
   const bool differs = e.Encode(newer) != m.EthernetSettings.Value.Encode(newer);
   return SendStep(run, m.DevInfo.GetFamily() != 7 && differs, QStringLiteral("Конфигурация Ethernet модуля"), [&] {

@@ -62,8 +62,6 @@ struct TWriteBlock {
   const char* GateRow;  ///< the profile row whose visibility gates the block (a top or a sub-category)
   TMeterFlag Flag;
   bool (TFrmParams::*Write)(TCfgRun&);
-  /// Checks the profile's values of the block before the write sends anything; nullptr: none.
-  bool (TFrmParams::*Check)() = nullptr;
 };
 
 const TReadStep ReadSteps[] = {
@@ -104,8 +102,7 @@ const TWriteBlock WriteTable[] = {
     {tTsTu, "vgcTS_TU_Cfg", &TSchZovSc::HasTsTu, &TFrmParams::WriteTsTuBlock},
     {tComm, "vgcCommunications_Cfg", nullptr, &TFrmParams::WriteSerialBlock},
     {tComm, "vgcGSM_Cfg", nullptr, &TFrmParams::WriteGsmBlock},
-    {tComm, "vgcEthernet_Cfg", &TSchZovSc::HasEthernet, &TFrmParams::WriteEthernetBlock,
-     &TFrmParams::CheckEthernetBlock},
+    {tComm, "vgcEthernet_Cfg", &TSchZovSc::HasEthernet, &TFrmParams::WriteEthernetBlock},
     {tComm, "vgcZigBee_Cfg", &TSchZovSc::HasZigBee, &TFrmParams::WriteZigBeeBlock},
     {tComm, "vgcChanalPLC_Cfg", &TSchZovSc::HasPlc, &TFrmParams::WritePlcBlock},
     {tComm, "vgcIEC101_Cfg", nullptr, &TFrmParams::WriteIecBlock},
@@ -189,10 +186,26 @@ bool TFrmParams::CheckFits(TCfgRow row, double min, double max) {
   return fits;
 }
 
+std::optional<int> TFrmParams::ListCode(TCfgRow row, int max, std::initializer_list<int> itemCodes) {
+  const TCfgPair& pair = Model->Pair(row.Pair);
+  const QString text = Model->Value(row).toString();
+  const int item = GetRowValue(row).toInt();
+  bool number = false;
+  int code = item;
+  if (item >= 0 && static_cast<std::size_t>(item) < itemCodes.size())
+    code = itemCodes.begin()[item];
+  else if (item < 0)
+    code = text.toInt(&number);
+  if ((item >= 0 || number) && code >= 0 && code <= max) return code;
+  ValidationStop(QStringLiteral("Недопустимое значение: ") + pair.Caption[cfgProfile] + QStringLiteral(" \"") + text +
+                 QStringLiteral("\" (нужен пункт списка или код от 0 до ") + QString::number(max) +
+                 QLatin1Char(')'));
+  return std::nullopt;
+}
+
 std::optional<int> TFrmParams::HeldListValue(TCfgRow row, int max, int meterValue) {
   if (RowHeld(row)) return meterValue;
-  if (!CheckFits(row, 0, max)) return std::nullopt;
-  return GetRowValue(row).toInt();
+  return ListCode(row, max);
 }
 
 std::optional<int> TFrmParams::HeldNumberValue(TCfgRow row, int max, int meterValue, int unit) {
@@ -201,9 +214,14 @@ std::optional<int> TFrmParams::HeldNumberValue(TCfgRow row, int max, int meterVa
   return GetRowValue(row).toInt() * unit;
 }
 
+void TFrmParams::BlockProgress(const TCfgRun& run, const QString& caption, const QString& text, int steps) {
+  if (!run.Rehearsal) FChannels->BeginProgress(caption, text, steps);
+}
+
 bool TFrmParams::SendStep(TCfgRun& run, bool wanted, const QString& caption,
                           const std::function<int()>& request) {
-  if (!wanted) return true;
+  // A rehearsal runs a block's checks to its end and sends nothing.
+  if (!wanted || run.Rehearsal) return true;
   FChannels->StepProgress(caption);
   return CheckExchangeResult(run, request(), true, caption);
 }
@@ -315,9 +333,9 @@ bool TFrmParams::WriteBlockRuns(const TCfgRun& run, std::size_t index) {
 }
 
 bool TFrmParams::CheckBlocks(const TCfgRun& run) {
-  for (std::size_t i = 0; i < std::size(WriteTable); ++i)
-    if (WriteTable[i].Check != nullptr && WriteBlockRuns(run, i) && !(this->*WriteTable[i].Check)()) return false;
-  return true;
+  TCfgRun rehearsal = run;
+  rehearsal.Rehearsal = true;
+  return WriteBlocks(rehearsal);
 }
 
 bool TFrmParams::WriteBlocks(TCfgRun& run) {

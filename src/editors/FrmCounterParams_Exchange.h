@@ -19,7 +19,12 @@ struct TCfgRun {
   /// The top categories the user's filter showed when the write began (marks never add to them).
   std::uint32_t FilterShown = 0;
   bool Shows(int top) const { return (FilterShown >> top & 1u) != 0; }
-  /// The transformation ratios this write has set in the meter (the main block), for later conversions.
+  /// The write is only rehearsed: each block builds and checks what it would send, then stops
+  /// before its progress and its first exchange, so that a refused value is found before any
+  /// block of the meter goes out. A block keeps in the run what a later block's checks rely on.
+  bool Rehearsal = false;
+  /// The transformation ratios this write has set in the meter (the main block), for later
+  /// conversions; a rehearsal holds those the main block would set.
   std::optional<float> WrittenCurrentRatio;
   std::optional<float> WrittenVoltageRatio;
 };

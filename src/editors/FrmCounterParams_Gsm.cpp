@@ -6,6 +6,8 @@
 // rows and the GPRS and SMS time-outs are shown, compared, loaded and saved, but this write never
 // sends them.
 
+#include <optional>
+
 #include "driver/ConnRecords.h"
 #include "driver/Drvzovsc.h"
 #include "editors/FrmCounterParams.h"
@@ -35,11 +37,6 @@ bool TFrmParams::WriteGsmBlock(TCfgRun& run) {
   const auto value = [this](const char* name) { return GetRowValue(QString::fromLatin1(name)); };
   const auto fits = [this](const char* name, double max) { return CheckFits(Row(QString::fromLatin1(name)), 0, max); };
 
-  // Every value that travels is checked before the first write.
-  if (!fits("FTimeOutDataGSM_Cfg", 4294967295.0) || !fits("FDelayGSM_Cfg", 65535)) return false;
-  for (const char* row : ResetRows)
-    if (!fits(row, 255)) return false;
-
   const bool meterActive = value("FActiveGSM").toBool();
   const bool profileActive = value("FActiveGSM_Cfg").toBool();
   const auto meterTimeout = static_cast<std::uint32_t>(value("FTimeOutDataGSM").toLongLong());
@@ -48,12 +45,37 @@ bool TFrmParams::WriteGsmBlock(TCfgRun& run) {
   const bool switchOff = meterActive && !profileActive;
   const bool timeoutChanged = meterTimeout != profileTimeout;
   bool restartNeeded = switchOn || timeoutChanged;
+  const bool modemSettings = (meterActive && !switchOff) || switchOn;
+
+  // Every value that travels is checked before the first write: a list text that names no item and
+  // no code is refused, never sent as some other code.
+  if (!fits("FTimeOutDataGSM_Cfg", 4294967295.0) || !fits("FDelayGSM_Cfg", 65535)) return false;
+  for (const char* row : ResetRows)
+    if (!fits(row, 255)) return false;
+  std::optional<int> protocol;
+  if (m.HasChannelParams != 0) {
+    protocol = ListCode(Row(QStringLiteral("FProtoGSM_Cfg")), 0xFF);
+    if (!protocol) return false;
+  }
+  // The modem's list rows travel with its settings only, and only while shown.
+  std::optional<int> channelType;
+  std::optional<int> dialMode;
+  const auto modemCode = [&](const char* name, std::optional<int>& code) {
+    const TCfgRow row = Row(QString::fromLatin1(name));
+    if (!modemSettings || !Model->Pair(row.Pair).Visible) return true;
+    code = ListCode(row, 0xFF);
+    return code.has_value();
+  };
+  if (!modemCode("FTypeChGSM_Cfg", channelType) || !modemCode("FModeDialGSM_Cfg", dialMode)) return false;
+  // The modem's restart waits for the meter and reads it again: a rehearsal stops here.
+  if (run.Rehearsal) return true;
+
   TDrvZOVSC& driver = *m.Driver;
 
   if (m.HasChannelParams != 0) {
     TGsmChannelSettings record;
     record.Timeout = switchOff ? meterTimeout : profileTimeout;
-    record.Protocol = static_cast<std::uint8_t>(value("FProtoGSM_Cfg").toInt());
+    record.Protocol = static_cast<std::uint8_t>(*protocol);
     record.Speed = switchOff ? 0 : switchOn ? 10 : m.GsmChannelSettings.Speed;
     // The line format is the meter's own: the profile's format rows are not taken.
     record.Format = static_cast<std::uint8_t>((value("FCountInfoBitGSM").toInt() & 0x03) |
@@ -75,8 +97,8 @@ bool TFrmParams::WriteGsmBlock(TCfgRun& run) {
   }
 
   if (restartNeeded) {
-    FChannels->BeginProgress(QStringLiteral("Конфигурирование интерфейсов связи"),
-                             QStringLiteral("Перезагрузка модема GSM..."), RestartSeconds);
+    BlockProgress(run, QStringLiteral("Конфигурирование интерфейсов связи"),
+                  QStringLiteral("Перезагрузка модема GSM..."), RestartSeconds);
     for (int i = 0; i < RestartSeconds; ++i) {
       FChannels->StepProgress(QStringLiteral("Инициализация модема GSM осталось ") +
                               QString::number(RestartSeconds - i) + QStringLiteral(" сек"));
@@ -91,22 +113,22 @@ bool TFrmParams::WriteGsmBlock(TCfgRun& run) {
     FillGsmRows();
   }
 
-  if (!((meterActive && !switchOff) || switchOn)) return true;
-  FChannels->BeginProgress(QStringLiteral("Запись параметров GSM модуля..."),
-                           QStringLiteral("Запись параметров GSM модуля..."), 12);
-  const auto listDiffers = [this](const char* meterRow) {
-    const TCfgRow meter = Row(QString::fromLatin1(meterRow));
-    const TCfgRow profile = Twin(meter);
-    return Model->Pair(profile.Pair).Visible && GetRowValue(meter).toInt() != GetRowValue(profile).toInt();
+  if (!modemSettings) return true;
+  BlockProgress(run, QStringLiteral("Запись параметров GSM модуля..."),
+                QStringLiteral("Запись параметров GSM модуля..."), 12);
+  // The meter rows show the modem as read, again after a restart; a code without an item as its
+  // number.
+  const auto differs = [this](const std::optional<int>& code, const char* meterRow) {
+    if (!code) return false;
+    const int item = GetRowValue(QString::fromLatin1(meterRow)).toInt();
+    return *code != (item >= 0 ? item : Model->Value(Row(QString::fromLatin1(meterRow))).toString().toInt());
   };
-  const int channelType = value("FTypeChGSM_Cfg").toInt();
-  if (!SendStep(run, listDiffers("FTypeChGSM"), QStringLiteral("Тип канала GSM"), [&] {
-        return driver.WriteGsmModuleChannelType(run.Target, run.Error, static_cast<std::uint8_t>(channelType));
+  if (!SendStep(run, differs(channelType, "FTypeChGSM"), QStringLiteral("Тип канала GSM"), [&] {
+        return driver.WriteGsmModuleChannelType(run.Target, run.Error, static_cast<std::uint8_t>(*channelType));
       }))
     return false;
-  const int dialMode = value("FModeDialGSM_Cfg").toInt();
-  if (!SendStep(run, listDiffers("FModeDialGSM"), QStringLiteral("Режим дозвона"), [&] {
-        return driver.WriteGsmModuleConnectionType(run.Target, run.Error, static_cast<std::uint8_t>(dialMode));
+  if (!SendStep(run, differs(dialMode, "FModeDialGSM"), QStringLiteral("Режим дозвона"), [&] {
+        return driver.WriteGsmModuleConnectionType(run.Target, run.Error, static_cast<std::uint8_t>(*dialMode));
       }))
     return false;
 

@@ -59,7 +59,7 @@ void TFrmParams::FillIecRows() {
 
 bool TFrmParams::WriteIecBlock(TCfgRun& run) {
   if (Model->Pair(Row(QStringLiteral("vgcIEC101_Cfg")).Pair).Mark == 2) return true;
-  FChannels->BeginProgress(QStringLiteral("Запись параметров МЭК101"), QStringLiteral("Запись параметров МЭК101..."),
+  BlockProgress(run, QStringLiteral("Запись параметров МЭК101"), QStringLiteral("Запись параметров МЭК101..."),
                            5);
   const TSchZovSc& m = *FMeter;
   const auto number = [this](const QString& name) { return GetRowValue(name).toLongLong(); };
@@ -120,7 +120,7 @@ bool TFrmParams::WriteIecBlock(TCfgRun& run) {
       return false;
   }
   for (int ch = 0; ch < 2; ++ch) {
-    FChannels->BeginProgress(QStringLiteral("Настройка масок событий МЭК101"),
+    BlockProgress(run, QStringLiteral("Настройка масок событий МЭК101"),
                              QStringLiteral("Настройка масок событий МЭК101"), 5);
     for (int kind = 0; kind < TIec101ChannelSettings::EventKinds; ++kind) {
       const TCfgRow row = Row(ChannelRow(MaskRows[kind], ch, true));

@@ -96,7 +96,7 @@ void TFrmParams::FillInitiativeRows() {
 }
 
 bool TFrmParams::WriteInitiativeBlock(TCfgRun& run) {
-  FChannels->BeginProgress(QStringLiteral("Параметры инициативного выхода"),
+  BlockProgress(run, QStringLiteral("Параметры инициативного выхода"),
                            QStringLiteral("Установка параметров инициативного выхода..."), 1);
   const TSchZovSc& m = *FMeter;
   const auto profile = [this](const QString& name) { return GetRowValue(name + QStringLiteral("_Cfg")); };

@@ -60,7 +60,7 @@ void TFrmParams::FillLossRows() {
 
 bool TFrmParams::WriteLossBlock(TCfgRun& run) {
   if (!KeepsLossProfile(*FMeter)) return true;
-  FChannels->BeginProgress(QStringLiteral("Параметры профиля потерь"),
+  BlockProgress(run, QStringLiteral("Параметры профиля потерь"),
                            QStringLiteral("Установка параметров потерь..."), 1);
   const auto single = [this](const char* row, bool profile) {
     return static_cast<float>(GetRowValue(CfgRowName(row, profile)).toDouble());

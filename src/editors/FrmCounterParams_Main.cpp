@@ -89,6 +89,12 @@ bool TFrmParams::WriteMainBlock(TCfgRun& run) {
   }
   const bool useGroup = profile("FUsingGroupAddress").toBool();
   if (useGroup && !CheckFits(Row(QStringLiteral("FGroupAddress_Cfg")), 1, 254)) return false;
+  const int group = profile("FGroupAddress").toInt();
+  // Compared with the address the meter answers at once this block has written its own.
+  if (useGroup && group == (writeAddress ? profile("FAddress").toInt() : int(m.MeterAddressRead))) {
+    ValidationStop(QStringLiteral("Групповой адрес счетчика совпадает с индивидуальным!"));
+    return false;
+  }
   const bool writeKi = !FloatsEqual(profile("FKoeffI").toDouble(), meter("FKoeffI").toDouble());
   const bool writeKu = !FloatsEqual(profile("FKoeffU").toDouble(), meter("FKoeffU").toDouble());
   // A ratio that is not above 0 makes every later parameter read of the meter fail.
@@ -102,8 +108,14 @@ bool TFrmParams::WriteMainBlock(TCfgRun& run) {
   if (writeTechnical && !CheckFits(Row(QStringLiteral("FTechnicalInterval_Cfg")), 1, 255)) return false;
   const bool writeScheme = profile("FSchemeConnection").toInt() != meter("FSchemeConnection").toInt();
   if (writeScheme && !CheckFits(Row(QStringLiteral("FSchemeConnection_Cfg")), 0, 255)) return false;
+  if (run.Rehearsal) {
+    // The later blocks convert by the ratios the meter will hold.
+    if (writeKi) run.WrittenCurrentRatio = static_cast<float>(profile("FKoeffI").toDouble());
+    if (writeKu) run.WrittenVoltageRatio = static_cast<float>(profile("FKoeffU").toDouble());
+    return true;
+  }
 
-  FChannels->BeginProgress(QStringLiteral("Запись основных параметров"),
+  BlockProgress(run, QStringLiteral("Запись основных параметров"),
                            QStringLiteral("Запись основных параметров"), 9);
   const auto write = [&](bool wanted, const QString& caption, const std::function<int()>& request) {
     if (!wanted) return true;
@@ -135,11 +147,6 @@ bool TFrmParams::WriteMainBlock(TCfgRun& run) {
     }
   }
   if (useGroup) {
-    const int group = profile("FGroupAddress").toInt();
-    if (group == m.MeterAddressRead) {
-      ValidationStop(QStringLiteral("Групповой адрес счетчика совпадает с индивидуальным!"));
-      return false;
-    }
     const bool differs = !meter("FUsingGroupAddress").toBool() || meter("FGroupAddress").toInt() != group;
     if (!write(differs, QStringLiteral("Групповой адрес"), [&] {
           return driver.WriteGroupAddress(run.Target, static_cast<std::uint8_t>(group), run.Error);
@@ -191,6 +198,7 @@ bool TFrmParams::WriteThresholdsBlock(TCfgRun& run) {
   for (int i = 0; i < TSchZovSc::ThresholdCount; ++i)
     if (written(i) && !CheckFits(Row(ThresholdRow(i) + QStringLiteral("_Cfg")), -FLT_MAX, FLT_MAX))
       return false;
+  if (run.Rehearsal) return true;
   if (!run.SessionOpen) {
     if (!FChannels->OpenChannel(m.Driver)) return false;
     if (!CheckExchangeResult(run, m.OpenSession(run.Error, true), false, {})) return false;

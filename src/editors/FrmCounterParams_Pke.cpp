@@ -43,7 +43,7 @@ void TFrmParams::FillPkeRows() {
 }
 
 bool TFrmParams::WritePkeBlock(TCfgRun& run) {
-  FChannels->BeginProgress(QStringLiteral("Настройка ПКЭ"), QStringLiteral("Настройка ПКЭ..."), 3);
+  BlockProgress(run, QStringLiteral("Настройка ПКЭ"), QStringLiteral("Настройка ПКЭ..."), 3);
   const TSchZovSc& m = *FMeter;
   const auto value = [this](const QString& name) { return GetRowValue(name).toDouble(); };
 
@@ -74,6 +74,7 @@ bool TFrmParams::WritePkeBlock(TCfgRun& run) {
   const bool writeFreq = std::memcmp(freq, m.PkeFrequencyThresholds, sizeof freq) != 0;
   const bool writeVoltage = std::memcmp(voltage, m.PkeVoltageThresholds, sizeof voltage) != 0;
 
+  if (run.Rehearsal) return true;
   TDrvZOVSC& driver = *m.Driver;
   // The nominal voltage has no progress step of its own.
   if (writeNominal &&

@@ -162,7 +162,7 @@ void TFrmParams::FillRelayRows() {
 }
 
 bool TFrmParams::WriteRelayBlock(TCfgRun& run) {
-  FChannels->BeginProgress(QStringLiteral("Настройка ретрансляции"), QStringLiteral("Настройка ретрансляции..."), 2);
+  BlockProgress(run, QStringLiteral("Настройка ретрансляции"), QStringLiteral("Настройка ретрансляции..."), 2);
   TSchZovSc& m = *FMeter;
   const bool extended = m.HasChannelParams != 0;
   struct TPlan {
@@ -190,6 +190,8 @@ bool TFrmParams::WriteRelayBlock(TCfgRun& run) {
         !CheckFits(timeoutRow, 0, extended ? TRelaySettingsEx::MaxTimeout : TRelaySettings::MaxTimeout))
       return false;
   }
+  // The sends below also tidy the profile (the own address, a default time-out): not in a rehearsal.
+  if (run.Rehearsal) return true;
 
   TDrvZOVSC& driver = *m.Driver;
   for (int c = rcRs485; c <= rcPlc; ++c) {

@@ -21,7 +21,7 @@ void TFrmParams::FillTimeRows() {
 }
 
 bool TFrmParams::WriteTimeBlock(TCfgRun& run) {
-  FChannels->BeginProgress(QStringLiteral("Настройка Времени"), QStringLiteral("Настройка Времени..."), 1);
+  BlockProgress(run, QStringLiteral("Настройка Времени"), QStringLiteral("Настройка Времени..."), 1);
   const int hours = GetRowValue(QStringLiteral("FTimeGMT_Cfg")).toInt();
   if (hours == GetRowValue(QStringLiteral("FTimeGMT")).toInt()) return true;
   // The meter keeps minutes in a signed 16-bit field.

@@ -98,7 +98,7 @@ void TFrmParams::FillTitRows() {
 }
 
 bool TFrmParams::WriteTitBlock(TCfgRun& run) {
-  FChannels->BeginProgress(QStringLiteral("Настройка ТИТ"), QStringLiteral("Настройка ТИТ..."), 2);
+  BlockProgress(run, QStringLiteral("Настройка ТИТ"), QStringLiteral("Настройка ТИТ..."), 2);
   const auto& stored = FMeter->TitParameters;
   std::vector<TTitParameters> records;
   bool differ = false;
@@ -129,9 +129,13 @@ bool TFrmParams::WriteTitBlock(TCfgRun& run) {
     r.RelativeDeviation = static_cast<std::uint8_t>(GetRowValue(row(rDeviation)).toInt());
     r.HysteresisNominalValue =
         static_cast<std::uint8_t>(std::lround(GetRowValue(row(rHysteresis)).toDouble() * 10));
-    const int interval = IntervalSeconds(Model->Value(row(rInterval)).toString());
-    if (interval < 0 || interval > 0xFFFF) {
-      ValidationStop(QStringLiteral("Недопустимое значение: ") + Model->Pair(row(rInterval).Pair).Caption[cfgProfile]);
+    // A text that is no number of seconds is refused: no interval is made up for it.
+    const QString intervalText = Model->Value(row(rInterval)).toString();
+    bool number = false;
+    const int interval = intervalText.toInt(&number);
+    if (!number || interval < 0 || interval > 0xFFFF) {
+      ValidationStop(QStringLiteral("Недопустимое значение: ") + Model->Pair(row(rInterval).Pair).Caption[cfgProfile] +
+                     QStringLiteral(" \"") + intervalText + QLatin1Char('"'));
       return false;
     }
     r.EventTimeInterval = static_cast<std::uint16_t>(interval);

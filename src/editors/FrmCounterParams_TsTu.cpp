@@ -93,7 +93,13 @@ bool TFrmParams::WriteTsTuBlock(TCfgRun& run) {
     const TCfgPair& pair = Model->Pair(Row(QString::fromLatin1(name) + QStringLiteral("_Cfg")).Pair);
     return pair.Visible && pair.Mark != 2;
   };
-  FChannels->BeginProgress(QStringLiteral("Запись выходов ТС ТУ"), QStringLiteral("Запись выходов ТС ТУ"), 6);
+  BlockProgress(run, QStringLiteral("Запись выходов ТС ТУ"), QStringLiteral("Запись выходов ТС ТУ"), 6);
+  // The TU mode chooses between the switch object's descriptor and deleting every descriptor: a
+  // text that names neither is refused before anything goes out.
+  const TCfgRow modeRow = Row(QStringLiteral("FTypeObjTU_Cfg"));
+  std::optional<int> mode = GetRowValue(modeRow).toInt();
+  if (outputs != 0 && shown("FTypeObjTU")) mode = ListCode(modeRow, 1);
+  if (!mode) return false;
 
   if (family != 7 && m.TuDescriptorInfo >= 0) {
     const int wanted = profile(QStringLiteral("FUsingTSTU")).toBool() ? 1 : 0;
@@ -136,7 +142,7 @@ bool TFrmParams::WriteTsTuBlock(TCfgRun& run) {
 
   // The switch object is checked against the debounce before the debounce goes out: a stop must
   // not leave debounce times in the meter that the object's timing forbids.
-  const bool breaker = outputs != 0 && profile(QStringLiteral("FTypeObjTU")).toInt() == 1;
+  const bool breaker = outputs != 0 && *mode == 1;
   if (breaker) {
     if (!CheckFits(Row(QStringLiteral("FTimeSwitchObj1TU_Cfg")), 0, 2559) ||
         !CheckFits(Row(QStringLiteral("FDelayAnswerObj1TU_Cfg")), 0, 2559))

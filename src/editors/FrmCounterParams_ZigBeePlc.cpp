@@ -23,7 +23,7 @@ bool TFrmParams::WriteZigBeeBlock(TCfgRun& run) {
   const auto profile = [this](const char* name) {
     return GetRowValue(QString::fromLatin1(name) + QStringLiteral("_Cfg"));
   };
-  FChannels->BeginProgress(QStringLiteral("Запись параметров ZigBee"), QStringLiteral("Запись параметров ZigBee..."),
+  BlockProgress(run, QStringLiteral("Запись параметров ZigBee"), QStringLiteral("Запись параметров ZigBee..."),
                            2);
   const TZigBeeSettings stored = m.ZigBeeSettings.Value;
   TZigBeeSettings z;
@@ -67,7 +67,7 @@ bool TFrmParams::WritePlcBlock(TCfgRun& run) {
   TSchZovSc& m = *FMeter;
   if (m.DevInfo.GetFamily() != 7) return true;
   const auto profile = [this](const char* name) { return GetRowValue(QString::fromLatin1(name)); };
-  FChannels->BeginProgress(QStringLiteral("Запись параметров PLC"), QStringLiteral("Запись параметров PLC..."), 2);
+  BlockProgress(run, QStringLiteral("Запись параметров PLC"), QStringLiteral("Запись параметров PLC..."), 2);
   const TPlcSettings stored = m.PlcSettings.Value;
   TPlcSettings p;
   p.Flags = profile("FOn_Cfg").toBool() ? 1 : 0;

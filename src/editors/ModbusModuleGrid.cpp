@@ -13,7 +13,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "platform/FloatSpinEdit.h"  // Beep
+#include "platform/FloatSpinEdit.h"
+#include "platform/Sound.h"
 #include "platform/GridColumns.h"
 #include "platform/HandlerGuard.h"
 #include "platform/IntLineEdit.h"

@@ -9,10 +9,7 @@
 
 #include "platform/NumberText.h"
 #include "platform/Prepstrfloatunit.h"
-
-void Beep() {
-  QApplication::beep();
-}
+#include "platform/Sound.h"
 
 TFloatSpinEdit::TFloatSpinEdit(double minimum, double maximum, int decimals, QWidget* parent)
     : QLineEdit(parent), minimum_(minimum), maximum_(maximum), decimals_(decimals) {

@@ -42,6 +42,3 @@ class TFloatSpinEdit : public QLineEdit {
   double maximum_;
   int decimals_;
 };
-
-/// The short warning sound of a refused key (nothing where the desktop has none).
-void Beep();

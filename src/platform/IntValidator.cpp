@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "platform/FloatSpinEdit.h"  // Beep
+#include "platform/Sound.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "platform/Sound.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -53,6 +54,14 @@ TSoundPlayer& SoundPlayer() {
 
 void SetSoundPlayer(TSoundPlayer* player) {
   installedPlayer.store(player);
+}
+
+void TSoundPlayer::Beep() {
+  QApplication::beep();
+}
+
+void Beep() {
+  SoundPlayer().Beep();
 }
 
 TProcessSoundPlayer::TProcessSoundPlayer(QString program, QStringList leadingArguments, QObject* parent)

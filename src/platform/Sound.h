@@ -9,12 +9,17 @@ class TSoundPlayer {
   // Callable from any thread; returns at once. A newer sound replaces the one still playing;
   // an empty name stops the current one.
   virtual void Play(const QString& wavFile) = 0;
+  /// The short warning sound of a refused key: the desktop's bell (nothing where it has none).
+  /// User-interface thread.
+  virtual void Beep();
 };
 
 // The installed player (the desktop one unless a test installed its own).
 TSoundPlayer& SoundPlayer();
 // Installs a player owned by the caller; nullptr restores the desktop one.
 void SetSoundPlayer(TSoundPlayer* player);
+// The installed player's warning sound of a refused key.
+void Beep();
 
 // ---------------------------------------------------------------------------------------------
 // The desktop's player: a program of the sound server that plays one file and exits.

@@ -171,25 +171,26 @@ TEST_F(TExchange, NameDifferingOnlyInCaseIsWritten) {
   EXPECT_EQ(Param(4)[0], 'A');
 }
 
-TEST_F(TExchange, AddressThenEqualGroupAddressStops) {
+TEST_F(TExchange, GroupAddressEqualToTheNewAddressStopsBeforeTheAddressIsWritten) {
   ReadAndCopy();
   form_.SetRowValue(QStringLiteral("FAddress_Cfg"), 5);
   form_.SetRowValue(QStringLiteral("FUsingGroupAddress_Cfg"), true);
   form_.SetRowValue(QStringLiteral("FGroupAddress_Cfg"), 5);
   prompt_.QueueAnswer(TPromptAnswer::Ok);
-  meterAddress_ = 5;
   EXPECT_FALSE(Write());
   const auto boxes = prompt_.Boxes();
   prompt_.Clear();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption + QLatin1Char('|') + boxes[0].text,
             QStringLiteral("Проверка данных|Групповой адрес счетчика совпадает с индивидуальным!"));
-  ASSERT_TRUE(emu_.Meter(5).has_value()) << "the address was written";
-  EXPECT_EQ(meter_->Address, 5);
-  EXPECT_EQ(form_.windowTitle(), QStringLiteral("Параметры счетчика Канал 71 - Счетчик 5"));
-  EXPECT_EQ(CountOf(ConnWriteKey), 1) << "no group address written";
-  // The re-read after the stop went to the new address.
-  EXPECT_EQ(form_.GetRowValue(QStringLiteral("FAddress")).toInt(), 5);
+  // The group address is compared with the address the write would give the meter, before the
+  // meter is asked anything: the meter keeps its address and the editor its title.
+  EXPECT_FALSE(emu_.Meter(5).has_value()) << "the address was written";
+  EXPECT_EQ(meter_->Address, modeltest::Meter);
+  EXPECT_EQ(form_.windowTitle(),
+            QStringLiteral("Параметры счетчика Канал 71 - Счетчик ") + QString::number(modeltest::Meter));
+  EXPECT_EQ(CountOf(ConnWriteKey), 0);
+  EXPECT_EQ(Writes(), 0);
 }
 
 TEST_F(TExchange, RefusedValuesSendNothing) {

@@ -269,6 +269,49 @@ TEST_F(TInterfaces, AGroupLoadGivesEveryMeterTheUsersFormat) {
   }
 }
 
+// A serial record whose protocol or speed code has no item shows the code as a number; a profile
+// copied from it and loaded into a meter with other codes gives that meter the same number.
+TEST_F(TInterfaces, ACodeWithoutAnItemLoadsIntoAnotherMeterAsItsNumber) {
+  constexpr std::uint8_t Second = 2;
+  const Bytes secondHeld{0, 0, 0, 6, 3, 0, 0};
+  const struct {
+    const char* name;
+    Bytes first;
+    const char* row;    ///< the profile row that shows the code
+    const char* shown;  ///< as the row shows it
+  } cases[] = {
+      {"protocol 7", {0, 0, 7, 6, 3, 0, 0}, "FProtoRS485_1_Cfg", "7"},
+      {"speed code 12", {0, 0, 0, 12, 3, 0, 0}, "FSpeedRS485_1_Cfg", "11"},
+  };
+  EmulateMeter(Second);
+  TSchZovSc* second = list_.AddMeter(Second);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Newer(0, c.first, {});
+    emu_.UpdateMeter(Second, [&](zovemu::TEmuMeterState& s) {
+      s.setup.params[2] = Identity(2, 1, 0);
+      s.versionLow = 77;
+      s.comm.generation = 2;
+      s.comm.channelParams = true;
+      s.comm.conn[PollCentres] = {2, 0, 1, 2};
+      s.comm.conn[Ch1Params] = secondHeld;
+    });
+    list_.SelectNodeByData(meter_);
+    form_.SetBenchContext(&list_, false);
+    ReadAndCopy({TopComm});
+    EXPECT_EQ(form_.Rows().DisplayText(form_.Row(QString::fromLatin1(c.row))), QString::fromLatin1(c.shown));
+    form_.SetSelectedMeters([&] { return std::vector<TSchZovSc*>{meter_, second}; });
+    form_.GruppSelectCfg(nullptr);
+    EXPECT_EQ(Box().toStdString(), "0");
+    // The first meter already holds the profile; the second gets the first one's record whole.
+    Bytes sent{Ch1Params};
+    sent.insert(sent.end(), c.first.begin(), c.first.end());
+    EXPECT_EQ(DataOf({8, 1, 2}), std::vector<Bytes>{sent});
+    EXPECT_EQ(emu_.Meter(Second)->comm.conn.at(Ch1Params), c.first);
+    EXPECT_EQ(Conn(Ch1Params), c.first);
+  }
+}
+
 // A profile copied from a meter whose Ethernet ports carry codes without an item (1 and 2, shown as
 // their numbers) loads into a meter with other codes whole, whether the copy is in the grid or went
 // through a profile file; a protocol value that no code stands for is refused before anything of
@@ -351,9 +394,7 @@ TEST_P(TEthernetGroupLoad, AProfileCopiedFromAMeterLoadsEveryEthernetCodeIntoAny
   QWidget* load = Control<QToolBar>(form_, "CounterConfigActionBar")->widgetForAction(form_.actLoadAllCfginSch);
   ASSERT_NE(load, nullptr);
   ASSERT_TRUE(load->isVisible() && load->isEnabled());
-  // The button is pressed on the widget: after any earlier test in the process, a press sent
-  // through the window system does not reach this tool-bar button (not yet understood).
-  QTest::mouseClick(load, Qt::LeftButton);
+  zovtest::ClickThroughWindow(*load);
   const auto boxes = prompt_.Boxes();
   if (c.refused) {
     // Each meter refuses before its first block: neither meter's channel record goes out.

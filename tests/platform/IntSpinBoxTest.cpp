@@ -1,15 +1,19 @@
 // The integer entry box: a number typed past the range keeps every key and ends at the range's end,
 // the way the user leaves the box (Tab, Return) makes no difference, and a key that cannot lead to a
-// number is still refused.
+// number is still refused, and heard (the integer entries and the decimal one alike).
 
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <functional>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "platform/FloatSpinEdit.h"
+#include "platform/IntLineEdit.h"
 #include "platform/IntSpinBox.h"
+#include "support/SoundDouble.h"
 #include "support/WindowInput.h"
 
 namespace intspinboxtest {
@@ -76,6 +80,45 @@ TEST(IntSpinBox, AKeyThatCannotLeadToANumberIsRefused) {
     TBoxWindow w(c.minimum, 100, 0);
     w.Type(QString::fromLatin1(c.typed), Qt::Key_Tab);
     EXPECT_EQ(w.box->text(), QString::fromLatin1(c.shown));
+  }
+}
+
+// A refused key is heard, a taken one is not, in every number entry: the keys go through the window
+// to the focused entry, each typed after a click into it.
+TEST(IntSpinBox, ARefusedKeyBeepsAndATakenOneDoesNot) {
+  using TMake = std::function<QWidget*(QWidget&)>;
+  const std::pair<const char*, TMake> entries[] = {
+      {"TIntSpinBox",
+       [](QWidget& window) {
+         auto* box = new TIntSpinBox(&window);
+         box->setRange(0, 1440);
+         return box;
+       }},
+      {"TIntLineEdit", [](QWidget& window) { return new TIntLineEdit(0, 1440, &window); }},
+      {"TFloatSpinEdit", [](QWidget& window) { return new TFloatSpinEdit(0, 1440, 2, &window); }},
+  };
+  const struct {
+    const char* typed;
+    int beeps;
+  } cases[] = {{"12", 0}, {"2000", 0}, {"1a2", 1}, {"ab", 2}};
+  for (const auto& [name, make] : entries) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.typed << " into " << name);
+      QWidget window;
+      auto* layout = new QVBoxLayout(&window);
+      QWidget* entry = make(window);
+      layout->addWidget(entry);
+      window.show();
+      window.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+      zovtest::ClickThroughWindow(*entry);
+      zovtest::KeyThroughWindow(window, Qt::Key_A, Qt::ControlModifier);
+      zovtest::KeyThroughWindow(window, Qt::Key_Delete);
+      zovtest::Sounds().Clear();
+      zovtest::TypeThroughWindow(window, QString::fromLatin1(c.typed));
+      EXPECT_EQ(zovtest::Sounds().Beeps(), c.beeps);
+      EXPECT_TRUE(zovtest::Sounds().Played().isEmpty());
+    }
   }
 }
 

@@ -12,6 +12,16 @@ void TSoundDouble::Play(const QString& wavFile) {
   changed_.notify_all();
 }
 
+void TSoundDouble::Beep() {
+  std::lock_guard guard(lock_);
+  ++beeps_;
+}
+
+int TSoundDouble::Beeps() const {
+  std::lock_guard guard(lock_);
+  return beeps_;
+}
+
 QStringList TSoundDouble::Played() const {
   std::lock_guard guard(lock_);
   return played_;
@@ -26,6 +36,7 @@ bool TSoundDouble::WaitForCount(std::size_t count, int limitMs) const {
 void TSoundDouble::Clear() {
   std::lock_guard guard(lock_);
   played_.clear();
+  beeps_ = 0;
 }
 
 TSoundDouble& Sounds() {

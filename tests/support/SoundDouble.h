@@ -14,6 +14,10 @@ namespace zovtest {
 class TSoundDouble final : public TSoundPlayer {
  public:
   void Play(const QString& wavFile) override;
+  /// Counts the warning sound instead of ringing the desktop's bell.
+  void Beep() override;
+  /// The warning sounds since the last Clear.
+  int Beeps() const;
   /// Every file asked for since the last Clear, oldest first (an empty name is a stop).
   QStringList Played() const;
   /// Waits until at least count requests have come (sound is often asked for by a short-lived
@@ -26,6 +30,7 @@ class TSoundDouble final : public TSoundPlayer {
   mutable std::mutex lock_;
   mutable std::condition_variable changed_;
   QStringList played_;
+  int beeps_ = 0;
 };
 
 /// The sound double installed by the test main.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QScrollArea>
 #include <QTest>
 #include <QWidget>
@@ -28,6 +30,11 @@ namespace {
 /// area around the widget has scrolled it into view as a user scrolls to a control before clicking
 /// it; a point still outside the window fails the test.
 QPoint PointInWindow(const QWidget& widget, QPoint at) {
+  // The user aims at the control where the window draws it: the layouts still pending (a tool bar
+  // that shows a new action, a column fitted once the current event is done) settle first, else the
+  // press lands where the control was and the layout moves it away before the release.
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   const QPoint inWidget = at.isNull() ? widget.rect().center() : at;
   auto* target = const_cast<QWidget*>(&widget);
   for (QWidget* parent = target->parentWidget(); parent != nullptr; parent = parent->parentWidget()) {
