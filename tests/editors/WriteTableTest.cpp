@@ -34,9 +34,11 @@
 #include "panels/EnergyUnit.h"
 #include "panels/NomLossAuth.h"
 #include "panels/PanelKit.h"
+#include "panels/PasswordChangeForm.h"
 #include "panels/PropSchUnit.h"
 #include "panels/SMSConfig.h"
 #include "panels/SchTimeFormUnit.h"
+#include "panels/ServiceUnit.h"
 #include "panels/SetTimeSeason.h"
 #include "panels/SetTimeUnit.h"
 #include "panels/Tabletarifunit.h"
@@ -81,10 +83,14 @@ struct TTyped {
   std::function<void(TRecords&)> expect;
   /// A control the generic click-select-type-leave cannot reach (a grid cell): how the user types.
   std::function<void(TWriteTable&, QWidget&)> type{};
+  /// A value the write refuses: the box it shows ("caption|text"); `expect` then changes nothing.
+  std::vector<std::string> boxes{};
 };
 
 /// A row whose typed case is still to be written (its window's typed path is not driven yet).
 const TTyped NotTypedYet{nullptr, nullptr, {}};
+/// A window whose write sets fixed values: there is nothing to type.
+const TTyped NothingToType{nullptr, nullptr, {}};
 
 struct TRow {
   const char* window;
@@ -106,11 +112,13 @@ class TWriteTable : public paneltest::TPanelLine {
     SetTimeForm = &timeDialog_;
     AuotMenuForm = &displayDialog_;
     FNomLossAuto = &calculator_;
+    PasswordsChangeForm = &passwordDialog_;
   }
   void TearDown() override {
     window_.reset();
     SetTimeForm = nullptr;
     AuotMenuForm = nullptr;
+    PasswordsChangeForm = nullptr;
     PropSchForm = nullptr;
     FNomLossAuto = nullptr;
     paneltest::TPanelLine::TearDown();
@@ -179,6 +187,8 @@ class TWriteTable : public paneltest::TPanelLine {
 
   /// What the user does in the modal dialog a write opens, before its OK (none: nothing).
   std::function<void(QWidget&)> inDialog_;
+  /// How the user answers a write's Yes/No question.
+  TPromptAnswer answer_ = TPromptAnswer::Yes;
   const TRow* row_ = nullptr;
   TSchZovSc* meter_ = nullptr;
   std::uint8_t address_ = 10;
@@ -188,6 +198,7 @@ class TWriteTable : public paneltest::TPanelLine {
   TSetTimeForm timeDialog_;
   TAuotMenuForm displayDialog_;
   TFNomLossAuto calculator_;
+  TPasswordsChangeForm passwordDialog_;
   zovtest::TNoPauseClock clock_;
   TClockScope clockScope_{clock_};
 };
@@ -216,6 +227,39 @@ TWindowSteps PrmTab(TWriteTable& t, const TPrmTab& tab) {
 std::function<TWindowSteps(TWriteTable&)> Prm(TSetPrmForm::TPage page, const char* query, const char* save,
                                               std::function<void(TSchZovSc&)> flags = [](TSchZovSc&) {}) {
   return [=](TWriteTable& t) { return PrmTab(t, {page, query, save, flags}); };
+}
+
+/// A tab whose record holds an address and a port: the typed case gives the port 5000, which the
+/// record keeps little-endian at `portAt`.
+struct TPortTab {
+  const char* window;
+  std::function<void(TState&)> odd;
+  std::uint8_t conn;
+  TSetPrmForm::TPage page;
+  const char* query;
+  const char* save;
+  std::function<void(TSchZovSc&)> flags;
+  const char* portBox;
+  std::size_t portAt;
+};
+
+TRow PortRow(const TPortTab& tab) {
+  const std::string record = "conn " + std::to_string(tab.conn);
+  return {tab.window,
+          tab.odd,
+          Prm(tab.page, tab.query, tab.save, tab.flags),
+          {},
+          {tab.portBox, "5000", [record, at = tab.portAt](TRecords& r) { r[record][at] = 0x88, r[record][at + 1] = 0x13; }}};
+}
+
+/// The SMS initiative record (76 bytes): five phone fields of 15 bytes, the flag byte (on, and a bit
+/// no control shows). The second phone fills its field with no terminating zero.
+TBytes GsmInitiative() {
+  TBytes r(76, 0);
+  const char* phones[] = {"79001234567", "123456789012345", "", "88", ""};
+  for (std::size_t i = 0; i < 5; ++i) std::memcpy(r.data() + 15 * i, phones[i], std::strlen(phones[i]));
+  r[75] = 0x81;
+  return r;
 }
 
 /// The Ethernet record of a meter from test version 4.77 (21 bytes) with the ports' protocol codes.
@@ -352,11 +396,16 @@ TWindowSteps TimePanel(TWriteTable& t, bool dialog) {
 
 // ---- The properties panel's display settings. ----
 
-TWindowSteps DisplayDialog(TWriteTable& t) {
+TPropSchForm& PropertiesPanel(TWriteTable& t) {
   auto& panel = t.Show(std::make_unique<TPropSchForm>());
   PropSchForm = &panel;
   panel.SetChannels(&t.List());
   panel.CurrentObjectChanged();
+  return panel;
+}
+
+TWindowSteps DisplayDialog(TWriteTable& t) {
+  auto& panel = PropertiesPanel(t);
   return {[&t, &panel] { t.Click(panel, "QPropSchButton"); },
           [&t, &panel] {
             t.hand_.ThenForm([&t](QWidget& w) {
@@ -366,6 +415,73 @@ TWindowSteps DisplayDialog(TWriteTable& t) {
             t.Click(panel, "SetAuotMenuButton");
           },
           &panel};
+}
+
+// ---- The properties panel's commands that write the meter. ----
+
+/// The TU register of a single-output meter: the question's Yes switches on, its No off.
+TWindowSteps TuRegister(TWriteTable& t) {
+  auto& panel = PropertiesPanel(t);
+  return {[&t, &panel] { t.Click(panel, "QPropSchButton"); },
+          [&t, &panel] {
+            t.Prompts().QueueAnswer(t.answer_);
+            t.Click(panel, "TULineButton");
+          },
+          &panel};
+}
+
+/// The user answers the TU question with No.
+void AnswerNo(TWriteTable& t, QWidget&) {
+  t.answer_ = TPromptAnswer::No;
+}
+
+/// The consumer's password changed through its dialog; unchanged, the new one is the current one.
+TWindowSteps PasswordChange(TWriteTable& t) {
+  auto& panel = PropertiesPanel(t);
+  return {[&t, &panel] { t.Click(panel, "QPropSchButton"); },
+          [&t, &panel] {
+            t.hand_.ThenForm([&t](QWidget& w) {
+              for (const char* edit : {"L1OldPassEdit", "L1NewPassEdit", "L1ReEnterNewPassEdit"})
+                t.TypeInto(w, edit, QStringLiteral("12345678"));
+              if (t.inDialog_) t.inDialog_(w);
+              zovtest::ClickThroughWindow(*zovtest::Control<QPushButton>(w, "L1ChangeBitBtn"));
+            });
+            t.Click(panel, "ChangePaswButton");
+          },
+          &panel};
+}
+
+/// The new password typed into both of its edits.
+void NewPassword(TWriteTable& t, QWidget&) {
+  t.inDialog_ = [&t](QWidget& dialog) {
+    for (const char* edit : {"L1NewPassEdit", "L1ReEnterNewPassEdit"})
+      t.TypeInto(dialog, edit, QString::fromUtf8(t.row_->typed.text));
+  };
+}
+
+// ---- The time panel's defaults: no season switch, the computer's zone. ----
+
+TWindowSteps TimeDefaults(TWriteTable& t) {
+  auto& panel = t.Show(std::make_unique<TSchTimeForm>());
+  panel.SetChannels(&t.List());
+  panel.CurrentObjectChanged();
+  return {[&t, &panel] { t.Click(panel, "QTimeButton"); },
+          [&t, &panel] {
+            t.AnswerOk(1);
+            t.Click(panel, "SetTimeParButton");
+          },
+          &panel};
+}
+
+// ---- The service form: one register of the metering chip per click, at the system level. ----
+
+TWindowSteps ServiceRegisters(TWriteTable& t) {
+  auto form = std::make_unique<TServiceForm>();
+  form->AllChannels = &t.List();
+  t.meter_->AccessLevel = 2;
+  auto& f = t.Show(std::move(form));
+  // The read only logs the register: its edit stays as the user left it.
+  return {[&t, &f] { t.Click(f, "ReadAdeButton"); }, [&t, &f] { t.Click(f, "SetAdeButton"); }, &f};
 }
 
 // ---- The configuration editor. ----
@@ -530,6 +646,16 @@ const std::vector<TRow>& Rows() {
        {},
        NotTypedYet,
        {"Редактирование параметра|Параметр дребезг ТС не кратен 20 мс"}},
+      // A debounce time typed off the tab's step is refused, the user told, nothing written.
+      {"parameter dialog: TS/TU tab, a debounce typed off its step",
+       [](TState& s) {
+         s.setup.params[54] = {0x8A, 0x0A, 0x0A, 0x0A};
+         s.setup.params[31] = Float(1234.5678f);
+       },
+       Prm(TSetPrmForm::pgTsTu, "QueryTSTUButton", "SaveTSTUButton"),
+       {},
+       {"SGcxSpinEdit2", "30", [](TRecords&) {}, {},
+        {"Редактирование параметра|Параметр дребезг ТС не кратен 20 мс"}}},
       {"parameter dialog: GSM tab",
        [](TState& s) {
          s.comm.conn[6] = {0xD0, 0x07, 0, 0, 1};
@@ -544,12 +670,9 @@ const std::vector<TRow>& Rows() {
            }),
        {},
        {"seTimeOutDataGSM", "30", [](TRecords& r) { r["conn 13"][0] = 30, r["conn 13"][1] = 0; }}},
-      {"parameter dialog: Ethernet tab",
-       [](TState& s) { s.comm.conn[7] = EthernetRecord(1, 2); },
-       Prm(TSetPrmForm::pgEthernet, "QueryEthernetButton", "SaveEthernetButton",
-           [](TSchZovSc& m) { m.HasEthernet = 1; }),
-       {},
-       {"EthernetPort1CSEdit", "5000", [](TRecords& r) { r["conn 7"][12] = 0x88, r["conn 7"][13] = 0x13; }}},
+      PortRow({"parameter dialog: Ethernet tab", [](TState& s) { s.comm.conn[7] = EthernetRecord(1, 2); }, 7,
+               TSetPrmForm::pgEthernet, "QueryEthernetButton", "SaveEthernetButton",
+               [](TSchZovSc& m) { m.HasEthernet = 1; }, "EthernetPort1CSEdit", 12}),
       {"parameter dialog: PLC tab",
        [](TState& s) { s.comm.conn[17] = {1, 1, 0x40, 0x9C, 0xC0, 0xA8, 1, 2, 3, 4, 5, 6, 7, 8}; },
        Prm(TSetPrmForm::pgPlc, "Button2", "ButtWritePLC", [](TSchZovSc& m) { m.HasPlc = 1; }),
@@ -607,6 +730,9 @@ const std::vector<TRow>& Rows() {
          s.versionLow = 102;
          s.comm.conn[6] = {20, 0, 0, 0, 1};
          s.comm.prm[78] = {0xD0, 0x07};
+         // The GSM channel is on (its speed is set): the SMS controls are open to the user.
+         s.comm.conn[13] = {0xD0, 0x07, 0, 0, 0, 0, 3, 11, 7 << 3 | 3};
+         s.comm.conn[22] = GsmInitiative();
          s.comm.conn[23] = {0xFF, 0xFF, 0xFF, 0xFF, 0x3F, 0x81, 0x7E};
        },
        Prm(TSetPrmForm::pgTransferInitiative, "BtGetTransferInitiative", "BtSetTransferInitiative",
@@ -615,20 +741,24 @@ const std::vector<TRow>& Rows() {
              m.HasGsmInitiative = 1;
            }),
        {},
-       NotTypedYet},
-      {"parameter dialog: server initiative",
-       [](TState& s) {
-         s.versionLow = 102;
-         s.comm.conn[21] = {10, 0, 0, 9, 0, 0, 1};
-       },
-       Prm(TSetPrmForm::pgTransferInitiative, "BtGetTransferInitiative", "BtSetTransferInitiative",
-           [](TSchZovSc& m) {
-             m.HasJournalInitiative = 1;
-             m.HasEthernetInitiative = 1;
-             m.HasEthernet = 1;
-           }),
-       {},
-       {"cxIPPort", "5000", [](TRecords& r) { r["conn 21"][4] = 0x88, r["conn 21"][5] = 0x13; }}},
+       {"LbEdTelephoneNmb4", "89161234567",
+        [](TRecords& r) {
+          const char typed[] = "89161234567";
+          std::fill_n(r["conn 22"].begin() + 45, 15, 0);
+          std::copy(typed, typed + std::strlen(typed), r["conn 22"].begin() + 45);
+        }}},
+      PortRow({"parameter dialog: server initiative",
+               [](TState& s) {
+                 s.versionLow = 102;
+                 s.comm.conn[21] = {10, 0, 0, 9, 0, 0, 1};
+               },
+               21, TSetPrmForm::pgTransferInitiative, "BtGetTransferInitiative", "BtSetTransferInitiative",
+               [](TSchZovSc& m) {
+                 m.HasJournalInitiative = 1;
+                 m.HasEthernetInitiative = 1;
+                 m.HasEthernet = 1;
+               },
+               "cxIPPort", 4}),
       {"parameter dialog: Modbus RTU tab",
        [](TState& s) {
          // The third module breaks no rule of the table: a row the user edits is checked whole.
@@ -716,6 +846,40 @@ const std::vector<TRow>& Rows() {
        [](TWriteTable& t) { return Editor(t, true); },
        {},
        {"VGParamsConfig", "40", [](TRecords& r) { r["param 24"] = Float(40); }, TypeIntoProfile}},
+      {"properties panel: TU register",
+       [](TState& s) {
+         s.setup.params[2] = zovemu::EmuFamilyIdentity(0);
+         s.setup.tuRegister = 1;
+       },
+       TuRegister,
+       {{"ade 147", -1, 0xFF, "the query's work-mode read points the flash window at its sector"},
+        {"ade 148", -1, 0xFF, "the query's work-mode read points the flash window at its offset"}},
+       {"TULineButton", "", [](TRecords& r) { r.erase("tu register"); }, AnswerNo}},
+      {"properties panel: password change",
+       [](TState& s) { s.passwords[0] = {'1', '2', '3', '4', '5', '6', '7', '8'}; },
+       PasswordChange,
+       {},
+       {"L1NewPassEdit", "87654321",
+        [](TRecords& r) { r["password 0"] = {'8', '7', '6', '5', '4', '3', '2', '1'}; }, NewPassword}},
+      {"time panel: defaults",
+       [](TState& s) {
+         s.reading.clock.timeZone = -210;
+         s.reading.clock.winterSwitch = {1, 59, 23, 27, 10, 24};
+         s.reading.clock.summerSwitch = {1, 30, 1, 1, 4, 25};
+         s.reading.clock.daylightDev = std::int8_t(250);
+         s.reading.clock.seasonSwitchFlag = 1;
+       },
+       TimeDefaults,
+       {{"time zone", -1, 0xFF, "the defaults are the computer's whole-hour zone"},
+        {"season switch flag", -1, 0xFF, "the defaults switch the seasons off"}},
+       NothingToType},
+      // The register's edit is not filled by a read: left empty it holds no number to write.
+      {"service form: chip registers",
+       [](TState& s) { s.setup.ade[1] = 0x89ABCDEF; },
+       ServiceRegisters,
+       {},
+       {"ValADEIntEdit", "-2", [](TRecords& r) { r["ade 1"] = Le32(0xFFFFFFFE); }},
+       {"Ошибка перевода формата данных|Неверно задано число :"}},
   };
   return rows;
 }
@@ -754,12 +918,14 @@ TEST_F(TWriteTable, OneTypedValueGoesOutAsTypedAndNothingElseMoves) {
       row.typed.type(*this, *steps.window);
     else
       TypeInto(*steps.window, row.typed.control, QString::fromUtf8(row.typed.text));
+    AnswerOk(int(row.typed.boxes.size()));
     steps.write();
-    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    EXPECT_EQ(Boxes(), row.typed.boxes);
     EXPECT_EQ(Differences(Masked(expected, row.setOnWrite), Masked(Held(), row.setOnWrite)),
               std::vector<std::string>{});
     window_.reset();
     inDialog_ = {};
+    answer_ = TPromptAnswer::Yes;
   }
 }
 
