@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+#include "WriteTableKit.h"
 #include "WriteTableRecords.h"
 #include "editors/FrmCounterParams.h"
 #include "editors/ModbusModuleGrid.h"
@@ -67,43 +68,15 @@ void SetFloat(std::uint8_t* at, float f) {
   std::memcpy(at, &f, 4);
 }
 
-/// What a row's window does on the user's path: its read, its write, the window to type into.
-struct TWindowSteps {
-  std::function<void()> read;
-  std::function<void()> write;
-  QWidget* window = nullptr;
-};
-
 class TWriteTable;
-
-/// One value the user types into a control of the window, and what the meter then holds.
-struct TTyped {
-  const char* control;
-  const char* text;
-  std::function<void(TRecords&)> expect;
-  /// A control the generic click-select-type-leave cannot reach (a grid cell): how the user types.
-  std::function<void(TWriteTable&, QWidget&)> type{};
-  /// A value the write refuses: the box it shows ("caption|text"); `expect` then changes nothing.
-  std::vector<std::string> boxes{};
-};
-
+using TRow = writetable::TRow<TWriteTable>;
+using TTyped = writetable::TTyped<TWriteTable>;
 /// A row whose typed case is still to be written (its window's typed path is not driven yet).
-const TTyped NotTypedYet{nullptr, nullptr, {}};
+const TTyped NotTypedYet = NoTypedCase<TWriteTable>();
 /// A window whose write sets fixed values: there is nothing to type.
-const TTyped NothingToType{nullptr, nullptr, {}};
+const TTyped NothingToType = NoTypedCase<TWriteTable>();
 
-struct TRow {
-  const char* window;
-  std::function<void(TState&)> odd;
-  std::function<TWindowSteps(TWriteTable&)> open;
-  std::vector<TSetOnWrite> setOnWrite;
-  TTyped typed;
-  /// A write the window refuses for what the meter holds: the box it shows ("caption|text"), and
-  /// then nothing of the meter changes.
-  std::vector<std::string> refusal{};
-};
-
-class TWriteTable : public paneltest::TPanelLine {
+class TWriteTable : public TWriteTableOn<paneltest::TPanelLine> {
  protected:
   void SetUp() override {
     paneltest::TPanelLine::SetUp();
@@ -126,9 +99,9 @@ class TWriteTable : public paneltest::TPanelLine {
 
  public:
   TAllChannelsZovSc& List() { return list_; }
-  zovtest::TPromptDouble& Prompts() { return prompt_; }
+  zovtest::TPromptDouble& Prompts() override { return prompt_; }
   /// A meter of its own for each row (family 2, software 5.12) with the row's odd values, selected.
-  void Meter(const std::function<void(TState&)>& odd) {
+  void Meter(const std::function<void(TState&)>& odd) override {
     TState s;
     s.address = ++address_;
     s.setup.params[1] = {5, 12};
@@ -141,60 +114,11 @@ class TWriteTable : public paneltest::TPanelLine {
     // Settings of a meter need the seller's level; the table works with it granted.
     meter_->AccessLevel = 1;
   }
-  TRecords Held() const { return Records(*emu_.Meter(address_)); }
-  /// Shows the window as the active one, large enough for a click to reach every control.
-  template <class T>
-  T& Show(std::unique_ptr<T> window) {
-    T& w = *window;
-    window_ = std::move(window);
-    w.resize(1400, 1000);
-    w.show();
-    QApplication::setActiveWindow(&w);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-    return w;
-  }
-  /// A click the user can make: on a control shown and enabled (a row whose button is out of
-  /// reach would pass without writing anything).
-  void Click(QWidget& window, const char* button) {
-    QWidget* target = zovtest::Control<QWidget>(window, button);
-    ASSERT_NE(target, nullptr);
-    EXPECT_TRUE(target->isVisible() && target->isEnabled()) << button;
-    zovtest::ClickThroughWindow(*target);
-  }
-  /// The user clicks into the control, selects what it shows, types the text and leaves it.
-  void TypeInto(QWidget& window, const char* control, const QString& text) {
-    QWidget* target = zovtest::Control<QWidget>(window, control);
-    ASSERT_NE(target, nullptr);
-    EXPECT_TRUE(target->isVisible() && target->isEnabled()) << control;
-    zovtest::ClickThroughWindow(*target);
-    zovtest::KeyThroughWindow(window, Qt::Key_A, Qt::ControlModifier);
-    zovtest::TypeThroughWindow(window, text);
-    zovtest::KeyThroughWindow(window, Qt::Key_Tab);
-  }
-  /// The boxes other than the write's questions (a box with a choice) shown since the last call, as
-  /// "caption|text"; the answers queued and not asked for go with them.
-  std::vector<std::string> Boxes() {
-    std::vector<std::string> shown;
-    for (const auto& box : prompt_.Boxes())
-      if (box.buttons == TPromptButtons::Ok) shown.push_back((box.caption + QLatin1Char('|') + box.text).toStdString());
-    prompt_.Clear();
-    return shown;
-  }
-  /// Answers the questions of a write with OK.
-  void AnswerOk(int questions) {
-    for (int i = 0; i < questions; ++i) prompt_.QueueAnswer(TPromptAnswer::Ok);
-  }
+  TRecords Held() const override { return Records(*emu_.Meter(address_)); }
 
-  /// What the user does in the modal dialog a write opens, before its OK (none: nothing).
-  std::function<void(QWidget&)> inDialog_;
-  /// How the user answers a write's Yes/No question.
-  TPromptAnswer answer_ = TPromptAnswer::Yes;
-  const TRow* row_ = nullptr;
   TSchZovSc* meter_ = nullptr;
   std::uint8_t address_ = 10;
-  std::unique_ptr<QWidget> window_;
   zovtest::TLevelDialogDouble level_;
-  zovtest::TModalHand hand_;
   TSetTimeForm timeDialog_;
   TAuotMenuForm displayDialog_;
   TFNomLossAuto calculator_;
@@ -455,7 +379,7 @@ TWindowSteps PasswordChange(TWriteTable& t) {
 void NewPassword(TWriteTable& t, QWidget&) {
   t.inDialog_ = [&t](QWidget& dialog) {
     for (const char* edit : {"L1NewPassEdit", "L1ReEnterNewPassEdit"})
-      t.TypeInto(dialog, edit, QString::fromUtf8(t.row_->typed.text));
+      t.TypeInto(dialog, edit, QString::fromUtf8(t.typed_.text));
   };
 }
 
@@ -507,7 +431,21 @@ TWindowSteps Editor(TWriteTable& t, bool viaFile) {
           [&t, &form] { t.Click(form, "cxButton1"); }, &form};
 }
 
-/// A check box: the user clicks it.
+/// One quantity's telemetry record with eight-digit floats, the algorithm bits no row shows (7..15),
+/// a fixation period without an item, and the averaging byte of the other mode holding a value.
+std::array<std::uint8_t, 40> OddTit(bool longAveraging, std::uint8_t average, std::uint8_t other) {
+  TBytes b;
+  for (float f : {57.7349f, 0.57734901f}) Put(b, f);
+  Put(b, std::uint16_t(0xA521 | (longAveraging ? 1u << 6 : 0u)));
+  Put(b, std::uint16_t(7));
+  for (float f : {69.281883f, 63.508387f, 51.961523f, 46.188021f}) Put(b, f);
+  b.insert(b.end(), {17, 255, longAveraging ? other : average, longAveraging ? average : other});
+  for (float f : {86.602539f, -0.12345678f}) Put(b, f);
+  std::array<std::uint8_t, 40> record{};
+  std::copy(b.begin(), b.end(), record.begin());
+  return record;
+}
+
 /// The configuration editor's meter: odd values in the rows its profile shows, codes without an item.
 void EditorMeter(TState& s) {
   s.setup.params[54] = {0x8A, 0x06, 0x0A, 0x0A};
@@ -515,19 +453,27 @@ void EditorMeter(TState& s) {
   s.setup.params[24] = Float(1234.5677f);
   s.setup.params[6] = Float(230.123459f);
   s.comm.conn[7] = EthernetRecord(1, 2);
+  s.setup.params[2][25] |= 1 << 4;  // the telemetry option
+  auto& tit = s.archives.tit;
+  // 2.2 s of short averaging lies past the short range's end; 1 s of long averaging below the long
+  // range's start: either, taken by its seconds, would switch the mode.
+  tit.quantities[0] = OddTit(false, 11, 33);
+  tit.quantities[1] = OddTit(true, 1, 0x77);
+  tit.quantities[2] = OddTit(true, 150, 3);
+  tit.scheme = 0x1234;
+  tit.queueDepth = 999;
 }
 
 void ClickInstead(TWriteTable& t, QWidget& window) {
   // On its indicator: the box is wider than its caption.
-  auto* box = zovtest::Control<QCheckBox>(window, t.row_->typed.control);
+  auto* box = zovtest::Control<QCheckBox>(window, t.typed_.control);
   zovtest::ClickThroughWindow(*box, Qt::LeftButton, QPoint(6, box->height() / 2));
 }
 
 /// The typed value goes into the modal dialog the write opens.
 void InDialog(TWriteTable& t, QWidget&) {
   t.inDialog_ = [&t](QWidget& dialog) {
-    const TRow* row = t.row_;
-    t.TypeInto(dialog, row->typed.control, QString::fromUtf8(row->typed.text));
+    t.TypeInto(dialog, t.typed_.control, QString::fromUtf8(t.typed_.text));
   };
 }
 
@@ -553,6 +499,16 @@ void TypeIntoProfile(TWriteTable&, QWidget& window) {
   zovtest::KeyThroughWindow(window, Qt::Key_A, Qt::ControlModifier);
   zovtest::TypeThroughWindow(window, QStringLiteral("40"));
   zovtest::KeyThroughWindow(window, Qt::Key_Return);
+}
+
+/// The configuration editor's row: the meter read, copied into the profile (through a saved file
+/// when `viaFile`) and written back; the typed case types the profile's KI.
+TRow EditorRow(const char* window, bool viaFile) {
+  return {window,
+          EditorMeter,
+          [viaFile](TWriteTable& t) { return Editor(t, viaFile); },
+          {},
+          {"VGParamsConfig", "40", [](TRecords& r) { r["param 24"] = Float(40); }, TypeIntoProfile}};
 }
 
 /// The user double-clicks the third TS module's register cell, types over it and presses Enter.
@@ -836,16 +792,8 @@ const std::vector<TRow>& Rows() {
        DisplayDialog,
        {},
        {"PeriodAuotMenuCSpinEdit", "7", [](TRecords& r) { r["param 32"] = {7}; }, InDialog}},
-      {"configuration editor: meter rows",
-       EditorMeter,
-       [](TWriteTable& t) { return Editor(t, false); },
-       {},
-       {"VGParamsConfig", "40", [](TRecords& r) { r["param 24"] = Float(40); }, TypeIntoProfile}},
-      {"configuration editor: a profile saved and loaded",
-       EditorMeter,
-       [](TWriteTable& t) { return Editor(t, true); },
-       {},
-       {"VGParamsConfig", "40", [](TRecords& r) { r["param 24"] = Float(40); }, TypeIntoProfile}},
+      EditorRow("configuration editor: meter rows", false),
+      EditorRow("configuration editor: a profile saved and loaded", true),
       {"properties panel: TU register",
        [](TState& s) {
          s.setup.params[2] = zovemu::EmuFamilyIdentity(0);
@@ -884,49 +832,12 @@ const std::vector<TRow>& Rows() {
   return rows;
 }
 
-// Read, then write unchanged: the meter holds what it held, but for the fields set on every write.
 TEST_F(TWriteTable, AnUnchangedWriteSendsBackTheMetersOwnBytes) {
-  for (const TRow& row : Rows()) {
-    SCOPED_TRACE(row.window);
-    Meter(row.odd);
-    const TRecords before = Held();
-    const TWindowSteps steps = row.open(*this);
-    steps.read();
-    EXPECT_EQ(Boxes(), std::vector<std::string>{});
-    AnswerOk(int(row.refusal.size()));
-    steps.write();
-    EXPECT_EQ(Boxes(), row.refusal);
-    EXPECT_EQ(Differences(Masked(before, row.setOnWrite), Masked(Held(), row.setOnWrite)),
-              std::vector<std::string>{});
-    window_.reset();
-  }
+  ExpectUnchangedWrites(*this, Rows());
 }
 
-// Read, type one value, write: that value goes out as typed, nothing else moves.
 TEST_F(TWriteTable, OneTypedValueGoesOutAsTypedAndNothingElseMoves) {
-  for (const TRow& row : Rows()) {
-    if (row.typed.control == nullptr) continue;
-    SCOPED_TRACE(row.window);
-    row_ = &row;
-    Meter(row.odd);
-    TRecords expected = Held();
-    row.typed.expect(expected);
-    const TWindowSteps steps = row.open(*this);
-    steps.read();
-    EXPECT_EQ(Boxes(), std::vector<std::string>{});
-    if (row.typed.type)
-      row.typed.type(*this, *steps.window);
-    else
-      TypeInto(*steps.window, row.typed.control, QString::fromUtf8(row.typed.text));
-    AnswerOk(int(row.typed.boxes.size()));
-    steps.write();
-    EXPECT_EQ(Boxes(), row.typed.boxes);
-    EXPECT_EQ(Differences(Masked(expected, row.setOnWrite), Masked(Held(), row.setOnWrite)),
-              std::vector<std::string>{});
-    window_.reset();
-    inDialog_ = {};
-    answer_ = TPromptAnswer::Yes;
-  }
+  ExpectTypedWrites(*this, Rows());
 }
 
 }  // namespace
