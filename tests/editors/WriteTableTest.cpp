@@ -487,28 +487,45 @@ void TypeIntoCell(TWriteTable&, QWidget& window) {
   zovtest::KeyThroughWindow(window, Qt::Key_Return);
 }
 
-/// The user double-clicks the profile's KI cell, types over it and presses Enter.
-void TypeIntoProfile(TWriteTable&, QWidget& window) {
-  auto& form = static_cast<TFrmParams&>(window);
-  auto* profile = zovtest::Control<QTreeView>(form, "VGParamsConfig");
-  const QModelIndex cell =
-      form.Rows().IndexOf(form.Row(QStringLiteral("FKoeffI_Cfg")).Pair, TCfgRowModel::ProfileValue);
-  profile->scrollTo(cell);
-  QApplication::processEvents();
-  zovtest::DoubleClickThroughWindow(*profile->viewport(), Qt::LeftButton, profile->visualRect(cell).center());
-  zovtest::KeyThroughWindow(window, Qt::Key_A, Qt::ControlModifier);
-  zovtest::TypeThroughWindow(window, QStringLiteral("40"));
-  zovtest::KeyThroughWindow(window, Qt::Key_Return);
+/// The user double-clicks a profile cell (the one `cell` finds), types the row's text over it and
+/// presses Enter.
+std::function<void(TWriteTable&, QWidget&)> TypeIntoProfile(std::function<QModelIndex(TFrmParams&)> cell) {
+  return [cell](TWriteTable& t, QWidget& window) {
+    auto& form = static_cast<TFrmParams&>(window);
+    auto* profile = zovtest::Control<QTreeView>(form, "VGParamsConfig");
+    const QModelIndex at = cell(form);
+    profile->scrollTo(at);
+    QApplication::processEvents();
+    zovtest::DoubleClickThroughWindow(*profile->viewport(), Qt::LeftButton, profile->visualRect(at).center());
+    zovtest::KeyThroughWindow(window, Qt::Key_A, Qt::ControlModifier);
+    zovtest::TypeThroughWindow(window, QString::fromUtf8(t.typed_.text));
+    zovtest::KeyThroughWindow(window, Qt::Key_Return);
+  };
 }
 
+/// The profile's KI typed.
+const TTyped EditorKi{"VGParamsConfig", "40", [](TRecords& r) { r["param 24"] = Float(40); },
+                      TypeIntoProfile([](TFrmParams& form) {
+                        return form.Rows().IndexOf(form.Row(QStringLiteral("FKoeffI_Cfg")).Pair,
+                                                   TCfgRowModel::ProfileValue);
+                      })};
+/// The first telemetry quantity's averaging time typed as 5 s: long averaging, byte 31 the seconds,
+/// byte 30 the seconds in 0.2 s units; the bits and values no row shows stay as held.
+const TTyped EditorAveraging{"VGParamsConfig", "5",
+                             [](TRecords& r) {
+                               TBytes& q = r["tit quantities"];
+                               q[8] |= 1 << 6;
+                               q[30] = 25;
+                               q[31] = 5;
+                             },
+                             TypeIntoProfile([](TFrmParams& form) {
+                               return form.Rows().IndexOf(form.Rows().TitRow(0, 1), TCfgRowModel::ProfileValue);
+                             })};
+
 /// The configuration editor's row: the meter read, copied into the profile (through a saved file
-/// when `viaFile`) and written back; the typed case types the profile's KI.
-TRow EditorRow(const char* window, bool viaFile) {
-  return {window,
-          EditorMeter,
-          [viaFile](TWriteTable& t) { return Editor(t, viaFile); },
-          {},
-          {"VGParamsConfig", "40", [](TRecords& r) { r["param 24"] = Float(40); }, TypeIntoProfile}};
+/// when `viaFile`), one value typed, and written back.
+TRow EditorRow(const char* window, bool viaFile, const TTyped& typed) {
+  return {window, EditorMeter, [viaFile](TWriteTable& t) { return Editor(t, viaFile); }, {}, typed};
 }
 
 /// The user double-clicks the third TS module's register cell, types over it and presses Enter.
@@ -792,8 +809,9 @@ const std::vector<TRow>& Rows() {
        DisplayDialog,
        {},
        {"PeriodAuotMenuCSpinEdit", "7", [](TRecords& r) { r["param 32"] = {7}; }, InDialog}},
-      EditorRow("configuration editor: meter rows", false),
-      EditorRow("configuration editor: a profile saved and loaded", true),
+      EditorRow("configuration editor: meter rows", false, EditorKi),
+      EditorRow("configuration editor: a profile saved and loaded", true, EditorKi),
+      EditorRow("configuration editor: a telemetry averaging time typed", false, EditorAveraging),
       {"properties panel: TU register",
        [](TState& s) {
          s.setup.params[2] = zovemu::EmuFamilyIdentity(0);
