@@ -64,6 +64,14 @@ int IntervalSeconds(const QString& text) {
   return number ? seconds : 1;
 }
 
+/// The averaging time the record shows, in seconds: long averaging in whole seconds, short in 0.2 s.
+double AverageSeconds(const TTitParameters& r) {
+  return (r.AlgorithmMask & LongAveraging) != 0 ? double(r.TimeAverageLong) : r.TimeAverage * 0.2;
+}
+
+/// The algorithm bits that have a row, the averaging mode included; the others the write keeps.
+constexpr std::uint16_t ShownAlgorithmBits = 0x7F;
+
 }  // namespace
 
 bool TFrmParams::ReadTitStep(TCfgRun&) {
@@ -84,16 +92,19 @@ void TFrmParams::FillTitRows() {
     for (const TTitFloat& f : TitFloats) SetRowValue(row(f.Row), static_cast<double>(r.*f.Field));
     for (const TTitFlag& f : TitFlags) SetRowValue(row(f.Row), (r.AlgorithmMask >> f.Bit & 1) != 0);
     SetRowValue(row(rDeviation), int(r.RelativeDeviation));
-    SetRowValue(row(rTimeAverage), (r.AlgorithmMask & LongAveraging) != 0 ? double(r.TimeAverageLong)
-                                                                          : r.TimeAverage * 0.2);
+    SetRowValue(row(rTimeAverage), AverageSeconds(r));
     SetRowValue(row(rHysteresis), r.HysteresisNominalValue * 0.1);
-    int interval = 0;
+    int interval = -1;
     for (std::size_t i = 0; i < IntervalChoices.size(); ++i)
       if (IntervalSeconds(IntervalChoices[i]) == r.EventTimeInterval) {
         interval = static_cast<int>(i);
         break;
       }
-    SetRowValue(row(rInterval), interval);
+    // A period without an item shows as its number: the first item would be written instead.
+    if (interval >= 0)
+      SetRowValue(row(rInterval), interval);
+    else
+      Model->SetValue(row(rInterval), QString::number(r.EventTimeInterval));
   }
 }
 
@@ -104,27 +115,35 @@ bool TFrmParams::WriteTitBlock(TCfgRun& run) {
   bool differ = false;
   for (std::size_t j = 0; j < stored.size() && j < 5; ++j) {
     const auto row = [&](int k) { return TCfgRow{Model->TitRow(static_cast<int>(j), k), cfgProfile}; };
-    TTitParameters r;
+    // What no row shows (the algorithm's other bits, the averaging byte of the other mode) goes
+    // back as this meter holds it.
+    TTitParameters r = stored[j];
+    r.AlgorithmMask = static_cast<std::uint16_t>(r.AlgorithmMask & ~ShownAlgorithmBits);
+    for (const TTitFlag& f : TitFlags)
+      if (GetRowValue(row(f.Row)).toBool()) r.AlgorithmMask |= static_cast<std::uint16_t>(1u << f.Bit);
     for (const TTitFloat& f : TitFloats) {
       if (!CheckFits(row(f.Row), -FLT_MAX, FLT_MAX)) return false;
       r.*f.Field = static_cast<float>(GetRowValue(row(f.Row)).toDouble());
     }
     if (!CheckFits(row(rTimeAverage), -FLT_MAX, FLT_MAX)) return false;
-    auto seconds = static_cast<float>(GetRowValue(row(rTimeAverage)).toDouble());
-    if (seconds >= 0.2f && seconds <= 2.0f) {
-      r.AlgorithmMask = 0;
-    } else if (seconds > 2.0f && seconds < 200.0f) {
-      r.AlgorithmMask = LongAveraging;
-      r.TimeAverageLong = static_cast<std::uint8_t>(seconds);
+    const double shown = GetRowValue(row(rTimeAverage)).toDouble();
+    if (std::abs(shown - AverageSeconds(stored[j])) < 1e-6) {
+      // The time this meter holds, in its own mode: 2.2 s of short averaging or 1 s of long one
+      // lie outside the ranges the mode is chosen by, and would come back in the other mode.
+      r.AlgorithmMask |= stored[j].AlgorithmMask & LongAveraging;
     } else {
-      SetRowValue(row(rTimeAverage), 0.2);
-      seconds = 0.2f;
+      auto seconds = static_cast<float>(shown);
+      if (seconds > 2.0f && seconds < 200.0f) {
+        r.AlgorithmMask |= LongAveraging;
+        r.TimeAverageLong = static_cast<std::uint8_t>(seconds);
+      } else if (seconds < 0.2f || seconds > 2.0f) {
+        SetRowValue(row(rTimeAverage), 0.2);
+        seconds = 0.2f;
+      }
+      // Units of 0.2 s, truncated after a small lift: the single nearest to 1.4 s lies below it
+      // and would else become 6 units, which the meter then shows as 1.2 s.
+      r.TimeAverage = static_cast<std::uint8_t>(static_cast<unsigned>(seconds * 5.0 + 1e-6) & 0xFF);
     }
-    // Units of 0.2 s, truncated after a small lift: the single nearest to 1.4 s lies below it and
-    // would else become 6 units, which the meter then shows as 1.2 s.
-    r.TimeAverage = static_cast<std::uint8_t>(static_cast<unsigned>(seconds * 5.0 + 1e-6) & 0xFF);
-    for (const TTitFlag& f : TitFlags)
-      if (GetRowValue(row(f.Row)).toBool()) r.AlgorithmMask |= static_cast<std::uint16_t>(1u << f.Bit);
     if (!CheckFits(row(rDeviation), 0, 255) || !CheckFits(row(rHysteresis), 0, 25.5)) return false;
     r.RelativeDeviation = static_cast<std::uint8_t>(GetRowValue(row(rDeviation)).toInt());
     r.HysteresisNominalValue =

@@ -367,13 +367,11 @@ bool TSetPrmForm::SaveTransferInitiativeGsm() {
     m.SmsEnergyPeriod =
         static_cast<std::uint16_t>(TKeptValue::Written(*cxPeriodSendSMS, cxPeriodSendSMS->value()));
   }
-  TTransferInitiativeGsmBlock block;
-  if (UseGSM->isChecked()) {
-    block.Bytes[gsm_initiative::OffFlags] = 1;
-  } else {
-    block = m.GsmInitiative.Block;
-    block.Bytes[gsm_initiative::OffFlags] = static_cast<std::uint8_t>(block.Bytes[gsm_initiative::OffFlags] & ~1u);
-  }
+  // The flag byte's other bits have no control: they go back as the meter holds them, whichever way
+  // the box is ticked. The phone fields are built from the edits by the driver.
+  TTransferInitiativeGsmBlock block = m.GsmInitiative.Block;
+  std::uint8_t& flags = block.Bytes[gsm_initiative::OffFlags];
+  flags = static_cast<std::uint8_t>(UseGSM->isChecked() ? flags | 1u : flags & ~1u);
   QString phones[TPhoneBook::Count];
   for (int i = 0; i < TPhoneBook::Count; ++i) phones[i] = InitiativePhoneEdits[static_cast<std::size_t>(i)]->text();
   return RunInitiativeWrite(

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+#include "WriteTableKit.h"
 #include "WriteTableRecords.h"
 #include "editors/FrmCounterParams.h"
 #include "editors/ModbusModuleGrid.h"
@@ -34,9 +35,11 @@
 #include "panels/EnergyUnit.h"
 #include "panels/NomLossAuth.h"
 #include "panels/PanelKit.h"
+#include "panels/PasswordChangeForm.h"
 #include "panels/PropSchUnit.h"
 #include "panels/SMSConfig.h"
 #include "panels/SchTimeFormUnit.h"
+#include "panels/ServiceUnit.h"
 #include "panels/SetTimeSeason.h"
 #include "panels/SetTimeUnit.h"
 #include "panels/Tabletarifunit.h"
@@ -65,39 +68,15 @@ void SetFloat(std::uint8_t* at, float f) {
   std::memcpy(at, &f, 4);
 }
 
-/// What a row's window does on the user's path: its read, its write, the window to type into.
-struct TWindowSteps {
-  std::function<void()> read;
-  std::function<void()> write;
-  QWidget* window = nullptr;
-};
-
 class TWriteTable;
-
-/// One value the user types into a control of the window, and what the meter then holds.
-struct TTyped {
-  const char* control;
-  const char* text;
-  std::function<void(TRecords&)> expect;
-  /// A control the generic click-select-type-leave cannot reach (a grid cell): how the user types.
-  std::function<void(TWriteTable&, QWidget&)> type{};
-};
-
+using TRow = writetable::TRow<TWriteTable>;
+using TTyped = writetable::TTyped<TWriteTable>;
 /// A row whose typed case is still to be written (its window's typed path is not driven yet).
-const TTyped NotTypedYet{nullptr, nullptr, {}};
+const TTyped NotTypedYet = NoTypedCase<TWriteTable>();
+/// A window whose write sets fixed values: there is nothing to type.
+const TTyped NothingToType = NoTypedCase<TWriteTable>();
 
-struct TRow {
-  const char* window;
-  std::function<void(TState&)> odd;
-  std::function<TWindowSteps(TWriteTable&)> open;
-  std::vector<TSetOnWrite> setOnWrite;
-  TTyped typed;
-  /// A write the window refuses for what the meter holds: the box it shows ("caption|text"), and
-  /// then nothing of the meter changes.
-  std::vector<std::string> refusal{};
-};
-
-class TWriteTable : public paneltest::TPanelLine {
+class TWriteTable : public TWriteTableOn<paneltest::TPanelLine> {
  protected:
   void SetUp() override {
     paneltest::TPanelLine::SetUp();
@@ -106,11 +85,13 @@ class TWriteTable : public paneltest::TPanelLine {
     SetTimeForm = &timeDialog_;
     AuotMenuForm = &displayDialog_;
     FNomLossAuto = &calculator_;
+    PasswordsChangeForm = &passwordDialog_;
   }
   void TearDown() override {
     window_.reset();
     SetTimeForm = nullptr;
     AuotMenuForm = nullptr;
+    PasswordsChangeForm = nullptr;
     PropSchForm = nullptr;
     FNomLossAuto = nullptr;
     paneltest::TPanelLine::TearDown();
@@ -118,9 +99,9 @@ class TWriteTable : public paneltest::TPanelLine {
 
  public:
   TAllChannelsZovSc& List() { return list_; }
-  zovtest::TPromptDouble& Prompts() { return prompt_; }
+  zovtest::TPromptDouble& Prompts() override { return prompt_; }
   /// A meter of its own for each row (family 2, software 5.12) with the row's odd values, selected.
-  void Meter(const std::function<void(TState&)>& odd) {
+  void Meter(const std::function<void(TState&)>& odd) override {
     TState s;
     s.address = ++address_;
     s.setup.params[1] = {5, 12};
@@ -133,61 +114,15 @@ class TWriteTable : public paneltest::TPanelLine {
     // Settings of a meter need the seller's level; the table works with it granted.
     meter_->AccessLevel = 1;
   }
-  TRecords Held() const { return Records(*emu_.Meter(address_)); }
-  /// Shows the window as the active one, large enough for a click to reach every control.
-  template <class T>
-  T& Show(std::unique_ptr<T> window) {
-    T& w = *window;
-    window_ = std::move(window);
-    w.resize(1400, 1000);
-    w.show();
-    QApplication::setActiveWindow(&w);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-    return w;
-  }
-  /// A click the user can make: on a control shown and enabled (a row whose button is out of
-  /// reach would pass without writing anything).
-  void Click(QWidget& window, const char* button) {
-    QWidget* target = zovtest::Control<QWidget>(window, button);
-    ASSERT_NE(target, nullptr);
-    EXPECT_TRUE(target->isVisible() && target->isEnabled()) << button;
-    zovtest::ClickThroughWindow(*target);
-  }
-  /// The user clicks into the control, selects what it shows, types the text and leaves it.
-  void TypeInto(QWidget& window, const char* control, const QString& text) {
-    QWidget* target = zovtest::Control<QWidget>(window, control);
-    ASSERT_NE(target, nullptr);
-    EXPECT_TRUE(target->isVisible() && target->isEnabled()) << control;
-    zovtest::ClickThroughWindow(*target);
-    zovtest::KeyThroughWindow(window, Qt::Key_A, Qt::ControlModifier);
-    zovtest::TypeThroughWindow(window, text);
-    zovtest::KeyThroughWindow(window, Qt::Key_Tab);
-  }
-  /// The boxes other than the write's questions (a box with a choice) shown since the last call, as
-  /// "caption|text"; the answers queued and not asked for go with them.
-  std::vector<std::string> Boxes() {
-    std::vector<std::string> shown;
-    for (const auto& box : prompt_.Boxes())
-      if (box.buttons == TPromptButtons::Ok) shown.push_back((box.caption + QLatin1Char('|') + box.text).toStdString());
-    prompt_.Clear();
-    return shown;
-  }
-  /// Answers the questions of a write with OK.
-  void AnswerOk(int questions) {
-    for (int i = 0; i < questions; ++i) prompt_.QueueAnswer(TPromptAnswer::Ok);
-  }
+  TRecords Held() const override { return Records(*emu_.Meter(address_)); }
 
-  /// What the user does in the modal dialog a write opens, before its OK (none: nothing).
-  std::function<void(QWidget&)> inDialog_;
-  const TRow* row_ = nullptr;
   TSchZovSc* meter_ = nullptr;
   std::uint8_t address_ = 10;
-  std::unique_ptr<QWidget> window_;
   zovtest::TLevelDialogDouble level_;
-  zovtest::TModalHand hand_;
   TSetTimeForm timeDialog_;
   TAuotMenuForm displayDialog_;
   TFNomLossAuto calculator_;
+  TPasswordsChangeForm passwordDialog_;
   zovtest::TNoPauseClock clock_;
   TClockScope clockScope_{clock_};
 };
@@ -216,6 +151,39 @@ TWindowSteps PrmTab(TWriteTable& t, const TPrmTab& tab) {
 std::function<TWindowSteps(TWriteTable&)> Prm(TSetPrmForm::TPage page, const char* query, const char* save,
                                               std::function<void(TSchZovSc&)> flags = [](TSchZovSc&) {}) {
   return [=](TWriteTable& t) { return PrmTab(t, {page, query, save, flags}); };
+}
+
+/// A tab whose record holds an address and a port: the typed case gives the port 5000, which the
+/// record keeps little-endian at `portAt`.
+struct TPortTab {
+  const char* window;
+  std::function<void(TState&)> odd;
+  std::uint8_t conn;
+  TSetPrmForm::TPage page;
+  const char* query;
+  const char* save;
+  std::function<void(TSchZovSc&)> flags;
+  const char* portBox;
+  std::size_t portAt;
+};
+
+TRow PortRow(const TPortTab& tab) {
+  const std::string record = "conn " + std::to_string(tab.conn);
+  return {tab.window,
+          tab.odd,
+          Prm(tab.page, tab.query, tab.save, tab.flags),
+          {},
+          {tab.portBox, "5000", [record, at = tab.portAt](TRecords& r) { r[record][at] = 0x88, r[record][at + 1] = 0x13; }}};
+}
+
+/// The SMS initiative record (76 bytes): five phone fields of 15 bytes, the flag byte (on, and a bit
+/// no control shows). The second phone fills its field with no terminating zero.
+TBytes GsmInitiative() {
+  TBytes r(76, 0);
+  const char* phones[] = {"79001234567", "123456789012345", "", "88", ""};
+  for (std::size_t i = 0; i < 5; ++i) std::memcpy(r.data() + 15 * i, phones[i], std::strlen(phones[i]));
+  r[75] = 0x81;
+  return r;
 }
 
 /// The Ethernet record of a meter from test version 4.77 (21 bytes) with the ports' protocol codes.
@@ -352,11 +320,16 @@ TWindowSteps TimePanel(TWriteTable& t, bool dialog) {
 
 // ---- The properties panel's display settings. ----
 
-TWindowSteps DisplayDialog(TWriteTable& t) {
+TPropSchForm& PropertiesPanel(TWriteTable& t) {
   auto& panel = t.Show(std::make_unique<TPropSchForm>());
   PropSchForm = &panel;
   panel.SetChannels(&t.List());
   panel.CurrentObjectChanged();
+  return panel;
+}
+
+TWindowSteps DisplayDialog(TWriteTable& t) {
+  auto& panel = PropertiesPanel(t);
   return {[&t, &panel] { t.Click(panel, "QPropSchButton"); },
           [&t, &panel] {
             t.hand_.ThenForm([&t](QWidget& w) {
@@ -366,6 +339,73 @@ TWindowSteps DisplayDialog(TWriteTable& t) {
             t.Click(panel, "SetAuotMenuButton");
           },
           &panel};
+}
+
+// ---- The properties panel's commands that write the meter. ----
+
+/// The TU register of a single-output meter: the question's Yes switches on, its No off.
+TWindowSteps TuRegister(TWriteTable& t) {
+  auto& panel = PropertiesPanel(t);
+  return {[&t, &panel] { t.Click(panel, "QPropSchButton"); },
+          [&t, &panel] {
+            t.Prompts().QueueAnswer(t.answer_);
+            t.Click(panel, "TULineButton");
+          },
+          &panel};
+}
+
+/// The user answers the TU question with No.
+void AnswerNo(TWriteTable& t, QWidget&) {
+  t.answer_ = TPromptAnswer::No;
+}
+
+/// The consumer's password changed through its dialog; unchanged, the new one is the current one.
+TWindowSteps PasswordChange(TWriteTable& t) {
+  auto& panel = PropertiesPanel(t);
+  return {[&t, &panel] { t.Click(panel, "QPropSchButton"); },
+          [&t, &panel] {
+            t.hand_.ThenForm([&t](QWidget& w) {
+              for (const char* edit : {"L1OldPassEdit", "L1NewPassEdit", "L1ReEnterNewPassEdit"})
+                t.TypeInto(w, edit, QStringLiteral("12345678"));
+              if (t.inDialog_) t.inDialog_(w);
+              zovtest::ClickThroughWindow(*zovtest::Control<QPushButton>(w, "L1ChangeBitBtn"));
+            });
+            t.Click(panel, "ChangePaswButton");
+          },
+          &panel};
+}
+
+/// The new password typed into both of its edits.
+void NewPassword(TWriteTable& t, QWidget&) {
+  t.inDialog_ = [&t](QWidget& dialog) {
+    for (const char* edit : {"L1NewPassEdit", "L1ReEnterNewPassEdit"})
+      t.TypeInto(dialog, edit, QString::fromUtf8(t.typed_.text));
+  };
+}
+
+// ---- The time panel's defaults: no season switch, the computer's zone. ----
+
+TWindowSteps TimeDefaults(TWriteTable& t) {
+  auto& panel = t.Show(std::make_unique<TSchTimeForm>());
+  panel.SetChannels(&t.List());
+  panel.CurrentObjectChanged();
+  return {[&t, &panel] { t.Click(panel, "QTimeButton"); },
+          [&t, &panel] {
+            t.AnswerOk(1);
+            t.Click(panel, "SetTimeParButton");
+          },
+          &panel};
+}
+
+// ---- The service form: one register of the metering chip per click, at the system level. ----
+
+TWindowSteps ServiceRegisters(TWriteTable& t) {
+  auto form = std::make_unique<TServiceForm>();
+  form->AllChannels = &t.List();
+  t.meter_->AccessLevel = 2;
+  auto& f = t.Show(std::move(form));
+  // The read only logs the register: its edit stays as the user left it.
+  return {[&t, &f] { t.Click(f, "ReadAdeButton"); }, [&t, &f] { t.Click(f, "SetAdeButton"); }, &f};
 }
 
 // ---- The configuration editor. ----
@@ -391,7 +431,21 @@ TWindowSteps Editor(TWriteTable& t, bool viaFile) {
           [&t, &form] { t.Click(form, "cxButton1"); }, &form};
 }
 
-/// A check box: the user clicks it.
+/// One quantity's telemetry record with eight-digit floats, the algorithm bits no row shows (7..15),
+/// a fixation period without an item, and the averaging byte of the other mode holding a value.
+std::array<std::uint8_t, 40> OddTit(bool longAveraging, std::uint8_t average, std::uint8_t other) {
+  TBytes b;
+  for (float f : {57.7349f, 0.57734901f}) Put(b, f);
+  Put(b, std::uint16_t(0xA521 | (longAveraging ? 1u << 6 : 0u)));
+  Put(b, std::uint16_t(7));
+  for (float f : {69.281883f, 63.508387f, 51.961523f, 46.188021f}) Put(b, f);
+  b.insert(b.end(), {17, 255, longAveraging ? other : average, longAveraging ? average : other});
+  for (float f : {86.602539f, -0.12345678f}) Put(b, f);
+  std::array<std::uint8_t, 40> record{};
+  std::copy(b.begin(), b.end(), record.begin());
+  return record;
+}
+
 /// The configuration editor's meter: odd values in the rows its profile shows, codes without an item.
 void EditorMeter(TState& s) {
   s.setup.params[54] = {0x8A, 0x06, 0x0A, 0x0A};
@@ -399,19 +453,27 @@ void EditorMeter(TState& s) {
   s.setup.params[24] = Float(1234.5677f);
   s.setup.params[6] = Float(230.123459f);
   s.comm.conn[7] = EthernetRecord(1, 2);
+  s.setup.params[2][25] |= 1 << 4;  // the telemetry option
+  auto& tit = s.archives.tit;
+  // 2.2 s of short averaging lies past the short range's end; 1 s of long averaging below the long
+  // range's start: either, taken by its seconds, would switch the mode.
+  tit.quantities[0] = OddTit(false, 11, 33);
+  tit.quantities[1] = OddTit(true, 1, 0x77);
+  tit.quantities[2] = OddTit(true, 150, 3);
+  tit.scheme = 0x1234;
+  tit.queueDepth = 999;
 }
 
 void ClickInstead(TWriteTable& t, QWidget& window) {
   // On its indicator: the box is wider than its caption.
-  auto* box = zovtest::Control<QCheckBox>(window, t.row_->typed.control);
+  auto* box = zovtest::Control<QCheckBox>(window, t.typed_.control);
   zovtest::ClickThroughWindow(*box, Qt::LeftButton, QPoint(6, box->height() / 2));
 }
 
 /// The typed value goes into the modal dialog the write opens.
 void InDialog(TWriteTable& t, QWidget&) {
   t.inDialog_ = [&t](QWidget& dialog) {
-    const TRow* row = t.row_;
-    t.TypeInto(dialog, row->typed.control, QString::fromUtf8(row->typed.text));
+    t.TypeInto(dialog, t.typed_.control, QString::fromUtf8(t.typed_.text));
   };
 }
 
@@ -425,18 +487,45 @@ void TypeIntoCell(TWriteTable&, QWidget& window) {
   zovtest::KeyThroughWindow(window, Qt::Key_Return);
 }
 
-/// The user double-clicks the profile's KI cell, types over it and presses Enter.
-void TypeIntoProfile(TWriteTable&, QWidget& window) {
-  auto& form = static_cast<TFrmParams&>(window);
-  auto* profile = zovtest::Control<QTreeView>(form, "VGParamsConfig");
-  const QModelIndex cell =
-      form.Rows().IndexOf(form.Row(QStringLiteral("FKoeffI_Cfg")).Pair, TCfgRowModel::ProfileValue);
-  profile->scrollTo(cell);
-  QApplication::processEvents();
-  zovtest::DoubleClickThroughWindow(*profile->viewport(), Qt::LeftButton, profile->visualRect(cell).center());
-  zovtest::KeyThroughWindow(window, Qt::Key_A, Qt::ControlModifier);
-  zovtest::TypeThroughWindow(window, QStringLiteral("40"));
-  zovtest::KeyThroughWindow(window, Qt::Key_Return);
+/// The user double-clicks a profile cell (the one `cell` finds), types the row's text over it and
+/// presses Enter.
+std::function<void(TWriteTable&, QWidget&)> TypeIntoProfile(std::function<QModelIndex(TFrmParams&)> cell) {
+  return [cell](TWriteTable& t, QWidget& window) {
+    auto& form = static_cast<TFrmParams&>(window);
+    auto* profile = zovtest::Control<QTreeView>(form, "VGParamsConfig");
+    const QModelIndex at = cell(form);
+    profile->scrollTo(at);
+    QApplication::processEvents();
+    zovtest::DoubleClickThroughWindow(*profile->viewport(), Qt::LeftButton, profile->visualRect(at).center());
+    zovtest::KeyThroughWindow(window, Qt::Key_A, Qt::ControlModifier);
+    zovtest::TypeThroughWindow(window, QString::fromUtf8(t.typed_.text));
+    zovtest::KeyThroughWindow(window, Qt::Key_Return);
+  };
+}
+
+/// The profile's KI typed.
+const TTyped EditorKi{"VGParamsConfig", "40", [](TRecords& r) { r["param 24"] = Float(40); },
+                      TypeIntoProfile([](TFrmParams& form) {
+                        return form.Rows().IndexOf(form.Row(QStringLiteral("FKoeffI_Cfg")).Pair,
+                                                   TCfgRowModel::ProfileValue);
+                      })};
+/// The first telemetry quantity's averaging time typed as 5 s: long averaging, byte 31 the seconds,
+/// byte 30 the seconds in 0.2 s units; the bits and values no row shows stay as held.
+const TTyped EditorAveraging{"VGParamsConfig", "5",
+                             [](TRecords& r) {
+                               TBytes& q = r["tit quantities"];
+                               q[8] |= 1 << 6;
+                               q[30] = 25;
+                               q[31] = 5;
+                             },
+                             TypeIntoProfile([](TFrmParams& form) {
+                               return form.Rows().IndexOf(form.Rows().TitRow(0, 1), TCfgRowModel::ProfileValue);
+                             })};
+
+/// The configuration editor's row: the meter read, copied into the profile (through a saved file
+/// when `viaFile`), one value typed, and written back.
+TRow EditorRow(const char* window, bool viaFile, const TTyped& typed) {
+  return {window, EditorMeter, [viaFile](TWriteTable& t) { return Editor(t, viaFile); }, {}, typed};
 }
 
 /// The user double-clicks the third TS module's register cell, types over it and presses Enter.
@@ -530,6 +619,16 @@ const std::vector<TRow>& Rows() {
        {},
        NotTypedYet,
        {"Редактирование параметра|Параметр дребезг ТС не кратен 20 мс"}},
+      // A debounce time typed off the tab's step is refused, the user told, nothing written.
+      {"parameter dialog: TS/TU tab, a debounce typed off its step",
+       [](TState& s) {
+         s.setup.params[54] = {0x8A, 0x0A, 0x0A, 0x0A};
+         s.setup.params[31] = Float(1234.5678f);
+       },
+       Prm(TSetPrmForm::pgTsTu, "QueryTSTUButton", "SaveTSTUButton"),
+       {},
+       {"SGcxSpinEdit2", "30", [](TRecords&) {}, {},
+        {"Редактирование параметра|Параметр дребезг ТС не кратен 20 мс"}}},
       {"parameter dialog: GSM tab",
        [](TState& s) {
          s.comm.conn[6] = {0xD0, 0x07, 0, 0, 1};
@@ -544,12 +643,9 @@ const std::vector<TRow>& Rows() {
            }),
        {},
        {"seTimeOutDataGSM", "30", [](TRecords& r) { r["conn 13"][0] = 30, r["conn 13"][1] = 0; }}},
-      {"parameter dialog: Ethernet tab",
-       [](TState& s) { s.comm.conn[7] = EthernetRecord(1, 2); },
-       Prm(TSetPrmForm::pgEthernet, "QueryEthernetButton", "SaveEthernetButton",
-           [](TSchZovSc& m) { m.HasEthernet = 1; }),
-       {},
-       {"EthernetPort1CSEdit", "5000", [](TRecords& r) { r["conn 7"][12] = 0x88, r["conn 7"][13] = 0x13; }}},
+      PortRow({"parameter dialog: Ethernet tab", [](TState& s) { s.comm.conn[7] = EthernetRecord(1, 2); }, 7,
+               TSetPrmForm::pgEthernet, "QueryEthernetButton", "SaveEthernetButton",
+               [](TSchZovSc& m) { m.HasEthernet = 1; }, "EthernetPort1CSEdit", 12}),
       {"parameter dialog: PLC tab",
        [](TState& s) { s.comm.conn[17] = {1, 1, 0x40, 0x9C, 0xC0, 0xA8, 1, 2, 3, 4, 5, 6, 7, 8}; },
        Prm(TSetPrmForm::pgPlc, "Button2", "ButtWritePLC", [](TSchZovSc& m) { m.HasPlc = 1; }),
@@ -607,6 +703,9 @@ const std::vector<TRow>& Rows() {
          s.versionLow = 102;
          s.comm.conn[6] = {20, 0, 0, 0, 1};
          s.comm.prm[78] = {0xD0, 0x07};
+         // The GSM channel is on (its speed is set): the SMS controls are open to the user.
+         s.comm.conn[13] = {0xD0, 0x07, 0, 0, 0, 0, 3, 11, 7 << 3 | 3};
+         s.comm.conn[22] = GsmInitiative();
          s.comm.conn[23] = {0xFF, 0xFF, 0xFF, 0xFF, 0x3F, 0x81, 0x7E};
        },
        Prm(TSetPrmForm::pgTransferInitiative, "BtGetTransferInitiative", "BtSetTransferInitiative",
@@ -615,20 +714,24 @@ const std::vector<TRow>& Rows() {
              m.HasGsmInitiative = 1;
            }),
        {},
-       NotTypedYet},
-      {"parameter dialog: server initiative",
-       [](TState& s) {
-         s.versionLow = 102;
-         s.comm.conn[21] = {10, 0, 0, 9, 0, 0, 1};
-       },
-       Prm(TSetPrmForm::pgTransferInitiative, "BtGetTransferInitiative", "BtSetTransferInitiative",
-           [](TSchZovSc& m) {
-             m.HasJournalInitiative = 1;
-             m.HasEthernetInitiative = 1;
-             m.HasEthernet = 1;
-           }),
-       {},
-       {"cxIPPort", "5000", [](TRecords& r) { r["conn 21"][4] = 0x88, r["conn 21"][5] = 0x13; }}},
+       {"LbEdTelephoneNmb4", "89161234567",
+        [](TRecords& r) {
+          const char typed[] = "89161234567";
+          std::fill_n(r["conn 22"].begin() + 45, 15, 0);
+          std::copy(typed, typed + std::strlen(typed), r["conn 22"].begin() + 45);
+        }}},
+      PortRow({"parameter dialog: server initiative",
+               [](TState& s) {
+                 s.versionLow = 102;
+                 s.comm.conn[21] = {10, 0, 0, 9, 0, 0, 1};
+               },
+               21, TSetPrmForm::pgTransferInitiative, "BtGetTransferInitiative", "BtSetTransferInitiative",
+               [](TSchZovSc& m) {
+                 m.HasJournalInitiative = 1;
+                 m.HasEthernetInitiative = 1;
+                 m.HasEthernet = 1;
+               },
+               "cxIPPort", 4}),
       {"parameter dialog: Modbus RTU tab",
        [](TState& s) {
          // The third module breaks no rule of the table: a row the user edits is checked whole.
@@ -706,61 +809,53 @@ const std::vector<TRow>& Rows() {
        DisplayDialog,
        {},
        {"PeriodAuotMenuCSpinEdit", "7", [](TRecords& r) { r["param 32"] = {7}; }, InDialog}},
-      {"configuration editor: meter rows",
-       EditorMeter,
-       [](TWriteTable& t) { return Editor(t, false); },
+      EditorRow("configuration editor: meter rows", false, EditorKi),
+      EditorRow("configuration editor: a profile saved and loaded", true, EditorKi),
+      EditorRow("configuration editor: a telemetry averaging time typed", false, EditorAveraging),
+      {"properties panel: TU register",
+       [](TState& s) {
+         s.setup.params[2] = zovemu::EmuFamilyIdentity(0);
+         s.setup.tuRegister = 1;
+       },
+       TuRegister,
+       {{"ade 147", -1, 0xFF, "the query's work-mode read points the flash window at its sector"},
+        {"ade 148", -1, 0xFF, "the query's work-mode read points the flash window at its offset"}},
+       {"TULineButton", "", [](TRecords& r) { r.erase("tu register"); }, AnswerNo}},
+      {"properties panel: password change",
+       [](TState& s) { s.passwords[0] = {'1', '2', '3', '4', '5', '6', '7', '8'}; },
+       PasswordChange,
        {},
-       {"VGParamsConfig", "40", [](TRecords& r) { r["param 24"] = Float(40); }, TypeIntoProfile}},
-      {"configuration editor: a profile saved and loaded",
-       EditorMeter,
-       [](TWriteTable& t) { return Editor(t, true); },
+       {"L1NewPassEdit", "87654321",
+        [](TRecords& r) { r["password 0"] = {'8', '7', '6', '5', '4', '3', '2', '1'}; }, NewPassword}},
+      {"time panel: defaults",
+       [](TState& s) {
+         s.reading.clock.timeZone = -210;
+         s.reading.clock.winterSwitch = {1, 59, 23, 27, 10, 24};
+         s.reading.clock.summerSwitch = {1, 30, 1, 1, 4, 25};
+         s.reading.clock.daylightDev = std::int8_t(250);
+         s.reading.clock.seasonSwitchFlag = 1;
+       },
+       TimeDefaults,
+       {{"time zone", -1, 0xFF, "the defaults are the computer's whole-hour zone"},
+        {"season switch flag", -1, 0xFF, "the defaults switch the seasons off"}},
+       NothingToType},
+      // The register's edit is not filled by a read: left empty it holds no number to write.
+      {"service form: chip registers",
+       [](TState& s) { s.setup.ade[1] = 0x89ABCDEF; },
+       ServiceRegisters,
        {},
-       {"VGParamsConfig", "40", [](TRecords& r) { r["param 24"] = Float(40); }, TypeIntoProfile}},
+       {"ValADEIntEdit", "-2", [](TRecords& r) { r["ade 1"] = Le32(0xFFFFFFFE); }},
+       {"Ошибка перевода формата данных|Неверно задано число :"}},
   };
   return rows;
 }
 
-// Read, then write unchanged: the meter holds what it held, but for the fields set on every write.
 TEST_F(TWriteTable, AnUnchangedWriteSendsBackTheMetersOwnBytes) {
-  for (const TRow& row : Rows()) {
-    SCOPED_TRACE(row.window);
-    Meter(row.odd);
-    const TRecords before = Held();
-    const TWindowSteps steps = row.open(*this);
-    steps.read();
-    EXPECT_EQ(Boxes(), std::vector<std::string>{});
-    AnswerOk(int(row.refusal.size()));
-    steps.write();
-    EXPECT_EQ(Boxes(), row.refusal);
-    EXPECT_EQ(Differences(Masked(before, row.setOnWrite), Masked(Held(), row.setOnWrite)),
-              std::vector<std::string>{});
-    window_.reset();
-  }
+  ExpectUnchangedWrites(*this, Rows());
 }
 
-// Read, type one value, write: that value goes out as typed, nothing else moves.
 TEST_F(TWriteTable, OneTypedValueGoesOutAsTypedAndNothingElseMoves) {
-  for (const TRow& row : Rows()) {
-    if (row.typed.control == nullptr) continue;
-    SCOPED_TRACE(row.window);
-    row_ = &row;
-    Meter(row.odd);
-    TRecords expected = Held();
-    row.typed.expect(expected);
-    const TWindowSteps steps = row.open(*this);
-    steps.read();
-    EXPECT_EQ(Boxes(), std::vector<std::string>{});
-    if (row.typed.type)
-      row.typed.type(*this, *steps.window);
-    else
-      TypeInto(*steps.window, row.typed.control, QString::fromUtf8(row.typed.text));
-    steps.write();
-    EXPECT_EQ(Boxes(), std::vector<std::string>{});
-    EXPECT_EQ(Differences(Masked(expected, row.setOnWrite), Masked(Held(), row.setOnWrite)),
-              std::vector<std::string>{});
-    window_.reset();
-    inDialog_ = {};
-  }
+  ExpectTypedWrites(*this, Rows());
 }
 
 }  // namespace
