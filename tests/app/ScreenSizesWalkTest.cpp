@@ -272,7 +272,7 @@ TEST(ScreenSizesWalkChild, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysS
     };
     for (const TCase& c : cases) {
       SCOPED_TRACE(c.name);
-      hand.ThenForm([&](QWidget& dialog) {
+      TProgram::OpenAndLeave(hand, c.open, [&](QWidget& dialog) {
         const std::string name = c.name;
         // A tab row is a page control or a tab widget's bar: each shown tab is clicked and walked.
         const auto walkTabs = [&](auto& row, QWidget& bar) {
@@ -291,13 +291,7 @@ TEST(ScreenSizesWalkChild, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysS
         } else {
           ADD_FAILURE() << "no tab row " << c.tabs;
         }
-        zovtest::KeyThroughWindow(dialog, Qt::Key_Escape);
-        if (dialog.isVisible()) dialog.close();
       });
-      c.open();
-      QApplication::processEvents();
-      EXPECT_EQ(hand.Pending(), 0u) << "the dialog did not open";
-      hand.Clear();
     }
     main.close();
     return 0;
