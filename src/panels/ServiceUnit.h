@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QShowEvent;
 class TAllChannelsZovSc;
 class TSchZovSc;
 
@@ -50,6 +51,9 @@ class TServiceForm : public QDialog {
   int ShowModal();
   void ReadAdeButtonClick();
   void SetAdeButtonClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   /// Progress owner, access level 2, channel and session: the meter they were opened for, or null

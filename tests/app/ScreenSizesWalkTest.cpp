@@ -1,8 +1,10 @@
 // The whole program on X servers (Xvfb, the xcb platform) of the common screen sizes, its main window
 // over the screen's work area, a meter whose factory number has fourteen digits and starts with a
 // zero and whose identity names every module (the longest meter code and interfaces): the user opens
-// the panels and dialogs by their buttons, tree nodes and menu entries, and after each opening one
-// walk over every shown top-level window lists
+// the panels and dialogs by their buttons, tree nodes and menu entries (the program in the
+// technological mode, so that the service functions are there too, opened after the user raised the
+// meter's access level to the system level they ask for), and after each opening one walk over every
+// shown top-level window lists
 // - each read-only value field that shows less than its whole value, unless it shows the value's
 //   start with the cut mark at its edge;
 // - each window off its place (centred on the window that opened it; the SMS editor on the screen)
@@ -18,6 +20,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -37,12 +40,16 @@
 
 #include "app/ProgramStart.h"
 #include "model/Allchannels.h"
+#include "model/Baseschzovsc.h"
 #include "model/ChProp.h"
 #include "model/Schzovsc.h"
 #include "platform/ComPortMap.h"
 #include "platform/PageControl.h"
+#include "platform/ProgramFolder.h"
 #include "platform/ValueFields.h"
 #include "shell/MainWForm.h"
+#include "shell/ServiceAccess.h"
+#include "shell/ServiceModeKeys.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
 #include "support/ModalHand.h"
@@ -63,6 +70,8 @@ constexpr std::uint8_t MeterAddress = 1;
 constexpr int LineCom = 72;
 /// The widest factory number a meter reports: fourteen characters, a leading zero among them.
 const char WidestFactoryNumber[] = "01234567890111";
+/// The emulated meter takes any password; the level dialog still asks for one.
+const char MeterPassword[] = "Sv4#pq";
 /// The narrowest screen that must show every window without sideways scrolling.
 constexpr int LaptopWidth = 1366;
 
@@ -183,6 +192,12 @@ TEST(ScreenSizesWalkChild, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysS
     identity[25] |= 0x20 | 0x10 | 0x08;
   });
   SetComPortDevicePath(LineCom, QString::fromStdString(line.SlavePath()));
+  // The technological mode, whose key file beside the program opens the service functions.
+  const QString key = TechnologicalKeyFileName(ProgramFileName());
+  QFile keyFile(key);
+  ASSERT_TRUE(keyFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) << key.toStdString();
+  keyFile.write(QByteArray(DefaultTechnologicalCode) + "\r\n");
+  keyFile.close();
 
   std::vector<std::string> found;
   TStartHooks hooks;
@@ -219,6 +234,8 @@ TEST(ScreenSizesWalkChild, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysS
       std::function<void()> open;
       /// The tab row whose every tab is walked in turn, by its object name; none: the dialog once.
       const char* tabs = nullptr;
+      /// The user's answer after the walk; none: the user leaves the window with Escape.
+      std::function<void(QWidget&)> answer = {};
     };
     const TCase cases[] = {
         {"parameter dialog",
@@ -269,6 +286,27 @@ TEST(ScreenSizesWalkChild, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysS
            program.ClickNode(TProgram::MeterPath());
            program.Press("Btn_SMSConfig");
          }},
+        // The service functions ask for the system level: the user raises the meter's access level
+        // to it first, with the level dialog, then opens them.
+        {"access level dialog",
+         [&] {
+           program.ClickNode(TProgram::MeterPath());
+           program.Press("ChangeUserButton");
+         },
+         nullptr,
+         [](QWidget& dialog) {
+           // From the password to the level list, its last item, back to the password, then OK.
+           zovtest::KeyThroughWindow(dialog, Qt::Key_Backtab);
+           zovtest::KeyThroughWindow(dialog, Qt::Key_End);
+           zovtest::KeyThroughWindow(dialog, Qt::Key_Tab);
+           zovtest::TypeThroughWindow(dialog, QString::fromLatin1(MeterPassword));
+           zovtest::KeyThroughWindow(dialog, Qt::Key_Return);
+         }},
+        {"service functions",
+         [&] {
+           ASSERT_EQ(meter->AccessLevel, TBaseSchZovSc::SystemLevel) << "the level was not raised";
+           program.Press("ServiceButton");
+         }},
     };
     for (const TCase& c : cases) {
       SCOPED_TRACE(c.name);
@@ -291,6 +329,7 @@ TEST(ScreenSizesWalkChild, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysS
         } else {
           ADD_FAILURE() << "no tab row " << c.tabs;
         }
+        if (c.answer) c.answer(dialog);
       });
     }
     main.close();
