@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QShowEvent>
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstring>
@@ -22,7 +21,6 @@
 #include "platform/NumberText.h"
 #include "platform/Prepstrfloatunit.h"
 #include "platform/Prompt.h"
-#include "shell/DialogPlacement.h"
 #include "shell/Progressunit.h"
 
 TServiceForm* ServiceForm = nullptr;
@@ -106,14 +104,6 @@ TServiceForm::TServiceForm(QWidget* parent)
 
 int TServiceForm::ShowModal() {
   return exec();
-}
-
-void TServiceForm::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  // Over the window that opened it, inside the screen's work area: the dialog has no parent, and
-  // left to itself it would open where the toolkit guesses. The window manager's restoring is no
-  // new showing.
-  if (!event->spontaneous()) CentreOnOpener(this);
 }
 
 void TServiceForm::Log(const QString& line) {

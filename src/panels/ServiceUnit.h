@@ -15,7 +15,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QShowEvent;
 class TAllChannelsZovSc;
 class TSchZovSc;
 
@@ -51,9 +50,6 @@ class TServiceForm : public QDialog {
   int ShowModal();
   void ReadAdeButtonClick();
   void SetAdeButtonClick();
-
- protected:
-  void showEvent(QShowEvent* event) override;
 
  private:
   /// Progress owner, access level 2, channel and session: the meter they were opened for, or null

@@ -9,7 +9,6 @@
 
 #include "platform/HandlerGuard.h"
 #include "protocol/DeviceCatalogueTables.h"
-#include "shell/DialogPlacement.h"
 #include "shell/OkCancelDialog.h"
 
 TUsersChangeForm* UsersChangeForm = nullptr;
@@ -84,9 +83,6 @@ void TUsersChangeForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // A spontaneous show (the window manager restoring the window) is no new showing.
   if (event->spontaneous()) return;
-  // Over the window that asked for the level, inside the screen's work area: the dialog has no
-  // parent, and left to itself it would open where the toolkit guesses.
-  CentreOnOpener(this);
   auto handler = [this] { FormShow(); };
   RunGuarded(handler);
 }

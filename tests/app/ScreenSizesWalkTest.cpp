@@ -7,11 +7,15 @@
 // shown top-level window lists
 // - each read-only value field that shows less than its whole value, unless it shows the value's
 //   start with the cut mark at its edge;
-// - each window off its place (centred on the window that opened it; the SMS editor on the screen)
-//   by more than a pixel, or standing outside the screen's work area;
+// - each window off its place (centred on the window that opened it; the SMS editor on the screen;
+//   in either case moved inside the screen's work area where the centre would put part of it off)
+//   by more than a pixel, or standing outside the work area;
 // - on a screen 1366 pixels wide, each scroll bar that makes the user scroll a window sideways.
-// The walk finds the windows itself, so a window added later is walked too. This program runs the
-// child case under xvfb-run, once per screen; skipped where xvfb-run is missing.
+// The walk finds the windows itself, so a window added later is walked too. A second walk opens every
+// window the program creates at its start and does not host in the main window, the main window
+// standing off the middle of the smallest screen, so that a window left where the toolkit puts it
+// is off its place too. This program runs the child cases under xvfb-run, once per screen; skipped
+// where xvfb-run is missing.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,6 +27,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,6 +39,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,6 +56,8 @@
 #include "platform/ValueFields.h"
 #include "shell/MainWForm.h"
 #include "shell/ServiceAccess.h"
+#include "shell/Progressunit.h"
+#include "shell/ScrollWindow.h"
 #include "shell/ServiceModeKeys.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
@@ -72,6 +81,8 @@ constexpr int LineCom = 72;
 const char WidestFactoryNumber[] = "01234567890111";
 /// The emulated meter takes any password; the level dialog still asks for one.
 const char MeterPassword[] = "Sv4#pq";
+/// Set by the parent only, to the screen's size: the walk over every window of the program runs.
+const char* const EveryWindowVariable = "ZOV_SCREEN_SIZES_EVERY_WINDOW";
 /// The narrowest screen that must show every window without sideways scrolling.
 constexpr int LaptopWidth = 1366;
 
@@ -119,9 +130,9 @@ void CheckValueFields(const QWidget& window, QStringList& found) {
   }
 }
 
-/// The main window fills the work area; the SMS editor opens centred on the screen; every other
-/// window centred on the window that opened it (its parent's, else the main window); none outside
-/// the work area.
+/// No window stands outside the work area; the SMS editor opens centred on the screen, every other
+/// window but the main one centred on the window that opened it (its parent's, else the main window),
+/// moved by the least that keeps it inside the work area where the centre would put part of it off.
 void CheckPlace(const QWidget& window, const QWidget& main, const QRect& area, QStringList& found) {
   const QRect frame = window.frameGeometry();
   if (!area.contains(frame))
@@ -134,8 +145,13 @@ void CheckPlace(const QWidget& window, const QWidget& main, const QRect& area, Q
   if (&window == &main) return;
   const bool onScreen = window.objectName() == QLatin1String("SMSConfig_Form");
   const QWidget* opener = window.parentWidget() != nullptr ? window.parentWidget()->window() : &main;
-  const QPoint centre = onScreen ? area.center() : opener->frameGeometry().center();
-  const QPoint off = frame.center() - centre;
+  QRect place = frame;
+  place.moveCenter(onScreen ? area.center() : opener->frameGeometry().center());
+  place.moveRight(std::min(place.right(), area.right()));
+  place.moveBottom(std::min(place.bottom(), area.bottom()));
+  place.moveLeft(std::max(place.left(), area.left()));
+  place.moveTop(std::max(place.top(), area.top()));
+  const QPoint off = frame.center() - place.center();
   if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1)
     found << QStringLiteral("%1: centre off by %2,%3 from %4")
                  .arg(NameOf(window))
@@ -286,6 +302,21 @@ TEST(ScreenSizesWalkChild, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysS
            program.ClickNode(TProgram::MeterPath());
            program.Press("Btn_SMSConfig");
          }},
+        {"password change",
+         [&] {
+           program.ClickNode(TProgram::MeterPath());
+           program.Press("ChangePaswButton");
+         }},
+        {"meter address",
+         [&] {
+           program.ClickNode(TProgram::MeterPath());
+           program.Press("ChangeAdrButton");
+         }},
+        {"connection parameters",
+         [&] {
+           program.ClickNode(TProgram::MeterPath().mid(0, 2));
+           program.Press("ChangeChPropButton");
+         }},
         // The service functions ask for the system level: the user raises the meter's access level
         // to it first, with the level dialog, then opens them.
         {"access level dialog",
@@ -339,6 +370,54 @@ TEST(ScreenSizesWalkChild, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysS
   EXPECT_THAT(found, testing::IsEmpty());
 }
 
+TEST(ScreenSizesWalkChild, EveryWindowOfTheProgramOpensInItsPlaceShowingWholeValues) {
+  if (qEnvironmentVariableIsEmpty(EveryWindowVariable)) GTEST_SKIP() << "runs only as the child of ScreenSizesWalk";
+  zovtest::TFreshHome home;
+  zovtest::Prompts().Clear();
+  // The program's own list: whatever its start creates.
+  std::vector<QPointer<QWidget>> created;
+  TStartHooks hooks;
+  hooks.Created = [&](int, QObject* object) {
+    if (object->isWidgetType()) created.emplace_back(static_cast<QWidget*>(object));
+  };
+  std::vector<std::string> found;
+  std::vector<std::string> opened;
+  hooks.RunLoop = [&](TMainForm& main) {
+    // In the top left quarter of the work area, so that the middle of the main window is not the
+    // middle of the screen.
+    const QRect area = main.screen()->availableGeometry();
+    main.setGeometry(QRect(area.topLeft(), area.size() / 2));
+    main.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.activateWindow();
+    zovtest::TModalHand hand;
+    // Answers whatever box a window's showing asks, as a user closes it.
+    hand.Always([](QWidget& box) {
+      if (auto* dialog = qobject_cast<QDialog*>(&box)) dialog->reject(); else box.close();
+    });
+    for (const QPointer<QWidget>& each : created) {
+      QWidget* window = each.data();
+      // The forms that scroll their contents open at their contents' size, by their openers only,
+      // which the walk above and the scroll window test drive.
+      if (window == nullptr || window == &main || !window->isWindow() || qobject_cast<TScrollWindow*>(window) != nullptr)
+        continue;
+      const std::string name = window->metaObject()->className();
+      SCOPED_TRACE(name);
+      opened.push_back(name);
+      // The progress window opens as a run opens it: its owner asks for its centre first.
+      if (auto* progress = qobject_cast<TProgressForm*>(window)) progress->CentreOnOwner();
+      window->show();
+      Walk(name, main, found);
+      window->hide();
+    }
+    main.close();
+    return 0;
+  };
+  EXPECT_EQ(RunProgram(hooks), 0);
+  EXPECT_THAT(opened, testing::Contains("TServiceForm"));
+  EXPECT_THAT(found, testing::IsEmpty());
+}
+
 class ScreenSizesWalk : public testing::TestWithParam<const char*> {};
 
 TEST_P(ScreenSizesWalk, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysScrolling) {
@@ -347,6 +426,17 @@ TEST_P(ScreenSizesWalk, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysScro
   const zovtest::TXvfbChild child =
       zovtest::RunXvfbChild(QStringLiteral("ScreenSizesWalkChild.*"), QString::fromLatin1(ChildVariable), screen, {},
                             screen + QStringLiteral("x24"));
+  ASSERT_TRUE(child.finished) << "the child did not end";
+  EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+  EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+}
+
+TEST(ScreenSizesWalk, EveryWindowOfTheProgramOpensInItsPlaceShowingWholeValues) {
+  if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  const QString screen = QStringLiteral("1024x768");
+  const zovtest::TXvfbChild child =
+      zovtest::RunXvfbChild(QStringLiteral("ScreenSizesWalkChild.EveryWindowOfTheProgram*"),
+                            QString::fromLatin1(EveryWindowVariable), screen, {}, screen + QStringLiteral("x24"));
   ASSERT_TRUE(child.finished) << "the child did not end";
   EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
   EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
