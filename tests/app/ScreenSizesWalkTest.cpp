@@ -14,7 +14,9 @@
 // The walk finds the windows itself, so a window added later is walked too. A second walk opens every
 // window the program creates at its start and does not host in the main window, the main window
 // standing off the middle of the smallest screen, so that a window left where the toolkit puts it
-// is off its place too. This program runs the child cases under xvfb-run, once per screen; skipped
+// is off its place too; a window that only its opener shows (a scroll window, sized and filled for
+// the read meter; the meter search) is opened by its button or menu entry, and one the walk knows no
+// opening for fails it. This program runs the child cases under xvfb-run, once per screen; skipped
 // where xvfb-run is missing.
 
 #include <gmock/gmock.h>
@@ -39,6 +41,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -188,26 +191,156 @@ void Walk(const std::string& where, const QWidget& main, std::vector<std::string
   }
 }
 
+/// The emulated meter with the widest values it gives, behind a pseudo-terminal on the port of
+/// `LineCom`: a fourteen-character factory number with a leading zero, and every module the identity
+/// can name, for the longest interfaces and meter code.
+class TWidestMeterLine {
+ public:
+  TWidestMeterLine() {
+    ClearComPortOverrides();
+    emu_.AddMeter(MeterAddress);
+    emu_.UpdateMeter(MeterAddress, [](zovemu::TEmuMeterState& s) {
+      s.setup.params[2] = zovemu::EmuFamilyIdentity(2);
+      zovemu::TEmuBytes& identity = s.setup.params[2];
+      std::fill(identity.begin() + 6, identity.begin() + 20, std::uint8_t(0));
+      std::copy(std::begin(WidestFactoryNumber), std::end(WidestFactoryNumber) - 1, identity.begin() + 6);
+      // CAN, GSM, two RS-485, Ethernet and ZigBee among its options, power quality, telemetry and
+      // losses among its modification letters.
+      identity[23] |= 0x80 | 0x40 | 0x20 | 0x08 | 0x04;
+      identity[25] |= 0x20 | 0x10 | 0x08;
+    });
+    SetComPortDevicePath(LineCom, QString::fromStdString(line_.SlavePath()));
+  }
+  TWidestMeterLine(const TWidestMeterLine&) = delete;
+  TWidestMeterLine& operator=(const TWidestMeterLine&) = delete;
+
+ private:
+  zovemu::TMeterEmulator emu_;
+  zovemu::TEmuPtyLine line_{emu_};
+};
+
+/// One window the user opens with the read meter, the way the user opens it.
+struct TOpening {
+  const char* name;
+  /// The class of a window the program creates at its start that only its opener can show, sized
+  /// and filled for the meter or channel it was opened for; none for the others.
+  const char* window;
+  std::function<void()> open;
+  /// The tab row whose every tab is walked in turn, by its object name; none: the dialog once.
+  const char* tabs = nullptr;
+  /// The user's answer after the walk; none: the user leaves the window with Escape.
+  std::function<void(QWidget&)> answer = {};
+};
+
+/// The windows the user opens once `meter` was read, in an order in which each opens (the service
+/// functions after the access level the user raises first); each opening starts from the node its
+/// button or menu is on.
+std::vector<TOpening> Openings(const TProgram& program, TMainForm& main, TSchZovSc* const& meter) {
+  return {
+      {"parameter dialog", "TSetPrmForm",
+       [&] {
+         for (TSchZovSc::TFlagMember flag : TSchZovSc::CapabilityFlags()) meter->*flag = 1;
+         meter->HasTwoRs485 = meter->HasCan = meter->HasGsm = meter->HasEthernet = meter->HasZigBee = 1;
+         meter->HasPlc = meter->HasRs485NotFamily0 = meter->HasChannelParams = meter->ChannelParamsAnswered = 1;
+         meter->TuDescriptors1.resize(1);
+         meter->TuDescriptors2.resize(1);
+         program.ClickNode(TProgram::MeterPath());
+         program.Press("SetPrmButton");
+       },
+       "PageControl1"},
+      {"display settings", "TAuotMenuForm",
+       [&] {
+         program.ClickNode(TProgram::MeterPath());
+         program.Press("SetAuotMenuButton");
+       }},
+      {"time parameters", "TSetTimeForm",
+       [&] {
+         program.ClickNode(TProgram::MeterPath() << QStringLiteral("Время"));
+         program.Press("SetUserPrmButton");
+       }},
+      {"configuration editor", "TFrmParams", [&] { program.PickFromMeterMenu("actConfigCounterParams"); }},
+      {"report dialog", "TMainReportForm",
+       [&] {
+         zovtest::Prompts().QueueAnswer(TPromptAnswer::Yes);  // "Перечитать данные из счетчика?"
+         program.PickFromMeterMenu("actReportTxt", "mnReports");
+       }},
+      {"verification report form", "TPrepVklForm",
+       [&] { program.PickFromMeterMenu("actProtoNaladka", "mnProtocols"); }, "PageControl1"},
+      {"bench time dialog", "TSetTimeVerificationForm",
+       [&] {
+         program.ClickNode({QStringLiteral("Настройка и поверка")});
+         QRadioButton* omicron = nullptr;
+         for (QRadioButton* each : main.findChildren<QRadioButton*>())
+           if (each->text() == QStringLiteral("Омикрон")) omicron = each;
+         ASSERT_NE(omicron, nullptr);
+         program.ShowTabOf(*omicron);
+         TProgram::Reach(*omicron);
+         zovtest::ClickThroughWindow(*omicron, Qt::LeftButton, QPoint(omicron->height() / 2, omicron->height() / 2));
+         QApplication::processEvents();
+         QPushButton* button = TProgram::Shown<QPushButton>("TimeChangeButton");
+         ASSERT_NE(button, nullptr);
+         program.ShowTabOf(*button);
+         program.Press("TimeChangeButton");
+       }},
+      {"meter search", "TAddSchForm",
+       [&] {
+         program.ClickNode(TProgram::MeterPath().mid(0, 2));
+         QWidget* button = main.atbCounterTools->widgetForAction(main.Action(QStringLiteral("actFindCounter")));
+         ASSERT_NE(button, nullptr);
+         zovtest::ClickThroughWindow(*button);
+       }},
+      {"SMS editor", nullptr,
+       [&] {
+         // The editor belongs to meters whose test software knows SMS notifications.
+         meter->DeviceTestVersion = {0xFF, 0xFF};
+         program.ClickNode(TProgram::MeterPath() << QStringLiteral("Энергия"));
+         program.ClickNode(TProgram::MeterPath());
+         program.Press("Btn_SMSConfig");
+       }},
+      {"password change", nullptr,
+       [&] {
+         program.ClickNode(TProgram::MeterPath());
+         program.Press("ChangePaswButton");
+       }},
+      {"meter address", nullptr,
+       [&] {
+         program.ClickNode(TProgram::MeterPath());
+         program.Press("ChangeAdrButton");
+       }},
+      {"connection parameters", nullptr,
+       [&] {
+         program.ClickNode(TProgram::MeterPath().mid(0, 2));
+         program.Press("ChangeChPropButton");
+       }},
+      // The service functions ask for the system level: the user raises the meter's access level to
+      // it first, with the level dialog, then opens them.
+      {"access level dialog", nullptr,
+       [&] {
+         program.ClickNode(TProgram::MeterPath());
+         program.Press("ChangeUserButton");
+       },
+       nullptr,
+       [](QWidget& dialog) {
+         // From the password to the level list, its last item, back to the password, then OK.
+         zovtest::KeyThroughWindow(dialog, Qt::Key_Backtab);
+         zovtest::KeyThroughWindow(dialog, Qt::Key_End);
+         zovtest::KeyThroughWindow(dialog, Qt::Key_Tab);
+         zovtest::TypeThroughWindow(dialog, QString::fromLatin1(MeterPassword));
+         zovtest::KeyThroughWindow(dialog, Qt::Key_Return);
+       }},
+      {"service functions", nullptr,
+       [&] {
+         ASSERT_EQ(meter->AccessLevel, TBaseSchZovSc::SystemLevel) << "the level was not raised";
+         program.Press("ServiceButton");
+       }},
+  };
+}
+
 TEST(ScreenSizesWalkChild, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysScrolling) {
   if (qEnvironmentVariableIsEmpty(ChildVariable)) GTEST_SKIP() << "runs only as the child of ScreenSizesWalk";
   zovtest::TFreshHome home;
   zovtest::Prompts().Clear();
-  ClearComPortOverrides();
-  zovemu::TMeterEmulator emu;
-  zovemu::TEmuPtyLine line(emu);
-  emu.AddMeter(MeterAddress);
-  emu.UpdateMeter(MeterAddress, [](zovemu::TEmuMeterState& s) {
-    s.setup.params[2] = zovemu::EmuFamilyIdentity(2);
-    zovemu::TEmuBytes& identity = s.setup.params[2];
-    std::fill(identity.begin() + 6, identity.begin() + 20, std::uint8_t(0));
-    std::copy(std::begin(WidestFactoryNumber), std::end(WidestFactoryNumber) - 1, identity.begin() + 6);
-    // Every module the identity can name, for the longest interfaces and meter code: CAN, GSM, two
-    // RS-485, Ethernet and ZigBee among its options, power quality, telemetry and losses among its
-    // modification letters.
-    identity[23] |= 0x80 | 0x40 | 0x20 | 0x08 | 0x04;
-    identity[25] |= 0x20 | 0x10 | 0x08;
-  });
-  SetComPortDevicePath(LineCom, QString::fromStdString(line.SlavePath()));
+  const TWidestMeterLine meterLine;
   // The technological mode, whose key file beside the program opens the service functions.
   const QString key = TechnologicalKeyFileName(ProgramFileName());
   QFile keyFile(key);
@@ -245,101 +378,8 @@ TEST(ScreenSizesWalkChild, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysS
     }
 
     zovtest::TModalHand hand;
-    struct TCase {
-      const char* name;
-      std::function<void()> open;
-      /// The tab row whose every tab is walked in turn, by its object name; none: the dialog once.
-      const char* tabs = nullptr;
-      /// The user's answer after the walk; none: the user leaves the window with Escape.
-      std::function<void(QWidget&)> answer = {};
-    };
-    const TCase cases[] = {
-        {"parameter dialog",
-         [&] {
-           for (TSchZovSc::TFlagMember flag : TSchZovSc::CapabilityFlags()) meter->*flag = 1;
-           meter->HasTwoRs485 = meter->HasCan = meter->HasGsm = meter->HasEthernet = meter->HasZigBee = 1;
-           meter->HasPlc = meter->HasRs485NotFamily0 = meter->HasChannelParams = meter->ChannelParamsAnswered = 1;
-           meter->TuDescriptors1.resize(1);
-           meter->TuDescriptors2.resize(1);
-           program.ClickNode(TProgram::MeterPath());
-           program.Press("SetPrmButton");
-         },
-         "PageControl1"},
-        {"display settings", [&] { program.Press("SetAuotMenuButton"); }},
-        {"time parameters",
-         [&] {
-           program.ClickNode(TProgram::MeterPath() << QStringLiteral("Время"));
-           program.Press("SetUserPrmButton");
-         }},
-        {"configuration editor", [&] { program.PickFromMeterMenu("actConfigCounterParams"); }},
-        {"report dialog",
-         [&] {
-           zovtest::Prompts().QueueAnswer(TPromptAnswer::Yes);  // "Перечитать данные из счетчика?"
-           program.PickFromMeterMenu("actReportTxt", "mnReports");
-         }},
-        {"verification report form", [&] { program.PickFromMeterMenu("actProtoNaladka", "mnProtocols"); },
-         "PageControl1"},
-        {"bench time dialog",
-         [&] {
-           program.ClickNode({QStringLiteral("Настройка и поверка")});
-           QRadioButton* omicron = nullptr;
-           for (QRadioButton* each : main.findChildren<QRadioButton*>())
-             if (each->text() == QStringLiteral("Омикрон")) omicron = each;
-           ASSERT_NE(omicron, nullptr);
-           program.ShowTabOf(*omicron);
-           zovtest::ClickThroughWindow(*omicron, Qt::LeftButton, QPoint(omicron->height() / 2, omicron->height() / 2));
-           QApplication::processEvents();
-           QPushButton* button = TProgram::Shown<QPushButton>("TimeChangeButton");
-           ASSERT_NE(button, nullptr);
-           program.ShowTabOf(*button);
-           program.Press("TimeChangeButton");
-         }},
-        {"SMS editor",
-         [&] {
-           // The editor belongs to meters whose test software knows SMS notifications.
-           meter->DeviceTestVersion = {0xFF, 0xFF};
-           program.ClickNode(TProgram::MeterPath() << QStringLiteral("Энергия"));
-           program.ClickNode(TProgram::MeterPath());
-           program.Press("Btn_SMSConfig");
-         }},
-        {"password change",
-         [&] {
-           program.ClickNode(TProgram::MeterPath());
-           program.Press("ChangePaswButton");
-         }},
-        {"meter address",
-         [&] {
-           program.ClickNode(TProgram::MeterPath());
-           program.Press("ChangeAdrButton");
-         }},
-        {"connection parameters",
-         [&] {
-           program.ClickNode(TProgram::MeterPath().mid(0, 2));
-           program.Press("ChangeChPropButton");
-         }},
-        // The service functions ask for the system level: the user raises the meter's access level
-        // to it first, with the level dialog, then opens them.
-        {"access level dialog",
-         [&] {
-           program.ClickNode(TProgram::MeterPath());
-           program.Press("ChangeUserButton");
-         },
-         nullptr,
-         [](QWidget& dialog) {
-           // From the password to the level list, its last item, back to the password, then OK.
-           zovtest::KeyThroughWindow(dialog, Qt::Key_Backtab);
-           zovtest::KeyThroughWindow(dialog, Qt::Key_End);
-           zovtest::KeyThroughWindow(dialog, Qt::Key_Tab);
-           zovtest::TypeThroughWindow(dialog, QString::fromLatin1(MeterPassword));
-           zovtest::KeyThroughWindow(dialog, Qt::Key_Return);
-         }},
-        {"service functions",
-         [&] {
-           ASSERT_EQ(meter->AccessLevel, TBaseSchZovSc::SystemLevel) << "the level was not raised";
-           program.Press("ServiceButton");
-         }},
-    };
-    for (const TCase& c : cases) {
+    const std::vector<TOpening> cases = Openings(program, main, meter);
+    for (const TOpening& c : cases) {
       SCOPED_TRACE(c.name);
       TProgram::OpenAndLeave(hand, c.open, [&](QWidget& dialog) {
         const std::string name = c.name;
@@ -374,6 +414,7 @@ TEST(ScreenSizesWalkChild, EveryWindowOfTheProgramOpensInItsPlaceShowingWholeVal
   if (qEnvironmentVariableIsEmpty(EveryWindowVariable)) GTEST_SKIP() << "runs only as the child of ScreenSizesWalk";
   zovtest::TFreshHome home;
   zovtest::Prompts().Clear();
+  const TWidestMeterLine meterLine;
   // The program's own list: whatever its start creates.
   std::vector<QPointer<QWidget>> created;
   TStartHooks hooks;
@@ -395,13 +436,23 @@ TEST(ScreenSizesWalkChild, EveryWindowOfTheProgramOpensInItsPlaceShowingWholeVal
     hand.Always([](QWidget& box) {
       if (auto* dialog = qobject_cast<QDialog*>(&box)) dialog->reject(); else box.close();
     });
+    TProgram program(main);
+    TSchZovSc* meter = nullptr;
+    const std::vector<TOpening> openings = Openings(program, main, meter);
+    const auto openingOf = [&](const std::string& name) {
+      return std::find_if(openings.begin(), openings.end(),
+                          [&](const TOpening& each) { return each.window != nullptr && name == each.window; });
+    };
+    // Shown as they are, before any meter is read; the windows only their openers show wait for it.
+    std::vector<QWidget*> byOpeners;
     for (const QPointer<QWidget>& each : created) {
       QWidget* window = each.data();
-      // The forms that scroll their contents open at their contents' size, by their openers only,
-      // which the walk above and the scroll window test drive.
-      if (window == nullptr || window == &main || !window->isWindow() || qobject_cast<TScrollWindow*>(window) != nullptr)
-        continue;
+      if (window == nullptr || window == &main || !window->isWindow()) continue;
       const std::string name = window->metaObject()->className();
+      if (qobject_cast<TScrollWindow*>(window) != nullptr || openingOf(name) != openings.end()) {
+        byOpeners.push_back(window);
+        continue;
+      }
       SCOPED_TRACE(name);
       opened.push_back(name);
       // The progress window opens as a run opens it: its owner asks for its centre first.
@@ -410,11 +461,29 @@ TEST(ScreenSizesWalkChild, EveryWindowOfTheProgramOpensInItsPlaceShowingWholeVal
       Walk(name, main, found);
       window->hide();
     }
+    // A scroll window opens at what its contents need once its opener filled it for the read meter,
+    // the meter search for the channel selected: each is opened the way the user opens it.
+    hand.Always({});
+    meter = program.AddAndReadMeter();
+    for (QWidget* window : meter != nullptr ? byOpeners : std::vector<QWidget*>()) {
+      const std::string name = window->metaObject()->className();
+      SCOPED_TRACE(name);
+      const auto by = openingOf(name);
+      if (by == openings.end()) {
+        ADD_FAILURE() << "the walk does not know how the user opens " << name;
+        continue;
+      }
+      opened.push_back(name);
+      TProgram::OpenAndLeave(hand, by->open, [&](QWidget& dialog) {
+        EXPECT_EQ(&dialog, window) << "another window opened";
+        Walk(name, main, found);
+      });
+    }
     main.close();
     return 0;
   };
   EXPECT_EQ(RunProgram(hooks), 0);
-  EXPECT_THAT(opened, testing::Contains("TServiceForm"));
+  EXPECT_THAT(opened, testing::IsSupersetOf({"TServiceForm", "TSetPrmForm", "TAddSchForm"}));
   EXPECT_THAT(found, testing::IsEmpty());
 }
 

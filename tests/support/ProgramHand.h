@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -74,12 +75,20 @@ class TProgramHand {
     ADD_FAILURE() << "the meter was not read";
     return nullptr;
   }
-  /// The user presses the shown push button of that name.
+  /// The user presses the shown push button of that name, scrolled into sight first.
   static void Press(const char* name) {
     QPushButton* button = Shown<QPushButton>(name);
     ASSERT_NE(button, nullptr) << name;
     ASSERT_TRUE(button->isEnabled()) << name;
+    Reach(*button);
     zovtest::ClickThroughWindow(*button);
+  }
+  /// The user scrolls every area that holds `control` until it is in sight, as on a window smaller
+  /// than its form.
+  static void Reach(QWidget& control) {
+    for (QWidget* at = control.parentWidget(); at != nullptr; at = at->parentWidget())
+      if (auto* area = qobject_cast<QScrollArea*>(at)) area->ensureWidgetVisible(&control);
+    QApplication::processEvents();
   }
   /// The user picks the entry of `action` in the meter's popup menu, through `submenu` when given.
   void PickFromMeterMenu(const char* action, const char* submenu = nullptr) const {
