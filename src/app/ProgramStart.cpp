@@ -54,6 +54,7 @@
 #include "shell/AddSchUnit.h"
 #include "shell/BasalAboutFrm.h"
 #include "shell/ConnectionParForm.h"
+#include "shell/DialogPlacement.h"
 #include "shell/IntConnect.h"
 #include "shell/MainWForm.h"
 #include "shell/Progressunit.h"
@@ -272,6 +273,8 @@ int RunProgram(const TStartHooks& hooks) {
   {
     // Every read-only value field of every window shows its whole value, or its start marked as cut.
     const TValueFieldRule valueFields;
+    // Every dialog opens over the window that opened it, unless it has a place of its own.
+    const TDialogPlacementRule dialogPlaces;
     TCreatedObjects created(hooks);
     try {
       Step(hooks, TStartStep::EnsureMidasRegistered);

@@ -14,7 +14,6 @@
 #include "platform/HandlerGuard.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Prompt.h"
-#include "shell/DialogPlacement.h"
 #include "shell/Progressunit.h"
 #include "shell/ViewSchFormUnit.h"
 
@@ -76,7 +75,6 @@ TGSMForm::TGSMForm(QWidget* parent) : QDialog(parent) {
 void TGSMForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
-  CentreOnOpener(this);
   auto handler = [this] { FormShow(); };
   RunGuarded(handler);
 }

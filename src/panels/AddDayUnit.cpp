@@ -4,7 +4,6 @@
 #include <QPushButton>
 
 #include "platform/DateTime.h"
-#include "shell/DialogPlacement.h"
 #include "shell/OkCancelDialog.h"
 
 TAddDayForm* AddDayForm = nullptr;
@@ -27,7 +26,6 @@ TAddDayForm::TAddDayForm(QWidget* parent)
 }
 
 bool TAddDayForm::ShowModal() {
-  CentreOnOpener(this);
   return exec() == QDialog::Accepted;
 }
 

@@ -21,7 +21,6 @@
 #include "platform/IntSpinBox.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Prompt.h"
-#include "shell/DialogPlacement.h"
 #include "shell/Progressunit.h"
 
 TFormAnaliz* FormAnaliz = nullptr;

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/DialogPlacement.h"
 #include "shell/OkCancelDialog.h"
 
 TCopyTarifForm* CopyTarifForm = nullptr;
@@ -53,6 +52,5 @@ void TCopyTarifForm::Fill(const QStringList& items, int source) {
 }
 
 bool TCopyTarifForm::ShowModal() {
-  CentreOnOpener(this);
   return exec() == QDialog::Accepted;
 }

@@ -14,7 +14,6 @@
 
 #include "platform/HandlerGuard.h"
 #include "platform/NamedWidgets.h"
-#include "shell/DialogPlacement.h"
 
 TMaskFrm* MaskFrm = nullptr;
 
@@ -141,7 +140,6 @@ void TMaskFrm::FormShow() {
 void TMaskFrm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
-  CentreOnOpener(this);
   auto show = [this] { FormShow(); };
   RunGuarded(show);
 }

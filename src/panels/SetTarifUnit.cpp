@@ -11,7 +11,6 @@
 #include "platform/IntSpinBox.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Prompt.h"
-#include "shell/DialogPlacement.h"
 #include "shell/OkCancelDialog.h"
 
 TSetTarifForm* SetTarifForm = nullptr;
@@ -94,7 +93,6 @@ TSetTarifForm::TSetTarifForm(QWidget* parent)
 }
 
 bool TSetTarifForm::ShowModal() {
-  CentreOnOpener(this);
   return exec() == QDialog::Accepted;
 }
 

@@ -3,7 +3,6 @@
 #include "shell/AddSchUnit.h"
 #include "platform/IntSpinBox.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -202,8 +201,6 @@ TAddSchForm::TAddSchForm(QWidget* parent) : QDialog(parent) {
 
 int TAddSchForm::exec() {
   if (Channels == nullptr || Channels->GetCurrentDriver() == nullptr) return QDialog::Rejected;
-  Opener = QApplication::activeWindow();
-  if (Opener == this) Opener = nullptr;
   return QDialog::exec();
 }
 
@@ -211,19 +208,8 @@ void TAddSchForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // A spontaneous show (the window manager restoring the window) is no new showing.
   if (event->spontaneous()) return;
-  auto handler = [this] {
-    CentreOnOpener();
-    FormShow();
-  };
+  auto handler = [this] { FormShow(); };
   RunGuarded(handler);
-}
-
-void TAddSchForm::CentreOnOpener() {
-  QWidget* opener = parentWidget() != nullptr ? parentWidget()->window() : Opener.data();
-  if (opener == nullptr || !opener->isVisible()) return;
-  QRect frame = frameGeometry();
-  frame.moveCenter(opener->frameGeometry().center());
-  move(frame.topLeft());
 }
 
 void TAddSchForm::SetIdleControls() {

@@ -16,7 +16,6 @@
 // and says so, so that the addresses after the drop are not all listed as meters with a password.
 
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -162,7 +161,6 @@ class TAddSchForm : public QDialog, public TChannelListUser {
   /// Adds every listed record to the selected channel.
   void AddFoundMeters();
   void SetIdleControls();
-  void CentreOnOpener();
 
   TAllChannelsZovSc* Channels = nullptr;
   std::vector<TFoundSchRec> Found;
@@ -173,8 +171,6 @@ class TAddSchForm : public QDialog, public TChannelListUser {
   int SavedAttempts = 0;
   /// A close asked for during the search, carried out at its end.
   std::optional<int> PendingResult;
-  /// The window that was active when the dialog was asked to show, to centre on.
-  QPointer<QWidget> Opener;
 };
 
 extern TAddSchForm* AddSchForm;

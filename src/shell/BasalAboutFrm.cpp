@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
@@ -23,7 +22,6 @@
 #include "platform/ProgramFolder.h"
 #include "platform/VersionResource.h"
 #include "shell/AboutPictures.h"
-#include "shell/DialogPlacement.h"
 #include "shell/Filecheck.h"
 #include "shell/MakerTexts.h"
 #include "shell/SupportFrm.h"
@@ -260,11 +258,6 @@ void TBasalAboutForm::CompanyURLLabelClick() {
 void TBasalAboutForm::SupportBtnClick() {
   const auto support = std::make_unique<TSupportForm>(this);
   support->exec();
-}
-
-void TBasalAboutForm::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!event->spontaneous()) CentreOnOpener(this);
 }
 
 bool TBasalAboutForm::eventFilter(QObject* watched, QEvent* event) {

@@ -52,7 +52,6 @@ class TBasalAboutForm : public QDialog {
   void SupportBtnClick();
 
  protected:
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

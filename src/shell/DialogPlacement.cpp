@@ -1,13 +1,20 @@
 #include "shell/DialogPlacement.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMainWindow>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 
 namespace {
+
+/// Where the rule put a dialog for its present showing; none when it did not place it.
+const char* const PlacedAt = "zovPlacedAt";
+/// Set on a dialog the rule placed while it is being shown, up to its reaching the screen.
+const char* const Showing = "zovPlacedShowing";
 
 /// The window that opened the dialog: its parent's window, else the active window, else the window
 /// with the keyboard focus, else the program's main window (a desktop without a window manager
@@ -59,4 +66,54 @@ void CentreOnOpener(QWidget* dialog) {
 void CentreOnScreen(QWidget* dialog) {
   const QRect area = WorkAreaOf(dialog, nullptr);
   if (!area.isEmpty()) PlaceCentred(dialog, area.center(), area);
+}
+
+TDialogPlacementRule::TDialogPlacementRule() {
+  qApp->installEventFilter(this);
+}
+
+TDialogPlacementRule::~TDialogPlacementRule() {
+  if (qApp != nullptr) qApp->removeEventFilter(this);
+}
+
+bool TDialogPlacementRule::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type != QEvent::Show && type != QEvent::Resize && type != QEvent::ShowToParent &&
+       type != QEvent::Hide) ||
+      event->spontaneous() || !watched->isWidgetType())
+    return false;
+  auto* dialog = static_cast<QWidget*>(watched);
+  if (!dialog->isWindow() || dialog->windowType() != Qt::Dialog) return false;
+  const QVariant placedAt = dialog->property(PlacedAt);
+  switch (type) {
+    case QEvent::Show:
+      // A dialog moved before its showing was given its place by the program.
+      if (dialog->testAttribute(Qt::WA_Moved)) return false;
+      CentreOnOpener(dialog);
+      // Moved, it also keeps the toolkit from centring it on the screen after this.
+      if (!dialog->testAttribute(Qt::WA_Moved)) return false;
+      dialog->setProperty(PlacedAt, dialog->pos());
+      dialog->setProperty(Showing, true);
+      return false;
+    case QEvent::Resize:
+      // The dialog's own show handler may fill it and change its size before it reaches the screen;
+      // it opens centred at the size it opens with, unless the handler moved it itself.
+      if (dialog->property(Showing).toBool() && placedAt == QVariant(dialog->pos())) {
+        CentreOnOpener(dialog);
+        dialog->setProperty(PlacedAt, dialog->pos());
+      }
+      return false;
+    case QEvent::ShowToParent:
+      dialog->setProperty(Showing, QVariant());
+      return false;
+    default:
+      // The place the rule gave was for that showing: the next one opens over its opener again, as
+      // it would had nobody moved it.
+      dialog->setProperty(Showing, QVariant());
+      if (placedAt.isValid()) {
+        dialog->setProperty(PlacedAt, QVariant());
+        dialog->setAttribute(Qt::WA_Moved, false);
+      }
+      return false;
+  }
 }

@@ -16,7 +16,6 @@
 #include "platform/ProcessLaunch.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
-#include "shell/DialogPlacement.h"
 #include "shell/MainWForm.h"
 
 TConnectServer* ConnectServer = nullptr;
@@ -279,7 +278,6 @@ void TConnectServer::done(int result) {
 
 void TConnectServer::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
-    CentreOnOpener(this);
     auto activate = [this] { FormActivate(); };
     RunGuarded(activate);
   }

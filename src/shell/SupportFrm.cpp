@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QShowEvent>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -15,7 +14,6 @@
 #include "platform/HandlerGuard.h"
 #include "platform/ProgramFolder.h"
 #include "shell/AboutPictures.h"
-#include "shell/DialogPlacement.h"
 #include "shell/MakerTexts.h"
 #include "shell/RtfText.h"
 
@@ -96,12 +94,6 @@ bool TSupportForm::TextSupportKeyPress(int key) {
 
 void TSupportForm::TextSupportResizeRequest() {
   TextSupport->viewport()->update();
-}
-
-void TSupportForm::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  // A window manager restoring the window is no new showing.
-  if (!event->spontaneous()) CentreOnOpener(this);
 }
 
 bool TSupportForm::eventFilter(QObject* watched, QEvent* event) {

@@ -33,7 +33,6 @@ class TSupportForm : public QDialog {
   void TextSupportResizeRequest();
 
  protected:
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

@@ -7,7 +7,6 @@
 #include <QShowEvent>
 
 #include "platform/HandlerGuard.h"
-#include "shell/DialogPlacement.h"
 #include "shell/OkCancelDialog.h"
 
 TViewSchForm* ViewSchForm = nullptr;
@@ -56,7 +55,6 @@ void TViewSchForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // A window manager restoring the window is no new showing.
   if (event->spontaneous()) return;
-  CentreOnOpener(this);
   auto handler = [this] { FormShow(); };
   RunGuarded(handler);
 }

@@ -3,12 +3,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include "platform/HandlerGuard.h"
 #include "platform/Prepstrfloatunit.h"
 #include "platform/Prompt.h"
-#include "shell/DialogPlacement.h"
 #include "shell/OkCancelDialog.h"
 
 TVvodFreqForm* VvodFreqForm = nullptr;
@@ -51,9 +49,4 @@ bool TVvodFreqForm::FormCloseQuery(int result) {
 void TVvodFreqForm::done(int result) {
   auto handler = [this, result] { return FormCloseQuery(result); };
   if (RunGuarded(handler)) QDialog::done(result);
-}
-
-void TVvodFreqForm::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!event->spontaneous()) CentreOnOpener(this);
 }

@@ -33,9 +33,6 @@ class TVvodFreqForm : public QDialog {
 
   /// Closes only when FormCloseQuery allows it.
   void done(int result) override;
-
- protected:
-  void showEvent(QShowEvent* event) override;
 };
 
 /// The value dialog, created at start-up and alive until exit.

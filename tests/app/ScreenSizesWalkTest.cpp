@@ -1,15 +1,23 @@
 // The whole program on X servers (Xvfb, the xcb platform) of the common screen sizes, its main window
 // over the screen's work area, a meter whose factory number has fourteen digits and starts with a
 // zero and whose identity names every module (the longest meter code and interfaces): the user opens
-// the panels and dialogs by their buttons, tree nodes and menu entries, and after each opening one
-// walk over every shown top-level window lists
+// the panels and dialogs by their buttons, tree nodes and menu entries (the program in the
+// technological mode, so that the service functions are there too, opened after the user raised the
+// meter's access level to the system level they ask for), and after each opening one walk over every
+// shown top-level window lists
 // - each read-only value field that shows less than its whole value, unless it shows the value's
 //   start with the cut mark at its edge;
-// - each window off its place (centred on the window that opened it; the SMS editor on the screen)
-//   by more than a pixel, or standing outside the screen's work area;
+// - each window off its place (centred on the window that opened it; the SMS editor on the screen;
+//   in either case moved inside the screen's work area where the centre would put part of it off)
+//   by more than a pixel, or standing outside the work area;
 // - on a screen 1366 pixels wide, each scroll bar that makes the user scroll a window sideways.
-// The walk finds the windows itself, so a window added later is walked too. This program runs the
-// child case under xvfb-run, once per screen; skipped where xvfb-run is missing.
+// The walk finds the windows itself, so a window added later is walked too. A second walk opens every
+// window the program creates at its start and does not host in the main window, the main window
+// standing off the middle of the smallest screen, so that a window left where the toolkit puts it
+// is off its place too; a window that only its opener shows (a scroll window, sized and filled for
+// the read meter; the meter search) is opened by its button or menu entry, and one the walk knows no
+// opening for fails it. This program runs the child cases under xvfb-run, once per screen; skipped
+// where xvfb-run is missing.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,8 +26,10 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,18 +41,27 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/ProgramStart.h"
 #include "model/Allchannels.h"
+#include "model/Baseschzovsc.h"
 #include "model/ChProp.h"
 #include "model/Schzovsc.h"
 #include "platform/ComPortMap.h"
 #include "platform/PageControl.h"
+#include "platform/ProgramFolder.h"
 #include "platform/ValueFields.h"
 #include "shell/MainWForm.h"
+#include "shell/ServiceAccess.h"
+#include "shell/Progressunit.h"
+#include "shell/ScrollWindow.h"
+#include "shell/ServiceModeKeys.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
 #include "support/ModalHand.h"
@@ -63,6 +82,10 @@ constexpr std::uint8_t MeterAddress = 1;
 constexpr int LineCom = 72;
 /// The widest factory number a meter reports: fourteen characters, a leading zero among them.
 const char WidestFactoryNumber[] = "01234567890111";
+/// The emulated meter takes any password; the level dialog still asks for one.
+const char MeterPassword[] = "Sv4#pq";
+/// Set by the parent only, to the screen's size: the walk over every window of the program runs.
+const char* const EveryWindowVariable = "ZOV_SCREEN_SIZES_EVERY_WINDOW";
 /// The narrowest screen that must show every window without sideways scrolling.
 constexpr int LaptopWidth = 1366;
 
@@ -110,9 +133,9 @@ void CheckValueFields(const QWidget& window, QStringList& found) {
   }
 }
 
-/// The main window fills the work area; the SMS editor opens centred on the screen; every other
-/// window centred on the window that opened it (its parent's, else the main window); none outside
-/// the work area.
+/// No window stands outside the work area; the SMS editor opens centred on the screen, every other
+/// window but the main one centred on the window that opened it (its parent's, else the main window),
+/// moved by the least that keeps it inside the work area where the centre would put part of it off.
 void CheckPlace(const QWidget& window, const QWidget& main, const QRect& area, QStringList& found) {
   const QRect frame = window.frameGeometry();
   if (!area.contains(frame))
@@ -125,8 +148,13 @@ void CheckPlace(const QWidget& window, const QWidget& main, const QRect& area, Q
   if (&window == &main) return;
   const bool onScreen = window.objectName() == QLatin1String("SMSConfig_Form");
   const QWidget* opener = window.parentWidget() != nullptr ? window.parentWidget()->window() : &main;
-  const QPoint centre = onScreen ? area.center() : opener->frameGeometry().center();
-  const QPoint off = frame.center() - centre;
+  QRect place = frame;
+  place.moveCenter(onScreen ? area.center() : opener->frameGeometry().center());
+  place.moveRight(std::min(place.right(), area.right()));
+  place.moveBottom(std::min(place.bottom(), area.bottom()));
+  place.moveLeft(std::max(place.left(), area.left()));
+  place.moveTop(std::max(place.top(), area.top()));
+  const QPoint off = frame.center() - place.center();
   if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1)
     found << QStringLiteral("%1: centre off by %2,%3 from %4")
                  .arg(NameOf(window))
@@ -163,26 +191,162 @@ void Walk(const std::string& where, const QWidget& main, std::vector<std::string
   }
 }
 
+/// The emulated meter with the widest values it gives, behind a pseudo-terminal on the port of
+/// `LineCom`: a fourteen-character factory number with a leading zero, and every module the identity
+/// can name, for the longest interfaces and meter code.
+class TWidestMeterLine {
+ public:
+  TWidestMeterLine() {
+    ClearComPortOverrides();
+    emu_.AddMeter(MeterAddress);
+    emu_.UpdateMeter(MeterAddress, [](zovemu::TEmuMeterState& s) {
+      s.setup.params[2] = zovemu::EmuFamilyIdentity(2);
+      zovemu::TEmuBytes& identity = s.setup.params[2];
+      std::fill(identity.begin() + 6, identity.begin() + 20, std::uint8_t(0));
+      std::copy(std::begin(WidestFactoryNumber), std::end(WidestFactoryNumber) - 1, identity.begin() + 6);
+      // CAN, GSM, two RS-485, Ethernet and ZigBee among its options, power quality, telemetry and
+      // losses among its modification letters.
+      identity[23] |= 0x80 | 0x40 | 0x20 | 0x08 | 0x04;
+      identity[25] |= 0x20 | 0x10 | 0x08;
+    });
+    SetComPortDevicePath(LineCom, QString::fromStdString(line_.SlavePath()));
+  }
+  TWidestMeterLine(const TWidestMeterLine&) = delete;
+  TWidestMeterLine& operator=(const TWidestMeterLine&) = delete;
+
+ private:
+  zovemu::TMeterEmulator emu_;
+  zovemu::TEmuPtyLine line_{emu_};
+};
+
+/// One window the user opens with the read meter, the way the user opens it.
+struct TOpening {
+  const char* name;
+  /// The class of a window the program creates at its start that only its opener can show, sized
+  /// and filled for the meter or channel it was opened for; none for the others.
+  const char* window;
+  std::function<void()> open;
+  /// The tab row whose every tab is walked in turn, by its object name; none: the dialog once.
+  const char* tabs = nullptr;
+  /// The user's answer after the walk; none: the user leaves the window with Escape.
+  std::function<void(QWidget&)> answer = {};
+};
+
+/// The windows the user opens once `meter` was read, in an order in which each opens (the service
+/// functions after the access level the user raises first); each opening starts from the node its
+/// button or menu is on.
+std::vector<TOpening> Openings(const TProgram& program, TMainForm& main, TSchZovSc* const& meter) {
+  return {
+      {"parameter dialog", "TSetPrmForm",
+       [&] {
+         for (TSchZovSc::TFlagMember flag : TSchZovSc::CapabilityFlags()) meter->*flag = 1;
+         meter->HasTwoRs485 = meter->HasCan = meter->HasGsm = meter->HasEthernet = meter->HasZigBee = 1;
+         meter->HasPlc = meter->HasRs485NotFamily0 = meter->HasChannelParams = meter->ChannelParamsAnswered = 1;
+         meter->TuDescriptors1.resize(1);
+         meter->TuDescriptors2.resize(1);
+         program.ClickNode(TProgram::MeterPath());
+         program.Press("SetPrmButton");
+       },
+       "PageControl1"},
+      {"display settings", "TAuotMenuForm",
+       [&] {
+         program.ClickNode(TProgram::MeterPath());
+         program.Press("SetAuotMenuButton");
+       }},
+      {"time parameters", "TSetTimeForm",
+       [&] {
+         program.ClickNode(TProgram::MeterPath() << QStringLiteral("Время"));
+         program.Press("SetUserPrmButton");
+       }},
+      {"configuration editor", "TFrmParams", [&] { program.PickFromMeterMenu("actConfigCounterParams"); }},
+      {"report dialog", "TMainReportForm",
+       [&] {
+         zovtest::Prompts().QueueAnswer(TPromptAnswer::Yes);  // "Перечитать данные из счетчика?"
+         program.PickFromMeterMenu("actReportTxt", "mnReports");
+       }},
+      {"verification report form", "TPrepVklForm",
+       [&] { program.PickFromMeterMenu("actProtoNaladka", "mnProtocols"); }, "PageControl1"},
+      {"bench time dialog", "TSetTimeVerificationForm",
+       [&] {
+         program.ClickNode({QStringLiteral("Настройка и поверка")});
+         QRadioButton* omicron = nullptr;
+         for (QRadioButton* each : main.findChildren<QRadioButton*>())
+           if (each->text() == QStringLiteral("Омикрон")) omicron = each;
+         ASSERT_NE(omicron, nullptr);
+         program.ShowTabOf(*omicron);
+         TProgram::Reach(*omicron);
+         zovtest::ClickThroughWindow(*omicron, Qt::LeftButton, QPoint(omicron->height() / 2, omicron->height() / 2));
+         QApplication::processEvents();
+         QPushButton* button = TProgram::Shown<QPushButton>("TimeChangeButton");
+         ASSERT_NE(button, nullptr);
+         program.ShowTabOf(*button);
+         program.Press("TimeChangeButton");
+       }},
+      {"meter search", "TAddSchForm",
+       [&] {
+         program.ClickNode(TProgram::MeterPath().mid(0, 2));
+         QWidget* button = main.atbCounterTools->widgetForAction(main.Action(QStringLiteral("actFindCounter")));
+         ASSERT_NE(button, nullptr);
+         zovtest::ClickThroughWindow(*button);
+       }},
+      {"SMS editor", nullptr,
+       [&] {
+         // The editor belongs to meters whose test software knows SMS notifications.
+         meter->DeviceTestVersion = {0xFF, 0xFF};
+         program.ClickNode(TProgram::MeterPath() << QStringLiteral("Энергия"));
+         program.ClickNode(TProgram::MeterPath());
+         program.Press("Btn_SMSConfig");
+       }},
+      {"password change", nullptr,
+       [&] {
+         program.ClickNode(TProgram::MeterPath());
+         program.Press("ChangePaswButton");
+       }},
+      {"meter address", nullptr,
+       [&] {
+         program.ClickNode(TProgram::MeterPath());
+         program.Press("ChangeAdrButton");
+       }},
+      {"connection parameters", nullptr,
+       [&] {
+         program.ClickNode(TProgram::MeterPath().mid(0, 2));
+         program.Press("ChangeChPropButton");
+       }},
+      // The service functions ask for the system level: the user raises the meter's access level to
+      // it first, with the level dialog, then opens them.
+      {"access level dialog", nullptr,
+       [&] {
+         program.ClickNode(TProgram::MeterPath());
+         program.Press("ChangeUserButton");
+       },
+       nullptr,
+       [](QWidget& dialog) {
+         // From the password to the level list, its last item, back to the password, then OK.
+         zovtest::KeyThroughWindow(dialog, Qt::Key_Backtab);
+         zovtest::KeyThroughWindow(dialog, Qt::Key_End);
+         zovtest::KeyThroughWindow(dialog, Qt::Key_Tab);
+         zovtest::TypeThroughWindow(dialog, QString::fromLatin1(MeterPassword));
+         zovtest::KeyThroughWindow(dialog, Qt::Key_Return);
+       }},
+      {"service functions", nullptr,
+       [&] {
+         ASSERT_EQ(meter->AccessLevel, TBaseSchZovSc::SystemLevel) << "the level was not raised";
+         program.Press("ServiceButton");
+       }},
+  };
+}
+
 TEST(ScreenSizesWalkChild, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysScrolling) {
   if (qEnvironmentVariableIsEmpty(ChildVariable)) GTEST_SKIP() << "runs only as the child of ScreenSizesWalk";
   zovtest::TFreshHome home;
   zovtest::Prompts().Clear();
-  ClearComPortOverrides();
-  zovemu::TMeterEmulator emu;
-  zovemu::TEmuPtyLine line(emu);
-  emu.AddMeter(MeterAddress);
-  emu.UpdateMeter(MeterAddress, [](zovemu::TEmuMeterState& s) {
-    s.setup.params[2] = zovemu::EmuFamilyIdentity(2);
-    zovemu::TEmuBytes& identity = s.setup.params[2];
-    std::fill(identity.begin() + 6, identity.begin() + 20, std::uint8_t(0));
-    std::copy(std::begin(WidestFactoryNumber), std::end(WidestFactoryNumber) - 1, identity.begin() + 6);
-    // Every module the identity can name, for the longest interfaces and meter code: CAN, GSM, two
-    // RS-485, Ethernet and ZigBee among its options, power quality, telemetry and losses among its
-    // modification letters.
-    identity[23] |= 0x80 | 0x40 | 0x20 | 0x08 | 0x04;
-    identity[25] |= 0x20 | 0x10 | 0x08;
-  });
-  SetComPortDevicePath(LineCom, QString::fromStdString(line.SlavePath()));
+  const TWidestMeterLine meterLine;
+  // The technological mode, whose key file beside the program opens the service functions.
+  const QString key = TechnologicalKeyFileName(ProgramFileName());
+  QFile keyFile(key);
+  ASSERT_TRUE(keyFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) << key.toStdString();
+  keyFile.write(QByteArray(DefaultTechnologicalCode) + "\r\n");
+  keyFile.close();
 
   std::vector<std::string> found;
   TStartHooks hooks;
@@ -214,65 +378,10 @@ TEST(ScreenSizesWalkChild, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysS
     }
 
     zovtest::TModalHand hand;
-    struct TCase {
-      const char* name;
-      std::function<void()> open;
-      /// The tab row whose every tab is walked in turn, by its object name; none: the dialog once.
-      const char* tabs = nullptr;
-    };
-    const TCase cases[] = {
-        {"parameter dialog",
-         [&] {
-           for (TSchZovSc::TFlagMember flag : TSchZovSc::CapabilityFlags()) meter->*flag = 1;
-           meter->HasTwoRs485 = meter->HasCan = meter->HasGsm = meter->HasEthernet = meter->HasZigBee = 1;
-           meter->HasPlc = meter->HasRs485NotFamily0 = meter->HasChannelParams = meter->ChannelParamsAnswered = 1;
-           meter->TuDescriptors1.resize(1);
-           meter->TuDescriptors2.resize(1);
-           program.ClickNode(TProgram::MeterPath());
-           program.Press("SetPrmButton");
-         },
-         "PageControl1"},
-        {"display settings", [&] { program.Press("SetAuotMenuButton"); }},
-        {"time parameters",
-         [&] {
-           program.ClickNode(TProgram::MeterPath() << QStringLiteral("Время"));
-           program.Press("SetUserPrmButton");
-         }},
-        {"configuration editor", [&] { program.PickFromMeterMenu("actConfigCounterParams"); }},
-        {"report dialog",
-         [&] {
-           zovtest::Prompts().QueueAnswer(TPromptAnswer::Yes);  // "Перечитать данные из счетчика?"
-           program.PickFromMeterMenu("actReportTxt", "mnReports");
-         }},
-        {"verification report form", [&] { program.PickFromMeterMenu("actProtoNaladka", "mnProtocols"); },
-         "PageControl1"},
-        {"bench time dialog",
-         [&] {
-           program.ClickNode({QStringLiteral("Настройка и поверка")});
-           QRadioButton* omicron = nullptr;
-           for (QRadioButton* each : main.findChildren<QRadioButton*>())
-             if (each->text() == QStringLiteral("Омикрон")) omicron = each;
-           ASSERT_NE(omicron, nullptr);
-           program.ShowTabOf(*omicron);
-           zovtest::ClickThroughWindow(*omicron, Qt::LeftButton, QPoint(omicron->height() / 2, omicron->height() / 2));
-           QApplication::processEvents();
-           QPushButton* button = TProgram::Shown<QPushButton>("TimeChangeButton");
-           ASSERT_NE(button, nullptr);
-           program.ShowTabOf(*button);
-           program.Press("TimeChangeButton");
-         }},
-        {"SMS editor",
-         [&] {
-           // The editor belongs to meters whose test software knows SMS notifications.
-           meter->DeviceTestVersion = {0xFF, 0xFF};
-           program.ClickNode(TProgram::MeterPath() << QStringLiteral("Энергия"));
-           program.ClickNode(TProgram::MeterPath());
-           program.Press("Btn_SMSConfig");
-         }},
-    };
-    for (const TCase& c : cases) {
+    const std::vector<TOpening> cases = Openings(program, main, meter);
+    for (const TOpening& c : cases) {
       SCOPED_TRACE(c.name);
-      hand.ThenForm([&](QWidget& dialog) {
+      TProgram::OpenAndLeave(hand, c.open, [&](QWidget& dialog) {
         const std::string name = c.name;
         // A tab row is a page control or a tab widget's bar: each shown tab is clicked and walked.
         const auto walkTabs = [&](auto& row, QWidget& bar) {
@@ -291,18 +400,90 @@ TEST(ScreenSizesWalkChild, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysS
         } else {
           ADD_FAILURE() << "no tab row " << c.tabs;
         }
-        zovtest::KeyThroughWindow(dialog, Qt::Key_Escape);
-        if (dialog.isVisible()) dialog.close();
+        if (c.answer) c.answer(dialog);
       });
-      c.open();
-      QApplication::processEvents();
-      EXPECT_EQ(hand.Pending(), 0u) << "the dialog did not open";
-      hand.Clear();
     }
     main.close();
     return 0;
   };
   EXPECT_EQ(RunProgram(hooks), 0);
+  EXPECT_THAT(found, testing::IsEmpty());
+}
+
+TEST(ScreenSizesWalkChild, EveryWindowOfTheProgramOpensInItsPlaceShowingWholeValues) {
+  if (qEnvironmentVariableIsEmpty(EveryWindowVariable)) GTEST_SKIP() << "runs only as the child of ScreenSizesWalk";
+  zovtest::TFreshHome home;
+  zovtest::Prompts().Clear();
+  const TWidestMeterLine meterLine;
+  // The program's own list: whatever its start creates.
+  std::vector<QPointer<QWidget>> created;
+  TStartHooks hooks;
+  hooks.Created = [&](int, QObject* object) {
+    if (object->isWidgetType()) created.emplace_back(static_cast<QWidget*>(object));
+  };
+  std::vector<std::string> found;
+  std::vector<std::string> opened;
+  hooks.RunLoop = [&](TMainForm& main) {
+    // In the top left quarter of the work area, so that the middle of the main window is not the
+    // middle of the screen.
+    const QRect area = main.screen()->availableGeometry();
+    main.setGeometry(QRect(area.topLeft(), area.size() / 2));
+    main.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.activateWindow();
+    zovtest::TModalHand hand;
+    // Answers whatever box a window's showing asks, as a user closes it.
+    hand.Always([](QWidget& box) {
+      if (auto* dialog = qobject_cast<QDialog*>(&box)) dialog->reject(); else box.close();
+    });
+    TProgram program(main);
+    TSchZovSc* meter = nullptr;
+    const std::vector<TOpening> openings = Openings(program, main, meter);
+    const auto openingOf = [&](const std::string& name) {
+      return std::find_if(openings.begin(), openings.end(),
+                          [&](const TOpening& each) { return each.window != nullptr && name == each.window; });
+    };
+    // Shown as they are, before any meter is read; the windows only their openers show wait for it.
+    std::vector<QWidget*> byOpeners;
+    for (const QPointer<QWidget>& each : created) {
+      QWidget* window = each.data();
+      if (window == nullptr || window == &main || !window->isWindow()) continue;
+      const std::string name = window->metaObject()->className();
+      if (qobject_cast<TScrollWindow*>(window) != nullptr || openingOf(name) != openings.end()) {
+        byOpeners.push_back(window);
+        continue;
+      }
+      SCOPED_TRACE(name);
+      opened.push_back(name);
+      // The progress window opens as a run opens it: its owner asks for its centre first.
+      if (auto* progress = qobject_cast<TProgressForm*>(window)) progress->CentreOnOwner();
+      window->show();
+      Walk(name, main, found);
+      window->hide();
+    }
+    // A scroll window opens at what its contents need once its opener filled it for the read meter,
+    // the meter search for the channel selected: each is opened the way the user opens it.
+    hand.Always({});
+    meter = program.AddAndReadMeter();
+    for (QWidget* window : meter != nullptr ? byOpeners : std::vector<QWidget*>()) {
+      const std::string name = window->metaObject()->className();
+      SCOPED_TRACE(name);
+      const auto by = openingOf(name);
+      if (by == openings.end()) {
+        ADD_FAILURE() << "the walk does not know how the user opens " << name;
+        continue;
+      }
+      opened.push_back(name);
+      TProgram::OpenAndLeave(hand, by->open, [&](QWidget& dialog) {
+        EXPECT_EQ(&dialog, window) << "another window opened";
+        Walk(name, main, found);
+      });
+    }
+    main.close();
+    return 0;
+  };
+  EXPECT_EQ(RunProgram(hooks), 0);
+  EXPECT_THAT(opened, testing::IsSupersetOf({"TServiceForm", "TSetPrmForm", "TAddSchForm"}));
   EXPECT_THAT(found, testing::IsEmpty());
 }
 
@@ -314,6 +495,17 @@ TEST_P(ScreenSizesWalk, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysScro
   const zovtest::TXvfbChild child =
       zovtest::RunXvfbChild(QStringLiteral("ScreenSizesWalkChild.*"), QString::fromLatin1(ChildVariable), screen, {},
                             screen + QStringLiteral("x24"));
+  ASSERT_TRUE(child.finished) << "the child did not end";
+  EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+  EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+}
+
+TEST(ScreenSizesWalk, EveryWindowOfTheProgramOpensInItsPlaceShowingWholeValues) {
+  if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  const QString screen = QStringLiteral("1024x768");
+  const zovtest::TXvfbChild child =
+      zovtest::RunXvfbChild(QStringLiteral("ScreenSizesWalkChild.EveryWindowOfTheProgram*"),
+                            QString::fromLatin1(EveryWindowVariable), screen, {}, screen + QStringLiteral("x24"));
   ASSERT_TRUE(child.finished) << "the child did not end";
   EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
   EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();

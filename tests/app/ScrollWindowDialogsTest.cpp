@@ -189,18 +189,12 @@ TEST(ScrollWindowDialogsChild, EveryDialogOpensWithItsContentsInsideItCentredOnT
       SCOPED_TRACE(c.name);
       TOpened& opened = seen.emplace_back();
       opened.name = c.name;
-      hand.ThenForm([&](QWidget& dialog) {
+      TProgram::OpenAndLeave(hand, c.open, [&](QWidget& dialog) {
         if (c.look)
           c.look(dialog, opened);
         else
           Look(dialog, main, opened);
-        zovtest::KeyThroughWindow(dialog, Qt::Key_Escape);
-        if (dialog.isVisible()) dialog.close();
       });
-      c.open();
-      QApplication::processEvents();
-      EXPECT_EQ(hand.Pending(), 0u) << "the dialog did not open";
-      hand.Clear();
     }
     main.close();
     return 0;

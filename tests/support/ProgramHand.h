@@ -1,17 +1,19 @@
 #pragma once
 // A user's hand on the whole program started in this process: clicks on the channel tree's nodes,
 // presses of shown buttons, entries of the meter's popup menu and tab captions, each delivered
-// through the window system.
+// through the window system; and the opening of a modal window, looked at and left as a user leaves it.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "model/Allchannels.h"
@@ -19,6 +21,7 @@
 #include "model/Schzovsc.h"
 #include "shell/MainWForm.h"
 #include "shell/TreeViewMain.h"
+#include "support/ModalHand.h"
 #include "support/WindowInput.h"
 
 namespace zovtest {
@@ -57,7 +60,6 @@ class TProgramHand {
     zovtest::ClickThroughWindow(*tree->viewport(), button, tree->visualItemRect(node).center());
     QApplication::processEvents();
   }
-  /// The user presses the shown push button of that name.
   /// A channel on port `LineCom` with the meter on it, read through its properties panel as the user
   /// reads it first: the meter, or nullptr with a failure added when it was not read.
   TSchZovSc* AddAndReadMeter() const {
@@ -73,11 +75,20 @@ class TProgramHand {
     ADD_FAILURE() << "the meter was not read";
     return nullptr;
   }
+  /// The user presses the shown push button of that name, scrolled into sight first.
   static void Press(const char* name) {
     QPushButton* button = Shown<QPushButton>(name);
     ASSERT_NE(button, nullptr) << name;
     ASSERT_TRUE(button->isEnabled()) << name;
+    Reach(*button);
     zovtest::ClickThroughWindow(*button);
+  }
+  /// The user scrolls every area that holds `control` until it is in sight, as on a window smaller
+  /// than its form.
+  static void Reach(QWidget& control) {
+    for (QWidget* at = control.parentWidget(); at != nullptr; at = at->parentWidget())
+      if (auto* area = qobject_cast<QScrollArea*>(at)) area->ensureWidgetVisible(&control);
+    QApplication::processEvents();
   }
   /// The user picks the entry of `action` in the meter's popup menu, through `submenu` when given.
   void PickFromMeterMenu(const char* action, const char* submenu = nullptr) const {
@@ -126,6 +137,22 @@ class TProgramHand {
     if (main_.isActiveWindow()) return;
     main_.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&main_)) << "the main window does not become active";
+  }
+  /// The user opens a modal window by `open` (a press, a menu entry); `look` is handed the window
+  /// once it is up, and the user then leaves it with Escape (it is closed outright when Escape
+  /// leaves it up; a window `look` has closed is left as it is). A window that does not come up
+  /// fails the test.
+  static void OpenAndLeave(TModalHand& hand, const std::function<void()>& open,
+                           const std::function<void(QWidget& window)>& look) {
+    hand.ThenForm([&look](QWidget& window) {
+      look(window);
+      if (window.isVisible()) zovtest::KeyThroughWindow(window, Qt::Key_Escape);
+      if (window.isVisible()) window.close();
+    });
+    open();
+    QApplication::processEvents();
+    EXPECT_EQ(hand.Pending(), 0u) << "the dialog did not open";
+    hand.Clear();
   }
   /// The shown widget of that name, wherever it is hosted.
   template <class T>
