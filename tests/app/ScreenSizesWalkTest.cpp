@@ -31,8 +31,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QListView>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -267,21 +265,7 @@ std::vector<TOpening> Openings(const TProgram& program, TMainForm& main, TSchZov
       {"verification report form", "TPrepVklForm",
        [&] { program.PickFromMeterMenu("actProtoNaladka", "mnProtocols"); }, "PageControl1"},
       {"bench time dialog", "TSetTimeVerificationForm",
-       [&] {
-         program.ClickNode({QStringLiteral("Настройка и поверка")});
-         QRadioButton* omicron = nullptr;
-         for (QRadioButton* each : main.findChildren<QRadioButton*>())
-           if (each->text() == QStringLiteral("Омикрон")) omicron = each;
-         ASSERT_NE(omicron, nullptr);
-         program.ShowTabOf(*omicron);
-         TProgram::Reach(*omicron);
-         zovtest::ClickThroughWindow(*omicron, Qt::LeftButton, QPoint(omicron->height() / 2, omicron->height() / 2));
-         QApplication::processEvents();
-         QPushButton* button = TProgram::Shown<QPushButton>("TimeChangeButton");
-         ASSERT_NE(button, nullptr);
-         program.ShowTabOf(*button);
-         program.Press("TimeChangeButton");
-       }},
+       [&] { program.OpenBenchTimeDialog(); }},
       {"meter search", "TAddSchForm",
        [&] {
          program.ClickNode(TProgram::MeterPath().mid(0, 2));

@@ -12,8 +12,6 @@
 
 #include <QApplication>
 #include <QMenu>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -166,23 +164,7 @@ TEST(ScrollWindowDialogsChild, EveryDialogOpensWithItsContentsInsideItCentredOnT
          {}},
         {"verification dialog", [&] { program.PickFromMeterMenu("actProtoNaladka", "mnProtocols"); }, {}},
         {"bench time dialog",
-         [&] {
-           program.ClickNode({QStringLiteral("Настройка и поверка")});
-           // The time dialog belongs to the OMICRON bench: the user chooses it first.
-           QRadioButton* omicron = nullptr;
-           for (QRadioButton* each : main.findChildren<QRadioButton*>())
-             if (each->text() == QStringLiteral("Омикрон")) omicron = each;
-           ASSERT_NE(omicron, nullptr);
-           program.ShowTabOf(*omicron);
-           // On its round mark: a radio button takes clicks on its mark and caption only.
-           zovtest::ClickThroughWindow(*omicron, Qt::LeftButton,
-                                       QPoint(omicron->height() / 2, omicron->height() / 2));
-           QApplication::processEvents();
-           QPushButton* button = TProgram::Shown<QPushButton>("TimeChangeButton");
-           ASSERT_NE(button, nullptr);
-           program.ShowTabOf(*button);
-           program.Press("TimeChangeButton");
-         },
+         [&] { program.OpenBenchTimeDialog(); },
          {}},
     };
     for (const TCase& c : cases) {

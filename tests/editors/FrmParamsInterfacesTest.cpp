@@ -69,6 +69,19 @@ class TInterfaces : public editortest::TCategoryLine {
       if (!ethernet.empty()) s.comm.conn[Ethernet] = ethernet;
     });
   }
+  /// Meter `address` as a newer meter too, with RS-485-1's record `channel` and, when given,
+  /// Ethernet's: the second meter a profile copied from the first is loaded into.
+  void NewerSecond(std::uint8_t address, std::uint8_t options, const Bytes& channel, const Bytes& ethernet) {
+    emu_.UpdateMeter(address, [&](zovemu::TEmuMeterState& s) {
+      s.setup.params[2] = Identity(2, 1, options);
+      s.versionLow = 77;
+      s.comm.generation = 2;
+      s.comm.channelParams = true;
+      s.comm.conn[PollCentres] = {2, 0, 1, 2};
+      s.comm.conn[Ch1Params] = channel;
+      if (!ethernet.empty()) s.comm.conn[Ethernet] = ethernet;
+    });
+  }
   /// A newer meter with RS-485-1's record `channel`, read and copied into the shown, active editor,
   /// and the editor of the profile's RX->TX cell opened by a double click; `cell` is that cell.
   void OpenRxTxEditor(const Bytes& channel, QModelIndex& cell) {
@@ -241,14 +254,7 @@ TEST_F(TInterfaces, AGroupLoadGivesEveryMeterTheUsersFormat) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Newer(0, c.first, {});
-    emu_.UpdateMeter(Second, [&](zovemu::TEmuMeterState& s) {
-      s.setup.params[2] = Identity(2, 1, 0);
-      s.versionLow = 77;
-      s.comm.generation = 2;
-      s.comm.channelParams = true;
-      s.comm.conn[PollCentres] = {2, 0, 1, 2};
-      s.comm.conn[Ch1Params] = c.second;
-    });
+    NewerSecond(Second, 0, c.second, {});
     list_.SelectNodeByData(meter_);
     form_.SetBenchContext(&list_, false);
     ReadAndCopy({TopComm});
@@ -288,14 +294,7 @@ TEST_F(TInterfaces, ACodeWithoutAnItemLoadsIntoAnotherMeterAsItsNumber) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Newer(0, c.first, {});
-    emu_.UpdateMeter(Second, [&](zovemu::TEmuMeterState& s) {
-      s.setup.params[2] = Identity(2, 1, 0);
-      s.versionLow = 77;
-      s.comm.generation = 2;
-      s.comm.channelParams = true;
-      s.comm.conn[PollCentres] = {2, 0, 1, 2};
-      s.comm.conn[Ch1Params] = secondHeld;
-    });
+    NewerSecond(Second, 0, secondHeld, {});
     list_.SelectNodeByData(meter_);
     form_.SetBenchContext(&list_, false);
     ReadAndCopy({TopComm});
@@ -350,15 +349,7 @@ TEST_P(TEthernetGroupLoad, AProfileCopiedFromAMeterLoadsEveryEthernetCodeIntoAny
   form_.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
   Newer(OptEthernet, firstChannel, EthernetRecord(1, 2));
-  emu_.UpdateMeter(Second, [&](zovemu::TEmuMeterState& s) {
-    s.setup.params[2] = Identity(2, 1, OptEthernet);
-    s.versionLow = 77;
-    s.comm.generation = 2;
-    s.comm.channelParams = true;
-    s.comm.conn[PollCentres] = {2, 0, 1, 2};
-    s.comm.conn[Ch1Params] = secondChannel;
-    s.comm.conn[Ethernet] = EthernetRecord(0, 3);
-  });
+  NewerSecond(Second, OptEthernet, secondChannel, EthernetRecord(0, 3));
   list_.SelectNodeByData(meter_);
   form_.SetBenchContext(&list_, false);
   // "Загрузить" is offered with a profile file open while several meters are selected: the copy

@@ -230,19 +230,31 @@ std::array<std::uint8_t, 80> OddLossModel() {
   return m;
 }
 
-TWindowSteps LossTab(TWriteTable& t) {
-  auto& panel = t.Show(std::make_unique<TEnergyForm>());
+/// A meter panel shown over the table's channels, for the table's meter.
+template <class TPanel>
+TPanel& ShownPanel(TWriteTable& t) {
+  auto& panel = t.Show(std::make_unique<TPanel>());
   panel.SetChannels(&t.List());
   panel.CurrentObjectChanged();
+  return panel;
+}
+
+/// A window read by one button and written by another, whose write the user confirms once.
+TWindowSteps ReadThenConfirmedWrite(TWriteTable& t, QWidget& window, const char* read, const char* write) {
+  return {[&t, &window, read] { t.Click(window, read); },
+          [&t, &window, write] {
+            t.AnswerOk(1);
+            t.Click(window, write);
+          },
+          &window};
+}
+
+TWindowSteps LossTab(TWriteTable& t) {
+  auto& panel = ShownPanel<TEnergyForm>(t);
   auto* tabs = zovtest::Control<QTabWidget>(panel, "PageControl1");
   tabs->setCurrentWidget(zovtest::Control<QWidget>(panel, "PrmEnergyLossTabSheet"));
   QApplication::processEvents();
-  return {[&t, &panel] { t.Click(panel, "QueryLossButton"); },
-          [&t, &panel] {
-            t.AnswerOk(1);
-            t.Click(panel, "SaveLossButton");
-          },
-          &panel};
+  return ReadThenConfirmedWrite(t, panel, "QueryLossButton", "SaveLossButton");
 }
 
 // ---- The SMS editor. ----
@@ -283,23 +295,13 @@ TWindowSteps SmsEditor(TWriteTable& t) {
 TWindowSteps TariffEditor(TWriteTable& t) {
   t.meter_->DevInfo.Build(0, QStringLiteral("0123456789"), 2, 0);
   t.meter_->ParamsReadTime = 1;
-  auto& panel = t.Show(std::make_unique<TTableTarifForm>());
-  panel.SetChannels(&t.List());
-  panel.CurrentObjectChanged();
-  return {[&t, &panel] { t.Click(panel, "GetMonTarifButton"); },
-          [&t, &panel] {
-            t.AnswerOk(1);
-            t.Click(panel, "WriteMonTarifButton");
-          },
-          &panel};
+  return ReadThenConfirmedWrite(t, ShownPanel<TTableTarifForm>(t), "GetMonTarifButton", "WriteMonTarifButton");
 }
 
 // ---- The meter time panel and its season dialog. ----
 
 TWindowSteps TimePanel(TWriteTable& t, bool dialog) {
-  auto& panel = t.Show(std::make_unique<TSchTimeForm>());
-  panel.SetChannels(&t.List());
-  panel.CurrentObjectChanged();
+  auto& panel = ShownPanel<TSchTimeForm>(t);
   return {[&t, &panel] { t.Click(panel, "QTimeButton"); },
           [&t, &panel, dialog] {
             if (!dialog) {
@@ -386,15 +388,7 @@ void NewPassword(TWriteTable& t, QWidget&) {
 // ---- The time panel's defaults: no season switch, the computer's zone. ----
 
 TWindowSteps TimeDefaults(TWriteTable& t) {
-  auto& panel = t.Show(std::make_unique<TSchTimeForm>());
-  panel.SetChannels(&t.List());
-  panel.CurrentObjectChanged();
-  return {[&t, &panel] { t.Click(panel, "QTimeButton"); },
-          [&t, &panel] {
-            t.AnswerOk(1);
-            t.Click(panel, "SetTimeParButton");
-          },
-          &panel};
+  return ReadThenConfirmedWrite(t, ShownPanel<TSchTimeForm>(t), "QTimeButton", "SetTimeParButton");
 }
 
 // ---- The service form: one register of the metering chip per click, at the system level. ----

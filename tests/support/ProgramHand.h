@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPoint>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
@@ -129,6 +131,24 @@ class TProgramHand {
         }
     }
     QApplication::processEvents();
+  }
+  /// The user opens the bench's time dialog: the bench node, the OMICRON bench chosen first (the
+  /// dialog belongs to it), then "TimeChangeButton" on its tab.
+  void OpenBenchTimeDialog() const {
+    ClickNode({QStringLiteral("Настройка и поверка")});
+    QRadioButton* omicron = nullptr;
+    for (QRadioButton* each : main_.findChildren<QRadioButton*>())
+      if (each->text() == QStringLiteral("Омикрон")) omicron = each;
+    ASSERT_NE(omicron, nullptr);
+    ShowTabOf(*omicron);
+    Reach(*omicron);
+    // On its round mark: a radio button takes clicks on its mark and caption only.
+    zovtest::ClickThroughWindow(*omicron, Qt::LeftButton, QPoint(omicron->height() / 2, omicron->height() / 2));
+    QApplication::processEvents();
+    QPushButton* button = Shown<QPushButton>("TimeChangeButton");
+    ASSERT_NE(button, nullptr);
+    ShowTabOf(*button);
+    Press("TimeChangeButton");
   }
   /// A click on the main window makes it the active window, as a window manager does; under a bare X
   /// server nothing gives it back the focus a closed dialog took. Waits (pumping, a hang check only)
