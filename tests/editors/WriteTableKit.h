@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTest>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,16 @@
 #include "support/WindowInput.h"
 
 namespace writetable {
+
+/// A clock a careless write would change: a half-hour zone, switch dates off the computed ones, a
+/// deviation past its range and the season switch on.
+inline void OddClock(zovemu::TEmuMeterState& s) {
+  s.reading.clock.timeZone = -210;
+  s.reading.clock.winterSwitch = {1, 59, 23, 27, 10, 24};
+  s.reading.clock.summerSwitch = {1, 30, 1, 1, 4, 25};
+  s.reading.clock.daylightDev = std::int8_t(250);
+  s.reading.clock.seasonSwitchFlag = 1;
+}
 
 /// What a row's window does on the user's path: its read, its write, the window to type into.
 struct TWindowSteps {

@@ -743,23 +743,15 @@ const std::vector<TRow>& Rows() {
        {"CheckBoxLCDITransfCoeff", "", [](TRecords& r) { r.erase("param 82"); }, ClickInstead}},
       {"time panel: clock set",
        [](TState& s) {
-         s.reading.clock.timeZone = -210;
+         OddClock(s);
          s.reading.clock.winterSwitch = {1, 59, 23, 31, 12, 99};
          s.reading.clock.summerSwitch = {1, 1, 1, 29, 2, 24};
-         s.reading.clock.daylightDev = std::int8_t(250);
-         s.reading.clock.seasonSwitchFlag = 1;
        },
        [](TWriteTable& t) { return TimePanel(t, false); },
        {},
        NotTypedYet},
       {"season dialog",
-       [](TState& s) {
-         s.reading.clock.timeZone = -210;
-         s.reading.clock.winterSwitch = {1, 59, 23, 27, 10, 24};
-         s.reading.clock.summerSwitch = {1, 30, 1, 1, 4, 25};
-         s.reading.clock.daylightDev = std::int8_t(250);
-         s.reading.clock.seasonSwitchFlag = 1;
-       },
+       OddClock,
        [](TWriteTable& t) { return TimePanel(t, true); },
        {},
        {"DSTDeviation", "30", [](TRecords& r) { r["daylight deviation"] = {30}; }, InDialog}},
@@ -822,13 +814,7 @@ const std::vector<TRow>& Rows() {
        {"L1NewPassEdit", "87654321",
         [](TRecords& r) { r["password 0"] = {'8', '7', '6', '5', '4', '3', '2', '1'}; }, NewPassword}},
       {"time panel: defaults",
-       [](TState& s) {
-         s.reading.clock.timeZone = -210;
-         s.reading.clock.winterSwitch = {1, 59, 23, 27, 10, 24};
-         s.reading.clock.summerSwitch = {1, 30, 1, 1, 4, 25};
-         s.reading.clock.daylightDev = std::int8_t(250);
-         s.reading.clock.seasonSwitchFlag = 1;
-       },
+       OddClock,
        TimeDefaults,
        {{"time zone", -1, 0xFF, "the defaults are the computer's whole-hour zone"},
         {"season switch flag", -1, 0xFF, "the defaults switch the seasons off"}},

@@ -81,6 +81,7 @@ TWindowSteps GsmTimeout(TGroupWriteTable& t) {
   t.SelectForGroup();
   TFrmGrupOper& panel = t.Panel();
   QTabBar* tabs = panel.PageControl1->tabBar();
+  zovtest::SettleLayouts();  // the panel the selection showed lays its tabs out first
   zovtest::ClickThroughWindow(*tabs, Qt::LeftButton, tabs->tabRect(1).center());
   EXPECT_EQ(panel.PageControl1->currentIndex(), 1);
   return {[] {},
@@ -126,14 +127,6 @@ TWindowSteps SeasonSwitchOff(TGroupWriteTable& t) {
             zovtest::ClickThroughWindow(*menu, Qt::LeftButton, menu->actionGeometry(command).center());
           },
           &form};
-}
-
-void OddClock(TState& s) {
-  s.reading.clock.timeZone = -210;
-  s.reading.clock.winterSwitch = {1, 59, 23, 27, 10, 24};
-  s.reading.clock.summerSwitch = {1, 30, 1, 1, 4, 25};
-  s.reading.clock.daylightDev = std::int8_t(250);
-  s.reading.clock.seasonSwitchFlag = 1;
 }
 
 const std::vector<TRow>& Rows() {

@@ -127,6 +127,7 @@ class TProgramHand {
       for (int i = 0; i < tabs->count(); ++i)
         if (tabs->widget(i)->isAncestorOf(&control)) {
           QTabBar* bar = tabs->tabBar();
+          zovtest::SettleLayouts();
           zovtest::ClickThroughWindow(*bar, Qt::LeftButton, bar->tabRect(i).center());
         }
     }

@@ -24,6 +24,11 @@ QWindow* TopWindowOf(const QWidget& widget) {
   return window;
 }
 
+void SettleLayouts() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 namespace {
 
 /// Where `at` in the widget (its centre by default) is in its top-level window, once every scroll
@@ -33,8 +38,7 @@ QPoint PointInWindow(const QWidget& widget, QPoint at) {
   // The user aims at the control where the window draws it: the layouts still pending (a tool bar
   // that shows a new action, a column fitted once the current event is done) settle first, else the
   // press lands where the control was and the layout moves it away before the release.
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  SettleLayouts();
   const QPoint inWidget = at.isNull() ? widget.rect().center() : at;
   auto* target = const_cast<QWidget*>(&widget);
   for (QWidget* parent = target->parentWidget(); parent != nullptr; parent = parent->parentWidget()) {

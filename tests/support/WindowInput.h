@@ -18,6 +18,10 @@ namespace zovtest {
 /// and gives null.
 QWindow* TopWindowOf(const QWidget& widget);
 
+/// Lets the layouts still pending settle, so that a control is where the window will draw it: a
+/// point worked out inside a control (a tab's rectangle) is taken after this.
+void SettleLayouts();
+
 /// Presses and releases `button` at `at` (the widget's centre by default) on the widget's top-level
 /// window, after the scroll areas around the widget have brought it into view as a user scrolls to
 /// it. Returns when the click's handlers return: a click that opens a modal dialog returns once the
