@@ -14,10 +14,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "platform/HandlerGuard.h"
-#include "platform/IntSpinBox.h"
 #include "model/Allchannels.h"
 #include "model/Channelzovsc.h"
+#include "platform/HandlerGuard.h"
+#include "platform/IntSpinBox.h"
 #include "platform/NamedWidgets.h"
 #include "shell/MainWForm.h"
 #include "shell/TreeViewMain.h"

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -66,11 +65,12 @@ bool SameIniName(QStringView a, QStringView b) noexcept {
   return x.AtEnd() && y.AtEnd();
 }
 
-std::size_t IniNameHash(QStringView name, std::size_t seed) noexcept {
-  // FNV-1a over the folded characters.
-  std::uint64_t hash = 14695981039346656037ull ^ seed;
-  for (TFoldedChars chars(name); !chars.AtEnd();) hash = (hash ^ chars.Next()) * 1099511628211ull;
-  return static_cast<std::size_t>(hash ^ (hash >> 32));
+size_t FoldedNameHash(QStringView name, size_t seed) noexcept {
+  // Qt's own combining step over each folded character: a lookup then hashes what SameIniName
+  // compares, without the folded string being built.
+  QtPrivate::QHashCombine combine;
+  for (TFoldedChars chars(name); !chars.AtEnd();) seed = combine(seed, chars.Next());
+  return seed;
 }
 
 TMemIniFile::TMemIniFile(const QString& fileName) : fileName_(fileName) {

@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHashFunctions>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -27,7 +28,7 @@
 /// Whether two section or key names are the same name: equal once case-folded.
 bool SameIniName(QStringView a, QStringView b) noexcept;
 /// A hash of the case-folded name: names SameIniName calls the same hash alike.
-std::size_t IniNameHash(QStringView name, std::size_t seed) noexcept;
+size_t FoldedNameHash(QStringView name, size_t seed) noexcept;
 
 class TMemIniFile {
 public:
@@ -91,7 +92,7 @@ private:
   struct TName {
     QString text;
     friend bool operator==(const TName& a, const TName& b) noexcept { return SameIniName(a.text, b.text); }
-    friend std::size_t qHash(const TName& name, std::size_t seed) noexcept { return IniNameHash(name.text, seed); }
+    friend size_t qHash(const TName& name, size_t seed) noexcept { return FoldedNameHash(name.text, seed); }
   };
   struct TSection {
     QString name;
