@@ -8,10 +8,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScopeGuard>
+#include <QSize>
+#include <QSizePolicy>
 #include <QTableWidget>
 #include <QTextStream>
 #include <QVBoxLayout>
+#include <QWidget>
 #include <array>
 #include <cmath>
 
@@ -91,6 +95,25 @@ void HoldWidest(QLineEdit* field, const QStringList& texts) {
   field->setMinimumWidth(field->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x')) +
                          widest);
 }
+
+/// The place of one control that comes and goes: as large as the control whether it is shown or
+/// not, and with no layout of its own, so that showing or hiding the control neither lays the panel
+/// out again nor moves anything around it.
+class TKeptPlace final : public QWidget {
+ public:
+  TKeptPlace(QWidget* control, QWidget* parent) : QWidget(parent), control_(control) {
+    control->setParent(this);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override { return control_->sizeHint(); }
+  QSize minimumSizeHint() const override { return control_->sizeHint(); }
+
+ protected:
+  void resizeEvent(QResizeEvent* /*event*/) override { control_->setGeometry(rect()); }
+
+ private:
+  QWidget* control_;
+};
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
   auto* button = new QPushButton(text, parent);
@@ -309,13 +332,10 @@ void TPropSchForm::BuildColumns() {
   rpair(Label22, ClassTochReactLabel);
   // The SMS button stands under the TS states, not beside them: a read that shows it must neither
   // widen the right column (which would move it left and narrow the left values) nor move the rows
-  // below it (its place is kept while it is hidden).
+  // below it (its place is kept while it is hidden, and its coming and going lays nothing out).
   right->addWidget(Label25, row, 0);
   right->addWidget(SostTS_SGrid, row++, 1, Qt::AlignLeft);
-  right->addWidget(Btn_SMSConfig, row++, 1, Qt::AlignLeft);
-  QSizePolicy keptPlace = Btn_SMSConfig->sizePolicy();
-  keptPlace.setRetainSizeWhenHidden(true);
-  Btn_SMSConfig->setSizePolicy(keptPlace);
+  right->addWidget(new TKeptPlace(Btn_SMSConfig, c), row++, 1, Qt::AlignLeft);
   rpair(Label30, WorkModeLabel);
   // Values take the room the captions leave.
   LeftColumn->setColumnStretch(1, 1);

@@ -10,6 +10,7 @@
 
 class QChartView;
 class QLabel;
+class QLineSeries;
 class QPushButton;
 class TFormAnaliz;
 class TMaskFrm;
@@ -52,6 +53,11 @@ class TTekDataForm : public TScrollWindow, public TCurrentDataCharts {
  private:
   void ShowMeter();
   void BuildCharts();
+
+  /// The vectors the diagrams can show, built with them and moved or hidden as the selected meter's
+  /// values say: per phase its voltage, then its current (Chart2); the whole power (Chart1).
+  std::array<QLineSeries*, 6> PhaseVectors{};
+  QLineSeries* PowerVector = nullptr;
 };
 
 extern TTekDataForm* TekDataForm;

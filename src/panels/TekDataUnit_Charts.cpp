@@ -11,7 +11,10 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QLinearGradient>
+#include <QList>
 #include <QPainter>
+#include <QPen>
+#include <QPointF>
 #include <QValueAxis>
 #include <cmath>
 
@@ -49,15 +52,27 @@ QChartView* VectorChart(const QString& title, const char* name, QWidget* parent)
   return view;
 }
 
-/// A vector from the origin at `angle` radians, `length` of the axis range.
-void AddVector(QChart* chart, double angle, double length, const QColor& colour, Qt::PenStyle style) {
+/// A vector of the diagram, hidden until a meter's values place it. Series added to a chart and
+/// removed again cost more than the whole rest of showing the panel: a meter's vectors are moved.
+QLineSeries* AddVector(QChart* chart, const QColor& colour, Qt::PenStyle style) {
   auto* series = new QLineSeries(chart);
+  series->setPen(QPen(colour, 2, style));
   series->append(0, 0);
-  series->append(length * std::cos(angle), length * std::sin(angle));
-  QPen pen(colour, 2, style);
-  series->setPen(pen);
+  series->append(0, 0);
   chart->addSeries(series);
   for (QAbstractAxis* axis : chart->axes()) series->attachAxis(axis);
+  series->setVisible(false);
+  return series;
+}
+
+/// Shows the vector from the origin at `angle` radians, `length` of the axis range; or hides it.
+/// A vector that stays where it is is not drawn again.
+void PlaceVector(QLineSeries* series, bool shown, double angle = 0, double length = 0) {
+  if (shown) {
+    const QList<QPointF> points{{0, 0}, {length * std::cos(angle), length * std::sin(angle)}};
+    if (series->points() != points) series->replace(points);
+  }
+  if (series->isVisible() != shown) series->setVisible(shown);
 }
 
 }  // namespace
@@ -65,6 +80,12 @@ void AddVector(QChart* chart, double angle, double length, const QColor& colour,
 void TTekDataForm::BuildCharts() {
   Chart2 = VectorChart(QStringLiteral("Фазы"), "Chart2", Client());
   Chart1 = VectorChart(QStringLiteral("Мощность"), "Chart1", Client());
+  // Each phase's current is drawn over its voltage, as the phases follow each other.
+  for (std::size_t k = 0; k < 3; ++k) {
+    PhaseVectors[2 * k] = AddVector(Chart2->chart(), PhaseColours[k], Qt::SolidLine);
+    PhaseVectors[2 * k + 1] = AddVector(Chart2->chart(), PhaseColours[k], Qt::DashLine);
+  }
+  PowerVector = AddVector(Chart1->chart(), Qt::blue, Qt::SolidLine);
   auto* charts = new QHBoxLayout;
   charts->addWidget(Chart2);
   charts->addWidget(Chart1);
@@ -84,25 +105,25 @@ void TTekDataForm::BuildCharts() {
 void TTekDataForm::ShowCurrentData() {
   const TAllChannelsZovSc* channels = GetChannels();
   const TSchZovSc* meter = channels != nullptr ? channels->CurrentMeter : nullptr;
-  QChart* phases = Chart2->chart();
-  QChart* power = Chart1->chart();
-  phases->removeAllSeries();
-  power->removeAllSeries();
-  for (QLabel* label : PhaseAngleLabels) label->clear();
-  if (meter == nullptr) return;
+  if (meter == nullptr) {
+    for (QLineSeries* vector : PhaseVectors) PlaceVector(vector, false);
+    PlaceVector(PowerVector, false);
+    for (QLabel* label : PhaseAngleLabels) label->clear();
+    return;
+  }
 
   double largestCurrent = 0;
   for (int k = 0; k < 3; ++k) largestCurrent = std::max(largestCurrent, ValueOrZero(*meter, 17 + k));
   for (int k = 0; k < 3; ++k) {
     const double p = ValueOrZero(*meter, 1 + k), q = ValueOrZero(*meter, 5 + k);
-    AddVector(phases, PhaseAngleRadians(k, 0, 0), 1.0, PhaseColours[k], Qt::SolidLine);
+    PlaceVector(PhaseVectors[std::size_t(2 * k)], true, PhaseAngleRadians(k, 0, 0), 1.0);
     const double current = largestCurrent > 0 ? 0.8 * ValueOrZero(*meter, 17 + k) / largestCurrent : 0;
-    if (current > 0) AddVector(phases, PhaseAngleRadians(k, p, q), current, PhaseColours[k], Qt::DashLine);
+    PlaceVector(PhaseVectors[std::size_t(2 * k + 1)], current > 0, PhaseAngleRadians(k, p, q), current);
     PhaseAngleLabels[std::size_t(k)]->setText(VectorAngleToText(p, q) + QStringLiteral("° (") +
                                               PhaseAngleToText(k, p, q) + QLatin1Char(')'));
   }
   const double p = ValueOrZero(*meter, 4), q = ValueOrZero(*meter, 8);
-  if (p != 0 || q != 0) AddVector(power, std::atan2(q, p), 1.0, Qt::blue, Qt::SolidLine);
+  PlaceVector(PowerVector, p != 0 || q != 0, std::atan2(q, p), 1.0);
 }
 
 QString TTekDataForm::PhaseAngleText(int phase) const {

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QXYSeries>
+#include <cmath>
 
 #include "model/AllchannelsLineKit.h"
 #include "model/ValueTexts.h"
@@ -123,6 +125,62 @@ TEST_F(TekDataUnitLine, AngleTextsFollowEachPhasesPowerVector) {
     EXPECT_EQ(panel_.PhaseAngleLabels[std::size_t(k)]->text(), expected);
   }
   EXPECT_EQ(panel_.PhaseAngleText(3), QString());
+}
+
+/// The far ends of the vectors a diagram shows now, in the order they are drawn.
+QList<QPointF> ShownVectors(const QChartView& view) {
+  QList<QPointF> ends;
+  for (QAbstractSeries* series : view.chart()->series())
+    if (series->isVisible()) ends << static_cast<QXYSeries*>(series)->at(1);
+  return ends;
+}
+
+void ExpectVectors(const QList<QPointF>& shown, const QList<QPointF>& expected) {
+  ASSERT_EQ(shown.size(), expected.size());
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(shown[i].x(), expected[i].x(), 1e-9);
+    EXPECT_NEAR(shown[i].y(), expected[i].y(), 1e-9);
+  }
+}
+
+QPointF End(double angle, double length) {
+  return {length * std::cos(angle), length * std::sin(angle)};
+}
+
+// A meter with its values read, another never read, then the first again: each shows its own
+// vectors and none left from the meter before.
+TEST_F(TekDataUnitLine, DiagramsShowTheSelectedMetersVectorsAndNoneOfTheMeterBefore) {
+  Meter().InstantReadTime = 45000;
+  const double p[] = {1000, 0, -400}, q[] = {0, 500, -300}, current[] = {2, 4, 1};
+  for (int k = 0; k < 3; ++k) {
+    Meter().InstantValues[std::size_t(k)] = p[k];
+    Meter().InstantValues[std::size_t(4 + k)] = q[k];
+    Meter().InstantValues[std::size_t(16 + k)] = current[k];
+  }
+  Meter().InstantValues[3] = 600;
+  Meter().InstantValues[7] = 200;
+  QList<QPointF> readPhases, voltagesOnly;
+  for (int k = 0; k < 3; ++k) {
+    readPhases << End(PhaseAngleRadians(k, 0, 0), 1.0) << End(PhaseAngleRadians(k, p[k], q[k]), 0.8 * current[k] / 4);
+    voltagesOnly << End(PhaseAngleRadians(k, 0, 0), 1.0);
+  }
+  const QList<QPointF> readPower{End(std::atan2(200.0, 600.0), 1.0)};
+  list_.AddMeter(2);
+  TSchZovSc* first = &Meter();
+  TSchZovSc* unread = list_.CurrentChannel->Meters.back().get();
+  const struct {
+    TSchZovSc* meter;
+    const QList<QPointF>& phases;
+    QList<QPointF> power;
+  } steps[] = {{first, readPhases, readPower}, {unread, voltagesOnly, {}}, {first, readPhases, readPower}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.meter == first ? "read" : "unread");
+    list_.SelectNodeByData(step.meter);
+    panel_.CurrentObjectChanged();
+    ExpectVectors(ShownVectors(*panel_.Chart2), step.phases);
+    ExpectVectors(ShownVectors(*panel_.Chart1), step.power);
+  }
 }
 
 TEST_F(TekDataUnitLine, ChartsDrawIntoPicturesOfTheAskedSizeAndKeepTheirTitleSize) {
