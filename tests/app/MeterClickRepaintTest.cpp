@@ -202,14 +202,18 @@ void ClickBetweenFamilies(TMainForm& main) {
     click(target);
     QApplication::processEvents();
     // A bar whose range stayed is drawn again only where it comes into sight with the panel.
-    for (int i = 0; i < 2; ++i)
-      if (StateOf(*bars[i]) == barsBefore[i] && bars[i]->isVisible())
+    for (int i = 0; i < 2; ++i) {
+      if (StateOf(*bars[i]) == barsBefore[i] && bars[i]->isVisible()) {
         EXPECT_EQ(paints.Of(bars[i]), c.from == TFrom::Meter ? 0 : 1) << (i == 0 ? "horizontal" : "vertical");
+      }
+    }
     for (const auto& [field, text] : textsBefore) {
       if (!field->isVisible()) continue;
       const std::string name = field->objectName().toStdString();
       EXPECT_LE(paints.Of(field), 1) << name << " is drawn twice";
-      if (field->text() != text && Seen(panel, *field)) EXPECT_GE(paints.Of(field), 1) << name << " changed, not drawn";
+      if (field->text() != text && Seen(panel, *field)) {
+        EXPECT_GE(paints.Of(field), 1) << name << " changed, not drawn";
+      }
     }
   }
 }

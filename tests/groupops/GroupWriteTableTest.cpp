@@ -25,8 +25,6 @@ namespace {
 using namespace writetable;
 using TState = zovemu::TEmuMeterState;
 
-constexpr std::uint8_t ClockClass = 5;
-
 class TGroupWriteTable : public TWriteTableOn<grouprun::TGroupRun> {
  protected:
   TGroupWriteTable() {
