@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 
 #include <optional>
 #include <utility>
@@ -65,11 +66,10 @@ bool SameIniName(QStringView a, QStringView b) noexcept {
   return x.AtEnd() && y.AtEnd();
 }
 
-size_t FoldedNameHash(QStringView name, size_t seed) noexcept {
-  // Qt's own combining step over each folded character: a lookup then hashes what SameIniName
-  // compares, without the folded string being built.
-  QtPrivate::QHashCombine combine;
-  for (TFoldedChars chars(name); !chars.AtEnd();) seed = combine(seed, chars.Next());
+size_t IniNameHash(QStringView name, size_t seed) noexcept {
+  // The characters SameIniName compares, mixed in one by one: names it calls the same land in the
+  // same bucket, and no folded copy of the name is made for every lookup of a large file.
+  for (TFoldedChars chars(name); !chars.AtEnd();) seed = qHash(chars.Next(), seed);
   return seed;
 }
 
