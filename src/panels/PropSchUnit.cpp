@@ -55,6 +55,11 @@ constexpr int TsColumns = 4;
 
 /// A value field: read-only, borderless, bold, "Неизвестно" until a refresh writes it. Texts from
 /// the meter land here, so they are never taken as markup.
+///
+/// A click from meter to meter writes many of these at once, so each is made cheap to change: its
+/// texts (numbers, dates, Latin and Cyrillic words) are laid out without the shaping that scripts
+/// which join their letters need, and as its panel fills all of it, it is drawn by itself, without
+/// the panel and every widget above it drawn under it first.
 QLineEdit* Value(QWidget* parent, const char* name) {
   auto* edit = new QLineEdit(UnknownValueText, parent);
   edit->setObjectName(QLatin1String(name));
@@ -62,10 +67,12 @@ QLineEdit* Value(QWidget* parent, const char* name) {
   edit->setFrame(false);
   QFont font = edit->font();
   font.setBold(true);
+  font.setStyleStrategy(QFont::PreferNoShaping);
   edit->setFont(font);
   QPalette palette = edit->palette();
   palette.setColor(QPalette::Base, palette.color(QPalette::Window));
   edit->setPalette(palette);
+  edit->setAttribute(Qt::WA_OpaquePaintEvent);
   return edit;
 }
 
@@ -98,12 +105,14 @@ void HoldWidest(QLineEdit* field, const QStringList& texts) {
 
 /// The place of one control that comes and goes: as large as the control whether it is shown or
 /// not, and with no layout of its own, so that showing or hiding the control neither lays the panel
-/// out again nor moves anything around it.
+/// out again nor moves anything around it. It fills itself with the panel's colour, so that the
+/// control's coming and going draws the place alone.
 class TKeptPlace final : public QWidget {
  public:
   TKeptPlace(QWidget* control, QWidget* parent) : QWidget(parent), control_(control) {
     control->setParent(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAutoFillBackground(true);
   }
   QSize sizeHint() const override { return control_->sizeHint(); }
   QSize minimumSizeHint() const override { return control_->sizeHint(); }
@@ -498,9 +507,11 @@ void TPropSchForm::ShowMeterProperties() {
 void TPropSchForm::ShowTsStates(const TSchZovSc& meter) {
   const bool identified = !meter.DevInfo.IsEmpty();
   const int inputs = identified ? std::min(meter.DevInfo.GetTsInputCount(), TsColumns) : 0;
+  // A cell whose text stays is left alone: a new text draws the cell again.
   const auto put = [this](int row, int column, const QString& text) {
-    if (SostTS_SGrid->item(row, column) == nullptr) SostTS_SGrid->setItem(row, column, new QTableWidgetItem);
-    SostTS_SGrid->item(row, column)->setText(text);
+    QTableWidgetItem* cell = SostTS_SGrid->item(row, column);
+    if (cell == nullptr) SostTS_SGrid->setItem(row, column, cell = new QTableWidgetItem);
+    if (cell->text() != text) cell->setText(text);
   };
   for (int n = 1; n <= inputs; ++n) {
     if (meter.ParamsReadTime != 0) put(0, n - 1, QStringLiteral("ТС") + QString::number(n));

@@ -5,24 +5,48 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QString>
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 namespace {
 
 /// The property that marks a field already kept, so that each is adopted once.
 const char* const KeptProperty = "zovValueKept";
 
-/// The width the field needs for its whole text: its own width for seventeen "x" (frame, margins)
-/// with the text in their place, and two pixels over, which the line edit keeps for its cursor
-/// before it scrolls a text.
-int WidthFor(const QLineEdit& field) {
-  const QFontMetrics metrics = field.fontMetrics();
+/// The width a field needs around its text: its own width for seventeen "x" (frame, margins) less
+/// the "x", and two pixels over, which the line edit keeps for its cursor before it scrolls a text.
+int RoomAround(const QLineEdit& field) {
   constexpr int CursorRoom = 2;
-  return field.sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x')) +
-         metrics.horizontalAdvance(field.displayText()) + CursorRoom;
+  return field.sizeHint().width() - 17 * field.fontMetrics().horizontalAdvance(QLatin1Char('x')) + CursorRoom;
 }
+
+/// The widths of the last texts a field showed, in its font: a click from meter to meter brings the
+/// same few values back to a field, and measuring a text lays it out anew each time.
+class TTextWidths {
+ public:
+  int Of(const QString& text, const QFontMetrics& metrics) {
+    for (const TEntry& entry : entries_)
+      if (entry.width >= 0 && entry.text == text) return entry.width;
+    TEntry& entry = entries_[next_];
+    next_ = (next_ + 1) % entries_.size();
+    entry.text = text;
+    entry.width = metrics.horizontalAdvance(text);
+    return entry.width;
+  }
+  void Forget() { entries_.fill(TEntry{}); }
+
+ private:
+  struct TEntry {
+    QString text;
+    int width = -1;
+  };
+  std::array<TEntry, 4> entries_{};
+  std::size_t next_ = 0;
+};
 
 /// Follows one field: grows it with its text, and marks it while it is narrower than its text.
 class TValueKeeper final : public QObject {
@@ -48,7 +72,11 @@ class TValueKeeper final : public QObject {
         case QEvent::FontChange:
         case QEvent::StyleChange:
           mark_->setFont(field_->font());
+          Forget();
           Fit();
+          break;
+        case QEvent::ContentsRectChange:
+          Forget();
           break;
         default:
           break;
@@ -62,7 +90,7 @@ class TValueKeeper final : public QObject {
   /// each read), as far as its own maximum allows.
   void Fit() {
     // Measured once: a click that shows another meter changes many fields at a time.
-    const int wanted = WidthFor(*field_);
+    const int wanted = WidthFor();
     const int needed = std::min(wanted, field_->maximumWidth());
     if (needed > field_->minimumWidth()) field_->setMinimumWidth(needed);
     Mark(wanted);
@@ -70,7 +98,7 @@ class TValueKeeper final : public QObject {
 
   /// Where the text is wider than the field, its start stands in sight with the mark at the right
   /// edge and the whole value in the tool tip.
-  void Mark() { Mark(WidthFor(*field_)); }
+  void Mark() { Mark(WidthFor()); }
   void Mark(int wanted) {
     const bool cut = wanted > field_->width();
     if (cut) {
@@ -85,8 +113,22 @@ class TValueKeeper final : public QObject {
     if (mark_->isVisibleTo(field_) != cut) mark_->setVisible(cut);
   }
 
+  /// The width the field needs for its whole text.
+  int WidthFor() {
+    if (room_ < 0) room_ = RoomAround(*field_);
+    return room_ + widths_.Of(field_->displayText(), field_->fontMetrics());
+  }
+
+  /// What was measured in the field's earlier font, style or margins.
+  void Forget() {
+    room_ = -1;
+    widths_.Forget();
+  }
+
   QLineEdit* field_;
   QLabel* mark_ = nullptr;
+  int room_ = -1;
+  TTextWidths widths_;
 };
 
 bool IsPartOfAnotherControl(const QLineEdit& field) {

@@ -33,6 +33,9 @@ QLabel* StatusPanel(QStatusBar* bar, const char* name) {
   // has every new text lay out the status bar and then the whole main window again, and a click on a
   // meter changes the text.
   panel->setFixedSize(StatusPanelWidth, panel->fontMetrics().height());
+  // Filled with the status bar's colour, so that a new text draws the label alone rather than the
+  // status bar and the main window under it first.
+  panel->setAutoFillBackground(true);
   bar->addWidget(panel);
   return panel;
 }

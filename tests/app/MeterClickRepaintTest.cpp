@@ -3,14 +3,18 @@
 // panel moves and neither of its scroll bars is drawn again; the field whose value changed is.
 // Between meters of families 2, 0 and 7 (rows shown and hidden), and from a channel's or a page's
 // row to a meter: a scroll bar whose range stays is not drawn again (drawn once where the panel
-// comes into sight), no field is drawn twice and every field in sight whose value changed is drawn.
+// comes into sight), no field is drawn twice and every field in sight whose value changed is drawn;
+// and every widget drawn by itself, with nothing under it, draws all of itself.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -170,6 +174,26 @@ bool Seen(TPropSchForm& panel, const QWidget& field) {
   return viewport->rect().intersects(QRect(field.mapTo(viewport, QPoint(0, 0)), field.size()));
 }
 
+/// Every widget of the window that says it draws all of itself (so that nothing under it is drawn
+/// first) does: drawn alone onto a colour no style uses, none of that colour is left. Returns how
+/// many were looked at.
+int ExpectOpaqueWidgetsDrawAllOfThemselves(QWidget& window) {
+  const QColor mark(255, 0, 255);
+  int looked = 0;
+  for (QWidget* widget : window.findChildren<QWidget*>()) {
+    if (!widget->isVisible() || !widget->testAttribute(Qt::WA_OpaquePaintEvent) || widget->size().isEmpty()) continue;
+    QImage image(widget->size(), QImage::Format_RGB32);
+    image.fill(mark);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int left = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) left += image.pixelColor(x, y) == mark ? 1 : 0;
+    EXPECT_EQ(left, 0) << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    ++looked;
+  }
+  return looked;
+}
+
 void ClickBetweenFamilies(TMainForm& main) {
   QTreeWidgetItem* channel = nullptr;
   ASSERT_NO_FATAL_FAILURE(
@@ -215,6 +239,7 @@ void ClickBetweenFamilies(TMainForm& main) {
         EXPECT_GE(paints.Of(field), 1) << name << " changed, not drawn";
       }
     }
+    EXPECT_GT(ExpectOpaqueWidgetsDrawAllOfThemselves(main), 0);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,6 +81,30 @@ INSTANTIATE_TEST_SUITE_P(
                     TFieldCase{"ReadOnlyFixedIsMarked", true, 60, false, true},
                     TFieldCase{"EditableIsLeftAlone", false, 60, false, false}),
     [](const testing::TestParamInfo<TFieldCase>& info) { return std::string(info.param.name); });
+
+// A field measures a text it showed before only once, but a font of another size makes every
+// text's width new: the value shown again after the change is laid out whole in the new font.
+TEST(ValueFieldWidths, AValueShownAgainAfterAFontChangeIsMeasuredInTheNewFont) {
+  const TValueFieldRule rule;
+  QWidget window;
+  auto* row = new QHBoxLayout(&window);
+  auto* field = new QLineEdit(Short, &window);
+  field->setReadOnly(true);
+  row->addWidget(field);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (const QString& text : {Widest, Short}) {
+    field->setText(text);
+    QApplication::processEvents();
+  }
+  QFont larger = field->font();
+  larger.setPointSize(larger.pointSize() * 3);
+  field->setFont(larger);
+  field->setText(Widest);
+  QApplication::processEvents();
+  EXPECT_GE(field->width(), Needed(*field));
+  EXPECT_FALSE(field->findChild<QLabel*>(QLatin1String(ValueCutMarkName))->isVisible());
+}
 
 }  // namespace
 
