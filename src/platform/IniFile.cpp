@@ -66,10 +66,11 @@ bool SameIniName(QStringView a, QStringView b) noexcept {
   return x.AtEnd() && y.AtEnd();
 }
 
-size_t IniNameHash(QStringView name, size_t seed) noexcept {
-  // The characters SameIniName compares, mixed in one by one: names it calls the same land in the
-  // same bucket, and no folded copy of the name is made for every lookup of a large file.
-  for (TFoldedChars chars(name); !chars.AtEnd();) seed = qHash(chars.Next(), seed);
+size_t CaseFoldedHash(QStringView name, size_t seed) noexcept {
+  // Hashed character by character as the comparison folds them: names that differ only in case
+  // meet in one bucket, and a lookup in a settings file of thousands of keys builds no folded copy
+  // of the name it looks for.
+  for (TFoldedChars folded(name); !folded.AtEnd();) seed = qHash(folded.Next(), seed);
   return seed;
 }
 

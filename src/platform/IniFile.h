@@ -27,7 +27,7 @@
 /// Whether two section or key names are the same name: equal once case-folded.
 bool SameIniName(QStringView a, QStringView b) noexcept;
 /// A hash of the case-folded name: names SameIniName calls the same hash alike.
-size_t IniNameHash(QStringView name, size_t seed) noexcept;
+size_t CaseFoldedHash(QStringView name, size_t seed) noexcept;
 
 class TMemIniFile {
 public:
@@ -91,7 +91,7 @@ private:
   struct TName {
     QString text;
     friend bool operator==(const TName& a, const TName& b) noexcept { return SameIniName(a.text, b.text); }
-    friend size_t qHash(const TName& name, size_t seed) noexcept { return IniNameHash(name.text, seed); }
+    friend size_t qHash(const TName& name, size_t seed) noexcept { return CaseFoldedHash(name.text, seed); }
   };
   struct TSection {
     QString name;

@@ -5,9 +5,9 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QString>
 #include <QLabel>
 #include <QLineEdit>
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <cstddef>

@@ -15,7 +15,6 @@ namespace drvzovsc_paramstest {
 
 namespace {
 
-constexpr std::uint8_t Address = drvtest::TSetupLine::Address;
 using zovemu::TEmuBytes;
 
 class ParamsTest : public drvtest::TSetupLine {};
