@@ -2,16 +2,24 @@
 
 #include "panels/PropSchUnit.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QSize>
 #include <QSizePolicy>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -52,6 +60,48 @@ namespace {
 
 constexpr QSize PanelSize{945, 770};
 constexpr int TsColumns = 4;
+
+/// Draws a TS cell as the style draws an item (its panel, its text in the item's colours and
+/// alignment, the focus frame) without the general item's layout, which measures the text and the
+/// room of an icon and a check box again for every cell each time the grid is drawn: a click from
+/// meter to meter changes TS cells more often than not.
+class TTsCellDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QWidget* widget = cell.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
+    const bool selected = (cell.state & QStyle::State_Selected) != 0;
+    QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled) != 0 ? QPalette::Normal : QPalette::Disabled;
+    if (!cell.text.isEmpty()) {
+      const QPalette::ColorGroup shown =
+          group == QPalette::Normal && (cell.state & QStyle::State_Active) == 0 ? QPalette::Inactive : group;
+      // Placed as the style places an item's one line: a line as high as the font's ascent and
+      // descent, aligned within the cell less its text margins, drawn from its baseline.
+      const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+      const QRect room = cell.rect.adjusted(margin, 0, -margin, 0);
+      const QFontMetricsF metrics(cell.font);
+      const QSizeF line(metrics.horizontalAdvance(cell.text), metrics.ascent() + metrics.descent());
+      const QRect placed = QStyle::alignedRect(cell.direction, cell.displayAlignment, line.toSize(), room);
+      painter->save();
+      painter->setClipRect(cell.rect, Qt::IntersectClip);
+      painter->setFont(cell.font);
+      painter->setPen(cell.palette.color(shown, selected ? QPalette::HighlightedText : QPalette::Text));
+      painter->drawText(QPointF(placed.left(), placed.top() + metrics.ascent()), cell.text);
+      painter->restore();
+    }
+    if ((cell.state & QStyle::State_HasFocus) != 0) {
+      QStyleOptionFocusRect focus;
+      focus.QStyleOption::operator=(cell);
+      focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+      focus.backgroundColor = cell.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+      style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+  }
+};
 
 /// A value field: read-only, borderless, bold, "Неизвестно" until a refresh writes it. Texts from
 /// the meter land here, so they are never taken as markup.
@@ -105,14 +155,26 @@ void HoldWidest(QLineEdit* field, const QStringList& texts) {
 
 /// The place of one control that comes and goes: as large as the control whether it is shown or
 /// not, and with no layout of its own, so that showing or hiding the control neither lays the panel
-/// out again nor moves anything around it. It fills itself with the panel's colour, so that the
-/// control's coming and going draws the place alone.
+/// out again nor moves anything around it. The place and the control fill themselves with the
+/// panel's colour, so that each is drawn alone, with nothing under it drawn first.
 class TKeptPlace final : public QWidget {
  public:
   TKeptPlace(QWidget* control, QWidget* parent) : QWidget(parent), control_(control) {
     control->setParent(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAutoFillBackground(true);
+    control->setBackgroundRole(backgroundRole());
+    control->setAutoFillBackground(true);
+  }
+  /// Shows or hides the control in its place. A widget that comes or goes has the window draw its
+  /// area again from the top, through every widget above it; with the place's drawing held meanwhile,
+  /// the place and the control are drawn by themselves instead.
+  static void Show(QWidget* control, bool shown) {
+    if (control->isHidden() != shown) return;
+    QWidget* place = control->parentWidget();
+    place->setUpdatesEnabled(false);
+    control->setVisible(shown);
+    place->setUpdatesEnabled(true);
   }
   QSize sizeHint() const override { return control_->sizeHint(); }
   QSize minimumSizeHint() const override { return control_->sizeHint(); }
@@ -306,6 +368,7 @@ void TPropSchForm::BuildColumns() {
   // elided to "Т...".
   constexpr int TsCellWidth = 32;
   SostTS_SGrid->setTextElideMode(Qt::ElideNone);
+  SostTS_SGrid->setItemDelegate(new TTsCellDelegate(SostTS_SGrid));
   SostTS_SGrid->horizontalHeader()->setDefaultSectionSize(TsCellWidth);
   SostTS_SGrid->verticalHeader()->setDefaultSectionSize(20);
   SostTS_SGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -463,10 +526,10 @@ void TPropSchForm::ArrangeVersionRows(int family) {
 bool TPropSchForm::UpdateSmsButton() {
   const TSchZovSc* meter = Meter();
   if (meter == nullptr || meter->DevInfo.GetFamily() != 2) {
-    Btn_SMSConfig->hide();
+    TKeptPlace::Show(Btn_SMSConfig, false);
     return false;
   }
-  Btn_SMSConfig->show();
+  TKeptPlace::Show(Btn_SMSConfig, true);
   Btn_SMSConfig->setEnabled(IsVersionAtLeast(meter->DeviceTestVersion.first, meter->DeviceTestVersion.second,
                                              SmsMinDeviceTestVersion.Major, SmsMinDeviceTestVersion.Minor));
   return true;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFont>
 #include <QGridLayout>
 #include <QLabel>
 #include <QSplitter>
@@ -46,6 +47,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(ApplicationTitle());
   resize(1024, 700);
+  // The window's texts are words and numbers in Latin or Cyrillic letters, which look the same
+  // unshaped, and a click on a meter lays out and draws dozens of them: shaping is left to the
+  // scripts that need it.
+  QFont plain = font();
+  plain.setStyleStrategy(QFont::PreferNoShaping);
+  setFont(plain);
   CreateComponents();
   CreateActions();
   CreateMenus();

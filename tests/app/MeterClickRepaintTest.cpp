@@ -223,8 +223,23 @@ void ClickBetweenFamilies(TMainForm& main) {
     zovtest::TPaintCounter paints;
     for (QScrollBar* bar : bars) paints.Watch(bar);
     for (const auto& [field, text] : textsBefore) paints.Watch(field);
+    // The SMS button comes and goes with family 2 in a place of its own that fills itself: between
+    // families whose rows are the same, the panel under that place is not drawn, and a button that
+    // comes is drawn once.
+    QWidget* sms = panel.Btn_SMSConfig;
+    QWidget* underSms = sms->parentWidget()->parentWidget();
+    paints.Watch(sms);
+    paints.Watch(underSms);
+    const bool smsBefore = !sms->isHidden();
     click(target);
     QApplication::processEvents();
+    if (c.from == TFrom::Meter && c.fromFamily != 7 && c.toFamily != 7) {
+      ASSERT_NE(smsBefore, !sms->isHidden()) << "the SMS button should come or go";
+      EXPECT_EQ(paints.Of(underSms), 0) << "the panel under the SMS button is drawn";
+      if (!sms->isHidden() && Seen(panel, *sms)) {
+        EXPECT_EQ(paints.Of(sms), 1) << "the SMS button that came is not drawn once";
+      }
+    }
     // A bar whose range stayed is drawn again only where it comes into sight with the panel.
     for (int i = 0; i < 2; ++i) {
       if (StateOf(*bars[i]) == barsBefore[i] && bars[i]->isVisible()) {

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTextStream>
 #include <functional>
@@ -266,6 +269,31 @@ TEST_F(PropSchShow, TheSmsButtonOpensFromDeviceTestVersion4_128OnFamily2Only) {
       EXPECT_EQ(Enabled("Btn_SMSConfig"), c.enabled);
     }
     EXPECT_EQ(panel_.UpdateSmsButton(), c.family == 2);
+  }
+}
+
+// The TS grid draws its cells itself, cheaper than the general item drawing: a cell must look
+// exactly as the style draws it, plain and selected, with a text and empty.
+TEST_F(PropSchShow, TsCellsLookAsTheStyleDrawsThem) {
+  QTableWidget& grid = *panel_.SostTS_SGrid;
+  QAbstractItemDelegate* own = grid.itemDelegate();
+  QStyledItemDelegate plain;
+  // Family 2 has four TS inputs, family 7 one: its other cells stay empty.
+  for (const int family : {2, 7}) {
+    Read(MeterAt(0), family);
+    panel_.ShowMeterProperties();
+    ASSERT_FALSE(Cell(0, 0).isEmpty());
+    ASSERT_EQ(Cell(0, 1).isEmpty(), family == 7);
+    for (const bool selected : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "family " << family << (selected ? ", selected" : ""));
+      grid.clearSelection();
+      if (selected) grid.setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 1), true);
+      const QImage drawn = grid.grab().toImage();
+      grid.setItemDelegate(&plain);
+      const QImage styled = grid.grab().toImage();
+      grid.setItemDelegate(own);
+      EXPECT_EQ(drawn, styled);
+    }
   }
 }
 
