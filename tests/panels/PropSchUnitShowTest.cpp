@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextStream>
 #include <functional>
 #include <vector>
@@ -273,11 +274,18 @@ TEST_F(PropSchShow, TheSmsButtonOpensFromDeviceTestVersion4_128OnFamily2Only) {
 }
 
 // The TS grid draws its cells itself, cheaper than the general item drawing: a cell must look
-// exactly as the style draws it, plain and selected, with a text and empty.
+// exactly as the style draws it, plain, selected and with the focus frame, with a text and empty.
 TEST_F(PropSchShow, TsCellsLookAsTheStyleDrawsThem) {
   QTableWidget& grid = *panel_.SostTS_SGrid;
   QAbstractItemDelegate* own = grid.itemDelegate();
   QStyledItemDelegate plain;
+  // The current cell of a grid with the focus has the focus frame.
+  panel_.show();
+  panel_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&panel_));
+  grid.setFocus();
+  grid.setCurrentCell(0, 1);
+  ASSERT_TRUE(grid.hasFocus());
   // Family 2 has four TS inputs, family 7 one: its other cells stay empty.
   for (const int family : {2, 7}) {
     Read(MeterAt(0), family);
