@@ -9,12 +9,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QModelIndex>
 #include <QPainter>
 #include <QPalette>
+#include <QPointF>
 #include <QPushButton>
+#include <QRect>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QSize>
+#include <QSizeF>
 #include <QSizePolicy>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -75,7 +79,7 @@ class TTsCellDelegate final : public QStyledItemDelegate {
     QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
     const bool selected = (cell.state & QStyle::State_Selected) != 0;
-    QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled) != 0 ? QPalette::Normal : QPalette::Disabled;
+    const QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled) != 0 ? QPalette::Normal : QPalette::Disabled;
     if (!cell.text.isEmpty()) {
       const QPalette::ColorGroup shown =
           group == QPalette::Normal && (cell.state & QStyle::State_Active) == 0 ? QPalette::Inactive : group;

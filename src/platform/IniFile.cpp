@@ -67,9 +67,9 @@ bool SameIniName(QStringView a, QStringView b) noexcept {
 }
 
 size_t CaseFoldedHash(QStringView name, size_t seed) noexcept {
-  // Hashed character by character as the comparison folds them: names that differ only in case
-  // meet in one bucket, and a lookup in a settings file of thousands of keys builds no folded copy
-  // of the name it looks for.
+  // Each character is folded exactly as SameIniName folds it before it is mixed in, so "Port" and
+  // "PORT" land in one bucket and the lookup finds them equal. Folding on the fly keeps a lookup in
+  // a file of thousands of keys from building a folded copy of every name it looks for.
   for (TFoldedChars folded(name); !folded.AtEnd();) seed = qHash(folded.Next(), seed);
   return seed;
 }

@@ -26,7 +26,8 @@
 
 /// Whether two section or key names are the same name: equal once case-folded.
 bool SameIniName(QStringView a, QStringView b) noexcept;
-/// A hash of the case-folded name: names SameIniName calls the same hash alike.
+/// A hash of the name as SameIniName folds it, so that a hash table keyed by names finds a key
+/// however its case was written.
 size_t CaseFoldedHash(QStringView name, size_t seed) noexcept;
 
 class TMemIniFile {
@@ -91,6 +92,7 @@ private:
   struct TName {
     QString text;
     friend bool operator==(const TName& a, const TName& b) noexcept { return SameIniName(a.text, b.text); }
+    // Hashed as it is compared: equal names must hash alike.
     friend size_t qHash(const TName& name, size_t seed) noexcept { return CaseFoldedHash(name.text, seed); }
   };
   struct TSection {

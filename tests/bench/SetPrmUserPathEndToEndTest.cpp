@@ -111,8 +111,10 @@ class SetPrmUserPathEndToEnd : public benchtest::TEmulatorProgramTest {
     std::string text;
     for (const TLogged& r : log) {
       if (r.operation != 2) continue;
-      text += "\nclass " + std::to_string(r.classId) + " object " + std::to_string(r.object) + " data";
-      for (const std::uint8_t byte : r.data) text += " " + std::to_string(byte);
+      // Appended piece by piece: GCC 12 warns falsely on a literal added to a temporary string.
+      text.append("\nclass ").append(std::to_string(r.classId)).append(" object ").append(std::to_string(r.object));
+      text.append(" data");
+      for (const std::uint8_t byte : r.data) text.append(" ").append(std::to_string(byte));
     }
     return text;
   }
