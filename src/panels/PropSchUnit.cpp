@@ -3,6 +3,7 @@
 #include "panels/PropSchUnit.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <QModelIndex>
 #include <QPainter>
 #include <QPalette>
+#include <QPen>
 #include <QPointF>
 #include <QPushButton>
 #include <QRect>
@@ -30,11 +32,14 @@
 #include <QWidget>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "comm/ByteTextUtils.h"
 #include "model/Allchannels.h"
 #include "model/CaptionTables.h"
 #include "model/ValueTexts.h"
+#include "panels/ValueEdit.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/HandlerGuard.h"
@@ -68,7 +73,8 @@ constexpr int TsColumns = 4;
 /// Draws a TS cell as the style draws an item (its panel, its text in the item's colours and
 /// alignment, the focus frame) without the general item's layout, which measures the text and the
 /// room of an icon and a check box again for every cell each time the grid is drawn: a click from
-/// meter to meter changes TS cells more often than not.
+/// meter to meter changes TS cells more often than not. The few texts a cell shows ("ТС1", "0", "1")
+/// are measured once; a cell with neither a selection nor a brush of its own has no panel to draw.
 class TTsCellDelegate final : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -77,8 +83,9 @@ class TTsCellDelegate final : public QStyledItemDelegate {
     initStyleOption(&cell, index);
     const QWidget* widget = cell.widget;
     QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
     const bool selected = (cell.state & QStyle::State_Selected) != 0;
+    if (selected || cell.backgroundBrush.style() != Qt::NoBrush)
+      style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
     const QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled) != 0 ? QPalette::Normal : QPalette::Disabled;
     if (!cell.text.isEmpty()) {
       const QPalette::ColorGroup shown =
@@ -87,15 +94,26 @@ class TTsCellDelegate final : public QStyledItemDelegate {
       // descent, aligned within the cell less its text margins, drawn from its baseline.
       const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
       const QRect room = cell.rect.adjusted(margin, 0, -margin, 0);
-      const QFontMetricsF metrics(cell.font);
-      const QSizeF line(metrics.horizontalAdvance(cell.text), metrics.ascent() + metrics.descent());
-      const QRect placed = QStyle::alignedRect(cell.direction, cell.displayAlignment, line.toSize(), room);
-      painter->save();
-      painter->setClipRect(cell.rect, Qt::IntersectClip);
-      painter->setFont(cell.font);
+      const TMeasured& text = Measured(cell.text, cell.font);
+      const QRect placed = QStyle::alignedRect(cell.direction, cell.displayAlignment, text.line, room);
+      const QFont font = painter->font();
+      const QPen pen = painter->pen();
+      // A text that reaches its cell's edges is cut there.
+      const bool cut = !cell.rect.adjusted(1, 1, -1, -1).contains(
+          QRect(placed.left(), placed.top(), text.line.width(), text.line.height()));
+      if (cut) {
+        painter->save();
+        painter->setClipRect(cell.rect, Qt::IntersectClip);
+      }
+      if (font != cell.font) painter->setFont(cell.font);
       painter->setPen(cell.palette.color(shown, selected ? QPalette::HighlightedText : QPalette::Text));
-      painter->drawText(QPointF(placed.left(), placed.top() + metrics.ascent()), cell.text);
-      painter->restore();
+      painter->drawText(QPointF(placed.left(), placed.top() + text.ascent), cell.text);
+      if (cut) {
+        painter->restore();
+      } else {
+        painter->setPen(pen);
+        if (font != cell.font) painter->setFont(font);
+      }
     }
     if ((cell.state & QStyle::State_HasFocus) != 0) {
       QStyleOptionFocusRect focus;
@@ -105,6 +123,27 @@ class TTsCellDelegate final : public QStyledItemDelegate {
       style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
     }
   }
+
+ private:
+  /// A text's line in a font: its width and its height from the font's ascent and descent.
+  struct TMeasured {
+    QString text;
+    QFont font;
+    QSize line;
+    qreal ascent = 0;
+  };
+  const TMeasured& Measured(const QString& text, const QFont& font) const {
+    for (const TMeasured& known : measured_)
+      if (known.text == text && known.font == font) return known;
+    const QFontMetricsF metrics(font);
+    measured_.push_back(TMeasured{text, font,
+                                  QSizeF(metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent()).toSize(),
+                                  metrics.ascent()});
+    // The cells show a handful of texts; a grid that shows others forgets the oldest.
+    if (measured_.size() > 16) measured_.erase(measured_.begin());
+    return measured_.back();
+  }
+  mutable std::vector<TMeasured> measured_;
 };
 
 /// A value field: read-only, borderless, bold, "Неизвестно" until a refresh writes it. Texts from
@@ -115,7 +154,7 @@ class TTsCellDelegate final : public QStyledItemDelegate {
 /// which join their letters need, and as its panel fills all of it, it is drawn by itself, without
 /// the panel and every widget above it drawn under it first.
 QLineEdit* Value(QWidget* parent, const char* name) {
-  auto* edit = new QLineEdit(UnknownValueText, parent);
+  auto* edit = new TValueEdit(UnknownValueText, parent);
   edit->setObjectName(QLatin1String(name));
   edit->setReadOnly(true);
   edit->setFrame(false);
@@ -574,22 +613,33 @@ void TPropSchForm::ShowMeterProperties() {
 void TPropSchForm::ShowTsStates(const TSchZovSc& meter) {
   const bool identified = !meter.DevInfo.IsEmpty();
   const int inputs = identified ? std::min(meter.DevInfo.GetTsInputCount(), TsColumns) : 0;
-  // A cell whose text stays is left alone: a new text draws the cell again.
-  const auto put = [this](int row, int column, const QString& text) {
-    QTableWidgetItem* cell = SostTS_SGrid->item(row, column);
-    if (cell == nullptr) SostTS_SGrid->setItem(row, column, cell = new QTableWidgetItem);
-    if (cell->text() != text) cell->setText(text);
-  };
+  std::array<std::array<QString, TsColumns>, 2> texts;
   for (int n = 1; n <= inputs; ++n) {
-    if (meter.ParamsReadTime != 0) put(0, n - 1, QStringLiteral("ТС") + QString::number(n));
+    const auto column = static_cast<std::size_t>(n - 1);
+    // The names stand from the first reading on; columns the meter has no input for keep nothing of
+    // an earlier meter.
+    const QTableWidgetItem* name = SostTS_SGrid->item(0, n - 1);
+    texts[0][column] = meter.ParamsReadTime != 0 ? QStringLiteral("ТС") + QString::number(n)
+                       : name != nullptr         ? name->text()
+                                                 : QString();
     const std::uint8_t states = static_cast<std::uint8_t>(meter.TsState);
-    put(1, n - 1, TestBit(&states, n - 1) ? QStringLiteral("1") : QStringLiteral("0"));
+    texts[1][column] = TestBit(&states, n - 1) ? QStringLiteral("1") : QStringLiteral("0");
   }
-  // Columns the meter has no input for keep nothing of an earlier meter.
-  for (int column = inputs; column < TsColumns; ++column) {
-    put(0, column, QString());
-    put(1, column, QString());
+  // A cell whose text stays is left alone. Each changed cell would ask to be drawn by itself, and
+  // the grid draws every asked rectangle apart, its lines with it: held while the cells change,
+  // the grid is drawn once, whole.
+  QWidget* cells = SostTS_SGrid->viewport();
+  for (int row = 0; row < 2; ++row) {
+    for (int column = 0; column < TsColumns; ++column) {
+      const QString& text = texts[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+      QTableWidgetItem* cell = SostTS_SGrid->item(row, column);
+      if (cell != nullptr && cell->text() == text) continue;
+      cells->setUpdatesEnabled(false);
+      if (cell == nullptr) SostTS_SGrid->setItem(row, column, cell = new QTableWidgetItem);
+      cell->setText(text);
+    }
   }
+  cells->setUpdatesEnabled(true);
 }
 
 void TPropSchForm::ShowReadValues(const TSchZovSc& meter, int family) {

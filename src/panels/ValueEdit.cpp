@@ -1,0 +1,123 @@
+#include "panels/ValueEdit.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QList>
+#include <QMargins>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QPoint>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextLine>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+/// The line edit keeps this much room between its text room and its text's line, left and right.
+constexpr int LineMargin = 2;
+
+/// The text as the line edit lays it out: characters without a glyph of their own become spaces.
+QString DisplayedText(QString text) {
+  for (QChar& c : text) {
+    const char16_t code = c.unicode();
+    if ((code < 0x20 && code != 0x09) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+        c == QChar::ObjectReplacementCharacter)
+      c = QChar(0x20);
+  }
+  return text;
+}
+
+}  // namespace
+
+TValueEdit::TValueEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
+
+void TValueEdit::Forget() {
+  for (TLine& line : lines_) line = TLine{};
+  roomSize_ = QSize();
+}
+
+void TValueEdit::changeEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::LayoutDirectionChange:
+      Forget();
+      break;
+    default:
+      break;
+  }
+  QLineEdit::changeEvent(event);
+}
+
+QRect TValueEdit::Room() {
+  if (roomSize_ != size() || roomFramed_ != hasFrame()) {
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    room_ = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    roomSize_ = size();
+    roomFramed_ = hasFrame();
+  }
+  return room_;
+}
+
+const TValueEdit::TLine& TValueEdit::LineOf(const QString& text) {
+  for (const TLine& line : lines_)
+    if (line.layout != nullptr && line.text == text) return line;
+  TLine& line = lines_[next_];
+  next_ = (next_ + 1) % lines_.size();
+  line.text = text;
+  line.layout = std::make_unique<QTextLayout>(DisplayedText(text), font());
+  QTextOption option = line.layout->textOption();
+  option.setTextDirection(layoutDirection());
+  option.setFlags(QTextOption::IncludeTrailingSpaces);
+  line.layout->setTextOption(option);
+  line.layout->setCacheEnabled(true);
+  line.layout->beginLayout();
+  const QTextLine laid = line.layout->createLine();
+  line.layout->endLayout();
+  line.ascent = static_cast<int>(std::lround(laid.ascent()));
+  line.width = static_cast<int>(std::lround(laid.naturalTextWidth())) + 1;
+  const QFontMetrics metrics = fontMetrics();
+  line.height = std::max(metrics.boundingRect(text).height(), metrics.height());
+  return line;
+}
+
+bool TValueEdit::DrawnPlainly(const TLine& line, const QRect& room) const {
+  return line.width <= room.width() - 2 * LineMargin && !mayBeScrolled_;
+}
+
+void TValueEdit::paintEvent(QPaintEvent* event) {
+  // The states a line edit draws with more than its panel and its text: a frame, a cursor, a
+  // selection, a placeholder, margins or side icons, another alignment or direction, a style sheet.
+  const bool plainState = !hasFrame() && isReadOnly() && !hasFocus() && !hasSelectedText() &&
+                          echoMode() == QLineEdit::Normal && inputMask().isEmpty() && placeholderText().isEmpty() &&
+                          alignment() == (Qt::AlignLeft | Qt::AlignVCenter) &&
+                          layoutDirection() == Qt::LeftToRight && textMargins().isNull() && actions().isEmpty() &&
+                          styleSheet().isEmpty() && qApp->styleSheet().isEmpty();
+  if (plainState) {
+    const QRect room = Room();
+    const TLine& line = LineOf(text());
+    if (DrawnPlainly(line, room)) {
+      QPainter painter(this);
+      const QPalette& palette = this->palette();
+      painter.fillRect(rect(), palette.brush(QPalette::Base));
+      painter.setClipRect(room);
+      // Centred as the line edit centres its line, drawn from the same top left.
+      const int top = room.y() + (room.height() - line.height + 1) / 2;
+      const QPoint topLeft(room.x() + LineMargin, top - (line.ascent - fontMetrics().ascent()));
+      painter.setPen(palette.color(QPalette::Text));
+      line.layout->draw(&painter, topLeft, QList<QTextLayout::FormatRange>(), room);
+      return;
+    }
+  }
+  QLineEdit::paintEvent(event);
+  // The line edit scrolled its text where it could not show it whole; counted with a pixel to
+  // spare, as the measure here may round otherwise than the line edit's own.
+  const QRect room = Room();
+  mayBeScrolled_ = fontMetrics().horizontalAdvance(DisplayedText(text())) + 2 >= room.width() - 2 * LineMargin;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// A read-only value field that a click from meter to meter writes many of at once.
+
+#include <QLineEdit>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QTextLayout>
+#include <array>
+#include <cstddef>
+#include <memory>
+
+class QEvent;
+class QPaintEvent;
+class QWidget;
+
+/// A frameless read-only line edit. While it shows its whole text, neither focused nor selected, it
+/// draws what a line edit draws in that state without asking the style for its panel and its text
+/// room on each paint and without measuring the text again: the line of each of the last few texts
+/// it showed is kept, and a click from meter to meter brings the same few values back. In any other
+/// state it draws as any line edit does.
+class TValueEdit final : public QLineEdit {
+ public:
+  explicit TValueEdit(const QString& text, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  /// One text laid out as the line edit lays out its text.
+  struct TLine {
+    QString text;
+    std::unique_ptr<QTextLayout> layout;
+    int height = 0;  ///< The font's height or the text's own, whichever is taller.
+    int ascent = 0;
+    int width = 0;  ///< The room the line edit counts for the text.
+  };
+
+  /// True when the field is in the state drawn here and `line` fits its room.
+  bool DrawnPlainly(const TLine& line, const QRect& room) const;
+  const TLine& LineOf(const QString& text);
+  /// The text room of the field's current size and style.
+  QRect Room();
+  void Forget();
+
+  std::array<TLine, 4> lines_;
+  std::size_t next_ = 0;
+  QSize roomSize_;
+  bool roomFramed_ = false;
+  QRect room_;
+  /// A line edit scrolls a text it cannot show whole, and keeps that offset for the mouse until it
+  /// draws a text that fits: until then, it draws itself.
+  bool mayBeScrolled_ = false;
+};

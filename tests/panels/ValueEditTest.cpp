@@ -1,0 +1,141 @@
+// The panel's read-only value field draws, in every state, exactly what a line edit set up the same
+// way draws; its own light drawing is taken where the field shows its whole text, unselected.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFont>
+#include <QImage>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+#include <functional>
+
+#include "panels/ValueEdit.h"
+
+namespace valueedittest {
+
+namespace {
+
+/// The application's style, counting the line-edit panels it is asked to draw.
+class TCountingStyle final : public QProxyStyle {
+ public:
+  TCountingStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_PanelLineEdit) ++panels;
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+  mutable int panels = 0;
+};
+
+/// The panel's value field set up: frameless, read-only, bold, its base the window's colour.
+void LikeThePanel(QLineEdit& field, QStyle& style) {
+  field.setStyle(&style);
+  field.setReadOnly(true);
+  field.setFrame(false);
+  QFont font = field.font();
+  font.setBold(true);
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  field.setFont(font);
+  QPalette palette = field.palette();
+  palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+  field.setPalette(palette);
+  field.setFixedSize(160, 20);
+}
+
+class ValueEdit : public testing::Test {
+ protected:
+  ValueEdit() {
+    LikeThePanel(own_, style_);
+    LikeThePanel(plain_, style_);
+  }
+  ~ValueEdit() override {
+    // The style goes after the fields that use it.
+    own_.setStyle(nullptr);
+    plain_.setStyle(nullptr);
+  }
+
+  /// Both fields with `text` and `state`; the field's own image must be the line edit's. Returns
+  /// whether the field drew its panel through the style.
+  bool DrawnAlike(const QString& text, const std::function<void(QLineEdit&)>& state) {
+    for (QLineEdit* field : {static_cast<QLineEdit*>(&own_), &plain_}) {
+      field->setText(text);
+      state(*field);
+    }
+    style_.panels = 0;
+    const QImage own = own_.grab().toImage();
+    const bool styled = style_.panels > 0;
+    const QImage plain = plain_.grab().toImage();
+    EXPECT_EQ(own, plain);
+    return styled;
+  }
+
+  TCountingStyle style_;
+  TValueEdit own_{QString()};
+  QLineEdit plain_;
+};
+
+TEST_F(ValueEdit, DrawsWhatALineEditDrawsAndItsOwnWayWhereTheWholeTextShows) {
+  const auto none = [](QLineEdit&) {};
+  const auto disabled = [](QLineEdit& field) { field.setEnabled(false); };
+  const auto selected = [](QLineEdit& field) { field.setSelection(0, 3); };
+  const QString longText(80, QLatin1Char('W'));
+  struct TCase {
+    const char* name;
+    QString text;
+    std::function<void(QLineEdit&)> state;
+    bool styled;
+  };
+  const TCase cases[] = {
+      {"a word", QStringLiteral("Неизвестно"), none, false},
+      {"digits", QStringLiteral("12"), none, false},
+      {"tall and deep letters", QStringLiteral("Йё ()[] gjpq"), none, false},
+      {"nothing", QString(), none, false},
+      {"control characters", QStringLiteral("a\tb") + QChar(1) + QStringLiteral("c"), none, false},
+      {"disabled", QStringLiteral("v1.21"), disabled, false},
+      {"a selection", QStringLiteral("Телеметрия"), selected, true},
+      {"a text wider than the field", longText, none, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DrawnAlike(c.text, c.state), c.styled);
+    for (QLineEdit* field : {static_cast<QLineEdit*>(&own_), &plain_}) {
+      field->setEnabled(true);
+      field->deselect();
+    }
+  }
+}
+
+TEST_F(ValueEdit, AfterATextTooWideItDrawsAsALineEditOnceMore) {
+  const auto none = [](QLineEdit&) {};
+  // The line edit scrolled the wide text; the next, short one it draws itself, which sets its
+  // offset back, and only then may the field draw its own way.
+  EXPECT_TRUE(DrawnAlike(QString(80, QLatin1Char('W')), none));
+  EXPECT_TRUE(DrawnAlike(QStringLiteral("230 В"), none));
+  EXPECT_FALSE(DrawnAlike(QStringLiteral("57,7 В"), none));
+}
+
+TEST_F(ValueEdit, FollowsANewFontAndSize) {
+  const auto none = [](QLineEdit&) {};
+  EXPECT_FALSE(DrawnAlike(QStringLiteral("1...5 А"), none));
+  QFont font = own_.font();
+  font.setPointSize(font.pointSize() + 4);
+  // Heights of both parities: the line is centred with the odd pixel below it.
+  for (const int height : {30, 31}) {
+    SCOPED_TRACE(height);
+    for (QLineEdit* field : {static_cast<QLineEdit*>(&own_), &plain_}) {
+      field->setFont(font);
+      field->setFixedSize(220, height);
+    }
+    EXPECT_FALSE(DrawnAlike(QStringLiteral("1...5 А"), none));
+  }
+}
+
+}  // namespace
+
+}  // namespace valueedittest
