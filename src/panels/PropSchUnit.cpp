@@ -27,12 +27,17 @@
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTextLayout>
+#include <QTextLine>
+#include <QTextOption>
 #include <QTextStream>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "comm/ByteTextUtils.h"
@@ -94,7 +99,7 @@ class TTsCellDelegate final : public QStyledItemDelegate {
       // descent, aligned within the cell less its text margins, drawn from its baseline.
       const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
       const QRect room = cell.rect.adjusted(margin, 0, -margin, 0);
-      const TMeasured& text = Measured(cell.text, cell.font);
+      const TMeasured& text = Measured(cell.text, cell.font, painter->layoutDirection());
       const QRect placed = QStyle::alignedRect(cell.direction, cell.displayAlignment, text.line, room);
       const QFont font = painter->font();
       const QPen pen = painter->pen();
@@ -107,7 +112,9 @@ class TTsCellDelegate final : public QStyledItemDelegate {
       }
       if (font != cell.font) painter->setFont(cell.font);
       painter->setPen(cell.palette.color(shown, selected ? QPalette::HighlightedText : QPalette::Text));
-      painter->drawText(QPointF(placed.left(), placed.top() + text.ascent), cell.text);
+      // The kept line, with its baseline where the text's would be drawn.
+      const QTextLine laid = text.layout->lineAt(0);
+      text.layout->draw(painter, QPointF(placed.left(), placed.top() + text.ascent - laid.ascent()));
       if (cut) {
         painter->restore();
       } else {
@@ -125,20 +132,31 @@ class TTsCellDelegate final : public QStyledItemDelegate {
   }
 
  private:
-  /// A text's line in a font: its width and its height from the font's ascent and descent.
+  /// A text laid out in a font, kept with its width and its height from the font's ascent and
+  /// descent.
   struct TMeasured {
     QString text;
     QFont font;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
     QSize line;
     qreal ascent = 0;
+    std::unique_ptr<QTextLayout> layout;
   };
-  const TMeasured& Measured(const QString& text, const QFont& font) const {
+  const TMeasured& Measured(const QString& text, const QFont& font, Qt::LayoutDirection direction) const {
     for (const TMeasured& known : measured_)
-      if (known.text == text && known.font == font) return known;
+      if (known.text == text && known.font == font && known.direction == direction) return known;
     const QFontMetricsF metrics(font);
-    measured_.push_back(TMeasured{text, font,
+    auto layout = std::make_unique<QTextLayout>(text, font);
+    QTextOption option = layout->textOption();
+    option.setTextDirection(direction);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    layout->createLine();
+    layout->endLayout();
+    measured_.push_back(TMeasured{text, font, direction,
                                   QSizeF(metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent()).toSize(),
-                                  metrics.ascent()});
+                                  metrics.ascent(), std::move(layout)});
     // The cells show a handful of texts; a grid that shows others forgets the oldest.
     if (measured_.size() > 16) measured_.erase(measured_.begin());
     return measured_.back();
