@@ -29,7 +29,6 @@
 #include <QTableWidget>
 #include <QTextLayout>
 #include <QTextLine>
-#include <QTextOption>
 #include <QTextStream>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -37,7 +36,6 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "comm/ByteTextUtils.h"
@@ -146,17 +144,9 @@ class TTsCellDelegate final : public QStyledItemDelegate {
     for (const TMeasured& known : measured_)
       if (known.text == text && known.font == font && known.direction == direction) return known;
     const QFontMetricsF metrics(font);
-    auto layout = std::make_unique<QTextLayout>(text, font);
-    QTextOption option = layout->textOption();
-    option.setTextDirection(direction);
-    layout->setTextOption(option);
-    layout->setCacheEnabled(true);
-    layout->beginLayout();
-    layout->createLine();
-    layout->endLayout();
     measured_.push_back(TMeasured{text, font, direction,
                                   QSizeF(metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent()).toSize(),
-                                  metrics.ascent(), std::move(layout)});
+                                  metrics.ascent(), OneLineLayout(text, font, direction)});
     // The cells show a handful of texts; a grid that shows others forgets the oldest.
     if (measured_.size() > 16) measured_.erase(measured_.begin());
     return measured_.back();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
 #include <QFontMetrics>
 #include <QList>
 #include <QMargins>
@@ -12,7 +13,6 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextLine>
-#include <QTextOption>
 #include <algorithm>
 #include <cmath>
 
@@ -33,6 +33,20 @@ QString DisplayedText(QString text) {
 }
 
 }  // namespace
+
+std::unique_ptr<QTextLayout> OneLineLayout(const QString& text, const QFont& font, Qt::LayoutDirection direction,
+                                           QTextOption::Flags flags) {
+  auto layout = std::make_unique<QTextLayout>(text, font);
+  QTextOption option = layout->textOption();
+  option.setTextDirection(direction);
+  option.setFlags(flags);
+  layout->setTextOption(option);
+  layout->setCacheEnabled(true);
+  layout->beginLayout();
+  layout->createLine();
+  layout->endLayout();
+  return layout;
+}
 
 TValueEdit::TValueEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
 
@@ -71,15 +85,8 @@ const TValueEdit::TLine& TValueEdit::LineOf(const QString& text) {
   TLine& line = lines_[next_];
   next_ = (next_ + 1) % lines_.size();
   line.text = text;
-  line.layout = std::make_unique<QTextLayout>(DisplayedText(text), font());
-  QTextOption option = line.layout->textOption();
-  option.setTextDirection(layoutDirection());
-  option.setFlags(QTextOption::IncludeTrailingSpaces);
-  line.layout->setTextOption(option);
-  line.layout->setCacheEnabled(true);
-  line.layout->beginLayout();
-  const QTextLine laid = line.layout->createLine();
-  line.layout->endLayout();
+  line.layout = OneLineLayout(DisplayedText(text), font(), layoutDirection(), QTextOption::IncludeTrailingSpaces);
+  const QTextLine laid = line.layout->lineAt(0);
   line.ascent = static_cast<int>(std::lround(laid.ascent()));
   line.width = static_cast<int>(std::lround(laid.naturalTextWidth())) + 1;
   const QFontMetrics metrics = fontMetrics();

@@ -6,13 +6,20 @@
 #include <QSize>
 #include <QString>
 #include <QTextLayout>
+#include <QTextOption>
 #include <array>
 #include <cstddef>
 #include <memory>
 
 class QEvent;
+class QFont;
 class QPaintEvent;
 class QWidget;
+
+/// `text` laid out in one line without a width, as a line edit or a painter lays out a line of text;
+/// kept by the callers that draw the same few texts again and again.
+std::unique_ptr<QTextLayout> OneLineLayout(const QString& text, const QFont& font, Qt::LayoutDirection direction,
+                                           QTextOption::Flags flags = {});
 
 /// A frameless read-only line edit. While it shows its whole text, neither focused nor selected, it
 /// draws what a line edit draws in that state without asking the style for its panel and its text
