@@ -42,6 +42,7 @@
 #include "model/Allchannels.h"
 #include "model/CaptionTables.h"
 #include "model/ValueTexts.h"
+#include "panels/KeptLookButton.h"
 #include "panels/ValueEdit.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
@@ -426,7 +427,9 @@ void TPropSchForm::BuildColumns() {
   SostTS_SGrid->setFixedSize(TsCellWidth * TsColumns + 4, 2 * 20 + 4);
   SostTS_SGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   SostTS_SGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Btn_SMSConfig = Button(c, "Btn_SMSConfig", QStringLiteral("SMS уведомления"));
+  // Shown and hidden on clicks between meters of different families: it keeps its resting look.
+  Btn_SMSConfig = new TKeptLookButton(QStringLiteral("SMS уведомления"), c);
+  Btn_SMSConfig->setObjectName(QStringLiteral("Btn_SMSConfig"));
   Btn_SMSConfig->setEnabled(false);
   Label30 = NamedPlainLabel(QStringLiteral("Режим работы:"), "Label30", c);
   WorkModeLabel = Value(c, "WorkModeLabel");

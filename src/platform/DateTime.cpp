@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <mutex>
 
+#include <QLatin1Char>
+#include <QString>
+#include <QStringView>
+
 #include "platform/ProcessRecords.h"
 
 namespace {
@@ -93,8 +97,12 @@ const QString DefaultLongTimeFormat = QStringLiteral("h:nn:ss");
 QString shortDateFormat = DefaultShortDateFormat;
 QString longTimeFormat = DefaultLongTimeFormat;
 
+/// `value` in decimal, zeros in front up to `width` digits. Formatting a date runs this for each
+/// of its parts: the digits are written straight, without a format string to read.
 QString Number(int value, int width) {
-  return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+  if (value < 0) return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+  const QString digits = QString::number(value);
+  return digits.size() >= width ? digits : QString(width - digits.size(), QLatin1Char('0')) + digits;
 }
 
 bool IsAsciiLetter(QChar c) {
@@ -109,6 +117,7 @@ char16_t UpperAscii(QChar c) {
 
 QString FormatParts(const QString& format, const TParts& p) {
   QString out;
+  out.reserve(format.size() + 8);
   char16_t last = 0;  // the previous format letter; literals and separators leave it alone
   qsizetype i = 0;
   while (i < format.size()) {
@@ -128,7 +137,7 @@ QString FormatParts(const QString& format, const TParts& p) {
     char16_t letter = UpperAscii(c);
     qsizetype count = 1;
     while (i + count < format.size() && UpperAscii(format[i + count]) == letter) ++count;
-    const QString run = format.mid(i, count);
+    const QStringView run = QStringView(format).mid(i, count);
     i += count;
     if (letter == 'M' && last == 'H') letter = 'N';
     last = letter;
