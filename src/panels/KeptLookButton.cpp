@@ -54,18 +54,14 @@ void TKeptLookButton::DrawResting(QImage& image) const {
 void TKeptLookButton::paintEvent(QPaintEvent* event) {
   if (!Resting()) return QPushButton::paintEvent(event);
   const TLook look = CurrentLook();
-  const TPicture* kept = nullptr;
-  for (const TPicture& picture : pictures_)
-    if (!picture.image.isNull() && picture.look == look) kept = &picture;
-  if (kept == nullptr) {
-    TPicture& picture = pictures_[next_];
-    next_ = (next_ + 1) % pictures_.size();
-    picture.look = look;
-    picture.image = QImage(look.size * look.ratio, QImage::Format_ARGB32_Premultiplied);
-    picture.image.setDevicePixelRatio(look.ratio);
-    DrawResting(picture.image);
-    kept = &picture;
-  }
+  const TPicture& kept = pictures_.Get([&look](const TPicture& picture) { return picture.look == look; },
+                                       [&] {
+                                         TPicture picture{look, QImage(look.size * look.ratio,
+                                                                       QImage::Format_ARGB32_Premultiplied)};
+                                         picture.image.setDevicePixelRatio(look.ratio);
+                                         DrawResting(picture.image);
+                                         return picture;
+                                       });
   QPainter painter(this);
-  painter.drawImage(QPoint(0, 0), kept->image);
+  painter.drawImage(QPoint(0, 0), kept.image);
 }

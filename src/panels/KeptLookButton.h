@@ -7,8 +7,8 @@
 #include <QSize>
 #include <QString>
 #include <QtGlobal>
-#include <array>
-#include <cstddef>
+
+#include "platform/LastFew.h"
 
 class QPaintEvent;
 class QStyle;
@@ -53,6 +53,5 @@ class TKeptLookButton final : public QPushButton {
     QImage image;
   };
   /// The pictures of the last two looks: a button enabled for one meter and disabled for another.
-  std::array<TPicture, 2> pictures_;
-  std::size_t next_ = 0;
+  TLastFew<TPicture, 2> pictures_;
 };

@@ -36,7 +36,6 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
-#include <vector>
 
 #include "comm/ByteTextUtils.h"
 #include "model/Allchannels.h"
@@ -47,6 +46,7 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/HandlerGuard.h"
+#include "platform/LastFew.h"
 #include "platform/NamedWidgets.h"
 #include "platform/NumberText.h"
 #include "platform/Prompt.h"
@@ -142,17 +142,19 @@ class TTsCellDelegate final : public QStyledItemDelegate {
     std::unique_ptr<QTextLayout> layout;
   };
   const TMeasured& Measured(const QString& text, const QFont& font, Qt::LayoutDirection direction) const {
-    for (const TMeasured& known : measured_)
-      if (known.text == text && known.font == font && known.direction == direction) return known;
-    const QFontMetricsF metrics(font);
-    measured_.push_back(TMeasured{text, font, direction,
-                                  QSizeF(metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent()).toSize(),
-                                  metrics.ascent(), OneLineLayout(text, font, direction)});
     // The cells show a handful of texts; a grid that shows others forgets the oldest.
-    if (measured_.size() > 16) measured_.erase(measured_.begin());
-    return measured_.back();
+    return measured_.Get(
+        [&](const TMeasured& known) {
+          return known.text == text && known.font == font && known.direction == direction;
+        },
+        [&] {
+          const QFontMetricsF metrics(font);
+          return TMeasured{text, font, direction,
+                           QSizeF(metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent()).toSize(),
+                           metrics.ascent(), OneLineLayout(text, font, direction)};
+        });
   }
-  mutable std::vector<TMeasured> measured_;
+  mutable TLastFew<TMeasured, 16> measured_;
 };
 
 /// A value field: read-only, borderless, bold, "Неизвестно" until a refresh writes it. Texts from

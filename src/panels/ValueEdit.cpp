@@ -51,7 +51,7 @@ std::unique_ptr<QTextLayout> OneLineLayout(const QString& text, const QFont& fon
 TValueEdit::TValueEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
 
 void TValueEdit::Forget() {
-  for (TLine& line : lines_) line = TLine{};
+  lines_.Clear();
   roomSize_ = QSize();
 }
 
@@ -80,18 +80,19 @@ QRect TValueEdit::Room() {
 }
 
 const TValueEdit::TLine& TValueEdit::LineOf(const QString& text) {
-  for (const TLine& line : lines_)
-    if (line.layout != nullptr && line.text == text) return line;
-  TLine& line = lines_[next_];
-  next_ = (next_ + 1) % lines_.size();
-  line.text = text;
-  line.layout = OneLineLayout(DisplayedText(text), font(), layoutDirection(), QTextOption::IncludeTrailingSpaces);
-  const QTextLine laid = line.layout->lineAt(0);
-  line.ascent = static_cast<int>(std::lround(laid.ascent()));
-  line.width = static_cast<int>(std::lround(laid.naturalTextWidth())) + 1;
-  const QFontMetrics metrics = fontMetrics();
-  line.height = std::max(metrics.boundingRect(text).height(), metrics.height());
-  return line;
+  return lines_.Get([&text](const TLine& line) { return line.text == text; },
+                    [&] {
+                      TLine line;
+                      line.text = text;
+                      line.layout = OneLineLayout(DisplayedText(text), font(), layoutDirection(),
+                                                  QTextOption::IncludeTrailingSpaces);
+                      const QTextLine laid = line.layout->lineAt(0);
+                      line.ascent = static_cast<int>(std::lround(laid.ascent()));
+                      line.width = static_cast<int>(std::lround(laid.naturalTextWidth())) + 1;
+                      const QFontMetrics metrics = fontMetrics();
+                      line.height = std::max(metrics.boundingRect(text).height(), metrics.height());
+                      return line;
+                    });
 }
 
 bool TValueEdit::DrawnPlainly(const TLine& line, const QRect& room) const {

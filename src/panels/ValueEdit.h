@@ -7,9 +7,9 @@
 #include <QString>
 #include <QTextLayout>
 #include <QTextOption>
-#include <array>
-#include <cstddef>
 #include <memory>
+
+#include "platform/LastFew.h"
 
 class QEvent;
 class QFont;
@@ -51,8 +51,7 @@ class TValueEdit final : public QLineEdit {
   QRect Room();
   void Forget();
 
-  std::array<TLine, 4> lines_;
-  std::size_t next_ = 0;
+  TLastFew<TLine, 4> lines_;
   QSize roomSize_;
   bool roomFramed_ = false;
   QRect room_;

@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QString>
 #include <algorithm>
-#include <array>
-#include <cstddef>
+
+#include "platform/LastFew.h"
 
 namespace {
 
@@ -26,26 +26,9 @@ int RoomAround(const QLineEdit& field) {
 
 /// The widths of the last texts a field showed, in its font: a click from meter to meter brings the
 /// same few values back to a field, and measuring a text lays it out anew each time.
-class TTextWidths {
- public:
-  int Of(const QString& text, const QFontMetrics& metrics) {
-    for (const TEntry& entry : entries_)
-      if (entry.width >= 0 && entry.text == text) return entry.width;
-    TEntry& entry = entries_[next_];
-    next_ = (next_ + 1) % entries_.size();
-    entry.text = text;
-    entry.width = metrics.horizontalAdvance(text);
-    return entry.width;
-  }
-  void Forget() { entries_.fill(TEntry{}); }
-
- private:
-  struct TEntry {
-    QString text;
-    int width = -1;
-  };
-  std::array<TEntry, 4> entries_{};
-  std::size_t next_ = 0;
+struct TTextWidth {
+  QString text;
+  int width = 0;
 };
 
 /// Follows one field: grows it with its text, and marks it while it is narrower than its text.
@@ -116,19 +99,23 @@ class TValueKeeper final : public QObject {
   /// The width the field needs for its whole text.
   int WidthFor() {
     if (room_ < 0) room_ = RoomAround(*field_);
-    return room_ + widths_.Of(field_->displayText(), field_->fontMetrics());
+    const QString text = field_->displayText();
+    return room_ + widths_
+                       .Get([&text](const TTextWidth& known) { return known.text == text; },
+                            [&] { return TTextWidth{text, field_->fontMetrics().horizontalAdvance(text)}; })
+                       .width;
   }
 
   /// What was measured in the field's earlier font, style or margins.
   void Forget() {
     room_ = -1;
-    widths_.Forget();
+    widths_.Clear();
   }
 
   QLineEdit* field_;
   QLabel* mark_ = nullptr;
   int room_ = -1;
-  TTextWidths widths_;
+  TLastFew<TTextWidth, 4> widths_;
 };
 
 bool IsPartOfAnotherControl(const QLineEdit& field) {

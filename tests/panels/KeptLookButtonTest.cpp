@@ -3,35 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPalette>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QString>
 #include <functional>
 
 #include "panels/KeptLookButton.h"
+#include "support/CountingStyle.h"
 
 namespace keptlookbuttontest {
 
 namespace {
-
-/// The application's style, counting the push buttons it is asked to draw.
-class TCountingStyle final : public QProxyStyle {
- public:
-  TCountingStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
-  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                   const QWidget* widget) const override {
-    if (element == CE_PushButton) ++buttons;
-    QProxyStyle::drawControl(element, option, painter, widget);
-  }
-  mutable int buttons = 0;
-};
 
 /// Set up as the panel sets its button up: filled with its own background, of a fixed size.
 void LikeThePanel(QPushButton& button, QStyle& style) {
@@ -57,15 +43,15 @@ class KeptLookButton : public testing::Test {
   int DrawnAlike(const std::function<void(QPushButton&)>& state) {
     state(own_);
     state(plain_);
-    style_.buttons = 0;
+    style_.Clear();
     const QImage own = own_.grab().toImage();
-    const int drawn = style_.buttons;
+    const int drawn = style_.Drawn(QStyle::CE_PushButton);
     const QImage plain = plain_.grab().toImage();
     EXPECT_EQ(own, plain);
     return drawn;
   }
 
-  TCountingStyle style_;
+  zovtest::TCountingStyle style_;
   TKeptLookButton own_{QStringLiteral("SMS уведомления")};
   QPushButton plain_{QStringLiteral("SMS уведомления")};
 };

@@ -3,35 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFont>
 #include <QImage>
 #include <QLineEdit>
 #include <QPalette>
-#include <QPointer>
-#include <QProxyStyle>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QWidget>
 #include <functional>
 
 #include "panels/ValueEdit.h"
+#include "support/CountingStyle.h"
 
 namespace valueedittest {
 
 namespace {
-
-/// The application's style, counting the line-edit panels it is asked to draw.
-class TCountingStyle final : public QProxyStyle {
- public:
-  TCountingStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
-  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override {
-    if (element == PE_PanelLineEdit) ++panels;
-    QProxyStyle::drawPrimitive(element, option, painter, widget);
-  }
-  mutable int panels = 0;
-};
 
 /// The panel's value field set up: frameless, read-only, bold, its base the window's colour.
 void LikeThePanel(QLineEdit& field, QStyle& style) {
@@ -67,15 +52,15 @@ class ValueEdit : public testing::Test {
       field->setText(text);
       state(*field);
     }
-    style_.panels = 0;
+    style_.Clear();
     const QImage own = own_.grab().toImage();
-    const bool styled = style_.panels > 0;
+    const bool styled = style_.Drawn(QStyle::PE_PanelLineEdit) > 0;
     const QImage plain = plain_.grab().toImage();
     EXPECT_EQ(own, plain);
     return styled;
   }
 
-  TCountingStyle style_;
+  zovtest::TCountingStyle style_;
   TValueEdit own_{QString()};
   QLineEdit plain_;
 };
