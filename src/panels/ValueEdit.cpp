@@ -1,9 +1,11 @@
 #include "panels/ValueEdit.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QList>
 #include <QMargins>
 #include <QPaintEvent>
@@ -52,6 +54,7 @@ TValueEdit::TValueEdit(const QString& text, QWidget* parent) : QLineEdit(text, p
 
 void TValueEdit::Forget() {
   lines_.Clear();
+  pictures_.Clear();
   roomSize_ = QSize();
 }
 
@@ -111,15 +114,25 @@ void TValueEdit::paintEvent(QPaintEvent* event) {
     const QRect room = Room();
     const TLine& line = LineOf(text());
     if (DrawnPlainly(line, room)) {
-      QPainter painter(this);
       const QPalette& palette = this->palette();
-      painter.fillRect(rect(), palette.brush(QPalette::Base));
-      painter.setClipRect(room);
-      // Centred as the line edit centres its line, drawn from the same top left.
-      const int top = room.y() + (room.height() - line.height + 1) / 2;
-      const QPoint topLeft(room.x() + LineMargin, top - (line.ascent - fontMetrics().ascent()));
-      painter.setPen(palette.color(QPalette::Text));
-      line.layout->draw(&painter, topLeft, QList<QTextLayout::FormatRange>(), room);
+      const QBrush& base = palette.brush(QPalette::Base);
+      QPainter painter(this);
+      if (base.style() != Qt::SolidPattern || !base.isOpaque()) {
+        DrawLine(painter, line, room);
+        return;
+      }
+      const TLook look{size(), devicePixelRatioF(), base.color().rgba(), palette.color(QPalette::Text).rgba()};
+      const QString& text = line.text;
+      const TPicture& kept = pictures_.Get(
+          [&](const TPicture& picture) { return picture.look == look && picture.text == text; },
+          [&] {
+            TPicture picture{text, look, QImage(look.size * look.ratio, QImage::Format_RGB32)};
+            picture.image.setDevicePixelRatio(look.ratio);
+            QPainter onPicture(&picture.image);
+            DrawLine(onPicture, line, room);
+            return picture;
+          });
+      painter.drawImage(QPoint(0, 0), kept.image);
       return;
     }
   }
@@ -128,4 +141,15 @@ void TValueEdit::paintEvent(QPaintEvent* event) {
   // spare, as the measure here may round otherwise than the line edit's own.
   const QRect room = Room();
   mayBeScrolled_ = fontMetrics().horizontalAdvance(DisplayedText(text())) + 2 >= room.width() - 2 * LineMargin;
+}
+
+void TValueEdit::DrawLine(QPainter& painter, const TLine& line, const QRect& room) const {
+  const QPalette& palette = this->palette();
+  painter.fillRect(rect(), palette.brush(QPalette::Base));
+  painter.setClipRect(room);
+  // Centred as the line edit centres its line, drawn from the same top left.
+  const int top = room.y() + (room.height() - line.height + 1) / 2;
+  const QPoint topLeft(room.x() + LineMargin, top - (line.ascent - fontMetrics().ascent()));
+  painter.setPen(palette.color(QPalette::Text));
+  line.layout->draw(&painter, topLeft, QList<QTextLayout::FormatRange>(), room);
 }

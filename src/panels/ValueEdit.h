@@ -1,6 +1,8 @@
 #pragma once
 // A read-only value field that a click from meter to meter writes many of at once.
 
+#include <QColor>
+#include <QImage>
 #include <QLineEdit>
 #include <QRect>
 #include <QSize>
@@ -14,6 +16,7 @@
 class QEvent;
 class QFont;
 class QPaintEvent;
+class QPainter;
 class QWidget;
 
 /// `text` laid out in one line without a width, as a line edit or a painter lays out a line of text;
@@ -24,8 +27,10 @@ std::unique_ptr<QTextLayout> OneLineLayout(const QString& text, const QFont& fon
 /// A frameless read-only line edit. While it shows its whole text, neither focused nor selected, it
 /// draws what a line edit draws in that state without asking the style for its panel and its text
 /// room on each paint and without measuring the text again: the line of each of the last few texts
-/// it showed is kept, and a click from meter to meter brings the same few values back. In any other
-/// state it draws as any line edit does.
+/// it showed is kept, and a click from meter to meter brings the same few values back. On a plain
+/// base it keeps the picture of each of those texts too, so that a text it showed before is copied
+/// onto the window rather than drawn glyph by glyph. In any other state it draws as any line edit
+/// does.
 class TValueEdit final : public QLineEdit {
  public:
   explicit TValueEdit(const QString& text, QWidget* parent = nullptr);
@@ -44,6 +49,22 @@ class TValueEdit final : public QLineEdit {
     int width = 0;  ///< The room the line edit counts for the text.
   };
 
+  /// What a picture of the field is drawn from besides its text and font (a new font forgets every
+  /// picture).
+  struct TLook {
+    QSize size;
+    qreal ratio = 0;
+    QRgb base = 0;
+    QRgb ink = 0;
+    bool operator==(const TLook& other) const = default;
+  };
+  /// The field drawn whole with one text.
+  struct TPicture {
+    QString text;
+    TLook look;
+    QImage image;
+  };
+
   /// True when the field is in the state drawn here and `line` fits its room.
   bool DrawnPlainly(const TLine& line, const QRect& room) const;
   const TLine& LineOf(const QString& text);
@@ -51,7 +72,11 @@ class TValueEdit final : public QLineEdit {
   QRect Room();
   void Forget();
 
+  /// Draws the field's base and `line` in its room.
+  void DrawLine(QPainter& painter, const TLine& line, const QRect& room) const;
+
   TLastFew<TLine, 4> lines_;
+  TLastFew<TPicture, 4> pictures_;
   QSize roomSize_;
   bool roomFramed_ = false;
   QRect room_;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QLineEdit>
@@ -118,6 +119,45 @@ TEST_F(ValueEdit, FollowsANewFontAndSize) {
       field->setFixedSize(220, height);
     }
     EXPECT_FALSE(DrawnAlike(QStringLiteral("1...5 А"), none));
+  }
+}
+
+TEST_F(ValueEdit, AKeptPictureNeverStandsForAnotherLook) {
+  // The field keeps a picture of each of its last few texts; every step shows a text it has drawn
+  // before, in a look that must not be taken from an earlier picture.
+  const auto none = [](QLineEdit&) {};
+  const auto colours = [](QColor base, QColor ink) {
+    return [base, ink](QLineEdit& field) {
+      QPalette palette = field.palette();
+      palette.setColor(QPalette::Base, base);
+      palette.setColor(QPalette::Text, ink);
+      field.setPalette(palette);
+    };
+  };
+  const auto enabled = [](bool on) { return [on](QLineEdit& field) { field.setEnabled(on); }; };
+  const auto width = [](int pixels) { return [pixels](QLineEdit& field) { field.setFixedWidth(pixels); }; };
+  struct TStep {
+    const char* name;
+    QString text;
+    std::function<void(QLineEdit&)> state;
+  };
+  const QString first = QStringLiteral("v1.21");
+  const QString second = QStringLiteral("57,7 В [Админ]");
+  const TStep steps[] = {
+      {"first text", first, none},
+      {"second text", second, none},
+      {"the first again", first, none},
+      {"disabled", first, enabled(false)},
+      {"enabled again", first, enabled(true)},
+      {"other colours", first, colours(Qt::yellow, Qt::darkBlue)},
+      {"the second in them", second, none},
+      {"colours back", second, colours(QColor(240, 240, 240), Qt::black)},
+      {"narrower", second, width(150)},
+      {"wider", first, width(170)},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.name);
+    EXPECT_FALSE(DrawnAlike(step.text, step.state));
   }
 }
 
