@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QIcon>
+#include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QPoint>
@@ -38,14 +39,10 @@ TKeptLookButton::TLook TKeptLookButton::CurrentLook() const {
 }
 
 void TKeptLookButton::DrawResting(QImage& image) const {
-  // As the window draws a push button: its background filled, then the style's push button, with a
-  // painter set up from the button as a painter on a widget is.
+  // As the window draws a push button: its background filled, then the style's push button.
   image.fill(palette().color(backgroundRole()));
   QPainter painter(&image);
-  painter.setLayoutDirection(layoutDirection());
-  painter.setPen(palette().color(foregroundRole()));
-  painter.setBackground(palette().brush(backgroundRole()));
-  painter.setFont(QFont(font(), this));
+  SetUpAsOn(painter, *this);
   QStyleOptionButton option;
   initStyleOption(&option);
   style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
@@ -54,14 +51,8 @@ void TKeptLookButton::DrawResting(QImage& image) const {
 void TKeptLookButton::paintEvent(QPaintEvent* event) {
   if (!Resting()) return QPushButton::paintEvent(event);
   const TLook look = CurrentLook();
-  const TPicture& kept = pictures_.Get([&look](const TPicture& picture) { return picture.look == look; },
-                                       [&] {
-                                         TPicture picture{look, QImage(look.size * look.ratio,
-                                                                       QImage::Format_ARGB32_Premultiplied)};
-                                         picture.image.setDevicePixelRatio(look.ratio);
-                                         DrawResting(picture.image);
-                                         return picture;
-                                       });
+  const QImage& picture = pictures_.Get(look, look.size, look.ratio, QImage::Format_ARGB32_Premultiplied,
+                                        [this](QImage& image) { DrawResting(image); });
   QPainter painter(this);
-  painter.drawImage(QPoint(0, 0), kept.image);
+  painter.drawImage(QPoint(0, 0), picture);
 }

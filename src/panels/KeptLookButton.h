@@ -8,7 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "platform/LastFew.h"
+#include "platform/KeptPictures.h"
 
 class QPaintEvent;
 class QStyle;
@@ -48,10 +48,6 @@ class TKeptLookButton final : public QPushButton {
   /// Draws the resting look into `image`, of the button's size.
   void DrawResting(QImage& image) const;
 
-  struct TPicture {
-    TLook look;
-    QImage image;
-  };
   /// The pictures of the last two looks: a button enabled for one meter and disabled for another.
-  TLastFew<TPicture, 2> pictures_;
+  TKeptPictures<TLook, 2> pictures_;
 };

@@ -121,18 +121,13 @@ void TValueEdit::paintEvent(QPaintEvent* event) {
         DrawLine(painter, line, room);
         return;
       }
-      const TLook look{size(), devicePixelRatioF(), base.color().rgba(), palette.color(QPalette::Text).rgba()};
-      const QString& text = line.text;
-      const TPicture& kept = pictures_.Get(
-          [&](const TPicture& picture) { return picture.look == look && picture.text == text; },
-          [&] {
-            TPicture picture{text, look, QImage(look.size * look.ratio, QImage::Format_RGB32)};
-            picture.image.setDevicePixelRatio(look.ratio);
-            QPainter onPicture(&picture.image);
-            DrawLine(onPicture, line, room);
-            return picture;
-          });
-      painter.drawImage(QPoint(0, 0), kept.image);
+      const TLook look{line.text, size(), devicePixelRatioF(), base.color().rgba(),
+                       palette.color(QPalette::Text).rgba()};
+      const QImage& picture = pictures_.Get(look, look.size, look.ratio, QImage::Format_RGB32, [&](QImage& image) {
+        QPainter onPicture(&image);
+        DrawLine(onPicture, line, room);
+      });
+      painter.drawImage(QPoint(0, 0), picture);
       return;
     }
   }

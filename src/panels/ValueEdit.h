@@ -2,7 +2,6 @@
 // A read-only value field that a click from meter to meter writes many of at once.
 
 #include <QColor>
-#include <QImage>
 #include <QLineEdit>
 #include <QRect>
 #include <QSize>
@@ -11,6 +10,7 @@
 #include <QTextOption>
 #include <memory>
 
+#include "platform/KeptPictures.h"
 #include "platform/LastFew.h"
 
 class QEvent;
@@ -49,20 +49,14 @@ class TValueEdit final : public QLineEdit {
     int width = 0;  ///< The room the line edit counts for the text.
   };
 
-  /// What a picture of the field is drawn from besides its text and font (a new font forgets every
-  /// picture).
+  /// What a picture of the field is drawn from besides its font (a new font forgets every picture).
   struct TLook {
+    QString text;
     QSize size;
     qreal ratio = 0;
     QRgb base = 0;
     QRgb ink = 0;
     bool operator==(const TLook& other) const = default;
-  };
-  /// The field drawn whole with one text.
-  struct TPicture {
-    QString text;
-    TLook look;
-    QImage image;
   };
 
   /// True when the field is in the state drawn here and `line` fits its room.
@@ -76,7 +70,7 @@ class TValueEdit final : public QLineEdit {
   void DrawLine(QPainter& painter, const TLine& line, const QRect& room) const;
 
   TLastFew<TLine, 4> lines_;
-  TLastFew<TPicture, 4> pictures_;
+  TKeptPictures<TLook, 4> pictures_;
   QSize roomSize_;
   bool roomFramed_ = false;
   QRect room_;

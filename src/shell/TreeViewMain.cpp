@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/HugePagePool.h"
+#include "platform/KeptItemDelegate.h"
 
 class TTreeViewMain::TDeferScope {
  public:
@@ -159,6 +160,9 @@ TTreeViewMain::TTreeViewMain(QWidget* parent) : QTreeWidget(parent) {
   setIconSize(QSize(GlyphSize, GlyphSize));
   // Every row is one glyph and one line of text: the view need not measure each row.
   setUniformRowHeights(true);
+  // A click from node to node draws the row it leaves and the row it selects, and a click back the
+  // same two rows again: their pictures are kept.
+  setItemDelegate(new TKeptItemDelegate(this));
   // The selection stays drawn as selected while another control has the focus.
   QPalette colours = palette();
   colours.setColor(QPalette::Inactive, QPalette::Highlight,

@@ -1,0 +1,47 @@
+#pragma once
+// Pictures of the few looks a control shows again and again, each drawn once and then copied onto
+// the window: a click from meter to meter brings the same few texts, rows and buttons back.
+
+#include <QImage>
+#include <QSize>
+#include <QtGlobal>
+#include <cstddef>
+
+#include "platform/LastFew.h"
+
+class QPainter;
+class QWidget;
+
+/// The pictures of the last `Count` looks; a new one takes the place of the oldest. `Look` holds
+/// everything a picture is drawn from and compares with ==.
+template <typename Look, std::size_t Count>
+class TKeptPictures {
+ public:
+  /// The picture of `look`: `size` pixels at the device pixel `ratio`; when the look is new, `draw`
+  /// draws it on a new image of that size and ratio.
+  template <typename Draw>
+  const QImage& Get(const Look& look, QSize size, qreal ratio, QImage::Format format, Draw&& draw) {
+    return pictures_
+        .Get([&look](const TPicture& picture) { return picture.look == look; },
+             [&] {
+               TPicture picture{look, QImage(size * ratio, format)};
+               picture.image.setDevicePixelRatio(ratio);
+               draw(picture.image);
+               return picture;
+             })
+        .image;
+  }
+  /// Forgets every picture.
+  void Clear() { pictures_.Clear(); }
+
+ private:
+  struct TPicture {
+    Look look;
+    QImage image;
+  };
+  TLastFew<TPicture, Count> pictures_;
+};
+
+/// Sets `painter` up as a painter opened on `widget` is: its font, its foreground as the pen, its
+/// background and its direction. A picture drawn with it matches what the widget draws on itself.
+void SetUpAsOn(QPainter& painter, const QWidget& widget);
