@@ -5,7 +5,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QImage>
 #include <QPalette>
 #include <QPushButton>
 #include <QStyle>
@@ -38,17 +37,10 @@ class KeptLookButton : public testing::Test {
     plain_.setStyle(nullptr);
   }
 
-  /// Both buttons put in `state`; the button's own image must be the push button's. Returns how many
-  /// times the style drew the button for its own image.
+  /// Both buttons put in `state`; returns how many times the style drew the button for its own
+  /// image.
   int DrawnAlike(const std::function<void(QPushButton&)>& state) {
-    state(own_);
-    state(plain_);
-    style_.Clear();
-    const QImage own = own_.grab().toImage();
-    const int drawn = style_.Drawn(QStyle::CE_PushButton);
-    const QImage plain = plain_.grab().toImage();
-    EXPECT_EQ(own, plain);
-    return drawn;
+    return zovtest::DrawnAlike(style_, static_cast<QPushButton&>(own_), plain_, QStyle::CE_PushButton, state);
   }
 
   zovtest::TCountingStyle style_;

@@ -5,7 +5,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QImage>
 #include <QLineEdit>
 #include <QPalette>
 #include <QStyle>
@@ -46,19 +45,13 @@ class ValueEdit : public testing::Test {
     plain_.setStyle(nullptr);
   }
 
-  /// Both fields with `text` and `state`; the field's own image must be the line edit's. Returns
-  /// whether the field drew its panel through the style.
+  /// Both fields with `text` and `state`; returns whether the field drew its panel through the style.
   bool DrawnAlike(const QString& text, const std::function<void(QLineEdit&)>& state) {
-    for (QLineEdit* field : {static_cast<QLineEdit*>(&own_), &plain_}) {
-      field->setText(text);
-      state(*field);
-    }
-    style_.Clear();
-    const QImage own = own_.grab().toImage();
-    const bool styled = style_.Drawn(QStyle::PE_PanelLineEdit) > 0;
-    const QImage plain = plain_.grab().toImage();
-    EXPECT_EQ(own, plain);
-    return styled;
+    const auto shown = [&](QLineEdit& field) {
+      field.setText(text);
+      state(field);
+    };
+    return zovtest::DrawnAlike(style_, static_cast<QLineEdit&>(own_), plain_, QStyle::PE_PanelLineEdit, shown) > 0;
   }
 
   zovtest::TCountingStyle style_;

@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
-#include <QImage>
 #include <QPalette>
 #include <QPixmap>
 #include <QStyle>
@@ -59,17 +58,9 @@ class KeptItemDelegate : public testing::Test {
     plain_.setStyle(nullptr);
   }
 
-  /// Both trees put in `state`; the tree's own image must be the plain one's. Returns how many
-  /// items the style drew for the own image.
+  /// Both trees put in `state`; returns how many items the style drew for the own tree's image.
   int DrawnAlike(const std::function<void(QTreeWidget&)>& state) {
-    state(own_);
-    state(plain_);
-    style_.Clear();
-    const QImage own = own_.grab().toImage();
-    const int drawn = style_.Drawn(QStyle::CE_ItemViewItem);
-    const QImage plain = plain_.grab().toImage();
-    EXPECT_EQ(own, plain);
-    return drawn;
+    return zovtest::DrawnAlike(style_, own_, plain_, QStyle::CE_ItemViewItem, state);
   }
 
   zovtest::TCountingStyle style_;

@@ -2,11 +2,16 @@
 // The application's style, counting what a widget asks it to draw: a test of a widget that draws
 // some states itself tells by the count whether it asked the style or not.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QImage>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <functional>
 #include <map>
+#include <type_traits>
 
 class QPainter;
 class QStyleOption;
@@ -44,5 +49,21 @@ class TCountingStyle final : public QProxyStyle {
   mutable std::map<PrimitiveElement, int> primitives_;
   mutable std::map<ControlElement, int> controls_;
 };
+
+/// Puts both widgets in `state` and grabs them: `own`, which draws some states its own way, must
+/// look exactly as `plain`, drawn the standard way. Returns how many `element`s `style` drew for the
+/// image of `own`.
+template <typename Widget, typename Element>
+int DrawnAlike(TCountingStyle& style, Widget& own, Widget& plain, Element element,
+               const std::function<void(std::type_identity_t<Widget>&)>& state) {
+  state(own);
+  state(plain);
+  style.Clear();
+  const QImage ownImage = own.grab().toImage();
+  const int drawn = style.Drawn(element);
+  const QImage plainImage = plain.grab().toImage();
+  EXPECT_EQ(ownImage, plainImage);
+  return drawn;
+}
 
 }  // namespace zovtest
