@@ -11,6 +11,7 @@
 
 #include "platform/ApplicationTitle.h"
 #include "platform/HandlerGuard.h"
+#include "platform/KeptLookLabel.h"
 #include "platform/ProgramFolder.h"
 #include "shell/CmEngineSettings.h"
 #include "shell/ComPortMapSettings.h"
@@ -27,7 +28,8 @@ constexpr int TreeWidth = 246;
 constexpr int StatusPanelWidth = 300;
 
 QLabel* StatusPanel(QStatusBar* bar, const char* name) {
-  auto* panel = new QLabel(bar);
+  // A click from node to node changes the panels' texts and brings the same few back.
+  auto* panel = new TKeptLookLabel(bar);
   panel->setObjectName(QLatin1String(name));
   panel->setTextFormat(Qt::PlainText);
   // Fixed both ways, as high as the status bar's line gives it anyway: a label whose size can change

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,8 +25,11 @@ TEmuBytes counting(std::size_t size, std::uint8_t first = 1) {
 }
 
 TEmuBytes withAddress(std::uint8_t address, const TEmuBytes& tail) {
-  TEmuBytes frame{address};
-  frame.insert(frame.end(), tail.begin(), tail.end());
+  // Sized once and copied into: GCC 12 warns of an out-of-bounds copy in an insert after a
+  // one-byte vector.
+  TEmuBytes frame(tail.size() + 1);
+  frame[0] = address;
+  std::copy(tail.begin(), tail.end(), frame.begin() + 1);
   return frame;
 }
 

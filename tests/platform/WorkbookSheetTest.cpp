@@ -168,7 +168,9 @@ TEST_F(WorkbookSheetTest, AwkwardTextsReadBackAsWritten) {
   const TReadBack read = SavedAndRead(workbook);
   row = 30;
   for (const Case& c : cases) {
-    const std::string ref = "A" + std::to_string(row);
+    // Appended rather than concatenated: GCC 12 warns of an overlapping copy in "A" + string.
+    std::string ref = "A";
+    ref += std::to_string(row);
     EXPECT_EQ(workbook.Text({row++, 1}), c.read) << ref;
     EXPECT_EQ(read.Text(ref.c_str()), c.read) << ref;
   }
