@@ -23,19 +23,7 @@ bool TKeptLookButton::Resting() const {
 }
 
 TKeptLookButton::TLook TKeptLookButton::CurrentLook() const {
-  TLook look;
-  look.size = size();
-  look.ratio = devicePixelRatioF();
-  look.text = text();
-  look.icon = icon().cacheKey();
-  look.iconSize = iconSize();
-  look.font = font();
-  look.palette = palette().cacheKey();
-  look.style = style();
-  look.enabled = isEnabled();
-  look.active = isActiveWindow();
-  look.direction = layoutDirection();
-  return look;
+  return {TWidgetLook::Of(*this), text(), icon().cacheKey(), iconSize()};
 }
 
 void TKeptLookButton::DrawResting(QImage& image) const {
@@ -51,8 +39,9 @@ void TKeptLookButton::DrawResting(QImage& image) const {
 void TKeptLookButton::paintEvent(QPaintEvent* event) {
   if (!Resting()) return QPushButton::paintEvent(event);
   const TLook look = CurrentLook();
-  const QImage& picture = pictures_.Get(look, look.size, look.ratio, QImage::Format_ARGB32_Premultiplied,
-                                        [this](QImage& image) { DrawResting(image); });
+  const QImage& picture =
+      pictures_.Get(look, look.widget.size, look.widget.ratio, QImage::Format_ARGB32_Premultiplied,
+                    [this](QImage& image) { DrawResting(image); });
   QPainter painter(this);
   painter.drawImage(QPoint(0, 0), picture);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // A push button that comes into sight on many clicks from meter to meter.
 
-#include <QFont>
 #include <QImage>
 #include <QPushButton>
 #include <QSize>
@@ -11,7 +10,6 @@
 #include "platform/KeptPictures.h"
 
 class QPaintEvent;
-class QStyle;
 class QWidget;
 
 /// A push button that keeps the picture of its resting look. Neither under the mouse, pressed,
@@ -29,17 +27,10 @@ class TKeptLookButton final : public QPushButton {
  private:
   /// What the resting look is drawn from.
   struct TLook {
-    QSize size;
-    qreal ratio = 0;
+    TWidgetLook widget;
     QString text;
     qint64 icon = 0;
     QSize iconSize;
-    QFont font;
-    qint64 palette = 0;
-    const QStyle* style = nullptr;
-    bool enabled = false;
-    bool active = false;
-    Qt::LayoutDirection direction = Qt::LeftToRight;
     bool operator==(const TLook& other) const = default;
   };
 

@@ -34,21 +34,22 @@ void TKeptLookLabel::DrawText(QPainter& painter) const {
                     (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
   QStyleOption option;
   option.initFrom(this);
-  style()->drawItemText(&painter, contentsRect(), flags, option.palette, isEnabled(), shown, foregroundRole());
+  style()->drawItemText(&painter, contentsRect(), flags, option.palette, isEnabled(), shown,
+                        foregroundRole());
 }
 
 void TKeptLookLabel::paintEvent(QPaintEvent* event) {
   if (!Plain()) return QLabel::paintEvent(event);
-  const TLook look{text(),    size(),           contentsRect(), devicePixelRatioF(), alignment(),    font(),
-                   palette().cacheKey(), style(), isEnabled(),    isActiveWindow(),    layoutDirection()};
-  const QImage& picture =
-      pictures_.Get(look, look.size, look.ratio, QImage::Format_ARGB32_Premultiplied, [this](QImage& image) {
-        // As the window draws the label: its background filled, then its text.
-        image.fill(palette().color(backgroundRole()));
-        QPainter painter(&image);
-        SetUpAsOn(painter, *this);
-        DrawText(painter);
-      });
+  const TLook look{TWidgetLook::Of(*this), text(), contentsRect(), alignment()};
+  const QImage& picture = pictures_.Get(look, look.widget.size, look.widget.ratio,
+                                        QImage::Format_ARGB32_Premultiplied, [this](QImage& image) {
+                                          // As the window draws the label: its background filled, then its
+                                          // text.
+                                          image.fill(palette().color(backgroundRole()));
+                                          QPainter painter(&image);
+                                          SetUpAsOn(painter, *this);
+                                          DrawText(painter);
+                                        });
   QPainter painter(this);
   painter.drawImage(QPoint(0, 0), picture);
 }

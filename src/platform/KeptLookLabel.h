@@ -1,18 +1,14 @@
 #pragma once
 // A label whose text changes on every click from node to node: the status bar's panels.
 
-#include <QFont>
 #include <QLabel>
 #include <QRect>
-#include <QSize>
 #include <QString>
-#include <QtGlobal>
 
 #include "platform/KeptPictures.h"
 
 class QPaintEvent;
 class QPainter;
-class QStyle;
 class QWidget;
 
 /// A one-line plain-text label that keeps the pictures of the last few texts it showed. Showing a
@@ -30,17 +26,10 @@ class TKeptLookLabel final : public QLabel {
  private:
   /// What a picture is drawn from.
   struct TLook {
+    TWidgetLook widget;
     QString text;
-    QSize size;
     QRect contents;
-    qreal ratio = 0;
     Qt::Alignment alignment;
-    QFont font;
-    qint64 palette = 0;
-    const QStyle* style = nullptr;
-    bool enabled = false;
-    bool active = false;
-    Qt::LayoutDirection direction = Qt::LeftToRight;
     bool operator==(const TLook& other) const = default;
   };
 

@@ -11,3 +11,8 @@ void SetUpAsOn(QPainter& painter, const QWidget& widget) {
   painter.setBackground(widget.palette().brush(widget.backgroundRole()));
   painter.setFont(QFont(widget.font(), &widget));
 }
+
+TWidgetLook TWidgetLook::Of(const QWidget& widget) {
+  return {widget.size(),  widget.devicePixelRatioF(), widget.font(),           widget.palette().cacheKey(),
+          widget.style(), widget.isEnabled(),         widget.isActiveWindow(), widget.layoutDirection()};
+}

@@ -2,6 +2,7 @@
 // Pictures of the few looks a control shows again and again, each drawn once and then copied onto
 // the window: a click from meter to meter brings the same few texts, rows and buttons back.
 
+#include <QFont>
 #include <QImage>
 #include <QSize>
 #include <QtGlobal>
@@ -10,6 +11,7 @@
 #include "platform/LastFew.h"
 
 class QPainter;
+class QStyle;
 class QWidget;
 
 /// The pictures of the last `Count` looks; a new one takes the place of the oldest. `Look` holds
@@ -40,6 +42,22 @@ class TKeptPictures {
     QImage image;
   };
   TLastFew<TPicture, Count> pictures_;
+};
+
+/// What every picture of a whole widget is drawn from besides what the widget shows: its size, pixel
+/// ratio, font, colours, style, state and direction.
+struct TWidgetLook {
+  QSize size;
+  qreal ratio = 0;
+  QFont font;
+  qint64 palette = 0;
+  const QStyle* style = nullptr;
+  bool enabled = false;
+  bool active = false;
+  Qt::LayoutDirection direction = Qt::LeftToRight;
+  bool operator==(const TWidgetLook& other) const = default;
+
+  static TWidgetLook Of(const QWidget& widget);
 };
 
 /// Sets `painter` up as a painter opened on `widget` is: its font, its foreground as the pen, its
