@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollArea>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
@@ -84,14 +86,44 @@ void DoubleClickThroughWindow(const QWidget& widget, Qt::MouseButton button, QPo
   MouseThroughWindow(widget, button, at, true);
 }
 
+namespace {
+
+/// One key sent, a millisecond after the last one at least, as a typist's keys come. The window
+/// system gives a key's press the very time of the release before it only when it repeats a key
+/// held down, and the program takes such a press for a repeat, which acts only in the window that
+/// got the key's own press: on a fast machine, keys sent back to back would share a millisecond, and
+/// the first key typed into a new window would be dropped as the repeat of the same key typed into
+/// the last one.
+class TPacedKey {
+ public:
+  TPacedKey() {
+    constexpr qint64 Gap = 1'100'000;  // nanoseconds: more than one tick of the events' clock
+    if (!last_.isValid()) return;
+    const qint64 left = Gap - last_.nsecsElapsed();
+    if (left > 0) QThread::usleep(static_cast<unsigned long>(left / 1000 + 1));
+  }
+  ~TPacedKey() { last_.start(); }
+  TPacedKey(const TPacedKey&) = delete;
+  TPacedKey& operator=(const TPacedKey&) = delete;
+
+ private:
+  static inline QElapsedTimer last_;
+};
+
+}  // namespace
+
 void KeyThroughWindow(const QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
-  if (QWindow* window = TopWindowOf(widget)) QTest::keyClick(window, key, modifiers);
+  QWindow* window = TopWindowOf(widget);
+  if (window == nullptr) return;
+  const TPacedKey paced;
+  QTest::keyClick(window, key, modifiers);
 }
 
 void TypeThroughWindow(const QWidget& widget, const QString& text) {
   QWindow* window = TopWindowOf(widget);
   if (window == nullptr) return;
   for (const QChar c : text) {
+    const TPacedKey paced;
     if (c.unicode() > 0x20 && c.unicode() < 0x7f) {
       QTest::keyClick(window, c.toLatin1());
       continue;
@@ -177,6 +209,7 @@ void KeyThroughXServer(const QWidget& widget, std::uint32_t keysym, TXKeyPath pa
     // A round trip: the server has dealt with the event when its answer comes.
     FocusOf(x.get());
   };
+  const TPacedKey paced;
   send(XCB_KEY_PRESS);
   // Such a tool waits a few milliseconds between the two; the program acts on the press meanwhile
   // (a dialog the key answers goes away with its focus).
