@@ -1,7 +1,6 @@
 #pragma once
 // A push button that comes into sight on many clicks from meter to meter.
 
-#include <QImage>
 #include <QPushButton>
 #include <QSize>
 #include <QString>
@@ -10,6 +9,7 @@
 #include "platform/KeptPictures.h"
 
 class QPaintEvent;
+class QPainter;
 class QWidget;
 
 /// A push button that keeps the picture of its resting look. Neither under the mouse, pressed,
@@ -36,8 +36,8 @@ class TKeptLookButton final : public QPushButton {
 
   bool Resting() const;
   TLook CurrentLook() const;
-  /// Draws the resting look into `image`, of the button's size.
-  void DrawResting(QImage& image) const;
+  /// Draws the resting look with a painter set up as on the button.
+  void DrawResting(QPainter& painter) const;
 
   /// The pictures of the last two looks: a button enabled for one meter and disabled for another.
   TKeptPictures<TLook, 2> pictures_;

@@ -1,7 +1,7 @@
 #include "platform/KeptItemDelegate.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
+#include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QModelIndex>
@@ -22,15 +22,14 @@ void TKeptItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   // alternating rows a colour of their own. A style sheet may draw anything there.
   const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
   const QWidget* viewport = view != nullptr ? view->viewport() : nullptr;
-  const QBrush under = viewport != nullptr ? viewport->palette().brush(viewport->backgroundRole()) : QBrush();
   const QPaintDevice* device = painter->device();
-  const bool plain = viewport != nullptr && viewport->autoFillBackground() && under.style() == Qt::SolidPattern &&
-                     under.isOpaque() && !view->alternatingRowColors() && !view->testAttribute(Qt::WA_StyleSheet) &&
-                     qApp->styleSheet().isEmpty() && device != nullptr &&
+  const bool plain = viewport != nullptr && FilledPlainly(*viewport) && !view->alternatingRowColors() &&
+                     !view->testAttribute(Qt::WA_StyleSheet) && device != nullptr &&
                      painter->transform().type() <= QTransform::TxTranslate && painter->opacity() == 1.0 &&
                      painter->compositionMode() == QPainter::CompositionMode_SourceOver;
   if (!plain) return QStyledItemDelegate::paint(painter, option, index);
 
+  const QColor under = viewport->palette().color(viewport->backgroundRole());
   QStyleOptionViewItem item = option;
   initStyleOption(&item, index);
   const qreal ratio = device->devicePixelRatioF();
@@ -53,11 +52,11 @@ void TKeptItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                    item.palette.cacheKey(),
                    item.direction,
                    view->style(),
-                   under.color().rgba()};
+                   under.rgba()};
   if (look.size.isEmpty()) return;
   const QImage& picture =
       pictures_.Get(look, look.size, ratio, QImage::Format_ARGB32_Premultiplied, [&](QImage& image) {
-        image.fill(under.color());
+        image.fill(under);
         // Drawn where the view draws the item, so that nothing the style draws depends on where it
         // lands.
         QPainter onPicture(&image);

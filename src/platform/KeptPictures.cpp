@@ -1,5 +1,7 @@
 #include "platform/KeptPictures.h"
 
+#include <QApplication>
+#include <QBrush>
 #include <QFont>
 #include <QPainter>
 #include <QPalette>
@@ -15,4 +17,10 @@ void SetUpAsOn(QPainter& painter, const QWidget& widget) {
 TWidgetLook TWidgetLook::Of(const QWidget& widget) {
   return {widget.size(),  widget.devicePixelRatioF(), widget.font(),           widget.palette().cacheKey(),
           widget.style(), widget.isEnabled(),         widget.isActiveWindow(), widget.layoutDirection()};
+}
+
+bool FilledPlainly(const QWidget& widget) {
+  const QBrush background = widget.palette().brush(widget.backgroundRole());
+  return widget.autoFillBackground() && background.style() == Qt::SolidPattern && background.isOpaque() &&
+         !widget.testAttribute(Qt::WA_StyleSheet) && qApp->styleSheet().isEmpty();
 }

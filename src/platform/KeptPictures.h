@@ -4,15 +4,17 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QPoint>
 #include <QSize>
+#include <QWidget>
 #include <QtGlobal>
 #include <cstddef>
 
 #include "platform/LastFew.h"
 
-class QPainter;
 class QStyle;
-class QWidget;
 
 /// The pictures of the last `Count` looks; a new one takes the place of the oldest. `Look` holds
 /// everything a picture is drawn from and compares with ==.
@@ -63,3 +65,22 @@ struct TWidgetLook {
 /// Sets `painter` up as a painter opened on `widget` is: its font, its foreground as the pen, its
 /// background and its direction. A picture drawn with it matches what the widget draws on itself.
 void SetUpAsOn(QPainter& painter, const QWidget& widget);
+
+/// True when the window fills `widget` with one opaque colour before it draws, and no style sheet
+/// may draw anything else there: a picture drawn over that colour is then what the widget shows.
+bool FilledPlainly(const QWidget& widget);
+
+/// Paints the whole of `widget` from the picture of `look`, whose `widget` member is the widget's
+/// look. A new look is drawn by `draw` with a painter set up as on the widget, over its colour.
+template <typename Look, std::size_t Count, typename Draw>
+void PaintFromPicture(QWidget& widget, TKeptPictures<Look, Count>& pictures, const Look& look, Draw&& draw) {
+  const QImage& picture = pictures.Get(look, look.widget.size, look.widget.ratio, QImage::Format_ARGB32_Premultiplied,
+                                       [&widget, &draw](QImage& image) {
+                                         image.fill(widget.palette().color(widget.backgroundRole()));
+                                         QPainter painter(&image);
+                                         SetUpAsOn(painter, widget);
+                                         draw(painter);
+                                       });
+  QPainter painter(&widget);
+  painter.drawImage(QPoint(0, 0), picture);
+}
