@@ -49,4 +49,27 @@ class TChannelTree {
   /// Runs the window's change handler for the node without moving the selection, so that the
   /// panel shown refreshes.
   virtual void RunChangeHandler(TChannelTreeNode* node) = 0;
+
+  /// From HoldInserts to the matching ReleaseInserts (holds nest), a tree may keep the nodes added
+  /// under a node on the screen out of sight and show them together when the hold ends or when it
+  /// is next asked about what lies under a node: every answer stays the same as without the hold.
+  /// A view then takes the thousands of nodes read at start in a few inserts instead of one each.
+  virtual void HoldInserts() {}
+  virtual void ReleaseInserts() {}
+
+  /// Holds a tree's inserts for a scope; nothing when there is no tree.
+  class TInsertHold {
+   public:
+    explicit TInsertHold(TChannelTree* tree) : Tree(tree) {
+      if (Tree != nullptr) Tree->HoldInserts();
+    }
+    ~TInsertHold() {
+      if (Tree != nullptr) Tree->ReleaseInserts();
+    }
+    TInsertHold(const TInsertHold&) = delete;
+    TInsertHold& operator=(const TInsertHold&) = delete;
+
+   private:
+    TChannelTree* Tree;
+  };
 };

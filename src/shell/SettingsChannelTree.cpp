@@ -96,6 +96,8 @@ TChProp DefaultSettingsChannel() {
 void ReadChannelTree(const TSettingsFile& file, TAllChannelsZovSc& list) {
   // The node selected at the end is the one the last add selects, as if each had selected its own.
   TAllChannelsZovSc::TSelectionHold hold(list);
+  // Ten thousand meters enter the view with their channels at the end, not one by one.
+  TChannelTree::TInsertHold inserts(list.TreeView);
   int port = file.ReadInteger(TSettingsFile::MainParSection, ChannelKey(0, "ChComPort"), FirstChannelPort);
   for (int i = 0; port != 0;) {
     // A refused channel (its port is taken) keeps its meters out: they would land in the channel

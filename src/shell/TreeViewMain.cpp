@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QList>
 #include <QMouseEvent>
+#include <QtAlgorithms>
 #include <QPainter>
 #include <QPixmap>
 #include <utility>
@@ -178,6 +180,8 @@ TTreeViewMain::~TTreeViewMain() {
   // Items go with the widget; nothing may react to that.
   OnChange = nullptr;
   disconnect(this, nullptr, this, nullptr);
+  // Nodes still held are the widget's too, though out of its view.
+  for (auto& [owner, items] : Held) qDeleteAll(items);
 }
 
 QTreeWidgetItem* TTreeViewMain::Item(TChannelTreeNode* node) {
@@ -200,22 +204,48 @@ TChannelTreeNode* TTreeViewMain::AddChildWithLeaves(TChannelTreeNode* parent, co
   auto* item = new TTreeViewMainNode(text, data, image);
   for (const TChannelTreeLeaf& leaf : leaves)
     item->addChild(new TTreeViewMainNode(leaf.text, nullptr, leaf.image));
+  QTreeWidgetItem* owner = Item(parent);
+  if (InsertHolds > 0 && owner != nullptr && owner->treeWidget() == this) {
+    if (Held.empty() || Held.back().first != owner) Held.emplace_back(owner, QList<QTreeWidgetItem*>());
+    Held.back().second.append(item);
+    return Node(item);
+  }
   TDeferScope defer(*this);
-  if (QTreeWidgetItem* owner = Item(parent))
+  if (owner != nullptr)
     owner->addChild(item);
   else
     addTopLevelItem(item);
   return Node(item);
 }
 
+void TTreeViewMain::HoldInserts() {
+  ++InsertHolds;
+}
+
+void TTreeViewMain::ReleaseInserts() {
+  if (--InsertHolds == 0) ShowHeld();
+}
+
+void TTreeViewMain::ShowHeld() const {
+  if (Held.empty()) return;
+  // Adds append, so each parent's held nodes follow its children in the view in the order added.
+  TDeferScope defer(const_cast<TTreeViewMain&>(*this));
+  for (auto& [owner, items] : std::exchange(Held, {})) owner->addChildren(items);
+}
+
 TChannelTreeNode* TTreeViewMain::FirstChild(TChannelTreeNode* parent) const {
-  if (QTreeWidgetItem* owner = Item(parent)) return Node(owner->childCount() > 0 ? owner->child(0) : nullptr);
+  if (QTreeWidgetItem* owner = Item(parent)) {
+    ShowHeld();
+    return Node(owner->childCount() > 0 ? owner->child(0) : nullptr);
+  }
+  // Roots are never held: they are added straight to the view.
   return Node(topLevelItemCount() > 0 ? topLevelItem(0) : nullptr);
 }
 
 TChannelTreeNode* TTreeViewMain::NextSibling(TChannelTreeNode* node) const {
   QTreeWidgetItem* item = Item(node);
   if (item == nullptr) return nullptr;
+  ShowHeld();
   if (QTreeWidgetItem* owner = item->parent()) return Node(owner->child(owner->indexOfChild(item) + 1));
   return Node(topLevelItem(indexOfTopLevelItem(item) + 1));
 }
@@ -223,6 +253,7 @@ TChannelTreeNode* TTreeViewMain::NextSibling(TChannelTreeNode* node) const {
 void TTreeViewMain::Delete(TChannelTreeNode* node) {
   QTreeWidgetItem* item = Item(node);
   if (item == nullptr) return;
+  ShowHeld();
   {
     TDeferScope defer(*this);
     const bool selectionGoes = [&] {
@@ -242,6 +273,7 @@ void TTreeViewMain::Delete(TChannelTreeNode* node) {
 }
 
 TChannelTreeNode* TTreeViewMain::FindByData(const void* data) const {
+  ShowHeld();
   return Node(FindInOrder([data](const QTreeWidgetItem* each) { return ItemData(each) == data; }));
 }
 
@@ -271,10 +303,12 @@ void TTreeViewMain::SetImage(TChannelTreeNode* node, int image) {
 }
 
 void TTreeViewMain::Select(TChannelTreeNode* node) {
+  ShowHeld();
   SelectItem(Item(node));
 }
 
 void TTreeViewMain::RunChangeHandler(TChannelTreeNode* node) {
+  ShowHeld();
   RunHandler(Item(node));
 }
 

@@ -8,8 +8,11 @@
 // key: a handler that selects another node itself (the channel root hands the selection on to
 // its first child) never fights Qt's own selection step.
 
+#include <QList>
 #include <QTreeWidget>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "model/ChannelTree.h"
 
@@ -48,6 +51,8 @@ class TTreeViewMain final : public QTreeWidget, public TChannelTree {
   void SetImage(TChannelTreeNode* node, int image) override;
   void Select(TChannelTreeNode* node) override;
   void RunChangeHandler(TChannelTreeNode* node) override;
+  void HoldInserts() override;
+  void ReleaseInserts() override;
 
   static QTreeWidgetItem* Item(TChannelTreeNode* node);
   static TChannelTreeNode* Node(QTreeWidgetItem* item);
@@ -109,8 +114,15 @@ class TTreeViewMain final : public QTreeWidget, public TChannelTree {
   void SelectionMoved();
   void RunHandler(QTreeWidgetItem* item);
   TState State() const;
+  /// Puts the held nodes into the view, each parent's in one insert.
+  void ShowHeld() const;
 
   int DeferDepth = 0;
   bool Pending = false;
   TState LastHandled;
+  int InsertHolds = 0;
+  /// Nodes added under nodes in the view while inserts are held, in the order added; a parent
+  /// appears once per run of adds under it. Showing them changes no answer the tree gives, so the
+  /// queries that must see them show them first, const as they are.
+  mutable std::vector<std::pair<QTreeWidgetItem*, QList<QTreeWidgetItem*>>> Held;
 };

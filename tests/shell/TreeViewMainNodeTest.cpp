@@ -1,6 +1,7 @@
 // The tree's nodes keep their text, object and images outside Qt's per-role store: every role must read
 // as it was written, through the tree's calls and through the item's own, and every change must
-// reach the view so that the row is drawn anew.
+// reach the view so that the row is drawn anew. Nodes added while the tree holds its inserts reach
+// the view together, and the tree answers meanwhile as if they were there.
 
 #include <QSignalSpy>
 #include <functional>
@@ -156,6 +157,94 @@ TEST(TTreeNodeWithLeaves, MatchesAddingOneByOne) {
     atOnce.Select(TTreeViewMain::Node(lastLeaf));
     EXPECT_EQ(atOnce.currentItem(), lastLeaf) << c.name;
   }
+}
+
+// A channel and its meters added while the tree holds its inserts, as the settings read adds them.
+struct TReadTree {
+  /// The channels' and meters' objects, shared by the trees compared.
+  static inline int objects[4] = {};
+  TTreeViewMain tree;
+  TChannelTreeNode* root = tree.AddChild(nullptr, QStringLiteral("Каналы"), 0, nullptr);
+  TChannelTreeNode* channels[2] = {};
+  TChannelTreeNode* meters[2] = {};
+
+  explicit TReadTree(bool held) {
+    TTreeViewMain::Item(root)->setExpanded(true);
+    // An older channel already on the screen, so that the held ones must come after it.
+    tree.AddChild(root, QStringLiteral("COM9"), 1, nullptr);
+    const TChannelTreeLeaf pages[] = {{QStringLiteral("Текущие данные"), 13}, {QStringLiteral("Энергия"), 14}};
+    if (held) tree.HoldInserts();
+    for (int c = 0; c < 2; ++c) {
+      channels[c] = tree.AddChild(root, QStringLiteral("COM%1").arg(c + 1), 1, &objects[2 * c]);
+      meters[c] = tree.AddChildWithLeaves(channels[c], QStringLiteral("Счетчик %1").arg(c + 5), 25,
+                                          &objects[2 * c + 1], pages);
+    }
+  }
+  QString Text(TChannelTreeNode* node) const { return node != nullptr ? TTreeViewMain::Item(node)->text(0) : "-"; }
+};
+
+// Nodes added under a node on the screen while inserts are held reach the view in one insert when
+// the hold ends. Meanwhile every question about what lies under a node, and every change of the
+// tree's shape or selection, first shows them, so the tree answers exactly as without the hold.
+TEST(TTreeInsertHold, AnswersAsWithoutItAndShowsTheNodesInOneInsert) {
+  struct TCase {
+    const char* name;
+    /// Asks or changes something of the tree while its inserts are held; returns what it answered.
+    std::function<QString(TReadTree&)> step;
+    /// Whether the step needs the held nodes in the view before the hold ends.
+    bool shows;
+  };
+  const TCase cases[] = {
+      {"nothing asked", [](TReadTree&) { return QString(); }, false},
+      {"the first root", [](TReadTree& t) { return t.Text(t.tree.FirstChild(nullptr)); }, false},
+      {"the first channel", [](TReadTree& t) { return t.Text(t.tree.FirstChild(t.root)); }, true},
+      {"the channel after the first",
+       [](TReadTree& t) { return t.Text(t.tree.NextSibling(t.tree.FirstChild(t.root))); }, true},
+      {"the channel after a held one", [](TReadTree& t) { return t.Text(t.tree.NextSibling(t.channels[0])); },
+       true},
+      {"a meter's first page", [](TReadTree& t) { return t.Text(t.tree.FirstChild(t.meters[1])); }, true},
+      {"a meter found by its object", [](TReadTree& t) { return t.Text(t.tree.FindByData(&t.objects[3])); }, true},
+      {"a held meter selected",
+       [](TReadTree& t) {
+         t.tree.Select(t.meters[1]);
+         return t.Text(TTreeViewMain::Node(t.tree.currentItem()));
+       },
+       true},
+      {"a held channel deleted",
+       [](TReadTree& t) {
+         t.tree.Delete(t.channels[0]);
+         return t.Text(t.tree.NextSibling(t.tree.FirstChild(t.root)));
+       },
+       true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TReadTree plain(false);
+    TReadTree held(true);
+    QSignalSpy inserts(held.tree.model(), &QAbstractItemModel::rowsInserted);
+    EXPECT_EQ(c.step(held), c.step(plain));
+    if (c.shows) {
+      EXPECT_EQ(Described(held.tree), Described(plain.tree));
+    } else {
+      EXPECT_EQ(inserts.size(), 0);
+      EXPECT_EQ(held.tree.model()->rowCount(held.tree.indexFromItem(TTreeViewMain::Item(held.root))), 1);
+    }
+    held.tree.ReleaseInserts();
+    EXPECT_EQ(Described(held.tree), Described(plain.tree));
+    // Both channels with their meters and pages, in one insert under the root.
+    EXPECT_EQ(inserts.size(), 1);
+  }
+}
+
+// Holds nest: the nodes show when the outer hold ends, not the inner.
+TEST(TTreeInsertHold, NestedHoldsShowAtTheOuterEnd) {
+  TReadTree held(true);
+  held.tree.HoldInserts();
+  held.tree.ReleaseInserts();
+  EXPECT_EQ(held.tree.model()->rowCount(held.tree.indexFromItem(TTreeViewMain::Item(held.root))), 1);
+  held.tree.ReleaseInserts();
+  TReadTree plain(false);
+  EXPECT_EQ(Described(held.tree), Described(plain.tree));
 }
 
 }  // namespace
