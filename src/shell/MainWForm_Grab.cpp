@@ -8,12 +8,16 @@
 // Without the variable nothing of this runs.
 
 #include <QBuffer>
+#include <QEvent>
+#include <QMetaObject>
+#include <QObject>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QShowEvent>
 #include <QStatusBar>
-#include <QTimer>
 #include <QWindow>
+#include <functional>
+#include <utility>
 
 #include "platform/PeakResident.h"
 #include "shell/MainWForm.h"
@@ -21,7 +25,36 @@
 
 namespace {
 
-constexpr int GrabPollMs = 50;
+/// Runs `exposed` once, on the event loop's pass after the window is first seen on the screen: at
+/// once when it is there already, else after the window system's expose has been handled.
+class TExposeWatch final : public QObject {
+ public:
+  TExposeWatch(QWindow& window, std::function<void()> exposed) : QObject(&window), Exposed(std::move(exposed)) {
+    window.installEventFilter(this);
+    CheckOnNextPass();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose) CheckOnNextPass();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void CheckOnNextPass() {
+    QMetaObject::invokeMethod(this, [this] { Check(); }, Qt::QueuedConnection);
+  }
+  void Check() {
+    auto* window = static_cast<QWindow*>(parent());
+    if (Done || !window->isExposed()) return;
+    Done = true;
+    window->removeEventFilter(this);
+    deleteLater();
+    Exposed();
+  }
+
+  std::function<void()> Exposed;
+  bool Done = false;
+};
 
 bool SaveWhole(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
@@ -37,22 +70,14 @@ void TMainForm::showEvent(QShowEvent* event) {
   if (GrabStarted) return;
   const QString target = qEnvironmentVariable("ZOVCONF_GRAB");
   if (target.isEmpty()) return;
+  QWindow* window = windowHandle();
+  if (window == nullptr) return;
   GrabStarted = true;
-  auto* poll = new QTimer(this);
-  connect(poll, &QTimer::timeout, this, [this, poll, target] {
-    // Wait until the window system shows the window, so that the picture is what the user sees.
-    // The first look is on the event loop's next pass: a window system that shows the window at
-    // once is not kept waiting a whole poll.
-    if (windowHandle() == nullptr || !windowHandle()->isExposed()) {
-      poll->setInterval(GrabPollMs);
-      return;
-    }
-    poll->stop();
-    poll->deleteLater();
+  // The picture is what the user sees: taken once the window system shows the window.
+  new TExposeWatch(*window, [this, target] {
     GrabInto(target);
     close();
   });
-  poll->start(0);
 }
 
 void TMainForm::GrabInto(const QString& path) {
