@@ -4,6 +4,7 @@
 
 #include "model/Allchannels.h"
 #include "model/ChProp.h"
+#include "model/ChannelTree.h"
 #include "shell/SettingsFile.h"
 
 namespace {
