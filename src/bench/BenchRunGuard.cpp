@@ -1,21 +1,11 @@
 #include "bench/BenchRunGuard.h"
 
-#include <QWidget>
 #include <exception>
+#include <utility>
 
 #include "bench/Omikron.h"
 #include "model/Allchannels.h"
 #include "model/CUManage.h"
-#include "shell/MainWForm.h"
-#include "shell/TreeViewMain.h"
-
-namespace {
-
-QWidget* BenchRunGuardTree() {
-  return MainForm != nullptr ? MainForm->TreeViewMain : nullptr;
-}
-
-}  // namespace
 
 TBenchRunGuard::TBenchRunGuard(TCntTestNSetupForm& form, TCUManage& bench, TOmikron* testSet)
     : form_(form), channels_(form.GetChannels()), bench_(bench), testSet_(testSet), controlsOff_(form) {
@@ -30,15 +20,10 @@ TBenchRunGuard::TBenchRunGuard(TCntTestNSetupForm& form, TCUManage& bench, TOmik
         if (meter == gone) meter = nullptr;
     });
   }
-  if (QWidget* tree = BenchRunGuardTree()) {
-    treeWasEnabled_ = tree->isEnabled();
-    tree->setEnabled(false);
-  }
 }
 
 TBenchRunGuard::~TBenchRunGuard() {
   EndTestSetUse();
-  if (QWidget* tree = BenchRunGuardTree()) tree->setEnabled(treeWasEnabled_);
   if (channels_ != nullptr) {
     channels_->RemoveMeterDestroyingListener(destroyingListener_);
     channels_->ReleaseRun(hold_);

@@ -7,8 +7,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTreeView>
+#include <algorithm>
 #include <iterator>
 #include <unordered_set>
+#include <vector>
 
 #include "driver/Drvzovsc.h"
 #include "editors/FrmCounterParams.h"
@@ -346,11 +348,24 @@ bool TFrmParams::WriteBlocks(TCfgRun& run) {
 
 void TFrmParams::GruppSelectCfg(QObject* sender) {
   if (FChannels == nullptr || !SelectedMeters) return;
-  for (TSchZovSc* meter : SelectedMeters()) {
-    TChannelZovSc* channel = nullptr;
+  const auto channelOf = [this](const TSchZovSc* meter) -> TChannelZovSc* {
     for (const auto& c : FChannels->Channels)
       for (const auto& m : c->Meters)
-        if (m.get() == meter) channel = c.get();
+        if (m.get() == meter) return c.get();
+    return nullptr;
+  };
+  const std::vector<TSchZovSc*> meters = SelectedMeters();
+  // The walk holds its meters' channels as a group operation does: a close of the main window
+  // leaves it running with a notice instead of cancelling the meter under way.
+  std::vector<const TChannelZovSc*> channels;
+  for (const TSchZovSc* meter : meters)
+    if (const TChannelZovSc* channel = channelOf(meter);
+        channel != nullptr && std::find(channels.begin(), channels.end(), channel) == channels.end())
+      channels.push_back(channel);
+  const TAllChannelsZovSc::TGroupRunScope hold(*FChannels, channels);
+  for (TSchZovSc* meter : meters) {
+    // Looked up again at each meter: one deleted meanwhile is on no channel any more.
+    TChannelZovSc* channel = channelOf(meter);
     if (channel == nullptr) continue;
     FMeter = meter;
     FChannels->CurrentMeter = meter;

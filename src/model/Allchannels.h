@@ -235,6 +235,21 @@ class TAllChannelsZovSc {
   /// A group operation holds the channels of its meters for its walk. The id ends the hold.
   int HoldForGroupRun(const std::vector<const TChannelZovSc*>& channels);
   void ReleaseRun(int id);
+  /// A walk that works through several meters holds their channels as a group operation does, for
+  /// its scope: the window's work actions are off, and a close leaves it running with a notice
+  /// instead of cancelling the meter under way (only its own "Отмена" stops it).
+  class TGroupRunScope {
+   public:
+    TGroupRunScope(TAllChannelsZovSc& list, const std::vector<const TChannelZovSc*>& channels)
+        : list_(list), id_(list.HoldForGroupRun(channels)) {}
+    ~TGroupRunScope() { list_.ReleaseRun(id_); }
+    TGroupRunScope(const TGroupRunScope&) = delete;
+    TGroupRunScope& operator=(const TGroupRunScope&) = delete;
+
+   private:
+    TAllChannelsZovSc& list_;
+    int id_;
+  };
   bool BenchRunHeld() const { return Holds.BenchRunHolds(); }
   bool HeldByBenchRun(const TSchZovSc* meter) const { return Holds.BenchRunHoldsMeter(meter); }
 

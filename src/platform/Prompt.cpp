@@ -144,7 +144,36 @@ class TNoticeInFront final : public QObject {
   QMessageBox* notice_;
 };
 
+/// Marks the prompt's windows, so that PromptWindowUp finds them among the program's windows.
+const char* const PromptWindowProperty = "zovPromptWindow";
+
+/// A box the user is to answer takes the keyboard when it shows: it asks the window manager to
+/// activate it (with none, it takes the input focus itself), and its default button has the focus.
+/// Left to the window manager, a box could come up while the keys still went to the window beneath
+/// it: a progress window whose one button is "Отмена", pressed by the Return meant for the box.
+class TTakeKeyboardOnShow final : public QObject {
+ public:
+  TTakeKeyboardOnShow(QWidget* box, QWidget* focus) : QObject(box), box_(box), focus_(focus) {
+    box->setProperty(PromptWindowProperty, true);
+    box->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == box_ && event->type() == QEvent::Show) {
+      box_->raise();
+      box_->activateWindow();
+      if (focus_ != nullptr) focus_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* box_;
+  QPointer<QWidget> focus_;
+};
+
 QString RunFileDialog(QFileDialog& dialog) {
+  new TTakeKeyboardOnShow(&dialog, nullptr);
   FitDetailColumns(dialog);
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles().value(0);
@@ -237,9 +266,11 @@ TPromptAnswer TQtPrompt::Box(const TPromptBox& box) {
     made.push_back(made_button);
     if (button.answer == escape) dialog.setEscapeButton(made_button);
   }
-  dialog.setDefaultButton(static_cast<QPushButton*>(made.front()));
+  auto* defaultButton = static_cast<QPushButton*>(made.front());
   for (std::size_t i = 0; i < buttons.size(); ++i)
-    if (buttons[i].answer == box.defaultAnswer) dialog.setDefaultButton(static_cast<QPushButton*>(made[i]));
+    if (buttons[i].answer == box.defaultAnswer) defaultButton = static_cast<QPushButton*>(made[i]);
+  dialog.setDefaultButton(defaultButton);
+  new TTakeKeyboardOnShow(&dialog, defaultButton);
   dialog.exec();
   for (std::size_t i = 0; i < buttons.size(); ++i)
     if (dialog.clickedButton() == made[i]) return buttons[i].answer;
@@ -262,6 +293,7 @@ std::shared_ptr<TPromptNotice> TQtPrompt::Notice(const TPromptBox& box) {
     dialog->move(over->window()->frameGeometry().center() - dialog->rect().center());
   }
   new TNoticeInFront(dialog);
+  new TTakeKeyboardOnShow(dialog, ok);
   dialog->show();
   return std::make_shared<TQtNotice>(dialog);
 }
@@ -274,6 +306,7 @@ bool TQtPrompt::InputText(const QString& caption, const QString& label, QString&
   dialog.setTextValue(value);
   dialog.setOkButtonText(QStringLiteral("OK"));
   dialog.setCancelButtonText(QStringLiteral("Отмена"));
+  new TTakeKeyboardOnShow(&dialog, nullptr);
   if (dialog.exec() != QDialog::Accepted) return false;
   value = dialog.textValue();
   return true;
@@ -306,6 +339,13 @@ QString TQtPrompt::ChooseFolder(const QString& caption, const QString& start, QW
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
   SetFileDialogLabels(dialog, QStringLiteral("Выбрать"));
   return RunFileDialog(dialog);
+}
+
+bool PromptWindowUp() {
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+    return window->isVisible() && window->property(PromptWindowProperty).toBool();
+  });
 }
 
 QString QtFileFilter(const QString& filter) {

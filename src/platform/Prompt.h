@@ -108,3 +108,7 @@ QString QtFileFilter(const QString& filter);
 
 /// The answer a box gives when it is closed without a button: Cancel, else No, else OK.
 TPromptAnswer EscapeAnswer(TPromptButtons buttons);
+
+/// Whether a box, notice or chooser of the desktop prompt is up: the keys the user types are meant
+/// for it, not for a window beneath it that happens to hold the keyboard.
+bool PromptWindowUp();

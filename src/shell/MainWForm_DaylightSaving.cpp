@@ -8,6 +8,7 @@
 
 #include "driver/DriverCatalogueTexts.h"
 #include "driver/Drvzovsc.h"
+#include "model/Allchannels.h"
 #include "model/ReportDataSets.h"
 #include "model/StepReporter.h"
 #include "platform/Clock.h"
@@ -161,7 +162,10 @@ void TMainForm::actDisableDaylightSavingTimeExecute(QObject* /*sender*/) {
     for (TSchZovSc*& meter : channelMeters)
       if (meter == gone) meter = nullptr;
   });
-  // The command walks the channel list: the tree stays out of reach until it is done.
+  // The command walks the channel list: the tree stays out of reach until it is done, and the walk
+  // holds every channel as a group operation does, so that a close never cuts a meter's change short.
+  const std::vector<TChannelZovSc*> walked = ChannelList.ChannelSnapshot();
+  const TAllChannelsZovSc::TGroupRunScope hold(ChannelList, {walked.begin(), walked.end()});
   TreeViewMain->setEnabled(false);
   const auto restore = [&] {
     ChannelList.RemoveMeterDestroyingListener(watch);
@@ -172,7 +176,7 @@ void TMainForm::actDisableDaylightSavingTimeExecute(QObject* /*sender*/) {
     ChannelList.BeginProgress(QStringLiteral("Отмена перехода"), QStringLiteral("Начало процедуры отмены перехода..."),
                               ChannelList.GetChannelCount() * ProgressStepsPerChannel);
     int number = 0;
-    for (TChannelZovSc* channel : ChannelList.ChannelSnapshot()) {
+    for (TChannelZovSc* channel : walked) {
       if (!ChannelList.IsListed(channel)) continue;
       const QString channelNumber = QString::number(channel->Driver.GetComPort());
       ChannelList.BeginProgress(QStringLiteral("Канал ") + channelNumber, QStringLiteral("Открытие канала..."),

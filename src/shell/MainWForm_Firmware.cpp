@@ -4,7 +4,9 @@
 // block size it was cut with.
 
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "driver/DevInfo.h"
 #include "driver/FirmwareSegments.h"
@@ -114,6 +116,12 @@ void TMainForm::actChangeSoftwhereAllCounterExecute(QObject* /*sender*/) {
     auto* channel = static_cast<TChannelZovSc*>(TTreeViewMain::ItemData(node->parent()));
     if (meter != nullptr && channel != nullptr) meters.push_back({meter, channel});
   }
+  // The walk holds its meters' channels as a group operation does: a close leaves a meter's change
+  // running with a notice instead of cancelling it (a cancelled meter would end the walk).
+  std::vector<const TChannelZovSc*> channels;
+  for (const TWalkMeter& entry : meters)
+    if (std::find(channels.begin(), channels.end(), entry.Channel) == channels.end()) channels.push_back(entry.Channel);
+  const TAllChannelsZovSc::TGroupRunScope hold(ChannelList, channels);
   // A meter deleted while another one is programmed is skipped.
   const int watch = ChannelList.AddMeterDestroyingListener([&meters](const TSchZovSc* gone) {
     for (TWalkMeter& entry : meters)

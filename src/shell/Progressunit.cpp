@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Prompt.h"
+
 TProgressForm* ProgressForm = nullptr;
 
 TProgressOwner* AsProgressOwner(QWidget* control) {
@@ -55,6 +57,8 @@ TProgressForm::TProgressForm(QWidget* parent)
   CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
   connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
+  // Keys that would press Cancel (Return, Space, Esc) are for a box up over the run, if any.
+  CancelButton->installEventFilter(this);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -92,7 +96,7 @@ void TProgressForm::FormClose() {
   // beneath it, is the one the user works in.
   if (owner == nullptr || !owner->isVisible()) return;
   owner->raise();
-  owner->activateWindow();
+  if (!PromptWindowUp()) owner->activateWindow();
 }
 
 QWidget* TProgressForm::RunWindow() const {
@@ -161,6 +165,7 @@ void TProgressForm::SetOwnerControl(TProgressOwner* control) {
 }
 
 bool TProgressForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == CancelButton && KeyForABox(event)) return true;
   // The form a run works for is not closed under it: its exchange would go on with the form gone
   // and its boxes would come later over another window. A close while the run lasts presses
   // Cancel and keeps the form; once the run has ended, a close closes. The main window has its
@@ -217,7 +222,8 @@ void TProgressForm::Show() {
   AttachToOwnerWindow();
   show();
   raise();
-  activateWindow();
+  // A box up over the run keeps the keyboard: the user may be typing its answer.
+  if (!PromptWindowUp()) activateWindow();
 }
 
 void TProgressForm::Close() {
@@ -272,6 +278,19 @@ void TProgressForm::AttachToOwnerWindow() {
   if (windowHandle() == nullptr) create();
   if (windowHandle() != nullptr && windowHandle()->transientParent() != ownerWindow)
     windowHandle()->setTransientParent(ownerWindow);
+}
+
+bool TProgressForm::KeyForABox(const QEvent* event) {
+  // A key typed while a box or notice of the program is up is meant for that box, even when the
+  // window manager (or none) left the keyboard here: it never presses the run's Cancel. A click
+  // still does, and so does a key once the box is gone.
+  const QEvent::Type type = event->type();
+  return (type == QEvent::KeyPress || type == QEvent::KeyRelease) && PromptWindowUp();
+}
+
+bool TProgressForm::event(QEvent* event) {
+  if (KeyForABox(event)) return true;
+  return QDialog::event(event);
 }
 
 void TProgressForm::reject() {

@@ -100,9 +100,13 @@ class TProgressForm final : public QDialog, public TProgressView {
   void closeEvent(QCloseEvent* event) override;
   /// A close of the busy control's window while a run lasts cancels the run and keeps the window.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  /// Drops the keys meant for a box up over the run.
+  bool event(QEvent* event) override;
 
  private:
   void UpdateBar();
+  /// A key event while a box or notice of the program is up: it is the box's, not Cancel's.
+  static bool KeyForABox(const QEvent* event);
   void PlaceOnShow();
   /// Makes the window belong to the run's window.
   void AttachToOwnerWindow();

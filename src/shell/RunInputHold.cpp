@@ -75,11 +75,9 @@ void TRunInputHold::Begin() {
 
 void TRunInputHold::End() {
   qApp->removeEventFilter(this);
-  turning_ = true;
   // Inner subtrees first, so that each gets its state back under its window.
   for (auto it = off_.rbegin(); it != off_.rend(); ++it)
-    if (it->Widget != nullptr && it->OnAfter) it->Widget->setEnabled(true);
-  turning_ = false;
+    if (it->Widget != nullptr) GiveBack(it->Widget);
   off_.clear();
 }
 
@@ -96,17 +94,28 @@ void TRunInputHold::Walk(QWidget* widget, QWidget* window) {
 }
 
 void TRunInputHold::TurnOff(QWidget* widget, QWidget* window) {
-  // Off by its own state already: nothing to give back, but code may turn it on during the run.
-  off_.push_back({widget, window, !widget->testAttribute(Qt::WA_ForceDisabled)});
+  off_.push_back({widget, window});
+  // Off by code already: its mark says so, and code may still turn it on during the run.
+  if (!widget->testAttribute(Qt::WA_ForceDisabled)) HoldOff(widget);
+}
+
+void TRunInputHold::HoldOff(QWidget* widget) {
+  const bool offByCode = widget->testAttribute(Qt::WA_ForceDisabled);
   turning_ = true;
   widget->setEnabled(false);
+  widget->setAttribute(Qt::WA_ForceDisabled, offByCode);
   turning_ = false;
+}
+
+void TRunInputHold::GiveBack(QWidget* widget) {
+  // setEnabled(true) under a parent that is off leaves the widget off, as Qt does for any child.
+  if (!widget->testAttribute(Qt::WA_ForceDisabled)) widget->setEnabled(true);
 }
 
 void TRunInputHold::Release(const QWidget* window) {
   turning_ = true;
-  for (TTurnedOff& entry : off_)
-    if (entry.Window == window && entry.Widget != nullptr && entry.OnAfter) entry.Widget->setEnabled(true);
+  for (auto it = off_.rbegin(); it != off_.rend(); ++it)
+    if (it->Window == window && it->Widget != nullptr) GiveBack(it->Widget);
   turning_ = false;
   off_.erase(std::remove_if(off_.begin(), off_.end(), [window](const TTurnedOff& e) { return e.Window == window; }),
              off_.end());
@@ -116,16 +125,15 @@ bool TRunInputHold::eventFilter(QObject* watched, QEvent* event) {
   if (turning_ || !watched->isWidgetType()) return false;
   auto* widget = static_cast<QWidget*>(watched);
   if (event->type() == QEvent::EnabledChange) {
-    // Code turned a held subtree on during the run (a page that follows its bench's port): it
-    // stays off until the end, which then gives it what code asked for.
-    for (TTurnedOff& entry : off_) {
-      if (entry.Widget != widget || widget->testAttribute(Qt::WA_ForceDisabled)) continue;
-      entry.OnAfter = true;
-      turning_ = true;
-      widget->setEnabled(false);
-      turning_ = false;
-    }
-  } else if (event->type() == QEvent::Show && widget->isWindow()) {
+    // Something turned a held widget on during the run: code (a page that follows its bench's
+    // port, whose wish the cleared mark keeps), or a parent turned on again. It stays off until
+    // the end.
+    if (widget->isEnabled() &&
+        std::any_of(off_.begin(), off_.end(), [widget](const TTurnedOff& e) { return e.Widget == widget; }))
+      HoldOff(widget);
+  } else if (event->type() == QEvent::Show && widget->isWindow() && widget->windowModality() != Qt::NonModal) {
+    // A window restored, shown again or focused by the window system (or by code standing in for
+    // it) stays held; one the run shows as modal is what the run waits on.
     if (std::any_of(off_.begin(), off_.end(), [widget](const TTurnedOff& e) { return e.Window == widget; }))
       Release(widget);
   }

@@ -9,8 +9,15 @@
 //   read-only texts (the run's log);
 // - the menu bar and tool bars, whose actions follow the holds themselves (help, About and
 //   "Выход" stay; "Выход" and the window's close get a notice).
-// Each turned-off subtree gets its own state back when the run ends; a window the run itself
-// shows while it holds (one turned off before) is left to the run.
+// The hold has one owner, the run: it ends when the run ends, whatever the window system does to a
+// window meanwhile (minimize, restore, hide, show, focus moves). Only a window the run itself shows
+// as modal while it holds (one turned off before) is given back to the run, which waits on it.
+//
+// The hold turns a subtree off without Qt's "disabled by code" mark (WA_ForceDisabled), so that the
+// mark keeps saying what the program's own code last asked for the widget during the run: a
+// setEnabled(false) on a held widget sets it (Qt sends no event, the widget being off already), a
+// setEnabled(true) clears it (the widget comes on, and the hold turns it off again). At the end each
+// held widget gets exactly that state.
 
 #include <QObject>
 #include <QPointer>
@@ -37,16 +44,17 @@ class TRunInputHold final : public QObject {
   struct TTurnedOff {
     QPointer<QWidget> Widget;
     QPointer<QWidget> Window;
-    /// On by its own state when the hold began, or when code turned it on during the hold: what
-    /// the end gives back.
-    bool OnAfter = false;
   };
 
   void Begin();
   void End();
   void Walk(QWidget* widget, QWidget* window);
   void TurnOff(QWidget* widget, QWidget* window);
-  /// Gives the window's subtrees back: the run shows it for a moment of its own.
+  /// Turns the widget off and leaves its "disabled by code" mark as it was.
+  void HoldOff(QWidget* widget);
+  /// Gives the widget the state the program's code last asked for it.
+  static void GiveBack(QWidget* widget);
+  /// Gives the window's subtrees back: the run shows it as a modal window of its own.
   void Release(const QWidget* window);
 
   std::vector<TTurnedOff> off_;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <atomic>
 
 #include "GroupRunKit.h"
 #include "driver/FirmwareSegments.h"
@@ -233,17 +234,39 @@ TEST_F(GroupFirmware, ModemFirmwareReplacementOverGsmDataTakesADroppedCallAsSucc
   EXPECT_TRUE(modem.WaitForState(zovemu::EModemState::Command, std::chrono::seconds(10)));
 }
 
+/// The main window's walk over the selected meters, answered as the user answers it: each meter's
+/// block-size dialog with 1024, the file chosen, and the box that follows with OK.
+class TWalkAnswers {
+ public:
+  TWalkAnswers() : was_(ViewSchForm) { ViewSchForm = &blockDialog_; }
+  ~TWalkAnswers() { ViewSchForm = was_; }
+  TWalkAnswers(const TWalkAnswers&) = delete;
+  TWalkAnswers& operator=(const TWalkAnswers&) = delete;
+
+  void ForMeters(int count, const QString& path) {
+    for (int meter = 0; meter < count; ++meter) {
+      hand_.Then([this](QDialog& d) {
+        auto* sizes = blockDialog_.SendBlockComboBox;
+        sizes->setCurrentIndex(sizes->findText(QStringLiteral("1024")));
+        zovtest::Child<QPushButton>(d, "OkButton")->click();
+      });
+      Prompts().QueueFile(path);
+      Prompts().QueueAnswer(TPromptAnswer::Ok);
+    }
+  }
+  QStringList Seen() const { return hand_.Seen(); }
+
+ private:
+  TViewSchForm blockDialog_;
+  zovtest::TModalHand hand_;
+  TViewSchForm* was_;
+};
+
 // "Смена ПО у выделенных счетчиков" of the main window, over meters 1 and 2 of one channel and meter
 // 3 of the other: one after the other, each with its own block size and file; a failure on the
 // second ends the walk before the third is touched.
 TEST_F(GroupFirmware, TheMainWindowWalkOverSelectedMetersStopsAtTheFirstFailure) {
-  TViewSchForm blockDialog;
-  struct TRestore {
-    TViewSchForm* was;
-    ~TRestore() { ViewSchForm = was; }
-  } restore{ViewSchForm};
-  ViewSchForm = &blockDialog;
-  zovtest::TModalHand hand;
+  TWalkAnswers answers;
   Start();
   Select({1, 2, 3});
   ASSERT_EQ(Tree()->SelectedCount(), 3);
@@ -251,20 +274,12 @@ TEST_F(GroupFirmware, TheMainWindowWalkOverSelectedMetersStopsAtTheFirstFailure)
   broken.address = 2;
   Emu(2).AddRule(broken, {TEmuReply::Answer(15)});
   const QByteArray file = Firmware(3000);
-  const QString path = WriteFirmware(QStringLiteral("meter.bin"), file);
-  for (int meter = 1; meter <= 2; ++meter) {
-    hand.Then([&blockDialog](QDialog& d) {
-      auto* sizes = blockDialog.SendBlockComboBox;
-      sizes->setCurrentIndex(sizes->findText(QStringLiteral("1024")));
-      zovtest::Child<QPushButton>(d, "OkButton")->click();
-    });
-    Prompts().QueueFile(path);
-    Prompts().QueueAnswer(TPromptAnswer::Ok);  // success, then "Счетчик вернул ошибку"
-  }
+  // success, then "Счетчик вернул ошибку"
+  answers.ForMeters(2, WriteFirmware(QStringLiteral("meter.bin"), file));
   Emu(1).ClearRequests();
   Emu(3).ClearRequests();
   form_->Action(QStringLiteral("actChangeSoftwhereAllCounter"))->trigger();
-  EXPECT_EQ(hand.Seen(), QStringList({QStringLiteral("ViewSchForm"), QStringLiteral("ViewSchForm")}));
+  EXPECT_EQ(answers.Seen(), QStringList({QStringLiteral("ViewSchForm"), QStringLiteral("ViewSchForm")}));
   ASSERT_EQ(Prompts().Boxes().size(), 2u);
   EXPECT_EQ(Prompts().Boxes()[0].caption, QStringLiteral("Смена ПО"));
   EXPECT_EQ(Prompts().Boxes()[1].caption, QStringLiteral("Обмен данных"));
@@ -276,6 +291,46 @@ TEST_F(GroupFirmware, TheMainWindowWalkOverSelectedMetersStopsAtTheFirstFailure)
   EXPECT_TRUE(Emu(3).Requests().empty());
   EXPECT_EQ(form_->ResumeWriteBlock, 1);
   EXPECT_EQ(form_->WriteResume.Meter, MeterObject(2));
+}
+
+// The same walk with the window manager's close of the main window at its first request, and again
+// while the notice is up: the window stays with one notice, and every selected meter gets its firmware.
+TEST_F(GroupFirmware, TheMainWindowWalkGoesOnOverEveryMeterWhenTheWindowIsClosed) {
+  TWalkAnswers answers;
+  Start();
+  form_->show();
+  Select({1, 2, 3});
+  const QByteArray file = Firmware(3000);
+  answers.ForMeters(3, WriteFirmware(QStringLiteral("meter.bin"), file));
+  emuA_.AddRule(TEmuMatch::Any(), {TEmuReply::Meter().WithDelay(100)});
+  // The close comes while the first meter's first request waits for its answer.
+  bool closedDuringRun = true;
+  std::atomic<bool> fired{false};
+  emuA_.SetObserver([&](const zovemu::TEmuRecord&) {
+    if (fired.exchange(true)) return;
+    zovtest::DuringWait([&] {
+      closedDuringRun = zovtest::CloseThroughWindow(*form_) || zovtest::CloseThroughWindow(*form_);
+    });
+  });
+  form_->Action(QStringLiteral("actChangeSoftwhereAllCounter"))->trigger();
+  emuA_.SetObserver({});
+  EXPECT_TRUE(fired);
+  EXPECT_FALSE(closedDuringRun);
+  EXPECT_EQ(Prompts().NoticesUp(), 0u) << "the close notice outlived the walk";
+  QStringList notices;
+  for (const zovtest::TPromptRecord& r : Prompts().Records())
+    if (r.kind == zovtest::TPromptKind::Notice) notices << r.text;
+  EXPECT_EQ(notices.join(QStringLiteral(" / ")).toStdString(),
+            "Идет групповая операция со счетчиками. Дождитесь ее окончания!");
+  for (int address : {1, 2, 3}) {
+    SCOPED_TRACE(address);
+    const auto stored = State(address).setup.meterFirmware;
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(stored.image.data()), qsizetype(stored.image.size())),
+              FrameFirmwareImage(file));
+    EXPECT_EQ(stored.flashStarts, 1);
+  }
+  Prompts().CloseNotices();
+  EXPECT_TRUE(zovtest::CloseThroughWindow(*form_));
 }
 
 TEST_F(GroupFirmware, MeterFirmwareChangeUsesTheNewerSetWhateverTheOldAlgorithmSettingSays) {

@@ -14,7 +14,9 @@
 #include "support/LogSecrets.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
+#include "support/DuringWait.h"
 #include "support/NoPauseClock.h"
+#include "support/WindowInput.h"
 #include "support/WorkbookReader.h"
 
 namespace mainwformdaylightsavingtest {
@@ -170,6 +172,39 @@ TEST_F(TDaylightSaving, AChannelThatDoesNotOpenGivesOneRowAndTheNextChannelGoesO
   if (!cells.Read(opened_[0])) GTEST_SKIP() << cells.Error().toStdString();
   EXPECT_EQ(cells.Text(0, QStringLiteral("K5")), QStringLiteral("Не удалось открыть канал связи"));
   EXPECT_EQ(cells.Number(0, QStringLiteral("E6")), 3);
+}
+
+// The window manager's close of the main window at the walk's first request, and again while its
+// notice is up: the window stays with one notice, and the walk changes every meter as without it.
+TEST_F(TDaylightSaving, ACloseDuringTheWalkLeavesEveryMeterChanged) {
+  for (std::uint8_t address : {1, 2}) emuA_.AddMeter(Meter(address, 2, 5, 12, 1));
+  emuB_.AddMeter(Meter(3, 2, 5, 12, 1));
+  Start(QStringLiteral("[MainPar]\r\n0ChComPort=71\r\n0SchAdr0=1\r\n0SchAdr1=2\r\n1ChComPort=72\r\n1SchAdr0=3\r\n"));
+  for (const auto& channel : List().Channels)
+    for (const auto& meter : channel->Meters) meter->AccessLevel = 1;
+  form_->show();
+  emuA_.AddRule(TEmuMatch::Any(), {TEmuReply::Meter().WithDelay(50)});
+  bool closedDuringRun = true;
+  zovtest::DuringWait([&] {
+    closedDuringRun = zovtest::CloseThroughWindow(*form_) || zovtest::CloseThroughWindow(*form_);
+  });
+  Run();
+  EXPECT_FALSE(closedDuringRun);
+  QStringList notices;
+  for (const zovtest::TPromptRecord& r : Prompts().Records())
+    if (r.kind == zovtest::TPromptKind::Notice) notices << r.text;
+  EXPECT_EQ(notices.join(QStringLiteral(" / ")).toStdString(),
+            "Идет групповая операция со счетчиками. Дождитесь ее окончания!");
+  EXPECT_EQ(Prompts().NoticesUp(), 0u) << "the close notice outlived the walk";
+  ASSERT_EQ(Table().RowCount(), 3u);
+  for (std::size_t row = 0; row < 3; ++row)
+    EXPECT_EQ(Text(row, "State"), QStringLiteral("Процедура отключения перехода завершилась успешно")) << row;
+  EXPECT_EQ(emuA_.Meter(1)->reading.clock.seasonSwitchFlag, 0);
+  EXPECT_EQ(emuA_.Meter(2)->reading.clock.seasonSwitchFlag, 0);
+  EXPECT_EQ(emuB_.Meter(3)->reading.clock.seasonSwitchFlag, 0);
+  ExpectSessionsClosed(emuA_);
+  ExpectSessionsClosed(emuB_);
+  Prompts().CloseNotices();
 }
 
 TEST_F(TDaylightSaving, NoChannelsGiveAnEmptyWorkbook) {

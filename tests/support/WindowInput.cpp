@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 #include <QThread>
@@ -213,7 +214,9 @@ void KeyThroughXServer(const QWidget& widget, std::uint32_t keysym, TXKeyPath pa
   send(XCB_KEY_PRESS);
   // Such a tool waits a few milliseconds between the two; the program acts on the press meanwhile
   // (a dialog the key answers goes away with its focus).
-  static_cast<void>(QTest::qWaitFor([window] { return !window->isActive(); }, 100));
+  // The window may go with the press (a box deleted on close): it is watched through a guarded pointer.
+  const QPointer<QWindow> watched(window);
+  static_cast<void>(QTest::qWaitFor([watched] { return watched == nullptr || !watched->isActive(); }, 100));
   send(XCB_KEY_RELEASE);
 }
 

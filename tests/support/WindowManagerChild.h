@@ -1,12 +1,11 @@
 #pragma once
 // A window manager (openbox) on the X server this test program draws on, for cases that must see
 // what a managed desktop does to the program's windows: frames, activation of new windows, minimize
-// and restore from the title bar. Started inside a child run under xvfb-run (RunXvfbChild); gone with
-// the object.
+// and restore from the title bar. RunXvfbChild starts it beside the child (TXvfbDesktop::Managed);
+// the child waits here until it frames new windows.
 
 #include <xcb/xcb.h>
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QTest>
@@ -37,32 +36,50 @@ inline bool WindowManagerRuns() {
   return property != nullptr && xcb_get_property_value_length(property.get()) >= 4;
 }
 
-class TWindowManagerChild {
+/// A probe window of a client of its own: once a window manager manages new windows it frames the
+/// probe (its parent is no longer the root window). A window manager that has named its check
+/// window may still be starting, and a window mapped then is never framed nor shown.
+class TFramedProbe {
  public:
-  /// Starts the window manager and waits until it manages the screen; Up() says whether it does.
-  TWindowManagerChild() {
-    const QString program = WindowManagerProgram();
-    if (program.isEmpty()) return;
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(program, {QStringLiteral("--sm-disable")});
-    if (!process_.waitForStarted()) return;
-    // A hang check, not a time bound: the window manager names its check window at once.
-    up_ = QTest::qWaitFor([] { return WindowManagerRuns(); }, 30000);
+  TFramedProbe() : x_(xcb_connect(nullptr, nullptr), &xcb_disconnect) {
+    if (xcb_connection_has_error(x_.get()) != 0) return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x_.get())).data;
+    root_ = screen->root;
+    window_ = xcb_generate_id(x_.get());
+    xcb_create_window(x_.get(), XCB_COPY_FROM_PARENT, window_, root_, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_map_window(x_.get(), window_);
+    xcb_flush(x_.get());
   }
-  ~TWindowManagerChild() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.terminate();
-    if (!process_.waitForFinished(10000)) process_.kill();
-    process_.waitForFinished();
+  ~TFramedProbe() {
+    if (window_ == XCB_NONE) return;
+    xcb_destroy_window(x_.get(), window_);
+    xcb_flush(x_.get());
   }
-  TWindowManagerChild(const TWindowManagerChild&) = delete;
-  TWindowManagerChild& operator=(const TWindowManagerChild&) = delete;
+  TFramedProbe(const TFramedProbe&) = delete;
+  TFramedProbe& operator=(const TFramedProbe&) = delete;
 
-  bool Up() const { return up_; }
+  bool Framed() const {
+    if (window_ == XCB_NONE) return false;
+    const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(x_.get(), xcb_query_tree(x_.get(), window_), nullptr), &std::free);
+    return tree != nullptr && tree->parent != root_;
+  }
 
  private:
-  QProcess process_;
-  bool up_ = false;
+  std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x_;
+  xcb_window_t root_ = XCB_NONE;
+  xcb_window_t window_ = XCB_NONE;
 };
+
+/// Waits until the window manager started beside this child (RunXvfbChild with
+/// TXvfbDesktop::Managed) frames new windows; false when none does.
+inline bool WaitForWindowManager() {
+  if (WindowManagerProgram().isEmpty()) return false;
+  // Hang checks, not time bounds: the window manager starts at once.
+  if (!QTest::qWaitFor([] { return WindowManagerRuns(); }, 30000)) return false;
+  const TFramedProbe probe;
+  return QTest::qWaitFor([&probe] { return probe.Framed(); }, 30000);
+}
 
 }  // namespace zovtest

@@ -53,11 +53,16 @@ inline QString XvfbRunProgram() {
   return QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
 }
 
+/// Whether the child's X server gets a window manager beside it (openbox, started before the child;
+/// the child waits for it with WaitForWindowManager).
+enum class TXvfbDesktop { Bare, Managed };
+
 /// Runs the cases of the gtest filter under xvfb-run with `variable` = `value` added to the xcb
 /// environment (and the `more` variables, such as a locale), and waits for the child to end. The X
 /// server's screen is `screen` ("1024x768x24") where given, xvfb-run's own otherwise.
 inline TXvfbChild RunXvfbChild(const QString& filter, const QString& variable, const QString& value,
-                               const QProcessEnvironment& more = {}, const QString& screen = {}) {
+                               const QProcessEnvironment& more = {}, const QString& screen = {},
+                               TXvfbDesktop desktop = TXvfbDesktop::Bare) {
   QProcessEnvironment environment = XcbEnvironment();
   environment.insert(variable, value);
   environment.insert(more);
@@ -66,6 +71,11 @@ inline TXvfbChild RunXvfbChild(const QString& filter, const QString& variable, c
   run.setProcessChannelMode(QProcess::MergedChannels);
   QStringList arguments{QStringLiteral("-a")};
   if (!screen.isEmpty()) arguments << QStringLiteral("-s") << QStringLiteral("-screen 0 ") + screen;
+  // The window manager is started by the server's first client, a shell, before the test program:
+  // one started from inside a program already connected never frames that program's new windows.
+  if (desktop == TXvfbDesktop::Managed)
+    arguments << QStringLiteral("sh") << QStringLiteral("-c")
+              << QStringLiteral("openbox --sm-disable </dev/null & exec \"$0\" \"$@\"");
   arguments << QCoreApplication::applicationFilePath() << QStringLiteral("--gtest_filter=") + filter;
   run.start(XvfbRunProgram(), arguments);
   TXvfbChild child;

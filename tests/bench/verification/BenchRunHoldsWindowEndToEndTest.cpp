@@ -16,7 +16,9 @@
 // neither the bench's line nor its port.
 //
 // The user acts while a meter request is on its way, or while the meters' line is idle in a wait
-// of the bench; one more run has the meters' channel closed by the idle poll after 1 s.
+// of the bench; one more run has the meters' channel closed by the idle poll after 1 s. Before the
+// attempts the window system has done something to the main window that gives a window its input
+// back nowhere but at the run's end: minimized and restored, or focused away and back. After the run every control is as before it, the tree taking clicks again.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -31,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -44,6 +47,7 @@
 #include "shell/DialogsKit.h"
 #include "support/CuBenchEmulatorRigMeters.h"
 #include "support/WindowInput.h"
+#include "support/WindowSteps.h"
 
 namespace benchrunholdswindowendtoendtest {
 
@@ -101,6 +105,25 @@ QStringList InputsNotOffered() {
   return found;
 }
 
+/// The inputs of the windows up that are off, shown or not.
+QSet<const QWidget*> InputsOff() {
+  QSet<const QWidget*> found;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible()) continue;
+    for (QWidget* widget : window->findChildren<QWidget*>())
+      if (widget->window() == window && !widget->isEnabled() && TakesInput(widget)) found.insert(widget);
+  }
+  return found;
+}
+
+/// The names of the widgets in one set and not the other.
+QStringList Differing(const QSet<const QWidget*>& one, const QSet<const QWidget*>& other) {
+  QStringList names;
+  for (const QWidget* widget : one)
+    if (!other.contains(widget)) names << widget->objectName() + QLatin1Char(' ') + widget->metaObject()->className();
+  return names;
+}
+
 /// What the user's attempts left, looked at right after them, inside the run's wait.
 struct TAttempts {
   bool made = false;
@@ -138,7 +161,9 @@ class BenchRunHoldsWindow : public benchtest::TBenchProgramTest {
 
   /// The user's attempts through the main window; `boxes` is the list the operator fills.
   void Attempt(TMainForm& form, TCntTestNSetupForm& bench, TCUState& cu, const QStringList& boxes,
-               TAttempts& seen) {
+               TAttempts& seen, const std::function<void(QWidget&)>& windowStep) {
+    windowStep(form);
+    QApplication::processEvents();
     TDrvZOVSC& meters = form.ChannelList.Channels.back()->Driver;
     const std::size_t sentBefore = RigMeters.Emulator().RequestCount();
     const qsizetype boxesBefore = boxes.size();
@@ -198,16 +223,21 @@ TEST_F(BenchRunHoldsWindow, WhatTheWindowOffersDuringAPsiRunLeavesTheRunAlone) {
     const char* name;
     TMoment moment;
     int idleSeconds;  // the meters' channel's idle time-out
+    zovtest::TWindowStep window;
   } cases[] = {
-      {"a meter request on its way", TMoment::MeterRequest, 0},
-      {"the meters' line idle in the bench's wait", TMoment::BenchWait, 0},
-      {"the bench's wait, the channel closed when idle for 1 s", TMoment::BenchWait, 1},
+      {"a meter request on its way", TMoment::MeterRequest, 0, zovtest::WindowSystemSteps()[0]},
+      // Hidden and shown by Qt's own calls is the program showing its window again, not the window
+      // system: the run-time child test takes that step through the X server.
+      {"the meters' line idle in the bench's wait", TMoment::BenchWait, 0, zovtest::WindowSystemSteps()[0]},
+      {"the bench's wait, the channel closed when idle for 1 s", TMoment::BenchWait, 1,
+       zovtest::WindowSystemSteps()[2]},
   };
   if (!zovtest::HasZoneRules("Asia/Omsk")) GTEST_SKIP() << "no zone rules for Asia/Omsk";
   zovtest::TTimeZoneScope zone("Asia/Omsk");
   const QByteArray settingsBytes = settingstest::ReadBytes(TSettingsFile::DefaultPath());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.window.name);
     ASSERT_NO_FATAL_FAILURE(settingstest::WriteBytes(TSettingsFile::DefaultPath(), settingsBytes));
     // Each run's log is the only one.
     QDir(ProgramPath(QStringLiteral("Поверка"))).removeRecursively();
@@ -242,7 +272,7 @@ TEST_F(BenchRunHoldsWindow, WhatTheWindowOffersDuringAPsiRunLeavesTheRunAlone) {
         const bool meterWaits = channel.Driver.IsBusy();
         if (c.moment == TMoment::MeterRequest ? !meterWaits : meterWaits || !cu->IsBusy()) return;
         watch.stop();
-        Attempt(form, *bench, *cu, boxes, seen);
+        Attempt(form, *bench, *cu, boxes, seen, c.window.step);
       });
       watch.start();
       // The last close's notice stays up for the rest of the run, whatever the run raises meanwhile.
@@ -259,6 +289,7 @@ TEST_F(BenchRunHoldsWindow, WhatTheWindowOffersDuringAPsiRunLeavesTheRunAlone) {
       ClickThroughWindow(*tabs, Qt::LeftButton,
                          tabs->tabRect(bench->PageControl->indexOf(bench->SetupSheet)).center());
       ASSERT_TRUE(bench->StartButton->isVisible());
+      const QSet<const QWidget*> offBefore = InputsOff();
       ClickThroughWindow(*bench->StartButton);
       watch.stop();
       keep.stop();
@@ -292,7 +323,13 @@ TEST_F(BenchRunHoldsWindow, WhatTheWindowOffersDuringAPsiRunLeavesTheRunAlone) {
         EXPECT_EQ(meter->setup.params.at(ModeParameter).back() & 1, 0) << "meter " << int(address);
       }
 
-      // Once the run is over the window's actions work again.
+      // Once the run is over the window's actions work again, the tree takes clicks, and nothing on
+      // before the run is left off (the run may turn on what its bench's open port allows).
+      EXPECT_TRUE(form.TreeViewMain->isEnabled());
+      const QSet<const QWidget*> offAfter = InputsOff();
+      EXPECT_TRUE(Differing(offAfter, offBefore).isEmpty()) << "off only after the run: "
+                                                            << benchtest::Lines(Differing(offAfter, offBefore));
+
       ClickThroughWindow(*ToolButton(form, "actEnergyCounter"));
       EXPECT_TRUE(EnergyForm != nullptr && EnergyForm->isVisible());
       ASSERT_NE(form.TreeViewMain->currentItem(), nullptr);
