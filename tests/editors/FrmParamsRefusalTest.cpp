@@ -111,6 +111,13 @@ const TRefusalCase RefusalCases[] = {
      {{"FActiveGSM_Cfg", true}, {"FTransferInitiativeGSMPhone1_Cfg", QStringLiteral("7900123456789012")}},
      "Проверка данных|Недопустимое значение: Телефон 1: 7900123456789012",
      [](zovemu::TEmuMeterState& s) { s.comm.conn[13] = {20, 0, 0, 0, 0, 0, 0, 0, 4}; }},
+    // The meter averages over 0.2 to 200 s: a time past that in a profile file is refused, before the
+    // time zone the meter cannot take either.
+    {"TitAveragingPastItsRangeBeforeARefusedTimeZone",
+     {{"FTimeAverage_TIT_PhaseU_Cfg", 250}, {"FTimeGMT_Cfg", 600}},
+     "Проверка данных|Недопустимое значение: Время усреднения (с)"},
+    {"TitAveragingBelowItsRange", {{"FTimeAverage_TIT_PhaseU_Cfg", 0.1}},
+     "Проверка данных|Недопустимое значение: Время усреднения (с)"},
 };
 
 /// Every row of both grids: its values, its mark, whether it is shown and whether it is as filled.

@@ -1,6 +1,7 @@
-// The integer entry box: a number typed past the range keeps every key and ends at the range's end,
-// the way the user leaves the box (Tab, Return) makes no difference, and a key that cannot lead to a
-// number is still refused, and heard (the integer entries and the decimal one alike).
+// The integer entry box and the configuration grid's decimal spin box: a number typed past the range
+// keeps every key and ends at the range's end, the way the user leaves the box (Tab, Return) makes no
+// difference, and a key that cannot lead to a number is still refused, and heard (the integer entries
+// and the decimal one alike).
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "platform/DoubleSpinBox.h"
 #include "platform/FloatSpinEdit.h"
 #include "platform/IntLineEdit.h"
 #include "platform/IntSpinBox.h"
@@ -21,13 +23,15 @@ namespace intspinboxtest {
 namespace {
 
 /// A window with the box and a second control to leave it for.
+template <class TBox = TIntSpinBox>
 class TBoxWindow {
  public:
-  TBoxWindow(int minimum, int maximum, int value) {
+  TBoxWindow(double minimum, double maximum, double value) {
     auto* layout = new QVBoxLayout(&window);
-    box = new TIntSpinBox(&window);
-    box->setRange(minimum, maximum);
-    box->setValue(value);
+    box = new TBox(&window);
+    using TValue = decltype(box->value());
+    box->setRange(static_cast<TValue>(minimum), static_cast<TValue>(maximum));
+    box->setValue(static_cast<TValue>(value));
     layout->addWidget(box);
     layout->addWidget(new QLineEdit(&window));
     window.show();
@@ -43,7 +47,7 @@ class TBoxWindow {
   }
 
   QWidget window;
-  TIntSpinBox* box = nullptr;
+  TBox* box = nullptr;
 };
 
 TEST(IntSpinBox, ANumberPastTheRangeEndsAtTheRangesEnd) {
@@ -80,6 +84,29 @@ TEST(IntSpinBox, AKeyThatCannotLeadToANumberIsRefused) {
     TBoxWindow w(c.minimum, 100, 0);
     w.Type(QString::fromLatin1(c.typed), Qt::Key_Tab);
     EXPECT_EQ(w.box->text(), QString::fromLatin1(c.shown));
+  }
+}
+
+TEST(DoubleSpinBox, ANumberPastTheRangeEndsAtTheRangesEnd) {
+  const struct {
+    double minimum, maximum, value;
+    const char* typed;
+    double shown;
+  } cases[] = {
+      {0.2, 200, 150, "250", 200},   {0.2, 200, 150, "200.5", 200}, {0.2, 200, 150, "99999", 200},
+      {0.2, 200, 150, "0.1", 0.2},   {0.2, 200, 150, "0", 0.2},     {-10, 10, 0, "-20", -10},
+      {0.2, 200, 150, "1.3", 1.3},   {0.2, 200, 150, "200", 200},
+  };
+  for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.typed << " in " << c.minimum << ".." << c.maximum << " left by "
+                                      << (leave == Qt::Key_Tab ? "Tab" : "Return"));
+      TBoxWindow<TDoubleSpinBox> w(c.minimum, c.maximum, c.value);
+      w.box->setDecimals(5);
+      w.Type(QString::fromLatin1(c.typed), leave);
+      EXPECT_EQ(w.box->value(), c.shown);
+      EXPECT_EQ(w.box->text(), w.box->textFromValue(c.shown));
+    }
   }
 }
 
