@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <cstddef>
 #include <functional>
+#include <type_traits>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -30,6 +32,7 @@ class TBoxWindow {
     auto* layout = new QVBoxLayout(&window);
     box = new TBox(&window);
     using TValue = decltype(box->value());
+    if constexpr (std::is_same_v<TValue, double>) box->setDecimals(5);
     box->setRange(static_cast<TValue>(minimum), static_cast<TValue>(maximum));
     box->setValue(static_cast<TValue>(value));
     layout->addWidget(box);
@@ -50,27 +53,40 @@ class TBoxWindow {
   TBox* box = nullptr;
 };
 
+/// A number typed into a box of minimum..maximum holding `value`, and the value it shows after.
+template <class TValue>
+struct TPastRange {
+  TValue minimum, maximum, value;
+  const char* typed;
+  TValue shown;
+};
+
+/// Each case typed into a fresh box and left by Tab and by Return: the box shows its number.
+template <class TBox, class TValue, std::size_t N>
+void ExpectEachEndsInRange(const TPastRange<TValue> (&cases)[N]) {
+  for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.typed << " in " << c.minimum << ".." << c.maximum << " left by "
+                                      << (leave == Qt::Key_Tab ? "Tab" : "Return"));
+      TBoxWindow<TBox> w(c.minimum, c.maximum, c.value);
+      w.Type(QString::fromLatin1(c.typed), leave);
+      if constexpr (std::is_same_v<TValue, double>)
+        EXPECT_EQ(w.box->text(), w.box->textFromValue(c.shown));
+      else
+        EXPECT_EQ(w.box->text(), QString::number(c.shown));
+      EXPECT_EQ(w.box->value(), c.shown);
+    }
+  }
+}
+
 TEST(IntSpinBox, ANumberPastTheRangeEndsAtTheRangesEnd) {
-  const struct {
-    int minimum, maximum, value;
-    const char* typed;
-    int shown;
-  } cases[] = {
+  const TPastRange<int> cases[] = {
       {0, 1440, 20, "2000", 1440},       {0, 655, 0, "700", 655},
       {0, 240, 60, "250", 240},          {0, 65535, 0, "70000", 65535},
       {1, 31, 5, "0", 1},                {-100, 100, 0, "-2000", -100},
       {0, 240, 60, "99999999999999999999", 240}, {0, 240, 60, "99999", 240}, {0, 1440, 20, "30", 30},
   };
-  for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.typed << " in " << c.minimum << ".." << c.maximum << " left by "
-                                      << (leave == Qt::Key_Tab ? "Tab" : "Return"));
-      TBoxWindow w(c.minimum, c.maximum, c.value);
-      w.Type(QString::fromLatin1(c.typed), leave);
-      EXPECT_EQ(w.box->text(), QString::number(c.shown));
-      EXPECT_EQ(w.box->value(), c.shown);
-    }
-  }
+  ExpectEachEndsInRange<TIntSpinBox>(cases);
 }
 
 TEST(IntSpinBox, AKeyThatCannotLeadToANumberIsRefused) {
@@ -87,27 +103,14 @@ TEST(IntSpinBox, AKeyThatCannotLeadToANumberIsRefused) {
   }
 }
 
+// The configuration grid's decimal cells, five decimals.
 TEST(DoubleSpinBox, ANumberPastTheRangeEndsAtTheRangesEnd) {
-  const struct {
-    double minimum, maximum, value;
-    const char* typed;
-    double shown;
-  } cases[] = {
+  const TPastRange<double> cases[] = {
       {0.2, 200, 150, "250", 200},   {0.2, 200, 150, "200.5", 200}, {0.2, 200, 150, "99999", 200},
       {0.2, 200, 150, "0.1", 0.2},   {0.2, 200, 150, "0", 0.2},     {-10, 10, 0, "-20", -10},
       {0.2, 200, 150, "1.3", 1.3},   {0.2, 200, 150, "200", 200},
   };
-  for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.typed << " in " << c.minimum << ".." << c.maximum << " left by "
-                                      << (leave == Qt::Key_Tab ? "Tab" : "Return"));
-      TBoxWindow<TDoubleSpinBox> w(c.minimum, c.maximum, c.value);
-      w.box->setDecimals(5);
-      w.Type(QString::fromLatin1(c.typed), leave);
-      EXPECT_EQ(w.box->value(), c.shown);
-      EXPECT_EQ(w.box->text(), w.box->textFromValue(c.shown));
-    }
-  }
+  ExpectEachEndsInRange<TDoubleSpinBox>(cases);
 }
 
 // A refused key is heard, a taken one is not, in every number entry: the keys go through the window
