@@ -12,6 +12,7 @@
 
 #include "editors/FrmCounterParams.h"
 #include "platform/CheckComboBox.h"
+#include "platform/DoubleSpinBox.h"
 #include "platform/HandlerGuard.h"
 #include "platform/IntSpinBox.h"
 #include "platform/KeptValue.h"
@@ -57,7 +58,7 @@ QWidget* TCfgValueDelegate::createEditor(QWidget* parent, const QStyleOptionView
   switch (pair.Kind) {
     case TCfgKind::Spin:
       if (pair.Type == TCfgType::Float) {
-        auto* spin = new QDoubleSpinBox(parent);
+        auto* spin = new TDoubleSpinBox(parent);
         spin->setDecimals(5);
         spin->setRange(Bound(pair.Min, -1e12), Bound(pair.Max, 1e12));
         return spin;

@@ -337,7 +337,12 @@ bool TFrmParams::WriteBlockRuns(const TCfgRun& run, std::size_t index) {
 bool TFrmParams::CheckBlocks(const TCfgRun& run) {
   TCfgRun rehearsal = run;
   rehearsal.Rehearsal = true;
-  return WriteBlocks(rehearsal);
+  // The rehearsal marks each block applicable or not as the write does, since a block's checks read
+  // the marks of its rows; the rows then show the marks they showed, whatever its verdict.
+  const auto marks = Model->Marks();
+  const bool passed = WriteBlocks(rehearsal);
+  Model->RestoreMarks(marks);
+  return passed;
 }
 
 bool TFrmParams::WriteBlocks(TCfgRun& run) {

@@ -23,8 +23,15 @@ struct TCfgRun {
   /// before its progress and its first exchange, so that a refused value is found before any
   /// block of the meter goes out. A block keeps in the run what a later block's checks rely on.
   bool Rehearsal = false;
-  /// The transformation ratios this write has set in the meter (the main block), for later
-  /// conversions; a rehearsal holds those the main block would set.
+  // What an earlier block of this write sets in the meter object and a later block's checks read.
+  // The writing block fills it before its first send, in a rehearsal as in the real pass, so that
+  // both judge the later blocks alike; unset, the meter object's own value stands.
+  /// The individual address the main block writes; the relay maps never relay the meter's own.
+  std::optional<std::uint8_t> WrittenAddress;
+  /// The transformation ratios the main block writes, for the energy limit's conversion to pulses.
   std::optional<float> WrittenCurrentRatio;
   std::optional<float> WrittenVoltageRatio;
+  /// Whether the GSM module is on once the GSM block has restarted it and read it again; the
+  /// initiative output's GSM target is judged and written only while it is on.
+  std::optional<bool> GsmModuleOn;
 };

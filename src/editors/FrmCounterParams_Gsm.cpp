@@ -67,13 +67,14 @@ bool TFrmParams::WriteGsmBlock(TCfgRun& run) {
     return code.has_value();
   };
   if (!modemCode("FTypeChGSM_Cfg", channelType) || !modemCode("FModeDialGSM_Cfg", dialMode)) return false;
-  // The modem's restart waits for the meter and reads it again: a rehearsal stops here.
-  if (run.Rehearsal) return true;
 
-  TDrvZOVSC& driver = *m.Driver;
-
+  // The module's switch and time-out, decided before anything is sent.
+  TGsmChannelSettings record;
+  bool sendRecord = false;
+  TGsmSettings settings = m.GsmParams.GsmSettings;
+  bool sendSettings = false;
+  bool moduleOn = m.GsmParams.GsmSettings.Enabled();
   if (m.HasChannelParams != 0) {
-    TGsmChannelSettings record;
     record.Timeout = switchOff ? meterTimeout : profileTimeout;
     record.Protocol = static_cast<std::uint8_t>(*protocol);
     record.Speed = switchOff ? 0 : switchOn ? 10 : m.GsmChannelSettings.Speed;
@@ -82,19 +83,28 @@ bool TFrmParams::WriteGsmBlock(TCfgRun& run) {
                                               (value("FCountStopBitGSM").toInt() & 0x01) << 2 |
                                               (value("FParityGSM").toInt() & 0x07) << 3);
     record.Delay = static_cast<std::uint16_t>(value("FDelayGSM_Cfg").toLongLong());
-    const bool differs = record.Encode() != m.GsmChannelSettings.Encode();
-    if (!SendStep(run, differs, ModuleStep,
-                  [&] { return driver.WriteGsmChannelParams(run.Target, record, run.Error); }))
-      return false;
-    if (differs && !switchOff) restartNeeded = true;
+    sendRecord = record.Encode() != m.GsmChannelSettings.Encode();
+    if (sendRecord && !switchOff) restartNeeded = true;
+    // The module reads as on while its channel has a speed.
+    moduleOn = record.Speed != 0;
   } else if (m.DevInfo.GetFamily() != 7 && (timeoutChanged || switchOn || switchOff)) {
     // The flag bits other than the switch are the meter's own and go back as they came.
-    TGsmSettings settings = m.GsmParams.GsmSettings;
     settings.Timeout = profileTimeout;
     settings.SetEnabled(profileActive);
-    if (!SendStep(run, true, ModuleStep, [&] { return driver.WriteGsmParams(run.Target, settings, run.Error); }))
-      return false;
+    sendSettings = true;
+    moduleOn = profileActive;
   }
+  // The restart reads the module again: the later blocks see it as this write leaves it.
+  if (restartNeeded) run.GsmModuleOn = moduleOn;
+  // The modem's restart waits for the meter: a rehearsal stops here.
+  if (run.Rehearsal) return true;
+
+  TDrvZOVSC& driver = *m.Driver;
+  if (!SendStep(run, sendRecord, ModuleStep,
+                [&] { return driver.WriteGsmChannelParams(run.Target, record, run.Error); }) ||
+      !SendStep(run, sendSettings, ModuleStep,
+                [&] { return driver.WriteGsmParams(run.Target, settings, run.Error); }))
+    return false;
 
   if (restartNeeded) {
     BlockProgress(run, QStringLiteral("Конфигурирование интерфейсов связи"),
@@ -110,6 +120,7 @@ bool TFrmParams::WriteGsmBlock(TCfgRun& run) {
     FChannels->StepProgress(QStringLiteral("Запрос данных модуля GSM"));
     TStepReporter steps = FChannels->StepReporter();
     if (!CheckObjectResult(run, FMeter->ReadGsmSettings(run.Error, &steps), true)) return false;
+    run.GsmModuleOn = FMeter->GsmParams.GsmSettings.Enabled();
     FillGsmRows();
   }
 

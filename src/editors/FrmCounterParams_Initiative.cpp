@@ -137,7 +137,8 @@ bool TFrmParams::WriteInitiativeBlock(TCfgRun& run) {
   }
 
   SetRowPairApplicable(GsmTarget, m.HasGsmInitiative != 0);
-  const bool gsm = m.HasGsmInitiative != 0 && m.GsmParams.GsmSettings.Enabled();
+  // The module as the GSM block of this write leaves it, else as last read.
+  const bool gsm = m.HasGsmInitiative != 0 && run.GsmModuleOn.value_or(m.GsmParams.GsmSettings.Enabled());
   QString phones[TPhoneBook::Count];
   TTransferInitiativeGsmBlock block;
   bool writeGsm = false;

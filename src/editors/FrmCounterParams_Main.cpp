@@ -108,12 +108,11 @@ bool TFrmParams::WriteMainBlock(TCfgRun& run) {
   if (writeTechnical && !CheckFits(Row(QStringLiteral("FTechnicalInterval_Cfg")), 1, 255)) return false;
   const bool writeScheme = profile("FSchemeConnection").toInt() != meter("FSchemeConnection").toInt();
   if (writeScheme && !CheckFits(Row(QStringLiteral("FSchemeConnection_Cfg")), 0, 255)) return false;
-  if (run.Rehearsal) {
-    // The later blocks convert by the ratios the meter will hold.
-    if (writeKi) run.WrittenCurrentRatio = static_cast<float>(profile("FKoeffI").toDouble());
-    if (writeKu) run.WrittenVoltageRatio = static_cast<float>(profile("FKoeffU").toDouble());
-    return true;
-  }
+  // The later blocks judge by the address and the ratios the meter will hold.
+  if (writeAddress) run.WrittenAddress = static_cast<std::uint8_t>(profile("FAddress").toInt());
+  if (writeKi) run.WrittenCurrentRatio = static_cast<float>(profile("FKoeffI").toDouble());
+  if (writeKu) run.WrittenVoltageRatio = static_cast<float>(profile("FKoeffU").toDouble());
+  if (run.Rehearsal) return true;
 
   BlockProgress(run, QStringLiteral("Запись основных параметров"),
                            QStringLiteral("Запись основных параметров"), 9);
@@ -158,13 +157,11 @@ bool TFrmParams::WriteMainBlock(TCfgRun& run) {
                                                static_cast<float>(profile("FKoeffI").toDouble()), run.Error);
       }))
     return false;
-  if (writeKi) run.WrittenCurrentRatio = static_cast<float>(profile("FKoeffI").toDouble());
   if (!write(writeKu, QStringLiteral("Коэффициент трансформации по напряжению"), [&] {
         return driver.WriteTransformationRatio(run.Target, 1,
                                                static_cast<float>(profile("FKoeffU").toDouble()), run.Error);
       }))
     return false;
-  if (writeKu) run.WrittenVoltageRatio = static_cast<float>(profile("FKoeffU").toDouble());
   if (!write(writeCommercial, QStringLiteral("Коммерческий интервал интегрирования"), [&] {
         return driver.WriteSliceAveragingInterval(
             run.Target, 0, static_cast<std::uint32_t>(profile("FCommercialInterval").toInt()), run.Error);

@@ -171,7 +171,8 @@ bool TFrmParams::WriteRelayBlock(TCfgRun& run) {
     bool inUse = false;
   };
   TPlan plans[3];
-  const int own = m.MeterAddressRead;
+  // The address the meter answers at once the main block has written its own.
+  const int own = run.WrittenAddress.value_or(m.MeterAddressRead);
   // First every map and time-out is checked, so that a refused value leaves the grid and the meter
   // as they were.
   for (int c = rcRs485; c <= rcPlc; ++c) {

@@ -155,6 +155,20 @@ void TCfgRowModel::SetMark(int pair, int mark) {
   Pair(pair).Mark = mark;
 }
 
+std::vector<std::pair<int, bool>> TCfgRowModel::Marks() const {
+  std::vector<std::pair<int, bool>> marks;
+  marks.reserve(Pairs.size());
+  for (const TCfgPair& pair : Pairs) marks.emplace_back(pair.Mark, pair.Visible);
+  return marks;
+}
+
+void TCfgRowModel::RestoreMarks(const std::vector<std::pair<int, bool>>& marks) {
+  for (std::size_t p = 0; p < marks.size() && p < Pairs.size(); ++p) {
+    SetMark(static_cast<int>(p), marks[p].first);
+    SetVisible(static_cast<int>(p), marks[p].second);
+  }
+}
+
 void TCfgRowModel::SetExpanded(int pair, bool expanded) {
   if (Pair(pair).Expanded == expanded) return;
   Pair(pair).Expanded = expanded;

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QVariant>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "editors/FrmCounterParams_Catalogue.h"
@@ -90,6 +91,9 @@ class TCfgRowModel : public QAbstractItemModel {
   void SetEditable(int pair, bool editable);
   /// Marks the profile side as filled (true) or as the user's or a preset's (false).
   void SetHeld(int pair, bool held) { Pair(pair).Held = held; }
+  /// Every pair's applicability mark and visibility, as RestoreMarks puts them back.
+  std::vector<std::pair<int, bool>> Marks() const;
+  void RestoreMarks(const std::vector<std::pair<int, bool>>& marks);
 
   /// Bulk changes: signals are held back until the outermost end, which sends one reset of the
   /// values and one RowStatesChanged when visibility or expansion changed meanwhile.

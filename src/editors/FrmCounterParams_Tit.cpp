@@ -128,17 +128,19 @@ bool TFrmParams::WriteTitBlock(TCfgRun& run) {
     if (!CheckFits(row(rTimeAverage), -FLT_MAX, FLT_MAX)) return false;
     const double shown = GetRowValue(row(rTimeAverage)).toDouble();
     if (std::abs(shown - AverageSeconds(stored[j])) < 1e-6) {
-      // The time this meter holds, in its own mode: 2.2 s of short averaging or 1 s of long one
-      // lie outside the ranges the mode is chosen by, and would come back in the other mode.
+      // The time this meter holds, in its own mode and whatever its range: 2.2 s of short averaging
+      // or 1 s of long one lie outside the ranges the mode is chosen by, and would come back in the
+      // other mode.
       r.AlgorithmMask |= stored[j].AlgorithmMask & LongAveraging;
     } else {
-      auto seconds = static_cast<float>(shown);
-      if (seconds > 2.0f && seconds < 200.0f) {
+      // The meter averages over 0.2 to 200 s, the row's limits. Typing brings a time to them; one
+      // that came past them otherwise (a profile file) is refused, never sent as another time.
+      const TCfgPair& limits = Model->Pair(row(rTimeAverage).Pair);
+      if (!CheckFits(row(rTimeAverage), limits.Min, limits.Max)) return false;
+      const auto seconds = static_cast<float>(shown);
+      if (seconds > 2.0f) {
         r.AlgorithmMask |= LongAveraging;
         r.TimeAverageLong = static_cast<std::uint8_t>(seconds);
-      } else if (seconds < 0.2f || seconds > 2.0f) {
-        SetRowValue(row(rTimeAverage), 0.2);
-        seconds = 0.2f;
       }
       // Units of 0.2 s, truncated after a small lift: the single nearest to 1.4 s lies below it
       // and would else become 6 units, which the meter then shows as 1.2 s.

@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <array>
 #include <optional>
+#include <utility>
 
 #include "driver/Drvzovsc.h"
 #include "driver/WireLe.h"
@@ -67,6 +69,31 @@ void PutFloat(TLossSeasonParams& block, const TLossFieldDesc& field, float value
 void CopyField(const TLossSeasonParams& from, TLossSeasonParams& to, const TLossFieldDesc& field) {
   const int width = field.Kind == TLossFieldKind::Float ? 4 : 1;
   std::copy_n(from.Bytes.begin() + field.Offset, width, to.Bytes.begin() + field.Offset);
+}
+
+/// A box's number as the write takes it: an empty text is 0, "." or "," separate the decimals;
+/// none for a text that is no number.
+std::optional<float> BoxNumber(const QString& text) {
+  if (text.isEmpty()) return 0.0f;
+  double number = 0;
+  if (!TryStrToFloatAnySeparator(text, &number)) return std::nullopt;
+  return static_cast<float>(number);
+}
+
+/// Shows the season's six loss values, each kept bit for bit until the user edits it.
+void ShowLossValues(const std::array<TFloatSpinEdit*, 6>& edits, const TLossSeasonParams& block) {
+  for (std::size_t row = 0; row < edits.size(); ++row) {
+    const float value = FloatOf(block, *NominalLossFields()[row]);
+    TKeptValue::FillFloat(*edits[row], value, ValueText(value));
+  }
+}
+
+/// Shows the voltage and current of the winter's block, the values the two boxes stand for.
+void ShowNominals(TFloatSpinEdit& voltage, TFloatSpinEdit& current, const TLossSeasonParams& winter) {
+  for (auto [box, name] : {std::pair{&voltage, "NormU"}, std::pair{&current, "NormI"}}) {
+    const float value = FloatOf(winter, Field(name));
+    TKeptValue::FillFloat(*box, value, ValueText(value));
+  }
 }
 
 /// The season exchange: family 2 from 3.0 on. The loss-profile exchange: from 2.71 on.
@@ -262,15 +289,11 @@ void TEnergyForm::ShowLossSettings() {
     for (int row = 0; row < 6; ++row) {
       const int enabled = static_cast<int>(block.Value(Field(EnableFields[row])));
       TKeptValue::Fill(*LossCheckBoxes[std::size_t(season)][std::size_t(row)], enabled, (enabled & 1) != 0);
-      const float value = FloatOf(block, *NominalLossFields()[std::size_t(row)]);
-      TKeptValue::FillFloat(*LossEdits[std::size_t(season)][std::size_t(row)], value, ValueText(value));
     }
+    ShowLossValues(LossEdits[std::size_t(season)], block);
   }
   const TLossSeasonParams& winter = meter->LossSeasons[0];
-  for (auto [box, name] : {std::pair{NormUEdit, "NormU"}, std::pair{NormIEdit, "NormI"}}) {
-    const float value = FloatOf(winter, Field(name));
-    TKeptValue::FillFloat(*box, value, ValueText(value));
-  }
+  ShowNominals(*NormUEdit, *NormIEdit, winter);
   for (auto [list, name] : {std::pair{ModeLossActiveComboBox, "ModeLossActive"},
                             std::pair{ModeLossReactiveComboBox, "ModeLossReactive"}}) {
     const int mode = static_cast<int>(winter.Value(Field(name)));
@@ -324,13 +347,8 @@ void TEnergyForm::ShowLossProfileInterval() {
 }
 
 bool TEnergyForm::CheckPar(const QString& text, float& value) {
-  if (text.isEmpty()) {
-    value = 0;
-    return true;
-  }
-  double number = 0;
-  if (TryStrToFloatAnySeparator(text, &number)) {
-    value = static_cast<float>(number);
+  if (const std::optional<float> number = BoxNumber(text)) {
+    value = *number;
     return true;
   }
   Prompt().Warn(CheckCaption, QStringLiteral("Ошибка в параметрах [") + text + QStringLiteral("]"), this);
@@ -593,12 +611,31 @@ void TEnergyForm::CalcButtonClick() {
   }
   calculator.PanelResult = {};
   calculator.exec();
-  const auto& floats = NominalLossFields();
+  // The calculator's result replaces only what it computed: the six losses of each season it ran
+  // for, with that season's voltage and current. Every other value the user typed and has not
+  // written yet stays as typed; nothing is sent.
+  std::array<bool, 2> computed{};
   for (int season = 0; season < 2; ++season) {
     const TLossSeasonParams& block = calculator.PanelResult[std::size_t(season)];
     bool any = block.Value(Field("NormU")) != 0 || block.Value(Field("NormI")) != 0;
-    for (const TLossFieldDesc* field : floats) any = any || block.Value(*field) != 0;
-    if (any) meter->LossSeasons[std::size_t(season)] = block;
+    for (const TLossFieldDesc* field : NominalLossFields()) any = any || block.Value(*field) != 0;
+    computed[std::size_t(season)] = any;
   }
-  ShowEnergy();
+  if (!computed[0] && !computed[1]) return;
+  for (int season = 0; season < 2; ++season)
+    if (computed[std::size_t(season)]) {
+      meter->LossSeasons[std::size_t(season)] = calculator.PanelResult[std::size_t(season)];
+      ShowLossValues(LossEdits[std::size_t(season)], meter->LossSeasons[std::size_t(season)]);
+    }
+  // The voltage and current boxes stand for both seasons and show the winter's. A value typed into
+  // one goes into the seasons the calculator did not compute and is held there, so that the write
+  // no longer gives it to a computed season.
+  for (auto [box, name] : {std::pair{NormUEdit, "NormU"}, std::pair{NormIEdit, "NormI"}}) {
+    const std::optional<float> typed = TKeptValue::Kept(*box) ? std::nullopt : BoxNumber(box->text());
+    if (!typed) continue;
+    for (int season = 0; season < 2; ++season)
+      if (!computed[std::size_t(season)]) PutFloat(meter->LossSeasons[std::size_t(season)], Field(name), *typed);
+    if (!computed[0]) TKeptValue::FillFloat(*box, *typed, box->text());
+  }
+  if (computed[0]) ShowNominals(*NormUEdit, *NormIEdit, meter->LossSeasons[0]);
 }

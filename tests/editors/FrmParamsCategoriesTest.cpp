@@ -304,15 +304,25 @@ TEST_F(TTitCategory, AveragingTimeTakesItsFormAndUnits) {
     int units;      ///< byte 30
     int whole;      ///< byte 31
     double shown;   ///< the profile row afterwards
+    bool refused = false;  ///< past the 0.2..200 s the meter takes: a box, nothing written
   };
   const TCase cases[] = {
       {0.6, false, 3, 0, 0.6}, {1.4, false, 7, 0, 1.4}, {1.8, false, 9, 0, 1.8}, {0.3, false, 1, 0, 0.3},
-      {60, true, 300 & 0xFF, 60, 60}, {0.1, false, 1, 0, 0.2}, {250, false, 1, 0, 0.2},
+      {60, true, 300 & 0xFF, 60, 60}, {200, true, 1000 & 0xFF, 200, 200}, {0.1, false, 0, 0, 0.1, true},
+      {250, false, 0, 0, 250, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.seconds);
     ReadAndCopy({TopTit});
     form_.SetRowValue(Tit(0, Averaging), c.seconds);
+    if (c.refused) {
+      prompt_.QueueAnswer(TPromptAnswer::Ok);
+      EXPECT_FALSE(Write());
+      EXPECT_EQ(Box(), QStringLiteral("Проверка данных|Недопустимое значение: Время усреднения (с)"));
+      EXPECT_EQ(CountOf(TitWrite), 0);
+      EXPECT_NEAR(form_.GetRowValue(Tit(0, Averaging)).toDouble(), c.shown, 1e-6);
+      continue;
+    }
     ASSERT_TRUE(Write()) << Box().toStdString();
     EXPECT_EQ(CountOf(TitWrite), 1);
     const auto r = Stored(0);

@@ -454,6 +454,9 @@ void EditorMeter(TState& s) {
   tit.quantities[0] = OddTit(false, 11, 33);
   tit.quantities[1] = OddTit(true, 1, 0x77);
   tit.quantities[2] = OddTit(true, 150, 3);
+  // Times past the range a cell takes: each goes back as the meter holds it.
+  tit.quantities[3] = OddTit(true, 250, 9);
+  tit.quantities[4] = OddTit(false, 0, 9);
   tit.scheme = 0x1234;
   tit.queueDepth = 999;
 }
@@ -515,6 +518,44 @@ const TTyped EditorAveraging{"VGParamsConfig", "5",
                              TypeIntoProfile([](TFrmParams& form) {
                                return form.Rows().IndexOf(form.Rows().TitRow(0, 1), TCfgRowModel::ProfileValue);
                              })};
+
+/// The third telemetry quantity (150 s of long averaging) with its averaging time typed: the cell
+/// shows `shown` once the entry ends, and the record goes out in the mode and with the bytes 30 and 31
+/// given (the byte of the other mode as held).
+TRow AveragingRow(const char* typed, const char* shown, bool longMode, std::uint8_t units, std::uint8_t seconds) {
+  const auto cell = [](TFrmParams& form) {
+    return form.Rows().IndexOf(form.Rows().TitRow(2, 1), TCfgRowModel::ProfileValue);
+  };
+  const auto type = [cell, shown](TWriteTable& t, QWidget& window) {
+    TypeIntoProfile(cell)(t, window);
+    QApplication::processEvents();
+    auto& form = static_cast<TFrmParams&>(window);
+    EXPECT_EQ(form.Rows().DisplayText({form.Rows().TitRow(2, 1), cfgProfile}), QString::fromLatin1(shown));
+  };
+  const auto expect = [longMode, units, seconds](TRecords& r) {
+    TBytes& q = r["tit quantities"];
+    const std::size_t at = 2 * 40;
+    q[at + 8] = std::uint8_t(longMode ? q[at + 8] | 1 << 6 : q[at + 8] & ~(1 << 6));
+    q[at + 30] = units;
+    q[at + 31] = longMode ? seconds : q[at + 31];
+  };
+  return {typed, EditorMeter, [](TWriteTable& t) { return Editor(t, false); }, {},
+          {"VGParamsConfig", typed, expect, type}};
+}
+
+/// Averaging times typed into the editor's grid: one past the range the meter takes ends at its
+/// edge when the entry ends; inside it, 0.2 s units up to 2 s (cut to a unit), whole seconds of
+/// long averaging above (cut to a second); byte 30 holds the time in units, its low eight bits.
+const std::vector<TRow>& AveragingRows() {
+  static const std::vector<TRow> rows = {
+      AveragingRow("0.1", "0.2", false, 1, 0),     AveragingRow("0.2", "0.2", false, 1, 0),
+      AveragingRow("1.3", "1.3", false, 6, 0),     AveragingRow("2", "2", false, 10, 0),
+      AveragingRow("2.2", "2.2", true, 11, 2),     AveragingRow("199", "199", true, 995 & 0xFF, 199),
+      AveragingRow("200", "200", true, 1000 & 0xFF, 200), AveragingRow("200.5", "200", true, 1000 & 0xFF, 200),
+      AveragingRow("250", "200", true, 1000 & 0xFF, 200),
+  };
+  return rows;
+}
 
 /// The configuration editor's row: the meter read, copied into the profile (through a saved file
 /// when `viaFile`), one value typed, and written back.
@@ -836,6 +877,10 @@ TEST_F(TWriteTable, AnUnchangedWriteSendsBackTheMetersOwnBytes) {
 
 TEST_F(TWriteTable, OneTypedValueGoesOutAsTypedAndNothingElseMoves) {
   ExpectTypedWrites(*this, Rows());
+}
+
+TEST_F(TWriteTable, AnAveragingTimeGoesOutAsTheCellShowsIt) {
+  ExpectTypedWrites(*this, AveragingRows());
 }
 
 }  // namespace

@@ -279,22 +279,105 @@ TEST_F(EnergyUnitLoss, TheCalculatorsResultGoesIntoTheTabAndOnlyRecordedWritesRe
     for (const auto& [field, text] : values) field->setText(QString::fromLatin1(text));
     calculator_.Button2->click();
   });
-  const TLossSeasonParams winter = Meter(0).LossSeasons[0];
+  // The winter, not computed, takes the voltage typed.
+  TLossSeasonParams winter = Meter(0).LossSeasons[0];
+  winter.SetValue(*FindLossSeasonField("NormU"), 100);
   ASSERT_TRUE(Find<QPushButton>(panel_, "CalcButton")->isEnabled());
   ui_.Click("CalcButton");
   EXPECT_FALSE(calculator_.isVisible());
   EXPECT_EQ(Meter(0).LossSeasons[0].Bytes, winter.Bytes);
+  EXPECT_EQ(Edit("NormUEdit")->text(), QStringLiteral("100"));
   EXPECT_EQ(Edit("LineLossActiveEdit_Sm")->text(), QStringLiteral("125"));
   EXPECT_EQ(Edit("FerrumLossActiveEdit_Sm")->text(), QStringLiteral("300"));
   EXPECT_TRUE(emu_.Requests().empty()) << "nothing sent before Записать";
   const TModelBytes before = Stored();
   SaveThroughWindow();
   EXPECT_EQ(Stored().F(1, LossAt[0]), 125.0f);
-  // The calculator's values go out as it gave them, not as the boxes show them; the winter as read.
+  // The calculator's values go out as it gave them, not as the boxes show them; the winter as read
+  // but for the voltage typed.
   EXPECT_EQ(Edit("FerrumLossReactiveEdit_Sm")->text(), FloatToStrF(3.464102, ffGeneral, 7, 2));
   EXPECT_TRUE(std::equal(calculator_.PanelResult[1].Bytes.begin(), calculator_.PanelResult[1].Bytes.end(),
                          Stored().bytes.begin() + 40));
-  EXPECT_TRUE(std::equal(before.bytes.begin(), before.bytes.begin() + 40, Stored().bytes.begin()));
+  TModelBytes winterAsTyped = before;
+  winterAsTyped.SetF(0, NormUAt, 100);
+  EXPECT_TRUE(std::equal(winterAsTyped.bytes.begin(), winterAsTyped.bytes.begin() + 40, Stored().bytes.begin()));
+}
+
+// Values typed and not written yet survive "Рассчитать": the calculator's result replaces only the
+// losses of the seasons it computed, whose voltage and current stand even where the voltage box
+// was typed; the typed voltage goes into the seasons it did not compute. "Записать" sends that.
+TEST_F(EnergyUnitLoss, TypedValuesSurviveTheCalculatorButForWhatItComputed) {
+  using F = TFNomLossAuto;
+  // The calculator's worked example, in each season's column.
+  const struct {
+    TFloatSpinEdit* F::*winter;
+    TFloatSpinEdit* F::*summer;
+    const char* text;
+  } inputs[] = {{&F::cxPowWint, &F::cxPowSumm, "100"},
+                {&F::cxUWinter_L, &F::cxUSumm_L, "0.4"},
+                {&F::cxIWinter, &F::cxISumm, "5"},
+                {&F::cxTTWinter, &F::cxTTSumm, "10"},
+                {&F::cxTNWinter, &F::cxTNSumm, "4"},
+                {&F::LineLengthWint, &F::LineLengthSumm, "10"},
+                {&F::ActRLWint, &F::ActRLSumm, "0.5"},
+                {&F::ReactRLWint, &F::ReactRLSumm, "0.2"},
+                {&F::cxActivLossinTransObmWinter, &F::cxActivLossinTransObmSumm, "2"},
+                {&F::cxActivLossinIrWinter, &F::cxActivLossinIrSumm, "0.3"},
+                {&F::cxNaorKZWinter, &F::cxNaorKZSunmm, "4.5"},
+                {&F::cxIMagnettWinter, &F::cxIMagnettSumm, "2"}};
+  const struct {
+    const char* name;
+    bool winter, summer;  ///< the seasons the calculator computes; neither: it is closed without a result
+  } cases[] = {{"closed without a result", false, false},
+               {"summer only", false, true},
+               {"winter only", true, false},
+               {"both seasons", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetMeter(modeltest::Meter, 2, 5, 12, Plausible(), 15);
+    Query();
+    ASSERT_TRUE(Shown().isEmpty());
+    Meter(0).NominalLossInputs = {};
+    TypeInto(*Edit("NormUEdit"), QStringLiteral("230"));
+    TypeInto(*Edit("cxSpinEditDayWn"), QStringLiteral("28"));
+    TypeInto(*Edit("LineLossActiveEdit"), QStringLiteral("77"));
+    TypeInto(*Edit("LineLossReactiveEdit_Sm"), QStringLiteral("55"));
+    QTimer::singleShot(0, &calculator_, [&] {
+      calculator_.ChbEnblWinter->setChecked(c.winter);
+      calculator_.ChbEnblSumm->setChecked(c.summer);
+      for (const auto& input : inputs) {
+        (calculator_.*input.winter)->setText(QString::fromLatin1(input.text));
+        (calculator_.*input.summer)->setText(QString::fromLatin1(input.text));
+      }
+      if (c.winter || c.summer)
+        calculator_.Button2->click();
+      else
+        calculator_.reject();
+    });
+    ui_.Click("CalcButton");
+    ASSERT_FALSE(calculator_.isVisible());
+    const bool computed[] = {c.winter, c.summer};
+    // The meter's model with what was typed, but for the seasons the calculator computed.
+    TModelBytes expected = Plausible();
+    expected.SetF(0, LossAt[0], 77);
+    expected.SetF(1, LossAt[3], 55);
+    for (int season = 0; season < 2; ++season) {
+      if (computed[season])
+        std::copy_n(calculator_.PanelResult[std::size_t(season)].Bytes.begin(), 40,
+                    expected.bytes.begin() + season * 40);
+      else
+        expected.SetF(season, NormUAt, 230);
+    }
+    EXPECT_EQ(Edit("NormUEdit")->text(), c.winter ? FloatToStrF(57.7f, ffGeneral, 7, 2) : QStringLiteral("230"));
+    EXPECT_EQ(Edit("cxSpinEditDayWn")->text(), QStringLiteral("28"));
+    EXPECT_EQ(Edit("LineLossActiveEdit")->text(),
+              c.winter ? FloatToStrF(expected.F(0, LossAt[0]), ffGeneral, 7, 2) : QStringLiteral("77"));
+    emu_.ClearRequests();
+    SaveThroughWindow();
+    EXPECT_EQ(Shown().size(), 1) << "only the question";
+    EXPECT_EQ(Stored().bytes, expected.bytes);
+    EXPECT_EQ(StoredSeasons(), (TSeasonBytes{3, 31, 2, 10, 28, 3}));
+  }
 }
 
 }  // namespace

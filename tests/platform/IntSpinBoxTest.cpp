@@ -1,15 +1,19 @@
-// The integer entry box: a number typed past the range keeps every key and ends at the range's end,
-// the way the user leaves the box (Tab, Return) makes no difference, and a key that cannot lead to a
-// number is still refused, and heard (the integer entries and the decimal one alike).
+// The integer entry box and the configuration grid's decimal spin box: a number typed past the range
+// keeps every key and ends at the range's end, the way the user leaves the box (Tab, Return) makes no
+// difference, and a key that cannot lead to a number is still refused, and heard (the integer entries
+// and the decimal one alike).
 
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <cstddef>
 #include <functional>
+#include <type_traits>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "platform/DoubleSpinBox.h"
 #include "platform/FloatSpinEdit.h"
 #include "platform/IntLineEdit.h"
 #include "platform/IntSpinBox.h"
@@ -21,13 +25,16 @@ namespace intspinboxtest {
 namespace {
 
 /// A window with the box and a second control to leave it for.
+template <class TBox = TIntSpinBox>
 class TBoxWindow {
  public:
-  TBoxWindow(int minimum, int maximum, int value) {
+  TBoxWindow(double minimum, double maximum, double value) {
     auto* layout = new QVBoxLayout(&window);
-    box = new TIntSpinBox(&window);
-    box->setRange(minimum, maximum);
-    box->setValue(value);
+    box = new TBox(&window);
+    using TValue = decltype(box->value());
+    if constexpr (std::is_same_v<TValue, double>) box->setDecimals(5);
+    box->setRange(static_cast<TValue>(minimum), static_cast<TValue>(maximum));
+    box->setValue(static_cast<TValue>(value));
     layout->addWidget(box);
     layout->addWidget(new QLineEdit(&window));
     window.show();
@@ -43,30 +50,43 @@ class TBoxWindow {
   }
 
   QWidget window;
-  TIntSpinBox* box = nullptr;
+  TBox* box = nullptr;
 };
 
+/// A number typed into a box of minimum..maximum holding `value`, and the value it shows after.
+template <class TValue>
+struct TPastRange {
+  TValue minimum, maximum, value;
+  const char* typed;
+  TValue shown;
+};
+
+/// Each case typed into a fresh box and left by Tab and by Return: the box shows its number.
+template <class TBox, class TValue, std::size_t N>
+void ExpectEachEndsInRange(const TPastRange<TValue> (&cases)[N]) {
+  for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.typed << " in " << c.minimum << ".." << c.maximum << " left by "
+                                      << (leave == Qt::Key_Tab ? "Tab" : "Return"));
+      TBoxWindow<TBox> w(c.minimum, c.maximum, c.value);
+      w.Type(QString::fromLatin1(c.typed), leave);
+      if constexpr (std::is_same_v<TValue, double>)
+        EXPECT_EQ(w.box->text(), w.box->textFromValue(c.shown));
+      else
+        EXPECT_EQ(w.box->text(), QString::number(c.shown));
+      EXPECT_EQ(w.box->value(), c.shown);
+    }
+  }
+}
+
 TEST(IntSpinBox, ANumberPastTheRangeEndsAtTheRangesEnd) {
-  const struct {
-    int minimum, maximum, value;
-    const char* typed;
-    int shown;
-  } cases[] = {
+  const TPastRange<int> cases[] = {
       {0, 1440, 20, "2000", 1440},       {0, 655, 0, "700", 655},
       {0, 240, 60, "250", 240},          {0, 65535, 0, "70000", 65535},
       {1, 31, 5, "0", 1},                {-100, 100, 0, "-2000", -100},
       {0, 240, 60, "99999999999999999999", 240}, {0, 240, 60, "99999", 240}, {0, 1440, 20, "30", 30},
   };
-  for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.typed << " in " << c.minimum << ".." << c.maximum << " left by "
-                                      << (leave == Qt::Key_Tab ? "Tab" : "Return"));
-      TBoxWindow w(c.minimum, c.maximum, c.value);
-      w.Type(QString::fromLatin1(c.typed), leave);
-      EXPECT_EQ(w.box->text(), QString::number(c.shown));
-      EXPECT_EQ(w.box->value(), c.shown);
-    }
-  }
+  ExpectEachEndsInRange<TIntSpinBox>(cases);
 }
 
 TEST(IntSpinBox, AKeyThatCannotLeadToANumberIsRefused) {
@@ -81,6 +101,16 @@ TEST(IntSpinBox, AKeyThatCannotLeadToANumberIsRefused) {
     w.Type(QString::fromLatin1(c.typed), Qt::Key_Tab);
     EXPECT_EQ(w.box->text(), QString::fromLatin1(c.shown));
   }
+}
+
+// The configuration grid's decimal cells, five decimals.
+TEST(DoubleSpinBox, ANumberPastTheRangeEndsAtTheRangesEnd) {
+  const TPastRange<double> cases[] = {
+      {0.2, 200, 150, "250", 200},   {0.2, 200, 150, "200.5", 200}, {0.2, 200, 150, "99999", 200},
+      {0.2, 200, 150, "0.1", 0.2},   {0.2, 200, 150, "0", 0.2},     {-10, 10, 0, "-20", -10},
+      {0.2, 200, 150, "1.3", 1.3},   {0.2, 200, 150, "200", 200},
+  };
+  ExpectEachEndsInRange<TDoubleSpinBox>(cases);
 }
 
 // A refused key is heard, a taken one is not, in every number entry: the keys go through the window
