@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <algorithm>
 #include <array>
@@ -384,6 +386,143 @@ TEST_F(CU7009ProgramEndToEnd, AllBenchTestsOfThreeMetersReachTheProtocolInTheirR
     }
     EXPECT_TRUE(at(QStringLiteral("A"), first + 2).isNull());
   }
+}
+
+// A point the source never applied is no measurement. The user ticks the current and the voltage
+// tests; each table has three points, and the source does not take the first point's command (its
+// outputs stay at the stop's zero), puts out another value at the second (5 A for 6 A; the nominal
+// voltage for 115 % of it) and applies the third. The run goes on to its end; the first two points
+// are told in red with the wattmeter's reading and keep their rows empty, the third holds each
+// meter's own errors.
+TEST_F(CU7009ProgramEndToEnd, APointTheSourceDidNotApplyIsFailedAndKeepsItsRowEmpty) {
+  enum class TFault { Dropped, OtherValue, Applied };
+  struct TCase {
+    const char* test;  // the test's title line
+    int point;         // 1..3
+    TFault fault;
+    QString redLine;  // for phase A, after the point's number; empty: none (the point is measured)
+  };
+  // The meters' nominal voltage (the voltage table asks for about 115 % of it too).
+  const double nominal = 57;
+  const QString phaseA = QStringLiteral(" на фазе A, ваттметр ЦУ7008 показал ");
+  const TCase cases[] = {
+      {"тока", 1, TFault::Dropped, QStringLiteral("задано ток 1 А") + phaseA + QStringLiteral("0.0000 А")},
+      {"тока", 2, TFault::OtherValue, QStringLiteral("задано ток 6 А") + phaseA + QStringLiteral("5.0000 А")},
+      {"тока", 3, TFault::Applied, {}},
+      {"напряжения", 1, TFault::Dropped,
+       QStringLiteral("задано напряжение 57 В") + phaseA + QStringLiteral("0.0000 В")},
+      {"напряжения", 2, TFault::OtherValue,
+       QStringLiteral("задано напряжение 66 В") + phaseA + QStringLiteral("57.0000 В")},
+      {"напряжения", 3, TFault::Applied, {}},
+  };
+  QStringList boxes;
+  std::map<QString, std::vector<TPointTruth>> truths;
+  std::array<double, 3> voltageReferences{};
+  QString log;
+  QStringList red;
+  const int code = RunAtTheBench([&](TMainForm& form) {
+    ASSERT_NO_FATAL_FAILURE(FindMeters(form, 3));
+    TCntTestNSetupForm* bench = OpenBenchForm(form, 3, QStringLiteral("ЦУ7009"));
+    ASSERT_NE(bench, nullptr) << "no bench form on the tree's node";
+    auto* cu7009 = BenchAs<TCU7009>(form.ChannelList.ActiveBench);
+    ASSERT_NE(cu7009, nullptr) << "the ЦУ7009 is not the chosen bench";
+    bench7009_ = cu7009;
+    benchForm_ = bench;
+
+    const TSchZovSc& first = *form.ChannelList.Channels.back()->Meters.front();
+    ASSERT_NEAR(first.DevInfo.GetNominalVoltage(), nominal, 1e-9);
+    const QString rest = QStringLiteral(";1;L;111111;1;2;Active;1;1");
+    ASSERT_NO_FATAL_FAILURE(WriteTable(first, 8, {QStringLiteral("57;1") + rest, QStringLiteral("57;6") + rest,
+                                                  QStringLiteral("57;5") + rest}));
+    ASSERT_NO_FATAL_FAILURE(WriteTable(first, 9,
+                                       {QStringLiteral("x;frequency_counter_configuration(%1,1)").arg(CounterCom),
+                                        QStringLiteral("57;5") + rest, QStringLiteral("66;5") + rest,
+                                        QStringLiteral("57;1") + rest}));
+    RecordTruths(*bench, truths);
+    // The source's faults, each armed as the point is announced, before its command goes out.
+    QObject::connect(bench->LogsMemo, &QPlainTextEdit::textChanged, bench->LogsMemo,
+                     [this, bench, nominal, last = -1, voltage = false]() mutable {
+                       const QTextBlock block = bench->LogsMemo->document()->lastBlock();
+                       if (block.blockNumber() == last) return;
+                       last = block.blockNumber();
+                       if (block.text().endsWith(QStringLiteral("Определение погрешности измерения напряжения")))
+                         voltage = true;
+                       if (block.text().endsWith(QStringLiteral("Контролируемая точка №1 из 3"))) Emu7009.DropNextOutputs();
+                       if (block.text().endsWith(QStringLiteral("Контролируемая точка №2 из 3")))
+                         Emu7009.ApplyNextOutputsAs(voltage ? nominal : -1, voltage ? -1 : 5);
+                     });
+
+    zovtest::Prompts().SetOperator([&](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
+      boxes << box.caption + QLatin1Char('|') + box.text;
+      if (box.buttons == TPromptButtons::Ok) return TPromptAnswer::Ok;
+      if (box.text.endsWith(QStringLiteral("Желаете продолжить поверку?"))) return TPromptAnswer::Yes;
+      return std::nullopt;
+    });
+    ChooseSystemLevelRun(*bench, bench->PoverkaRadioButton, SourceCom, [](int kind) { return kind == 8 || kind == 9; });
+    bench->ComCU7008->setValue(WattmeterCom);
+    // The user goes to the run's page and presses "Старт".
+    QTabBar* tabs = bench->PageControl->tabBar();
+    zovtest::ClickThroughWindow(*tabs, Qt::LeftButton,
+                                tabs->tabRect(bench->PageControl->indexOf(bench->SetupSheet)).center());
+    ASSERT_TRUE(bench->StartButton->isVisible());
+    zovtest::ClickThroughWindow(*bench->StartButton);
+    zovtest::Prompts().SetOperator({});
+
+    for (std::size_t m = 0; m < 3; ++m)
+      voltageReferences[m] = VoltageReference(*static_cast<const TSchZovSc*>(cu7009->BoundMeters.at(m)));
+    log = bench->LogsMemo->toPlainText();
+    red = RedLines(*bench);
+    zovtest::Prompts().Clear();
+    benchForm_ = nullptr;
+    bench7009_ = nullptr;
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_FALSE(HasFailure()) << log.toStdString();
+  const auto showLog = qScopeGuard([&] {
+    if (HasFailure()) ADD_FAILURE() << "the run's log:\n" << log.toStdString();
+  });
+  EXPECT_TRUE(log.trimmed().endsWith(QStringLiteral("Конец поверки"))) << log.right(600).toStdString();
+  const QString protocol = OnlyFileUnder(QStringLiteral("Поверка"), QStringLiteral("Поверка(*).xlsx"));
+  ASSERT_FALSE(protocol.isEmpty());
+  zovtest::TWorkbookCells cells;
+  ASSERT_TRUE(cells.Read(ProgramPath(protocol))) << cells.Error().toStdString();
+  const auto at = [&](const QString& column, int row) { return cells.Value(0, column + QString::number(row)); };
+
+  for (const TCase& c : cases) {
+    const QString test = QString::fromUtf8(c.test);
+    const bool voltage = test == QStringLiteral("напряжения");
+    SCOPED_TRACE(test.toStdString() + " point " + std::to_string(c.point));
+    const int row = verificationtest::BandFirstRow(cells, QStringLiteral("Погрешность измерения ") + test +
+                                                              QStringLiteral(", %")) + c.point - 1;
+    const QString pointLine = QStringLiteral("Точка №%1 ").arg(c.point);
+    const QStringList told = red.filter(pointLine + QStringLiteral("не установлена источником: задано ") +
+                                        (voltage ? QStringLiteral("напряжение ") : QStringLiteral("ток ")));
+    if (!c.redLine.isEmpty()) {
+      // Each phase told once, with its own reading; nothing of the point stored.
+      EXPECT_EQ(told.size(), 3) << red.join(u'\n').toStdString();
+      EXPECT_TRUE(red.contains(pointLine + QStringLiteral("не установлена источником: ") + c.redLine +
+                               QStringLiteral(". Погрешность в этой точке не определяется")))
+          << red.join(u'\n').toStdString();
+      for (int m = 0; m < 3; ++m)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(at(PhaseColumn(m, k), row).toDouble(), MissingProtocolValue);
+      continue;
+    }
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+    // The point measured: each meter's chip error against the truth while it was set.
+    const std::vector<TPointTruth>& points =
+        truths[QStringLiteral("Определение погрешности измерения ") + test];
+    ASSERT_EQ(points.size(), 3u);
+    const TPointTruth& truth = points[std::size_t(c.point - 1)];
+    for (int m = 0; m < 3; ++m)
+      for (int k = 0; k < 3; ++k) {
+        const zovemu::TEmuChipResiduals& r = truth.meters[std::size_t(m)];
+        const double reference = voltage ? voltageReferences[std::size_t(m)] : truth.inputs.amps[std::size_t(k)];
+        const double expected = (voltage ? r.volts : r.amps)[std::size_t(k)] * 100 / reference;
+        EXPECT_NE(Shown(expected), 0.0);
+        EXPECT_EQ(Shown(at(PhaseColumn(m, k), row).toDouble()), Shown(expected)) << m << " " << k;
+      }
+  }
+  EXPECT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral(" / ")).toStdString();
 }
 
 }  // namespace
