@@ -37,6 +37,8 @@ bool PowerApplied(double power, double asked, double threshold) {
   return power != 0 && read >= threshold && read <= std::fabs(asked) * (1 + PointTolerance);
 }
 
+bool UsablePowerFactor(double factor) { return std::isfinite(factor) && std::fabs(factor) <= 1.001; }
+
 QString PointNotAppliedText(std::size_t number, const QString& asked, const QString& read) {
   return QStringLiteral("Точка №") + QString::number(number) + QStringLiteral(" не установлена источником: задано ") +
          asked + QStringLiteral(", ваттметр ЦУ7008 показал ") + read +

@@ -37,6 +37,9 @@ bool PointApplied(double reading, double point);
 /// Whether the total power the wattmeter read is the point's: not zero, at least the share of it the
 /// bench waits for (`threshold`), and not above it by more than PointTolerance.
 bool PowerApplied(double power, double asked, double threshold);
+/// Whether a row's power factor names a point: a number of magnitude 1 at most (within the 0.001 by
+/// which the angle rule takes a factor near 1 for 1).
+bool UsablePowerFactor(double factor);
 /// The line that fails a point the source did not take: what was asked and what the wattmeter read.
 QString PointNotAppliedText(std::size_t number, const QString& asked, const QString& read);
 

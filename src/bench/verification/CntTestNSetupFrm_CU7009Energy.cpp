@@ -59,6 +59,16 @@ bool TCntTestNSetupForm::RunCU7009EnergyErrorTest(const TpovTable& table, int ki
     const auto pointFailed = [&] {
       for (TSchZovSc* meter : meters) meter->EnergyErrors(list).push_back(MissingProtocolValue);
     };
+    // A factor that names no angle would run at 180 (270) degrees under the row's name: the row is
+    // refused and the next one runs.
+    if (!UsablePowerFactor(row.PowerFactor)) {
+      LogError(QStringLiteral("Точка №") + QString::number(j + 1) +
+                   QStringLiteral(" не выполняется: недопустимый коэффициент мощности в строке таблицы ") +
+                   TpovRecordToText(row),
+               true);
+      pointFailed();
+      continue;
+    }
     const double angle = TCU7009::AngleFromPowerFactor(row.PowerFactor, kind, row.LoadKind);
     AnnouncePoint(*this, row.U, row.I, angle, row.PhaseMask, row.LoadKind);
     const int pulses = row.PointsPerCycle;
