@@ -60,6 +60,12 @@ struct TPointTruth {
   std::array<zovemu::TEmuChipResiduals, 3> meters;
 };
 
+/// The voltage a voltage error is taken against: 230 or 57.7 V in work mode 1, else 500 or 120 V.
+double VoltageReference(const TSchZovSc& meter) {
+  const bool high = meter.DevInfo.GetNominalVoltage() > 200;
+  return meter.WorkMode >= 1 ? (high ? 230 : 57.7) : (high ? 500 : 120);
+}
+
 class CU7009ProgramEndToEnd : public benchtest::TBenchProgramTest {
  protected:
   CU7009ProgramEndToEnd() {
@@ -145,6 +151,57 @@ class CU7009ProgramEndToEnd : public benchtest::TBenchProgramTest {
                                             QStringLiteral(";1;1;L;111111;1;2;Active;1;1")}));
   }
 
+  /// The user finds the three meters, opens the bench form, chooses the ЦУ7009 and binds them; the
+  /// clock then watches the bench's and the form's lines. Null (and a failure) when that fails.
+  TCntTestNSetupForm* OpenAtTheCU7009(TMainForm& form) {
+    [&] { ASSERT_NO_FATAL_FAILURE(FindMeters(form, 3)); }();
+    if (HasFatalFailure()) return nullptr;
+    TCntTestNSetupForm* bench = OpenBenchForm(form, 3, QStringLiteral("ЦУ7009"));
+    EXPECT_NE(bench, nullptr) << "no bench form on the tree's node";
+    auto* cu7009 = BenchAs<TCU7009>(form.ChannelList.ActiveBench);
+    EXPECT_NE(cu7009, nullptr) << "the ЦУ7009 is not the chosen bench";
+    if (bench == nullptr || cu7009 == nullptr) return nullptr;
+    EXPECT_EQ(bench->DstList->count(), 3);
+    bench7009_ = cu7009;
+    benchForm_ = bench;
+    return bench;
+  }
+  /// What a run showed and left, kept once the user is done with it.
+  struct TRunSeen {
+    QStringList boxes;  // "caption|text", each answered as the operator would
+    std::map<QString, std::vector<TPointTruth>> truths;
+    std::array<QString, 3> numbers;             // the meters' factory numbers
+    std::array<double, 3> voltageReferences{};  // the voltage each meter's errors are taken against
+    QString log;
+    QStringList red;
+  };
+  /// After the run: what its meters say of themselves, its log and red lines; the clock stops
+  /// watching the bench and the form.
+  void KeepWhatTheRunLeft(const TCntTestNSetupForm& bench, TRunSeen& seen) {
+    const TCU7009* cu7009 = bench7009_;
+    EXPECT_EQ(cu7009->BoundMeters.size(), 3u);
+    for (std::size_t m = 0; m < 3 && m < cu7009->BoundMeters.size(); ++m) {
+      const auto* meter = static_cast<const TSchZovSc*>(cu7009->BoundMeters[m]);
+      seen.numbers[m] = meter->DevInfo.GetFactoryNumber();
+      seen.voltageReferences[m] = VoltageReference(*meter);
+    }
+    seen.log = bench.LogsMemo->toPlainText();
+    seen.red = RedLines(bench);
+    zovtest::Prompts().Clear();
+    benchForm_ = nullptr;
+    bench7009_ = nullptr;
+  }
+  /// Every box is kept in `boxes` as "caption|text" and answered as the operator would.
+  static void AnswerAsTheOperator(QStringList& boxes) {
+    zovtest::Prompts().SetOperator([&boxes](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
+      boxes << box.caption + QLatin1Char('|') + box.text;
+      if (box.buttons == TPromptButtons::Ok) return TPromptAnswer::Ok;
+      // The chip models' registers are not those of a series meter: the operator goes on.
+      if (box.text.endsWith(QStringLiteral("Желаете продолжить поверку?"))) return TPromptAnswer::Yes;
+      return std::nullopt;
+    });
+  }
+
   /// Keeps what the rig knew each time the bench form's log ended a point of a measurement test, by
   /// the test's title line ("Определение погрешности измерения тока", say).
   void RecordTruths(TCntTestNSetupForm& bench, std::map<QString, std::vector<TPointTruth>>& into) {
@@ -191,11 +248,6 @@ QString PhaseColumn(int m, int k) { return QString(QChar(u'E' + 3 * m + k)); }
 QString VerdictColumn(int m) { return QString(QChar(u'E' + m)); }
 QString EnergyColumn(int m) { return QString(QChar(u'J' + m)); }
 
-/// The voltage a voltage error is taken against: 230 or 57.7 V in work mode 1, else 500 or 120 V.
-double VoltageReference(const TSchZovSc& meter) {
-  const bool high = meter.DevInfo.GetNominalVoltage() > 200;
-  return meter.WorkMode >= 1 ? (high ? 230 : 57.7) : (high ? 500 : 120);
-}
 
 /// A value as the protocol shows it, with three decimals.
 double Shown(double value) { return std::round(value * 1000) / 1000; }
@@ -209,36 +261,18 @@ TEST_F(CU7009ProgramEndToEnd, AllBenchTestsOfThreeMetersReachTheProtocolInTheirR
   Coupling.SetStartThreshold(2, 1.0);
   Coupling.SetCreeps(3, true);
 
-  QStringList boxes;  // what the run showed; each box is answered as the operator would
-  std::map<QString, std::vector<TPointTruth>> truths;
-  // What the run's meter objects say of themselves: factory number and the voltage their errors are
-  // taken against.
-  std::array<QString, 3> numbers;
-  std::array<double, 3> voltageReferences{};
-  QString log;
-  QStringList red;
+  TRunSeen seen;
+  QStringList& boxes = seen.boxes;
+  std::map<QString, std::vector<TPointTruth>>& truths = seen.truths;
   const int code = RunAtTheBench([&](TMainForm& form) {
-    ASSERT_NO_FATAL_FAILURE(FindMeters(form, 3));
-    TCntTestNSetupForm* bench = OpenBenchForm(form, 3, QStringLiteral("ЦУ7009"));
-    ASSERT_NE(bench, nullptr) << "no bench form on the tree's node";
-    ASSERT_EQ(bench->DstList->count(), 3);
-    auto* cu7009 = BenchAs<TCU7009>(form.ChannelList.ActiveBench);
-    ASSERT_NE(cu7009, nullptr) << "the ЦУ7009 is not the chosen bench";
-    bench7009_ = cu7009;
-    benchForm_ = bench;
-
+    TCntTestNSetupForm* bench = OpenAtTheCU7009(form);
+    ASSERT_NE(bench, nullptr);
     const TSchZovSc& first = *form.ChannelList.Channels.back()->Meters.front();
     ASSERT_EQ(first.DevInfo.GetFamily(), Family);
     ASSERT_NO_FATAL_FAILURE(WriteTables(first, first.DevInfo.GetNominalVoltage()));
     RecordTruths(*bench, truths);
 
-    zovtest::Prompts().SetOperator([&](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
-      boxes << box.caption + QLatin1Char('|') + box.text;
-      if (box.buttons == TPromptButtons::Ok) return TPromptAnswer::Ok;
-      // The chip models' registers are not those of a series meter: the operator goes on.
-      if (box.text.endsWith(QStringLiteral("Желаете продолжить поверку?"))) return TPromptAnswer::Yes;
-      return std::nullopt;
-    });
+    AnswerAsTheOperator(boxes);
     ASSERT_GT(bench->TestCheckListBox->count(), LastKind);
     ChooseSystemLevelRun(*bench, bench->PoverkaRadioButton, SourceCom,
                          [](int kind) { return kind <= LastKind; });
@@ -261,18 +295,12 @@ TEST_F(CU7009ProgramEndToEnd, AllBenchTestsOfThreeMetersReachTheProtocolInTheirR
     EXPECT_TRUE(closedInGate);
     EXPECT_TRUE(form.isVisible());
 
-    ASSERT_EQ(cu7009->BoundMeters.size(), 3u);
-    for (std::size_t m = 0; m < 3; ++m) {
-      const auto* meter = static_cast<const TSchZovSc*>(cu7009->BoundMeters[m]);
-      numbers[m] = meter->DevInfo.GetFactoryNumber();
-      voltageReferences[m] = VoltageReference(*meter);
-    }
-    log = bench->LogsMemo->toPlainText();
-    red = RedLines(*bench);
-    zovtest::Prompts().Clear();
-    benchForm_ = nullptr;
-    bench7009_ = nullptr;
+    KeepWhatTheRunLeft(*bench, seen);
   });
+  const QString& log = seen.log;
+  const QStringList& red = seen.red;
+  const std::array<QString, 3>& numbers = seen.numbers;
+  const std::array<double, 3>& voltageReferences = seen.voltageReferences;
   EXPECT_EQ(code, 0);
   ASSERT_FALSE(HasFailure()) << "boxes: " << boxes.join(QStringLiteral(" / ")).toStdString() << "\n"
                              << log.toStdString();
@@ -415,20 +443,10 @@ TEST_F(CU7009ProgramEndToEnd, APointTheSourceDidNotApplyIsFailedAndKeepsItsRowEm
        QStringLiteral("задано напряжение 66 В") + phaseA + QStringLiteral("57.0000 В")},
       {"напряжения", 3, TFault::Applied, {}},
   };
-  QStringList boxes;
-  std::map<QString, std::vector<TPointTruth>> truths;
-  std::array<double, 3> voltageReferences{};
-  QString log;
-  QStringList red;
+  TRunSeen seen;
   const int code = RunAtTheBench([&](TMainForm& form) {
-    ASSERT_NO_FATAL_FAILURE(FindMeters(form, 3));
-    TCntTestNSetupForm* bench = OpenBenchForm(form, 3, QStringLiteral("ЦУ7009"));
-    ASSERT_NE(bench, nullptr) << "no bench form on the tree's node";
-    auto* cu7009 = BenchAs<TCU7009>(form.ChannelList.ActiveBench);
-    ASSERT_NE(cu7009, nullptr) << "the ЦУ7009 is not the chosen bench";
-    bench7009_ = cu7009;
-    benchForm_ = bench;
-
+    TCntTestNSetupForm* bench = OpenAtTheCU7009(form);
+    ASSERT_NE(bench, nullptr);
     const TSchZovSc& first = *form.ChannelList.Channels.back()->Meters.front();
     ASSERT_NEAR(first.DevInfo.GetNominalVoltage(), nominal, 1e-9);
     const QString rest = QStringLiteral(";1;L;111111;1;2;Active;1;1");
@@ -438,7 +456,7 @@ TEST_F(CU7009ProgramEndToEnd, APointTheSourceDidNotApplyIsFailedAndKeepsItsRowEm
                                        {QStringLiteral("x;frequency_counter_configuration(%1,1)").arg(CounterCom),
                                         QStringLiteral("57;5") + rest, QStringLiteral("66;5") + rest,
                                         QStringLiteral("57;1") + rest}));
-    RecordTruths(*bench, truths);
+    RecordTruths(*bench, seen.truths);
     // The source's faults, each armed as the point is announced, before its command goes out.
     QObject::connect(bench->LogsMemo, &QPlainTextEdit::textChanged, bench->LogsMemo,
                      [this, bench, nominal, last = -1, voltage = false]() mutable {
@@ -452,12 +470,7 @@ TEST_F(CU7009ProgramEndToEnd, APointTheSourceDidNotApplyIsFailedAndKeepsItsRowEm
                          Emu7009.ApplyNextOutputsAs(voltage ? nominal : -1, voltage ? -1 : 5);
                      });
 
-    zovtest::Prompts().SetOperator([&](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
-      boxes << box.caption + QLatin1Char('|') + box.text;
-      if (box.buttons == TPromptButtons::Ok) return TPromptAnswer::Ok;
-      if (box.text.endsWith(QStringLiteral("Желаете продолжить поверку?"))) return TPromptAnswer::Yes;
-      return std::nullopt;
-    });
+    AnswerAsTheOperator(seen.boxes);
     ChooseSystemLevelRun(*bench, bench->PoverkaRadioButton, SourceCom, [](int kind) { return kind == 8 || kind == 9; });
     bench->ComCU7008->setValue(WattmeterCom);
     // The user goes to the run's page and presses "Старт".
@@ -467,15 +480,10 @@ TEST_F(CU7009ProgramEndToEnd, APointTheSourceDidNotApplyIsFailedAndKeepsItsRowEm
     ASSERT_TRUE(bench->StartButton->isVisible());
     zovtest::ClickThroughWindow(*bench->StartButton);
     zovtest::Prompts().SetOperator({});
-
-    for (std::size_t m = 0; m < 3; ++m)
-      voltageReferences[m] = VoltageReference(*static_cast<const TSchZovSc*>(cu7009->BoundMeters.at(m)));
-    log = bench->LogsMemo->toPlainText();
-    red = RedLines(*bench);
-    zovtest::Prompts().Clear();
-    benchForm_ = nullptr;
-    bench7009_ = nullptr;
+    KeepWhatTheRunLeft(*bench, seen);
   });
+  const QString& log = seen.log;
+  const QStringList& red = seen.red;
   EXPECT_EQ(code, 0);
   ASSERT_FALSE(HasFailure()) << log.toStdString();
   const auto showLog = qScopeGuard([&] {
@@ -510,19 +518,19 @@ TEST_F(CU7009ProgramEndToEnd, APointTheSourceDidNotApplyIsFailedAndKeepsItsRowEm
     EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
     // The point measured: each meter's chip error against the truth while it was set.
     const std::vector<TPointTruth>& points =
-        truths[QStringLiteral("Определение погрешности измерения ") + test];
+        seen.truths[QStringLiteral("Определение погрешности измерения ") + test];
     ASSERT_EQ(points.size(), 3u);
     const TPointTruth& truth = points[std::size_t(c.point - 1)];
     for (int m = 0; m < 3; ++m)
       for (int k = 0; k < 3; ++k) {
         const zovemu::TEmuChipResiduals& r = truth.meters[std::size_t(m)];
-        const double reference = voltage ? voltageReferences[std::size_t(m)] : truth.inputs.amps[std::size_t(k)];
+        const double reference = voltage ? seen.voltageReferences[std::size_t(m)] : truth.inputs.amps[std::size_t(k)];
         const double expected = (voltage ? r.volts : r.amps)[std::size_t(k)] * 100 / reference;
         EXPECT_NE(Shown(expected), 0.0);
         EXPECT_EQ(Shown(at(PhaseColumn(m, k), row).toDouble()), Shown(expected)) << m << " " << k;
       }
   }
-  EXPECT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral(" / ")).toStdString();
+  EXPECT_EQ(seen.boxes.size(), 1) << seen.boxes.join(QStringLiteral(" / ")).toStdString();
 }
 
 }  // namespace
