@@ -104,10 +104,15 @@ class TCU7009 final : public TCUManage {
 
   // ---- Test points ----
 
+  /// On false, `powerShort` (when given) says whether the bench answered but never measured a power
+  /// near the point's: the source did not take the point, which fails that point and not the bench.
   bool SetTestPoint(int kind, std::uint8_t mask, double volts, double amps, double angle, int& constant,
                     int meterConstant, int timeValue, int pulses, double errorLimit, std::array<double, 4>& powers,
-                    QString& error);
-  bool WaitForTotalPower(std::array<double, 4>& powers, float threshold, QString& error);
+                    QString& error, bool* powerShort = nullptr);
+  bool WaitForTotalPower(std::array<double, 4>& powers, float threshold, QString& error, bool* powerShort = nullptr);
+  /// The total power the point puts out: U * I * |cos| (|sin| for reactive kinds) of every phase that
+  /// has both its voltage and its current.
+  static double PointPower(int kind, std::uint8_t mask, double volts, double amps, double angle);
   static float PowerThreshold(int kind, std::uint8_t mask, double volts, double amps, double angle, bool newSource);
 
   // ---- State (read by tests and the verification) ----

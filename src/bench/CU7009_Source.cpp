@@ -162,6 +162,10 @@ bool TCU7009::StopSource(QString& error) {
 }
 
 double TCU7009::AngleFromPowerFactor(double factor, int kind, int loadKind) {
+  // A reverse kind's direction is the kind itself: its table may write the factor as the meter sees
+  // it (0.5 L) or signed as the power flows (-0.5 L), and both mean the same point. A positive factor
+  // read as it stands would fall to 180 (270) degrees, a power factor of 1 named 0.5 L in the protocol.
+  if (kind == 11 || kind == 13) factor = -std::fabs(factor);
   const bool nearPlusOne = std::fabs(factor - 1) <= 0.001;
   const bool nearMinusOne = std::fabs(factor + 1) <= 0.001;
   switch (kind) {

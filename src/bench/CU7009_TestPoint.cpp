@@ -14,18 +14,23 @@ constexpr std::int64_t PowerWaitMs = 45000;
 
 }  // namespace
 
-float TCU7009::PowerThreshold(int kind, std::uint8_t mask, double volts, double amps, double angle, bool newSource) {
+double TCU7009::PointPower(int kind, std::uint8_t mask, double volts, double amps, double angle) {
   const double radians = angle * std::numbers::pi / 180;
   const float factor = float(IsActiveKind(unsigned(kind)) ? std::cos(radians) : std::sin(radians));
   float total = 0;
   for (int phase = 0; phase < 3; ++phase)
     if ((mask & (1 << phase)) && (mask & (8 << phase))) total += float(std::fabs(factor) * amps * volts);
-  return total * (newSource ? 0.95f : 0.9f);
+  return total;
+}
+
+float TCU7009::PowerThreshold(int kind, std::uint8_t mask, double volts, double amps, double angle, bool newSource) {
+  return float(PointPower(kind, mask, volts, amps, angle)) * (newSource ? 0.95f : 0.9f);
 }
 
 bool TCU7009::SetTestPoint(int kind, std::uint8_t mask, double volts, double amps, double angle, int& constant,
                            int meterConstant, int timeValue, int pulses, double errorLimit,
-                           std::array<double, 4>& powers, QString& error) {
+                           std::array<double, 4>& powers, QString& error, bool* powerShort) {
+  if (powerShort != nullptr) *powerShort = false;
   const auto setSource = [&] {
     return SetSourceOutputs(kind, mask, volts, amps, angle, constant, meterConstant, pulses, errorLimit, error);
   };
@@ -43,10 +48,10 @@ bool TCU7009::SetTestPoint(int kind, std::uint8_t mask, double volts, double amp
   lastCurrent_ = amps;
   if (!DelayOrCancel(newSource_ ? 7000 : 3000, error)) return false;
   if (!StartWattmeter(error)) return false;
-  return WaitForTotalPower(powers, PowerThreshold(kind, mask, volts, amps, angle, newSource_), error);
+  return WaitForTotalPower(powers, PowerThreshold(kind, mask, volts, amps, angle, newSource_), error, powerShort);
 }
 
-bool TCU7009::WaitForTotalPower(std::array<double, 4>& powers, float threshold, QString& error) {
+bool TCU7009::WaitForTotalPower(std::array<double, 4>& powers, float threshold, QString& error, bool* powerShort) {
   Log.WriteLine(QStringLiteral("Чтение мощности с ваттметра до порога суммарной мощности = ") +
                 FloatToFixed(threshold, 5));
   powers[3] = 0;
@@ -80,6 +85,7 @@ bool TCU7009::WaitForTotalPower(std::array<double, 4>& powers, float threshold, 
   Log.WriteText(QStringLiteral("Продолжаем с суммарной мощностью = ") + FloatToFixed(powers[3], 5));
   if (threshold / 3 > powers[3]) {
     error = QStringLiteral("Считана слишком маленькая мощность с ЦУ7008!");
+    if (powerShort != nullptr) *powerShort = true;
     return false;
   }
   return true;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/RadioGroup.h"
@@ -268,6 +269,9 @@ class TCntTestNSetupForm : public TScrollWindow,
   bool RunFrameHeld = false;
   /// What the run under way tells the operator after its end, in the order it came.
   QStringList AfterRunTexts;
+  /// The bound meters the run under way could not take back to telemetry mode, with the text of
+  /// AfterRunTexts that names each.
+  std::vector<std::pair<const TSchZovSc*, QString>> MetersLeftInVerification;
   /// The memo is brought to its end once the event loop turns; set while that is pending.
   bool LogScrollPending = false;
   /// Set when "Без установки" is chosen: runs do not drive a bench.
@@ -322,6 +326,10 @@ class TCntTestNSetupForm : public TScrollWindow,
   void HoldAfterRunBox();
   /// The run has ended: what it told, in one warning box, once; nothing when it told nothing.
   void ShowAfterRunBox();
+  /// Inside a run's frame, the box names `meter` as left in verification mode (`text`), once, where
+  /// it first failed; a later return of the meter to telemetry mode takes the name out again.
+  void TellMeterLeftInVerification(const TSchZovSc* meter, const QString& text);
+  void TellMeterBackInTelemetry(const TSchZovSc* meter);
 
   // ---- Sounds -------------------------------------------------------------------------------
   /// Plays a file of the program's folder without waiting; a new sound replaces one playing.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "EmulatorProgramKit.h"
 #include "bench/BenchDevices.h"
 #include "bench/CU7009.h"
@@ -71,6 +73,39 @@ TEST_F(CU7009EndToEnd, TheProgramsObjectRunsAVerificationPathAgainstTheEmulator)
   EXPECT_TRUE(commands[2].startsWith(QStringLiteral("17")));
   EXPECT_TRUE(commands[3].startsWith(QStringLiteral("01")));
   EXPECT_TRUE(Record("tokens").contains(QStringLiteral("0021739;")));
+}
+
+// The source's faults as an operator gives them on the emulator's standard input: "drop next" keeps
+// the outputs as they were (nothing yet: the wattmeter reads 0 A), "apply next -1 5" puts out 5 A for
+// the 6 A asked, and the command after them is taken as sent.
+TEST_F(CU7009EndToEnd, DropNextAndApplyNextOnStandardInputChangeWhatTheSourcePutsOut) {
+  const struct {
+    const char* line;  // nullptr: none
+    double amps;       // what the wattmeter then reads on every phase
+  } cases[] = {{"drop next", 0}, {"apply next -1 5", 5}, {nullptr, 6}};
+  const int code = RunAndClose([&](TMainForm& form) {
+    auto* bench = BenchAs<TCU7009>(form.ChannelList.SelectBenchDevice(2));
+    ASSERT_NE(bench, nullptr);
+    bench->SetSourcePort(SourceCom);
+    bench->SetWattmeterPort(WattmeterCom);
+    bench->SetNewSource(true);  // no stop before a new voltage: this runs on the real clock
+    QString error;
+    ASSERT_TRUE(bench->Prepare(error));
+    ASSERT_TRUE(bench->Activate(error)) << error.toStdString();
+    ASSERT_TRUE(bench->SetupWattmeter(8, error, 230, 6)) << error.toStdString();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.line != nullptr ? c.line : "none");
+      // The emulator answers "commands" after every line before it: the fault is armed.
+      if (c.line != nullptr) emulator_.write(QByteArray(c.line) + '\n');
+      Record("commands");
+      ASSERT_TRUE(bench->SetVoltageCurrent(8, 63, 230, 6, 0, error)) << error.toStdString();
+      std::array<double, 3> amps{};
+      ASSERT_TRUE(bench->ReadPhaseCurrents(amps, error)) << error.toStdString();
+      for (double value : amps) EXPECT_NEAR(value, c.amps, 1e-3);
+    }
+    EXPECT_TRUE(bench->Deactivate(error));
+  });
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

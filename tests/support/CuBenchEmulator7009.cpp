@@ -16,6 +16,7 @@
 #include <cstring>
 #include <numbers>
 #include <stdexcept>
+#include <utility>
 
 #include "support/EmuRawPty.h"
 
@@ -194,10 +195,15 @@ void TCu7009Emulator::SourceCommand(const std::string& command) {
   events_.push_back({clock_.NowMs(), "S" + command});
   const int number = std::atoi(command.substr(0, 2).c_str());
   if (number == 0) {
+    const char previousEnergy = outputs_.energy;
     outputs_.energy = command[30];
     if (outputs_.energy == '0') {
       outputs_ = TOutputs{};
       if (outputsObserver_) outputsObserver_(outputs_);
+      return;
+    }
+    if (std::exchange(dropNextOutputs_, false)) {
+      outputs_.energy = previousEnergy;
       return;
     }
     outputs_.mask = 0;
@@ -206,6 +212,9 @@ void TCu7009Emulator::SourceCommand(const std::string& command) {
     outputs_.volts = field(command, 9, 5);
     outputs_.amps = field(command, 14, 6);
     outputs_.angle = field(command, 25, 5);
+    if (nextVolts_ >= 0) outputs_.volts = nextVolts_;
+    if (nextAmps_ >= 0) outputs_.amps = nextAmps_;
+    nextVolts_ = nextAmps_ = -1;
     if (outputsObserver_) outputsObserver_(outputs_);
     return;
   }
@@ -430,6 +439,17 @@ void TCu7009Emulator::SetSourceFaults(const TSourceFaults& faults) {
   }
   const char byte = 0;  // the reader looks at the deaf flag again
   (void)!::write(wake_[1], &byte, 1);
+}
+
+void TCu7009Emulator::DropNextOutputs() {
+  std::lock_guard hold(mutex_);
+  dropNextOutputs_ = true;
+}
+
+void TCu7009Emulator::ApplyNextOutputsAs(double volts, double amps) {
+  std::lock_guard hold(mutex_);
+  nextVolts_ = volts;
+  nextAmps_ = amps;
 }
 
 void TCu7009Emulator::SetWattmeterFaults(const TWattmeterFaults& faults) {

@@ -106,6 +106,12 @@ class TCu7009Emulator {
   /// The percentages of the power the reads after a start give (the last one repeats).
   void SetPowerPercents(const std::vector<int>& percents);
   void SetSourceFaults(const TSourceFaults& faults);
+  /// The source does not take its next output command (as one whose characters stopped for too long):
+  /// the outputs stay as they were. A stop is no output command.
+  void DropNextOutputs();
+  /// The source puts out its next output command with this voltage and current instead (a negative
+  /// value: as commanded), as a source that did not reach the point.
+  void ApplyNextOutputsAs(double volts, double amps);
   void SetWattmeterFaults(const TWattmeterFaults& faults);
 
   /// True when nothing is pending inside the bench (no unread byte, no due answer).
@@ -168,6 +174,8 @@ class TCu7009Emulator {
   std::function<void(const TOutputs&)> outputsObserver_;
   std::function<TPlaceResult(int, const TOutputs&)> placeModel_;
   TSourceFaults sourceFaults_;
+  bool dropNextOutputs_ = false;
+  double nextVolts_ = -1, nextAmps_ = -1;
   TWattmeterFaults meterFaults_;
   std::vector<int> percents_{60, 100};
   TMeterState meterState_ = TMeterState::Idle;

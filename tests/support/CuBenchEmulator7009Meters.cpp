@@ -15,6 +15,9 @@ TCuRig::TKeys KeysFor(const TCu7009Emulator::TOutputs& outputs) {
   keys.currPrc = 100;
   const double radians = outputs.angle * std::numbers::pi / 180;
   keys.factor = std::fabs(outputs.energy == '2' ? std::sin(radians) : std::cos(radians));
+  // The ЦУ7009 puts an inductive point where the active and the reactive share have one sign (60,
+  // 240 degrees active; 30, 210 reactive) and a capacitive one where they differ (300, 120; 150, 330).
+  keys.loadKind = std::sin(2 * radians) < -1e-9 ? 1 : 0;
   keys.phaseMask = outputs.energy == '0' ? 0 : outputs.mask;
   keys.powerMode = outputs.energy == '2' ? 2 : 0;
   return keys;

@@ -1,5 +1,7 @@
 #include "bench/verification/CU7009Steps.h"
 
+#include <cmath>
+
 #include "bench/BenchDevices.h"
 #include "bench/CU7009.h"
 #include "bench/CntTestNSetupFrm.h"
@@ -12,6 +14,36 @@
 #include "platform/NumberText.h"
 
 namespace cu7009steps {
+
+namespace {
+
+// The source sets its outputs to within a fraction of a percent of the point, and the wattmeter reads
+// them closer still. A reading 5 % away is ten times what the source may err, and still well inside
+// the 13 % between the nearest points of the shipped tables (220 V and 253.2 V; 5 A and 6 A): what it
+// catches is a point the source did not take (the zero its stop left) or took with another value.
+constexpr double PointTolerance = 0.05;
+
+}  // namespace
+
+bool PointApplied(double reading, double point) {
+  const double asked = std::fabs(point);
+  return reading != 0 && std::fabs(std::fabs(reading) - asked) <= PointTolerance * asked;
+}
+
+bool PowerApplied(double power, double asked, double threshold) {
+  // Below the share the bench waits for, the point was never reached (the bench went on after its
+  // wait ran out); a point that had settled may still read a little under the point's power.
+  const double read = std::fabs(power);
+  return power != 0 && read >= threshold && read <= std::fabs(asked) * (1 + PointTolerance);
+}
+
+bool UsablePowerFactor(double factor) { return std::isfinite(factor) && std::fabs(factor) <= 1.001; }
+
+QString PointNotAppliedText(std::size_t number, const QString& asked, const QString& read) {
+  return QStringLiteral("Точка №") + QString::number(number) + QStringLiteral(" не установлена источником: задано ") +
+         asked + QStringLiteral(", ваттметр ЦУ7008 показал ") + read +
+         QStringLiteral(". Погрешность в этой точке не определяется");
+}
 
 TCU7009* Bench(const TCntTestNSetupForm& form) {
   TAllChannelsZovSc* channels = form.GetChannels();

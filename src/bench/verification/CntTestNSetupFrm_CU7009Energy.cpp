@@ -8,7 +8,9 @@
 #include "bench/CU7009.h"
 #include "bench/CntTestNSetupFrm.h"
 #include "bench/verification/CU7009Steps.h"
+#include "bench/verification/PovRecord.h"
 #include "driver/DevInfo.h"
+#include "model/CUManage.h"
 #include "model/Schzovsc.h"
 #include "platform/NumberText.h"
 
@@ -54,14 +56,29 @@ bool TCntTestNSetupForm::RunCU7009EnergyErrorTest(const TpovTable& table, int ki
       for (TSchZovSc* meter : meters) meter->EnergyErrors(list).push_back(0);
       continue;
     }
+    const auto pointFailed = [&] {
+      for (TSchZovSc* meter : meters) meter->EnergyErrors(list).push_back(MissingProtocolValue);
+    };
+    // A factor that names no angle would run at 180 (270) degrees under the row's name: the row is
+    // refused and the next one runs.
+    if (!UsablePowerFactor(row.PowerFactor)) {
+      LogError(QStringLiteral("Точка №") + QString::number(j + 1) +
+                   QStringLiteral(" не выполняется: недопустимый коэффициент мощности в строке таблицы ") +
+                   TpovRecordToText(row),
+               true);
+      pointFailed();
+      continue;
+    }
     const double angle = TCU7009::AngleFromPowerFactor(row.PowerFactor, kind, row.LoadKind);
     AnnouncePoint(*this, row.U, row.I, angle, row.PhaseMask, row.LoadKind);
     const int pulses = row.PointsPerCycle;
     const int constant = MeterConstant(*this, *meters.front(), pulses);
     int wattmeterConstant = 0;
     std::array<double, 4> powers{};
-    if (!bench->SetTestPoint(kind, row.PhaseMask, row.U, row.I, angle, wattmeterConstant, constant, row.TestTime,
-                             pulses, row.ErrorLimit, powers, error)) {
+    bool powerShort = false;
+    const bool set = bench->SetTestPoint(kind, row.PhaseMask, row.U, row.I, angle, wattmeterConstant, constant,
+                                         row.TestTime, pulses, row.ErrorLimit, powers, error, &powerShort);
+    if (!set && !powerShort) {
       LogError(error, true);
       return false;
     }
@@ -70,6 +87,20 @@ bool TCntTestNSetupForm::RunCU7009EnergyErrorTest(const TpovTable& table, int ki
                QString::number(wattmeterConstant),
            false, clWindowText);
     AddLog(QStringLiteral("Суммарная мощность считанная с установки: ") + FloatToStr(power), false, clWindowText);
+    // The units judge each meter against the power the wattmeter counts: a power far from the
+    // point's would store errors taken at another point under this row.
+    const double asked = TCU7009::PointPower(kind, row.PhaseMask, row.U, row.I, angle);
+    const double threshold =
+        TCU7009::PowerThreshold(kind, row.PhaseMask, row.U, row.I, angle, bench->IsNewSource());
+    // A point that asks for no power at all gives no wait, which ends the test below.
+    if (!set || (asked > 0 && !PowerApplied(power, asked, threshold))) {
+      const QString unit = TCUManage::IsActiveKind(unsigned(kind)) ? QStringLiteral(" Вт") : QStringLiteral(" вар");
+      LogError(PointNotAppliedText(j + 1, QStringLiteral("мощность ") + FloatToStr(asked) + unit,
+                                   FloatToStr(power) + unit),
+               true);
+      pointFailed();
+      continue;
+    }
     const char mode = ModeCharacter(TUnitProcedure::Energy, kind, bench->IsNewSource());
     if (!bench->ConfigureErrorUnits(kind, mode, wattmeterConstant, constant, pulses, row.ErrorLimit, error)) {
       LogError(error, true);

@@ -4,7 +4,9 @@
 //
 // The protocol prints entry p of each list against table row p, so every meter gets one entry per
 // phase and point: a point, meter or phase without a value gets MissingProtocolValue.
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 
 #include "bench/CU7009.h"
@@ -71,8 +73,12 @@ class TCu7009MeasureTest {
     if (ChecksFrequency(meter)) meter.FrequencyErrors().push_back(MissingProtocolValue);
   }
   void SetControlModeOrFail(bool& ok);
-  /// False: the procedure ends.
-  bool MeasureMeter(TSchZovSc& meter, unsigned index, const TpovRecord& row, const std::array<double, 3>& reference);
+  /// Per phase, whether the wattmeter's reference is the row's point; each phase that is not is
+  /// told in red with its reading.
+  std::array<bool, 3> PhasesApplied(std::size_t number, const TpovRecord& row, const std::array<double, 3>& reference);
+  /// False: the procedure ends. Phases that are not `applied` are not read and keep their rows empty.
+  bool MeasureMeter(TSchZovSc& meter, unsigned index, const TpovRecord& row, const std::array<double, 3>& reference,
+                    const std::array<bool, 3>& applied);
   TFrequencyCheck CheckFrequency(TSchZovSc& meter, unsigned index);
   /// The voltage the voltage error is taken against, by the meter's nominal and work mode.
   static double VoltageReference(const TSchZovSc& meter) {
@@ -145,8 +151,13 @@ bool TCu7009MeasureTest::Run(const TpovTable& table) {
       Log(texts_.referenceLine + TCntTestNSetupForm::PhaseLetter(phase) + QStringLiteral(": ") +
           FloatToFixed(reference[std::size_t(phase)], 4));
 
-    for (std::size_t i = 0; i < meters_.size(); ++i)
-      if (!MeasureMeter(*meters_[i], unsigned(i), row, reference)) return false;
+    const std::array<bool, 3> applied = PhasesApplied(j + 1, row, reference);
+    if (applied == std::array<bool, 3>{}) {
+      for (TSchZovSc* meter : meters_) AppendMissing(*meter);
+    } else {
+      for (std::size_t i = 0; i < meters_.size(); ++i)
+        if (!MeasureMeter(*meters_[i], unsigned(i), row, reference, applied)) return false;
+    }
 
     Log(voltage_ ? QStringLiteral("Завершена процедура поверки в точке ") + number
                  : QStringLiteral("Завершена процедура поверки тока в точке ") + number + QStringLiteral(" из ") + count);
@@ -167,8 +178,28 @@ bool TCu7009MeasureTest::Run(const TpovTable& table) {
   return true;
 }
 
+std::array<bool, 3> TCu7009MeasureTest::PhasesApplied(std::size_t number, const TpovRecord& row,
+                                                      const std::array<double, 3>& reference) {
+  // The meters are judged against the wattmeter's reading: a source that did not take the point
+  // (its stop's zero) or took another value would give each meter an error at another point, stored
+  // under this one.
+  const double asked = voltage_ ? row.U : row.I;
+  const QString unit = voltage_ ? QStringLiteral(" В") : QStringLiteral(" А");
+  std::array<bool, 3> applied{};
+  for (int phase = 0; phase < 3; ++phase) {
+    const double read = reference[std::size_t(phase)];
+    applied[std::size_t(phase)] = PointApplied(read, asked);
+    if (applied[std::size_t(phase)]) continue;
+    Error(PointNotAppliedText(number,
+                              (voltage_ ? QStringLiteral("напряжение ") : QStringLiteral("ток ")) + FloatToStr(asked) +
+                                  unit + QStringLiteral(" на фазе ") + TCntTestNSetupForm::PhaseLetter(phase),
+                              FloatToFixed(read, 4) + unit));
+  }
+  return applied;
+}
+
 bool TCu7009MeasureTest::MeasureMeter(TSchZovSc& meter, unsigned index, const TpovRecord& row,
-                                      const std::array<double, 3>& reference) {
+                                      const std::array<double, 3>& reference, const std::array<bool, 3>& applied) {
   LogMeter(form_, meter);
   const int opened = meter.OpenSession(error_, true);
   if (opened != 0) {
@@ -181,6 +212,7 @@ bool TCu7009MeasureTest::MeasureMeter(TSchZovSc& meter, unsigned index, const Tp
   bool frequencyChecked = false;
   for (int r = 0; r < row.PointsPerCycle; ++r) {
     for (int phase = 0; phase < 3; ++phase) {
+      if (!applied[std::size_t(phase)]) continue;
       const QString letter = TCntTestNSetupForm::PhaseLetter(phase);
       double value = 0;
       const int parameter = (voltage_ ? 14 : 17) + phase;
@@ -190,15 +222,8 @@ bool TCu7009MeasureTest::MeasureMeter(TSchZovSc& meter, unsigned index, const Tp
       }
       Log(texts_.readingLine + letter + QStringLiteral(" : ") + FloatToFixed(value, 4));
       const double truth = reference[std::size_t(phase)];
-      double e = 0;
-      if (voltage_) {
-        e = (value - truth) * 100 / VoltageReference(meter);
-      } else if (truth == 0) {
-        Error(QStringLiteral("Ошибка! Получено нулевое значение тока!"));
-        continue;
-      } else {
-        e = (value - truth) * 100 / truth;
-      }
+      // An applied phase's reference is never 0 (PhasesApplied).
+      const double e = (value - truth) * 100 / (voltage_ ? VoltageReference(meter) : truth);
       Log(QStringLiteral("Относительная погрешность фазы ") + letter + QStringLiteral(" Y = ") +
           FloatToFixed(e, 2) + QStringLiteral("%"));
       std::optional<double>& kept = maximum[std::size_t(phase)];
@@ -215,7 +240,7 @@ bool TCu7009MeasureTest::MeasureMeter(TSchZovSc& meter, unsigned index, const Tp
     if (kept) {
       Log(texts_.maximumLine + letter + QStringLiteral(" Y = ") + FloatToFixed(*kept, 2) +
           QStringLiteral("%"));
-    } else {
+    } else if (applied[std::size_t(phase)]) {
       // No reading of the phase succeeded: an honest gap rather than a perfect 0.
       Error(QStringLiteral("Нет показаний счетчика по фазе ") + letter);
     }

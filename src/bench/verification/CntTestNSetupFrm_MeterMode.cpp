@@ -25,21 +25,30 @@ bool TCntTestNSetupForm::SwitchBoundMeterMode(bool verification, unsigned index)
   TSchZovSc* meter = GetBoundMeter(index);
   if (channels == nullptr || meter == nullptr) return false;
   const QString address = QString::number(meter->Address);
+  const QString port = QString::number(meter->Driver != nullptr ? meter->Driver->GetComPort() : 0);
   const QString crlf = QStringLiteral("\r\n");
   QString& error = RunErrorText;
+  // Back to telemetry mode, a meter that stays in verification mode is named in the box after the run.
+  const auto failed = [&](const QString& cause) {
+    if (!verification)
+      TellMeterLeftInVerification(meter, QStringLiteral("Счетчик ") + address + QStringLiteral(" на канале ") + port +
+                                             QStringLiteral(" остался в режиме поверки: ") + cause.trimmed());
+    return false;
+  };
   if (meter->OpenSession(error, false) != 0) {
+    const QString cause = error;
     error = QStringLiteral("Не удалось открыть сеанс со счетчиком ") + address + QStringLiteral(" : ") + crlf + error +
             crlf;
-    return false;
+    return failed(QStringLiteral("не удалось открыть сеанс: ") + cause);
   }
   TStepReporter steps = channels->StepReporter();
   if (!meter->SetVerificationMode(error, false, verification ? 1 : 0, &steps)) {
-    const int port = meter->Driver != nullptr ? meter->Driver->GetComPort() : 0;
-    error = QStringLiteral("Счетчик ") + address + QStringLiteral(" на канале ") + QString::number(port) +
-            QStringLiteral(". ") + QStringLiteral("Не удалось установить режим ") + ModeWord(verification) +
-            QStringLiteral(" : ") + error;
-    return false;
+    const QString cause = error;
+    error = QStringLiteral("Счетчик ") + address + QStringLiteral(" на канале ") + port + QStringLiteral(". ") +
+            QStringLiteral("Не удалось установить режим ") + ModeWord(verification) + QStringLiteral(" : ") + error;
+    return failed(QStringLiteral("не удалось установить режим телеметрии: ") + cause);
   }
+  if (!verification) TellMeterBackInTelemetry(meter);
   return true;
 }
 

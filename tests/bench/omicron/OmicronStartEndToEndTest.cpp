@@ -303,11 +303,13 @@ TEST_F(OmicronStartEndToEnd, EveryMeterIsTakenBackToTelemetryWhateverFailedBefor
   for (const telemetryreturntest::TTelemetryCase& c : telemetryreturntest::TelemetryCases) {
     SCOPED_TRACE(c.name);
     telemetryreturntest::Arm(Meters, Progress, c);
+    const std::size_t shown = zovtest::Prompts().Records().size();
     ASSERT_NO_FATAL_FAILURE(StartWith(ProgramPath(QStringLiteral("Omicron/BenchConfigSample.csv")), {0}));
     const std::string all = LogLines().join(u'\n').toStdString();
     ASSERT_EQ(CaptionsLogged(), QStringList{SectionCaptions[0]}) << all;
     ASSERT_TRUE(LogHas(QStringLiteral("Конец поверки"))) << all;
-    telemetryreturntest::ExpectEveryMeterTried(Meters, RedLines(), gainphasetest::MeterCom, c);
+    telemetryreturntest::ExpectEveryMeterTried(Meters, RedLines(), gainphasetest::MeterCom, c,
+                                               telemetryreturntest::WarningsSince(shown));
   }
 }
 
@@ -317,14 +319,23 @@ TEST_F(OmicronStartEndToEnd, EveryMeterIsTakenBackToTelemetryWhateverFailedBefor
 TEST_F(OmicronStartEndToEnd, ARefusedOutputsOffIsToldInTheBoxAfterTheRun) {
   const QString refused = QStringLiteral("Ошибка при выключении выходов установки: error: failing on purpose");
   const QString stop = QStringLiteral("Не удалось установит режим поверки на счетчиках.");
+  const QString meterLeft = QStringLiteral("Счетчик 1 на канале %1 остался в режиме поверки: не удалось установить "
+                                           "режим телеметрии: Нет ответа от счетчика в течение времени ожидания "
+                                           "ответа! (1000 мсек)")
+                                .arg(gainphasetest::MeterCom);
   const struct {
     const char* name;
     /// Meter 2 refuses verification mode, which stops the run.
     bool stopAtVerificationMode;
+    /// Meter 1 does not answer its way back to telemetry mode.
+    bool firstSilentAtEnd;
     QString box;
   } cases[] = {
-      {"a run to its end", false, refused},
-      {"a run stopped at the meters' verification mode", true, stop + QStringLiteral("\n\n") + refused},
+      {"a run to its end", false, false, refused},
+      {"a run stopped at the meters' verification mode", true, false, stop + QStringLiteral("\n\n") + refused},
+      // Each in the order it happened: the stop, the meter its end could not take back, the outputs.
+      {"a stopped run that leaves meter 1 in verification mode", true, true,
+       stop + QStringLiteral("\n\n") + meterLeft + QStringLiteral("\n\n") + refused},
   };
   Form.resize(Form.DesignedSize());
   Form.show();
@@ -337,6 +348,7 @@ TEST_F(OmicronStartEndToEnd, ARefusedOutputsOffIsToldInTheBoxAfterTheRun) {
     if (c.stopAtVerificationMode)
       Meters.AddRule(TEmuMatch::Op(ClassParams, ModeParameter, WriteOperation).At(2).Prefix({2, 1}),
                      {TEmuReply::Answer(2)}, true);
+    if (c.firstSilentAtEnd) Meters.AddRule(ModeWrite(1, true), {TEmuReply::Silence()}, true);
     QStringList warnings;
     bool logOpenAtBox = false;
     std::string heldAtBox;

@@ -1,11 +1,17 @@
 // One test point set on the ЦУ6804М emulator on a pseudo-terminal, with emulated meters bound to
 // it: what the source was keyed to for rows of each kind, the power-mode prompt, the meter constant,
 // a current the bench can never take, a refused setting and a cancelled wait.
+#include <QDir>
+#include <QFileInfo>
 #include <cmath>
 #include <mutex>
+#include <numbers>
+#include <string>
 
 #include "VerificationMetersKit.h"
+#include "bench/CU7009.h"
 #include "bench/CUState.h"
+#include "bench/verification/PovRecord.h"
 #include "model/Schzovsc.h"
 #include "platform/NumberText.h"
 
@@ -157,6 +163,68 @@ TEST_F(CU6804Point, SetsPowerFactorAndTheFirstMetersConstant) {
     EXPECT_TRUE(Prompts().Boxes().empty());
   }
   EXPECT_EQ(Meters.Meter(1)->setup.params.at(28).at(0), 1) << "the meter counts pulses for the bench";
+  EXPECT_TRUE(RedLines().isEmpty()) << RedLines().join(QLatin1Char('\n')).toStdString();
+}
+
+/// The point the meter sees when the ЦУ7009 puts out `angle` for a reverse kind: the factor with its
+/// sign (cos for active, sin for reactive) and its load, inductive where the active and the reactive
+/// share have one sign.
+struct TSeenPoint {
+  double factor;
+  int load;  // 1 L, 2 C, 0 neither (a factor of 1)
+};
+TSeenPoint SeenPoint(int kind, double angle) {
+  const double radians = angle * std::numbers::pi / 180;
+  const double factor = kind == 11 ? std::cos(radians) : std::sin(radians);
+  const double shares = std::sin(2 * radians);
+  return {factor, std::fabs(shares) < 1e-6 ? 0 : shares > 0 ? 1 : 2};
+}
+
+// Every row of every shipped reverse-energy sample table, its factor written positive as shipped
+// and negative as the power flows: the ЦУ7009 sets the reverse point of the stated factor and load,
+// and the ЦУ6804М keys the factor as the row writes it with the row's load, as it always has.
+TEST_F(CU6804Point, EveryShippedReverseRowIsSetAtItsStatedFactorAndLoadOnBothBenches) {
+  const QDir folder(QFileInfo(QStringLiteral(ZOV_PROGRAM)).absolutePath() + QStringLiteral("/TablesTests"));
+  const QStringList names = folder.entryList({QStringLiteral("*Energy*MINUS.csv")}, QDir::Files, QDir::Name);
+  ASSERT_EQ(names.size(), 2 * 2 * 9) << "PSI and Pover, A- and R-, nine meter variants";
+  BindOne();
+  // The ЦУ6804М's keys do not depend on the table: each distinct row is keyed once.
+  QStringList keyed;
+  int rows = 0;
+  for (const QString& name : names) {
+    const int kind = name.endsWith(QStringLiteral("AMINUS.csv")) ? 11 : 13;
+    TpovTable table;
+    QString error;
+    ASSERT_TRUE(Form.ReadTestTableFile(table, folder.filePath(name), error)) << error.toStdString();
+    for (std::size_t r = 0; r < table.size(); ++r) {
+      for (const double sign : {1.0, -1.0}) {
+        const TpovRecord& row = table[r];
+        const double factor = sign * row.PowerFactor;
+        SCOPED_TRACE(name.toStdString() + " row " + std::to_string(r + 1) + " factor " + std::to_string(factor));
+        ++rows;
+        const bool unity = std::fabs(std::fabs(factor) - 1) <= 0.001;
+        const TSeenPoint seen = SeenPoint(kind, TCU7009::AngleFromPowerFactor(factor, kind, row.LoadKind));
+        EXPECT_NEAR(seen.factor, -std::fabs(row.PowerFactor), 0.001) << "the reverse direction at the stated factor";
+        EXPECT_EQ(seen.load, unity ? 0 : row.LoadKind);
+
+        const QString key = QStringLiteral("%1 %2 %3").arg(factor).arg(row.LoadKind).arg(row.EnergyKind);
+        if (keyed.contains(key)) continue;
+        keyed << key;
+        Emu.SetPowerMode(row.EnergyKind == 0 ? 0 : 2);
+        ASSERT_TRUE(SetUpRow({.kind = kind, .energyKind = row.EnergyKind, .u = row.U, .i = row.I,
+                              .mask = row.PhaseMask, .factor = factor, .load = row.LoadKind - 1,
+                              .seconds = row.TestTime}))
+            << Error.toStdString();
+        Settle();
+        const TSourceKeys k = Source.Last();
+        EXPECT_NEAR(k.factor, factor, 1e-9);
+        if (!unity) {
+          EXPECT_EQ(k.loadKind, row.LoadKind - 1);
+        }
+      }
+    }
+  }
+  EXPECT_GT(rows, 0);
   EXPECT_TRUE(RedLines().isEmpty()) << RedLines().join(QLatin1Char('\n')).toStdString();
 }
 

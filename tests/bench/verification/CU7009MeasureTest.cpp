@@ -169,18 +169,20 @@ INSTANTIATE_TEST_SUITE_P(
                              "Не удалось установить параметры ваттметра Принято поврежденное сообщение"}),
     [](const ::testing::TestParamInfo<TFailedReferenceCase>& info) { return std::string(info.param.name); });
 
-// No reading at all for a phase (no readings asked for, or a reference current of 0 every time):
-// the phase keeps its row with the missing value and says so instead of a maximum of 0.
+// No reading at all for a phase (no readings asked for, or a point of 0 A, which no reference
+// current can confirm): the phase keeps its row with the missing value and says why in red instead
+// of a maximum of 0.
 TEST_F(CU7009Measure, APhaseWithoutAReadingKeepsItsRowWithTheMissingValue) {
   struct TCase {
     const char* name;
     bool voltage;
     TpovRecord row;
-    int zeroCurrentLines;
+    const char* redPerPhase;  // followed by the phase's letter
   };
   const TCase cases[] = {
-      {"no readings, voltage", true, Row(230, 5, 0), 0},
-      {"reference current 0", false, Row(230, 0, 2), 2 * 3},
+      {"no readings, voltage", true, Row(230, 5, 0), "Нет показаний счетчика по фазе "},
+      {"a point of 0 A", false, Row(230, 0, 2),
+       "Точка №1 не установлена источником: задано ток 0 А на фазе "},
   };
   ASSERT_NO_FATAL_FAILURE(BindOn7009(1, 2));
   ASSERT_NO_FATAL_FAILURE(ConnectCounter());
@@ -191,10 +193,10 @@ TEST_F(CU7009Measure, APhaseWithoutAReadingKeepsItsRowWithTheMissingValue) {
     const auto& lists = c.voltage ? Bound(0).VoltageErrors() : Bound(0).CurrentErrors();
     for (const std::vector<double>& list : lists) EXPECT_EQ(list, std::vector<double>{Missing});
     for (const char* letter : {"A", "B", "C"}) {
-      EXPECT_TRUE(RedHas(QStringLiteral("Нет показаний счетчика по фазе ") + QLatin1String(letter)));
+      EXPECT_TRUE(RedHas(QString::fromUtf8(c.redPerPhase) + QLatin1String(letter)))
+          << RedLines().join(u'\n').toStdString();
     }
     EXPECT_FALSE(LogHas(QStringLiteral("Максимальная")));
-    EXPECT_EQ(LogCount(QStringLiteral("Ошибка! Получено нулевое значение тока!")), c.zeroCurrentLines);
     if (c.voltage) {
       EXPECT_EQ(Bound(0).FrequencyErrors(), std::vector<double>{Missing});
     }

@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <algorithm>
 #include <array>
@@ -57,6 +59,12 @@ struct TPointTruth {
   zovemu::TEmuChipInputs inputs;
   std::array<zovemu::TEmuChipResiduals, 3> meters;
 };
+
+/// The voltage a voltage error is taken against: 230 or 57.7 V in work mode 1, else 500 or 120 V.
+double VoltageReference(const TSchZovSc& meter) {
+  const bool high = meter.DevInfo.GetNominalVoltage() > 200;
+  return meter.WorkMode >= 1 ? (high ? 230 : 57.7) : (high ? 500 : 120);
+}
 
 class CU7009ProgramEndToEnd : public benchtest::TBenchProgramTest {
  protected:
@@ -143,6 +151,57 @@ class CU7009ProgramEndToEnd : public benchtest::TBenchProgramTest {
                                             QStringLiteral(";1;1;L;111111;1;2;Active;1;1")}));
   }
 
+  /// The user finds the three meters, opens the bench form, chooses the ЦУ7009 and binds them; the
+  /// clock then watches the bench's and the form's lines. Null (and a failure) when that fails.
+  TCntTestNSetupForm* OpenAtTheCU7009(TMainForm& form) {
+    [&] { ASSERT_NO_FATAL_FAILURE(FindMeters(form, 3)); }();
+    if (HasFatalFailure()) return nullptr;
+    TCntTestNSetupForm* bench = OpenBenchForm(form, 3, QStringLiteral("ЦУ7009"));
+    EXPECT_NE(bench, nullptr) << "no bench form on the tree's node";
+    auto* cu7009 = BenchAs<TCU7009>(form.ChannelList.ActiveBench);
+    EXPECT_NE(cu7009, nullptr) << "the ЦУ7009 is not the chosen bench";
+    if (bench == nullptr || cu7009 == nullptr) return nullptr;
+    EXPECT_EQ(bench->DstList->count(), 3);
+    bench7009_ = cu7009;
+    benchForm_ = bench;
+    return bench;
+  }
+  /// What a run showed and left, kept once the user is done with it.
+  struct TRunSeen {
+    QStringList boxes;  // "caption|text", each answered as the operator would
+    std::map<QString, std::vector<TPointTruth>> truths;
+    std::array<QString, 3> numbers;             // the meters' factory numbers
+    std::array<double, 3> voltageReferences{};  // the voltage each meter's errors are taken against
+    QString log;
+    QStringList red;
+  };
+  /// After the run: what its meters say of themselves, its log and red lines; the clock stops
+  /// watching the bench and the form.
+  void KeepWhatTheRunLeft(const TCntTestNSetupForm& bench, TRunSeen& seen) {
+    const TCU7009* cu7009 = bench7009_;
+    EXPECT_EQ(cu7009->BoundMeters.size(), 3u);
+    for (std::size_t m = 0; m < 3 && m < cu7009->BoundMeters.size(); ++m) {
+      const auto* meter = static_cast<const TSchZovSc*>(cu7009->BoundMeters[m]);
+      seen.numbers[m] = meter->DevInfo.GetFactoryNumber();
+      seen.voltageReferences[m] = VoltageReference(*meter);
+    }
+    seen.log = bench.LogsMemo->toPlainText();
+    seen.red = RedLines(bench);
+    zovtest::Prompts().Clear();
+    benchForm_ = nullptr;
+    bench7009_ = nullptr;
+  }
+  /// Every box is kept in `boxes` as "caption|text" and answered as the operator would.
+  static void AnswerAsTheOperator(QStringList& boxes) {
+    zovtest::Prompts().SetOperator([&boxes](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
+      boxes << box.caption + QLatin1Char('|') + box.text;
+      if (box.buttons == TPromptButtons::Ok) return TPromptAnswer::Ok;
+      // The chip models' registers are not those of a series meter: the operator goes on.
+      if (box.text.endsWith(QStringLiteral("Желаете продолжить поверку?"))) return TPromptAnswer::Yes;
+      return std::nullopt;
+    });
+  }
+
   /// Keeps what the rig knew each time the bench form's log ended a point of a measurement test, by
   /// the test's title line ("Определение погрешности измерения тока", say).
   void RecordTruths(TCntTestNSetupForm& bench, std::map<QString, std::vector<TPointTruth>>& into) {
@@ -189,11 +248,6 @@ QString PhaseColumn(int m, int k) { return QString(QChar(u'E' + 3 * m + k)); }
 QString VerdictColumn(int m) { return QString(QChar(u'E' + m)); }
 QString EnergyColumn(int m) { return QString(QChar(u'J' + m)); }
 
-/// The voltage a voltage error is taken against: 230 or 57.7 V in work mode 1, else 500 or 120 V.
-double VoltageReference(const TSchZovSc& meter) {
-  const bool high = meter.DevInfo.GetNominalVoltage() > 200;
-  return meter.WorkMode >= 1 ? (high ? 230 : 57.7) : (high ? 500 : 120);
-}
 
 /// A value as the protocol shows it, with three decimals.
 double Shown(double value) { return std::round(value * 1000) / 1000; }
@@ -207,36 +261,18 @@ TEST_F(CU7009ProgramEndToEnd, AllBenchTestsOfThreeMetersReachTheProtocolInTheirR
   Coupling.SetStartThreshold(2, 1.0);
   Coupling.SetCreeps(3, true);
 
-  QStringList boxes;  // what the run showed; each box is answered as the operator would
-  std::map<QString, std::vector<TPointTruth>> truths;
-  // What the run's meter objects say of themselves: factory number and the voltage their errors are
-  // taken against.
-  std::array<QString, 3> numbers;
-  std::array<double, 3> voltageReferences{};
-  QString log;
-  QStringList red;
+  TRunSeen seen;
+  QStringList& boxes = seen.boxes;
+  std::map<QString, std::vector<TPointTruth>>& truths = seen.truths;
   const int code = RunAtTheBench([&](TMainForm& form) {
-    ASSERT_NO_FATAL_FAILURE(FindMeters(form, 3));
-    TCntTestNSetupForm* bench = OpenBenchForm(form, 3, QStringLiteral("ЦУ7009"));
-    ASSERT_NE(bench, nullptr) << "no bench form on the tree's node";
-    ASSERT_EQ(bench->DstList->count(), 3);
-    auto* cu7009 = BenchAs<TCU7009>(form.ChannelList.ActiveBench);
-    ASSERT_NE(cu7009, nullptr) << "the ЦУ7009 is not the chosen bench";
-    bench7009_ = cu7009;
-    benchForm_ = bench;
-
+    TCntTestNSetupForm* bench = OpenAtTheCU7009(form);
+    ASSERT_NE(bench, nullptr);
     const TSchZovSc& first = *form.ChannelList.Channels.back()->Meters.front();
     ASSERT_EQ(first.DevInfo.GetFamily(), Family);
     ASSERT_NO_FATAL_FAILURE(WriteTables(first, first.DevInfo.GetNominalVoltage()));
     RecordTruths(*bench, truths);
 
-    zovtest::Prompts().SetOperator([&](const zovtest::TPromptRecord& box) -> std::optional<TPromptAnswer> {
-      boxes << box.caption + QLatin1Char('|') + box.text;
-      if (box.buttons == TPromptButtons::Ok) return TPromptAnswer::Ok;
-      // The chip models' registers are not those of a series meter: the operator goes on.
-      if (box.text.endsWith(QStringLiteral("Желаете продолжить поверку?"))) return TPromptAnswer::Yes;
-      return std::nullopt;
-    });
+    AnswerAsTheOperator(boxes);
     ASSERT_GT(bench->TestCheckListBox->count(), LastKind);
     ChooseSystemLevelRun(*bench, bench->PoverkaRadioButton, SourceCom,
                          [](int kind) { return kind <= LastKind; });
@@ -259,18 +295,12 @@ TEST_F(CU7009ProgramEndToEnd, AllBenchTestsOfThreeMetersReachTheProtocolInTheirR
     EXPECT_TRUE(closedInGate);
     EXPECT_TRUE(form.isVisible());
 
-    ASSERT_EQ(cu7009->BoundMeters.size(), 3u);
-    for (std::size_t m = 0; m < 3; ++m) {
-      const auto* meter = static_cast<const TSchZovSc*>(cu7009->BoundMeters[m]);
-      numbers[m] = meter->DevInfo.GetFactoryNumber();
-      voltageReferences[m] = VoltageReference(*meter);
-    }
-    log = bench->LogsMemo->toPlainText();
-    red = RedLines(*bench);
-    zovtest::Prompts().Clear();
-    benchForm_ = nullptr;
-    bench7009_ = nullptr;
+    KeepWhatTheRunLeft(*bench, seen);
   });
+  const QString& log = seen.log;
+  const QStringList& red = seen.red;
+  const std::array<QString, 3>& numbers = seen.numbers;
+  const std::array<double, 3>& voltageReferences = seen.voltageReferences;
   EXPECT_EQ(code, 0);
   ASSERT_FALSE(HasFailure()) << "boxes: " << boxes.join(QStringLiteral(" / ")).toStdString() << "\n"
                              << log.toStdString();
@@ -384,6 +414,123 @@ TEST_F(CU7009ProgramEndToEnd, AllBenchTestsOfThreeMetersReachTheProtocolInTheirR
     }
     EXPECT_TRUE(at(QStringLiteral("A"), first + 2).isNull());
   }
+}
+
+// A point the source never applied is no measurement. The user ticks the current and the voltage
+// tests; each table has three points, and the source does not take the first point's command (its
+// outputs stay at the stop's zero), puts out another value at the second (5 A for 6 A; the nominal
+// voltage for 115 % of it) and applies the third. The run goes on to its end; the first two points
+// are told in red with the wattmeter's reading and keep their rows empty, the third holds each
+// meter's own errors.
+TEST_F(CU7009ProgramEndToEnd, APointTheSourceDidNotApplyIsFailedAndKeepsItsRowEmpty) {
+  enum class TFault { Dropped, OtherValue, Applied };
+  struct TCase {
+    const char* test;  // the test's title line
+    int point;         // 1..3
+    TFault fault;
+    QString redLine;  // for phase A, after the point's number; empty: none (the point is measured)
+  };
+  // The meters' nominal voltage (the voltage table asks for about 115 % of it too).
+  const double nominal = 57;
+  const QString phaseA = QStringLiteral(" на фазе A, ваттметр ЦУ7008 показал ");
+  const TCase cases[] = {
+      {"тока", 1, TFault::Dropped, QStringLiteral("задано ток 1 А") + phaseA + QStringLiteral("0.0000 А")},
+      {"тока", 2, TFault::OtherValue, QStringLiteral("задано ток 6 А") + phaseA + QStringLiteral("5.0000 А")},
+      {"тока", 3, TFault::Applied, {}},
+      {"напряжения", 1, TFault::Dropped,
+       QStringLiteral("задано напряжение 57 В") + phaseA + QStringLiteral("0.0000 В")},
+      {"напряжения", 2, TFault::OtherValue,
+       QStringLiteral("задано напряжение 66 В") + phaseA + QStringLiteral("57.0000 В")},
+      {"напряжения", 3, TFault::Applied, {}},
+  };
+  TRunSeen seen;
+  const int code = RunAtTheBench([&](TMainForm& form) {
+    TCntTestNSetupForm* bench = OpenAtTheCU7009(form);
+    ASSERT_NE(bench, nullptr);
+    const TSchZovSc& first = *form.ChannelList.Channels.back()->Meters.front();
+    ASSERT_NEAR(first.DevInfo.GetNominalVoltage(), nominal, 1e-9);
+    const QString rest = QStringLiteral(";1;L;111111;1;2;Active;1;1");
+    ASSERT_NO_FATAL_FAILURE(WriteTable(first, 8, {QStringLiteral("57;1") + rest, QStringLiteral("57;6") + rest,
+                                                  QStringLiteral("57;5") + rest}));
+    ASSERT_NO_FATAL_FAILURE(WriteTable(first, 9,
+                                       {QStringLiteral("x;frequency_counter_configuration(%1,1)").arg(CounterCom),
+                                        QStringLiteral("57;5") + rest, QStringLiteral("66;5") + rest,
+                                        QStringLiteral("57;1") + rest}));
+    RecordTruths(*bench, seen.truths);
+    // The source's faults, each armed as the point is announced, before its command goes out.
+    QObject::connect(bench->LogsMemo, &QPlainTextEdit::textChanged, bench->LogsMemo,
+                     [this, bench, nominal, last = -1, voltage = false]() mutable {
+                       const QTextBlock block = bench->LogsMemo->document()->lastBlock();
+                       if (block.blockNumber() == last) return;
+                       last = block.blockNumber();
+                       if (block.text().endsWith(QStringLiteral("Определение погрешности измерения напряжения")))
+                         voltage = true;
+                       if (block.text().endsWith(QStringLiteral("Контролируемая точка №1 из 3"))) Emu7009.DropNextOutputs();
+                       if (block.text().endsWith(QStringLiteral("Контролируемая точка №2 из 3")))
+                         Emu7009.ApplyNextOutputsAs(voltage ? nominal : -1, voltage ? -1 : 5);
+                     });
+
+    AnswerAsTheOperator(seen.boxes);
+    ChooseSystemLevelRun(*bench, bench->PoverkaRadioButton, SourceCom, [](int kind) { return kind == 8 || kind == 9; });
+    bench->ComCU7008->setValue(WattmeterCom);
+    // The user goes to the run's page and presses "Старт".
+    QTabBar* tabs = bench->PageControl->tabBar();
+    zovtest::ClickThroughWindow(*tabs, Qt::LeftButton,
+                                tabs->tabRect(bench->PageControl->indexOf(bench->SetupSheet)).center());
+    ASSERT_TRUE(bench->StartButton->isVisible());
+    zovtest::ClickThroughWindow(*bench->StartButton);
+    zovtest::Prompts().SetOperator({});
+    KeepWhatTheRunLeft(*bench, seen);
+  });
+  const QString& log = seen.log;
+  const QStringList& red = seen.red;
+  EXPECT_EQ(code, 0);
+  ASSERT_FALSE(HasFailure()) << log.toStdString();
+  const auto showLog = qScopeGuard([&] {
+    if (HasFailure()) ADD_FAILURE() << "the run's log:\n" << log.toStdString();
+  });
+  EXPECT_TRUE(log.trimmed().endsWith(QStringLiteral("Конец поверки"))) << log.right(600).toStdString();
+  const QString protocol = OnlyFileUnder(QStringLiteral("Поверка"), QStringLiteral("Поверка(*).xlsx"));
+  ASSERT_FALSE(protocol.isEmpty());
+  zovtest::TWorkbookCells cells;
+  ASSERT_TRUE(cells.Read(ProgramPath(protocol))) << cells.Error().toStdString();
+  const auto at = [&](const QString& column, int row) { return cells.Value(0, column + QString::number(row)); };
+
+  for (const TCase& c : cases) {
+    const QString test = QString::fromUtf8(c.test);
+    const bool voltage = test == QStringLiteral("напряжения");
+    SCOPED_TRACE(test.toStdString() + " point " + std::to_string(c.point));
+    const int row = verificationtest::BandFirstRow(cells, QStringLiteral("Погрешность измерения ") + test +
+                                                              QStringLiteral(", %")) + c.point - 1;
+    const QString pointLine = QStringLiteral("Точка №%1 ").arg(c.point);
+    const QStringList told = red.filter(pointLine + QStringLiteral("не установлена источником: задано ") +
+                                        (voltage ? QStringLiteral("напряжение ") : QStringLiteral("ток ")));
+    if (!c.redLine.isEmpty()) {
+      // Each phase told once, with its own reading; nothing of the point stored.
+      EXPECT_EQ(told.size(), 3) << red.join(u'\n').toStdString();
+      EXPECT_TRUE(red.contains(pointLine + QStringLiteral("не установлена источником: ") + c.redLine +
+                               QStringLiteral(". Погрешность в этой точке не определяется")))
+          << red.join(u'\n').toStdString();
+      for (int m = 0; m < 3; ++m)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(at(PhaseColumn(m, k), row).toDouble(), MissingProtocolValue);
+      continue;
+    }
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+    // The point measured: each meter's chip error against the truth while it was set.
+    const std::vector<TPointTruth>& points =
+        seen.truths[QStringLiteral("Определение погрешности измерения ") + test];
+    ASSERT_EQ(points.size(), 3u);
+    const TPointTruth& truth = points[std::size_t(c.point - 1)];
+    for (int m = 0; m < 3; ++m)
+      for (int k = 0; k < 3; ++k) {
+        const zovemu::TEmuChipResiduals& r = truth.meters[std::size_t(m)];
+        const double reference = voltage ? seen.voltageReferences[std::size_t(m)] : truth.inputs.amps[std::size_t(k)];
+        const double expected = (voltage ? r.volts : r.amps)[std::size_t(k)] * 100 / reference;
+        EXPECT_NE(Shown(expected), 0.0);
+        EXPECT_EQ(Shown(at(PhaseColumn(m, k), row).toDouble()), Shown(expected)) << m << " " << k;
+      }
+  }
+  EXPECT_EQ(seen.boxes.size(), 1) << seen.boxes.join(QStringLiteral(" / ")).toStdString();
 }
 
 }  // namespace

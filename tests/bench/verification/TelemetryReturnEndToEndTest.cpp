@@ -2,7 +2,8 @@
 // through the window system: three chip-model meters bound, only the start current of active energy
 // ticked, whose table is missing, so the run goes from the meters' verification mode straight to
 // its closing phase. There one meter does not answer its telemetry write, or the operator presses
-// "Отмена" while it waits: the meters after it still get theirs (TelemetryReturnKit.h).
+// "Отмена" while it waits: the meters after it still get theirs, and the box after the run names the
+// meter left in verification mode (TelemetryReturnKit.h).
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -79,14 +80,16 @@ TEST_P(TelemetryReturnOnCU, EveryMeterIsTakenBackToTelemetryWhateverFailedBefore
     SCOPED_TRACE(c.name);
     telemetryreturntest::Arm(RigMeters->Emulator(), Progress, c);
     Boxes.clear();
+    const std::size_t shown = zovtest::Prompts().Records().size();
     Form.PageControl->setCurrentWidget(Form.SetupSheet);
     zovtest::ClickThroughWindow(*Form.StartButton);
     const std::string log = LogLines().join(u'\n').toStdString();
     ASSERT_TRUE(LogHas(QStringLiteral("Конец поверки"))) << log;
     ASSERT_TRUE(LogHas(QString::fromUtf8(GetParam().procedure))) << log;
     ASSERT_TRUE(LogHas(QStringLiteral("Не удалось получить таблицу поверки!"))) << log;
-    telemetryreturntest::ExpectEveryMeterTried(RigMeters->Emulator(), RedLines(), gainphasetest::MeterCom, c);
-    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(u'\n').toStdString();
+    telemetryreturntest::ExpectEveryMeterTried(RigMeters->Emulator(), RedLines(), gainphasetest::MeterCom, c,
+                                               telemetryreturntest::WarningsSince(shown));
+    EXPECT_EQ(Boxes.size(), 1) << Boxes.join(u'\n').toStdString();
   }
 }
 

@@ -2,7 +2,7 @@
 // one of three bound meters (at the first, the middle or the last place) does not answer its
 // telemetry write, or the operator presses "Отмена" while the middle meter's write waits. Whatever
 // failed, every meter gets its telemetry write, the ones that answer are in telemetry mode, and
-// each meter that failed is named in red.
+// each meter that failed is named in red and, once, in the box after the run.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "support/DuringWait.h"
 #include "support/MeterEmulator.h"
 #include "support/ProgressViewDouble.h"
+#include "support/PromptDouble.h"
 
 namespace telemetryreturntest {
 
@@ -76,11 +77,22 @@ inline std::vector<zovemu::TEmuBytes> ModeWrites(const zovemu::TMeterEmulator& m
   return writes;
 }
 
+/// The texts of the warning boxes shown after the first `from` records of the prompt double.
+inline QStringList WarningsSince(std::size_t from) {
+  QStringList texts;
+  const std::vector<zovtest::TPromptRecord>& records = zovtest::Prompts().Records();
+  for (std::size_t i = from; i < records.size(); ++i)
+    if (records[i].kind == zovtest::TPromptKind::Box && records[i].caption == QStringLiteral("Предупреждение!"))
+      texts << records[i].text;
+  return texts;
+}
+
 /// What the run left after the case: every meter's last mode write is telemetry mode ("02 00"),
 /// those that answered are in it, and the failing meter, alone, is named in `red` with its channel
-/// on COM `port`.
+/// on COM `port`, and, when it stayed in verification mode, in the one box after the run
+/// (`warnings`), once, however often the run tried.
 inline void ExpectEveryMeterTried(const zovemu::TMeterEmulator& meters, const QStringList& red, int port,
-                                  const TTelemetryCase& c) {
+                                  const TTelemetryCase& c, const QStringList& warnings) {
   const std::string all = red.join(u'\n').toStdString();
   for (std::uint8_t address = 1; address <= MeterCount; ++address) {
     SCOPED_TRACE(testing::Message() << "meter " << int(address));
@@ -99,6 +111,24 @@ inline void ExpectEveryMeterTried(const zovemu::TMeterEmulator& meters, const QS
     EXPECT_EQ(red.filter(named).isEmpty(), address != c.failing) << all;
   }
   EXPECT_TRUE(red.contains(QStringLiteral("Не удалось cнять режим поверки на счетчиках!"))) << all;
+  // A meter that never answers stays in verification mode; one whose cancelled write was tried again
+  // later (the test set's run tries twice) is back, and no box names it.
+  const std::optional<zovemu::TEmuMeterState> failing = meters.Meter(c.failing);
+  ASSERT_TRUE(failing.has_value());
+  const bool left = (failing->setup.params.at(ModeParameter).at(0) & 1) != 0;
+  if (!c.cancel) EXPECT_TRUE(left);
+  if (!left) {
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QStringLiteral(" | ")).toStdString();
+    return;
+  }
+  ASSERT_EQ(warnings.size(), 1) << warnings.join(QStringLiteral(" | ")).toStdString();
+  const QString& box = warnings.front();
+  EXPECT_TRUE(box.startsWith(QStringLiteral("Счетчик %1 на канале %2 остался в режиме поверки: ").arg(c.failing).arg(port)))
+      << box.toStdString();
+  EXPECT_EQ(box.count(QStringLiteral("остался в режиме поверки")), 1) << box.toStdString();
+  EXPECT_TRUE(box.endsWith(c.cancel ? QStringLiteral("Операция отменена пользователем!")
+                                    : QStringLiteral("Нет ответа от счетчика в течение времени ожидания ответа! (1000 мсек)")))
+      << box.toStdString();
 }
 
 }  // namespace telemetryreturntest

@@ -51,7 +51,9 @@ constexpr const char* Usage = R"(usage: zov-bench-emulator <one bench> [options]
   --help                 this text
 Commands on standard input, one a line (ЦУ7009: place, power-percent, source-fault and
 wattmeter-fault as the options; "commands" and "tokens" print what the source and the wattmeter
-received, on one line, after their count):
+received, on one line, after their count; "drop next": the source does not take its next output
+command, its outputs stay as they were; "apply next <volts> <amps>": it puts out its next output
+command with these values instead, a negative one as commanded):
   power-mode <byte>      the power-mode message (bit 1 reactive, bit 0 three-wire)
   error <word>           shows an error word on the display (e.g. ERR4)
   silent <0|1>           stops or resumes every answer
@@ -223,7 +225,10 @@ void serveCu7009Commands(zovemu::TCu7009Emulator& bench, zovemu::TCuRig* rig, zo
     words >> command;
     if (rig && meters && serveRigCommand(*rig, *meters, command, words)) continue;
     words >> value;
+    double volts = -1, amps = -1;
     if (command == "commands") printRecord("commands", bench.SourceCommands());
+    else if (command == "drop" && value == "next") bench.DropNextOutputs();
+    else if (command == "apply" && value == "next" && (words >> volts >> amps)) bench.ApplyNextOutputsAs(volts, amps);
     else if (command == "tokens") printRecord("tokens", bench.WattmeterTokens());
     else if (!applyCu7009(bench, command, value)) std::cerr << "bad command: " << line << std::endl;
   }
