@@ -17,7 +17,6 @@
 #include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTest>
 #include <QTreeWidgetItem>
 #include <cstdint>
 #include <string>
@@ -26,7 +25,6 @@
 
 #include "app/ProgramStart.h"
 #include "model/Allchannels.h"
-#include "model/ChProp.h"
 #include "panels/PropSchUnit.h"
 #include "platform/ComPortMap.h"
 #include "shell/MainWForm.h"
@@ -37,12 +35,15 @@
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowInput.h"
+#include "TreeClickKit.h"
 
 namespace meterclickrepainttest {
 
 namespace {
 
-constexpr int LineCom = 73;
+constexpr int LineCom = zovtest::TreeClickLineCom;
+using zovtest::AddAndReadMeters;
+using zovtest::ClickNode;
 
 /// Where every control of the panel stands, by name.
 std::map<QString, QRect> Places(QWidget& panel) {
@@ -51,39 +52,6 @@ std::map<QString, QRect> Places(QWidget& panel) {
     if (!control->objectName().isEmpty() && control->isVisible())
       places[control->objectName()] = QRect(control->mapTo(&panel, QPoint(0, 0)), control->size());
   return places;
-}
-
-/// The user reads both meters, then clicks from the first to the second while the panel's scroll
-/// bars and its address field are watched.
-/// The user clicks the tree's node.
-void ClickNode(TTreeViewMain& tree, QTreeWidgetItem* node) {
-  tree.scrollToItem(node);
-  QApplication::processEvents();
-  zovtest::ClickThroughWindow(*tree.viewport(), Qt::LeftButton, tree.visualItemRect(node).center());
-  QApplication::processEvents();
-}
-
-/// The main window shown with a channel on the emulator's line and the meters of `addresses` on it,
-/// each read through the properties panel as the user reads it; `channel` is the channel's node.
-void AddAndReadMeters(TMainForm& main, std::initializer_list<std::uint8_t> addresses, QTreeWidgetItem*& channel) {
-  main.show();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
-  TChProp properties;
-  properties.ComPort = LineCom;
-  properties.RetryCount = 1;
-  properties.AnswerTimeout = 60000;
-  main.ChannelList.AddChannel(properties);
-  for (const std::uint8_t address : addresses) main.ChannelList.AddMeter(address);
-  TTreeViewMain& tree = *main.TreeViewMain;
-  tree.expandAll();
-  QTreeWidgetItem* channels = tree.topLevelItem(0);
-  channel = channels->child(channels->childCount() - 1);
-  ASSERT_EQ(channel->text(0), QStringLiteral("Канал %1").arg(LineCom));
-  for (int meter = 0; meter < channel->childCount(); ++meter) {
-    ClickNode(tree, channel->child(meter));
-    zovtest::ClickThroughWindow(*PropSchForm->QPropSchButton);
-    QApplication::processEvents();
-  }
 }
 
 void ClickFromMeterToMeter(TMainForm& main) {

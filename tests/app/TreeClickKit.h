@@ -1,0 +1,55 @@
+#pragma once
+// The user's path to meters shown in the program's main window: a channel on the emulator's line,
+// meters added to it and read through the properties panel, and clicks on the tree's nodes through
+// the window.
+
+#include <QApplication>
+#include <QTest>
+#include <QTreeWidgetItem>
+#include <cstdint>
+#include <initializer_list>
+
+#include "model/ChProp.h"
+#include "panels/PropSchUnit.h"
+#include "shell/MainWForm.h"
+#include "shell/TreeViewMain.h"
+#include "support/WindowInput.h"
+
+namespace zovtest {
+
+/// The COM port of the channel the meters are added to.
+inline constexpr int TreeClickLineCom = 73;
+
+/// The user clicks the tree's node.
+inline void ClickNode(TTreeViewMain& tree, QTreeWidgetItem* node) {
+  tree.scrollToItem(node);
+  QApplication::processEvents();
+  ClickThroughWindow(*tree.viewport(), Qt::LeftButton, tree.visualItemRect(node).center());
+  QApplication::processEvents();
+}
+
+/// The main window shown with a channel on the emulator's line and the meters of `addresses` on it,
+/// each read through the properties panel as the user reads it; `channel` is the channel's node.
+inline void AddAndReadMeters(TMainForm& main, std::initializer_list<std::uint8_t> addresses,
+                             QTreeWidgetItem*& channel) {
+  main.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+  TChProp properties;
+  properties.ComPort = TreeClickLineCom;
+  properties.RetryCount = 1;
+  properties.AnswerTimeout = 60000;
+  main.ChannelList.AddChannel(properties);
+  for (const std::uint8_t address : addresses) main.ChannelList.AddMeter(address);
+  TTreeViewMain& tree = *main.TreeViewMain;
+  tree.expandAll();
+  QTreeWidgetItem* channels = tree.topLevelItem(0);
+  channel = channels->child(channels->childCount() - 1);
+  ASSERT_EQ(channel->text(0), QStringLiteral("Канал %1").arg(TreeClickLineCom));
+  for (int meter = 0; meter < channel->childCount(); ++meter) {
+    ClickNode(tree, channel->child(meter));
+    ClickThroughWindow(*PropSchForm->QPropSchButton);
+    QApplication::processEvents();
+  }
+}
+
+}  // namespace zovtest
