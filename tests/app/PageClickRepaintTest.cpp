@@ -168,10 +168,8 @@ void ClickSamePages(TMainForm& main) {
                      (tab.tabs != nullptr ? tab.tabs->tabText(tab.index).toStdString() : std::string("-")) +
                      ", " + pair.name);
         zovtest::ClickNode(tree, pageOf(pair.from));
+        // The first click after a tab's takes the focus from the page.
         if (!ChooseTab(tab)) continue;
-        // The user comes back to the tree for the next click: the tab bar's losing the focus is
-        // not part of the click measured.
-        zovtest::ClickNode(tree, pageOf(pair.from));
         ExpectOnlyChangedWidgetsDrawn(main, pageOf(pair.to));
       }
     }
