@@ -3,7 +3,10 @@
 // meters added to it and read through the properties panel, and clicks on the tree's nodes through
 // the window.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <cstdint>
