@@ -6,7 +6,6 @@
 // comes into sight), no field is drawn twice and every field in sight whose value changed is drawn;
 // and every widget drawn by itself, with nothing under it, draws all of itself.
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -23,17 +22,11 @@
 #include <map>
 #include <utility>
 
-#include "app/ProgramStart.h"
 #include "model/Allchannels.h"
 #include "panels/PropSchUnit.h"
-#include "platform/ComPortMap.h"
 #include "shell/MainWForm.h"
 #include "shell/TreeViewMain.h"
-#include "support/MeterEmulator.h"
-#include "support/MeterEmulatorTransport.h"
 #include "support/PaintCounter.h"
-#include "support/PromptDouble.h"
-#include "support/TestEnvironment.h"
 #include "support/WindowInput.h"
 #include "TreeClickKit.h"
 
@@ -41,7 +34,6 @@ namespace meterclickrepainttest {
 
 namespace {
 
-constexpr int LineCom = zovtest::TreeClickLineCom;
 using zovtest::AddAndReadMeters;
 using zovtest::ClickNode;
 
@@ -78,26 +70,8 @@ void ClickFromMeterToMeter(TMainForm& main) {
 }
 
 TEST(MeterClick, AMeterToMeterClickMovesNothingAndRepaintsNoScrollBar) {
-  zovtest::TFreshHome home;
-  zovtest::Prompts().Clear();
-  ClearComPortOverrides();
-  zovemu::TMeterEmulator emu;
-  zovemu::TEmuPtyLine line(emu);
-  for (const std::uint8_t address : {1, 2}) {
-    emu.AddMeter(address);
-    emu.UpdateMeter(address,
-                    [](zovemu::TEmuMeterState& s) { s.setup.params[2] = zovemu::EmuFamilyIdentity(2); });
-  }
-  TStartHooks hooks;
-  hooks.RunLoop = [&line](TMainForm& main) {
-    // After the start read the settings file's port map.
-    SetComPortDevicePath(LineCom, QString::fromStdString(line.SlavePath()));
-    ClickFromMeterToMeter(main);
-    main.close();
-    return 0;
-  };
-  EXPECT_EQ(RunProgram(hooks), 0);
-  EXPECT_THAT(zovtest::Prompts().Records(), testing::IsEmpty());
+  constexpr std::pair<std::uint8_t, int> meters[] = {{1, 2}, {2, 2}};
+  zovtest::RunWithEmulatedMeters(meters, ClickFromMeterToMeter);
 }
 
 /// Where the user clicks from before clicking a meter: another meter's row, its channel's row or a
@@ -227,26 +201,7 @@ void ClickBetweenFamilies(TMainForm& main) {
 }
 
 TEST(MeterClick, AClickAcrossFamiliesOrPanelsRepaintsNoScrollBarWhoseRangeStays) {
-  zovtest::TFreshHome home;
-  zovtest::Prompts().Clear();
-  ClearComPortOverrides();
-  zovemu::TMeterEmulator emu;
-  zovemu::TEmuPtyLine line(emu);
-  for (const auto& [address, family] : FamilyMeters) {
-    emu.AddMeter(address);
-    emu.UpdateMeter(address, [family = family](zovemu::TEmuMeterState& s) {
-      s.setup.params[2] = zovemu::EmuFamilyIdentity(family);
-    });
-  }
-  TStartHooks hooks;
-  hooks.RunLoop = [&line](TMainForm& main) {
-    SetComPortDevicePath(LineCom, QString::fromStdString(line.SlavePath()));
-    ClickBetweenFamilies(main);
-    main.close();
-    return 0;
-  };
-  EXPECT_EQ(RunProgram(hooks), 0);
-  EXPECT_THAT(zovtest::Prompts().Records(), testing::IsEmpty());
+  zovtest::RunWithEmulatedMeters(FamilyMeters, ClickBetweenFamilies);
 }
 
 }  // namespace

@@ -23,16 +23,10 @@
 #include <vector>
 
 #include "TreeClickKit.h"
-#include "app/ProgramStart.h"
 #include "model/Allchannels.h"
-#include "platform/ComPortMap.h"
 #include "shell/MainWForm.h"
 #include "shell/TreeViewMain.h"
-#include "support/MeterEmulator.h"
-#include "support/MeterEmulatorTransport.h"
 #include "support/PaintCounter.h"
-#include "support/PromptDouble.h"
-#include "support/TestEnvironment.h"
 #include "support/WindowInput.h"
 
 namespace pageclickrepainttest {
@@ -177,27 +171,7 @@ void ClickSamePages(TMainForm& main) {
 }
 
 TEST(PageClick, APageToTheSamePageOfAnotherMeterDrawsOnlyWhatChanged) {
-  zovtest::TFreshHome home;
-  zovtest::Prompts().Clear();
-  ClearComPortOverrides();
-  zovemu::TMeterEmulator emu;
-  zovemu::TEmuPtyLine line(emu);
-  for (const auto& [address, family] : Meters) {
-    emu.AddMeter(address);
-    emu.UpdateMeter(address, [family = family](zovemu::TEmuMeterState& s) {
-      s.setup.params[2] = zovemu::EmuFamilyIdentity(family);
-    });
-  }
-  TStartHooks hooks;
-  hooks.RunLoop = [&line](TMainForm& main) {
-    // After the start read the settings file's port map.
-    SetComPortDevicePath(zovtest::TreeClickLineCom, QString::fromStdString(line.SlavePath()));
-    ClickSamePages(main);
-    main.close();
-    return 0;
-  };
-  EXPECT_EQ(RunProgram(hooks), 0);
-  EXPECT_THAT(zovtest::Prompts().Records(), testing::IsEmpty());
+  zovtest::RunWithEmulatedMeters(Meters, ClickSamePages);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // meters added to it and read through the properties panel, and clicks on the tree's nodes through
 // the window.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,12 +11,21 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <span>
+#include <utility>
 
+#include "app/ProgramStart.h"
 #include "model/ChProp.h"
 #include "panels/PropSchUnit.h"
+#include "platform/ComPortMap.h"
 #include "shell/MainWForm.h"
 #include "shell/TreeViewMain.h"
+#include "support/MeterEmulator.h"
+#include "support/MeterEmulatorTransport.h"
+#include "support/PromptDouble.h"
+#include "support/TestEnvironment.h"
 #include "support/WindowInput.h"
 
 namespace zovtest {
@@ -53,6 +63,34 @@ inline void AddAndReadMeters(TMainForm& main, std::initializer_list<std::uint8_t
     ClickThroughWindow(*PropSchForm->QPropSchButton);
     QApplication::processEvents();
   }
+}
+
+/// Starts the program in a fresh home, with an emulator on the channel's line holding the meters
+/// (address, family), runs `clicks` in its event loop and closes it; the program must have shown no
+/// box.
+inline void RunWithEmulatedMeters(std::span<const std::pair<std::uint8_t, int>> meters,
+                                  const std::function<void(TMainForm&)>& clicks) {
+  TFreshHome home;
+  Prompts().Clear();
+  ClearComPortOverrides();
+  zovemu::TMeterEmulator emu;
+  zovemu::TEmuPtyLine line(emu);
+  for (const auto& [address, family] : meters) {
+    emu.AddMeter(address);
+    emu.UpdateMeter(address, [family = family](zovemu::TEmuMeterState& s) {
+      s.setup.params[2] = zovemu::EmuFamilyIdentity(family);
+    });
+  }
+  TStartHooks hooks;
+  hooks.RunLoop = [&line, &clicks](TMainForm& main) {
+    // After the start read the settings file's port map.
+    SetComPortDevicePath(TreeClickLineCom, QString::fromStdString(line.SlavePath()));
+    clicks(main);
+    main.close();
+    return 0;
+  };
+  EXPECT_EQ(RunProgram(hooks), 0);
+  EXPECT_THAT(Prompts().Records(), testing::IsEmpty());
 }
 
 }  // namespace zovtest
