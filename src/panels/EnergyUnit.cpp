@@ -27,7 +27,7 @@
 #include "model/Schzovsc_EnergyHook.h"
 #include "model/ValueTexts.h"
 #include "panels/PanelExchange.h"
-#include "platform/ColumnShareKeeper.h"
+#include "platform/ColumnFitKeeper.h"
 #include "platform/GridColumns.h"
 #include "platform/HandlerGuard.h"
 #include "platform/IntSpinBox.h"

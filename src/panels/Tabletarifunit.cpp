@@ -29,6 +29,7 @@
 #include "panels/CopyTarifUnit.h"
 #include "panels/SetTarifUnit.h"
 #include "platform/DateTime.h"
+#include "platform/ColumnFitKeeper.h"
 #include "platform/GridColumns.h"
 #include "platform/HandlerGuard.h"
 #include "platform/NamedWidgets.h"
@@ -401,7 +402,7 @@ void TTableTarifForm::ShowSchedule() {
                                               QString::number(int((*day)[std::size_t(slot)]) + 1);
     TarifStringGrid->item(slot / TariffGridColumns + 1, slot % TariffGridColumns)->setText(text);
   }
-  GrowColumnsToFit(TarifStringGrid);
+  GrowColumnsToFitWhereChanged(TarifStringGrid);
   ShowChartDay(day);
   ShowFamily(meter != nullptr && meter->DevInfo.GetFamily() == 7);
 }

@@ -1,4 +1,4 @@
-#include "platform/ColumnShareKeeper.h"
+#include "platform/ColumnFitKeeper.h"
 
 #include <QAbstractItemModel>
 #include <QFont>
@@ -13,7 +13,7 @@
 
 namespace {
 
-const QLatin1String KeeperName("ColumnShareKeeper");
+const QLatin1String KeeperName("ColumnFitKeeper");
 
 /// Everything the share of a grid's columns is computed from.
 struct TShareInputs {
@@ -22,6 +22,7 @@ struct TShareInputs {
   const QStyle* style = nullptr;
   bool headHidden = false;
   std::vector<bool> hiddenColumns;
+  std::vector<int> widths;
   std::vector<QString> heads;
   int rows = 0;
   std::vector<QString> cells;  // row by row
@@ -42,6 +43,7 @@ TShareInputs InputsOf(const QTableView& grid) {
   inputs.rows = model->rowCount();
   for (int column = 0; column < columns; ++column) {
     inputs.hiddenColumns.push_back(grid.isColumnHidden(column));
+    inputs.widths.push_back(grid.columnWidth(column));
     inputs.heads.push_back(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
   }
   inputs.cells.reserve(static_cast<std::size_t>(inputs.rows) * static_cast<std::size_t>(columns));
@@ -51,21 +53,32 @@ TShareInputs InputsOf(const QTableView& grid) {
   return inputs;
 }
 
-/// What the grid showed at its last share, kept with the grid.
-class TShareKeeper final : public QObject {
+/// What the grid showed when its columns were last fitted, kept with the grid.
+class TFitKeeper final : public QObject {
  public:
-  explicit TShareKeeper(QTableView* grid) : QObject(grid) { setObjectName(KeeperName); }
+  explicit TFitKeeper(QTableView* grid) : QObject(grid) { setObjectName(KeeperName); }
   TShareInputs last;
+  void (*fit)(QTableView*) = nullptr;
 };
+
+void FitWhereChanged(QTableView* grid, void (*fit)(QTableView*)) {
+  // Only this unit names a child so, and only with a keeper.
+  auto* keeper = static_cast<TFitKeeper*>(grid->findChild<QObject*>(KeeperName, Qt::FindDirectChildrenOnly));
+  if (keeper != nullptr && keeper->fit == fit && keeper->last == InputsOf(*grid)) return;
+  fit(grid);
+  if (keeper == nullptr) keeper = new TFitKeeper(grid);
+  keeper->fit = fit;
+  // The fit changes the widths and may change the viewport (a head of two lines is taller): keep
+  // what it left.
+  keeper->last = InputsOf(*grid);
+}
 
 }  // namespace
 
 void ShareColumnsToWidthWhereChanged(QTableView* grid) {
-  // Only this unit names a child so, and only with a keeper.
-  auto* keeper = static_cast<TShareKeeper*>(grid->findChild<QObject*>(KeeperName, Qt::FindDirectChildrenOnly));
-  if (keeper != nullptr && keeper->last == InputsOf(*grid)) return;
-  ShareColumnsToWidth(grid);
-  if (keeper == nullptr) keeper = new TShareKeeper(grid);
-  // The share may itself change the viewport (a head of two lines is taller): keep what it left.
-  keeper->last = InputsOf(*grid);
+  FitWhereChanged(grid, &ShareColumnsToWidth);
+}
+
+void GrowColumnsToFitWhereChanged(QTableView* grid) {
+  FitWhereChanged(grid, &GrowColumnsToFit);
 }

@@ -1,6 +1,7 @@
-// The share of a grid's columns that measures only when what it is computed from changed: after
-// each step of one table, the grid's columns are what a share made now gives, and the cells were
-// measured exactly where a text, head, font, hidden column or width changed.
+// The fits of a grid's columns that measure only when what they are computed from changed: after
+// each step of one table, for the share to the grid's width and for the growing to the texts, the
+// grid's columns are what the fit made now gives, and the cells were measured exactly where a text,
+// head, font, hidden column, column width or the grid's width changed.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,10 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ColumnShareKeeper.h"
+#include "platform/ColumnFitKeeper.h"
 #include "platform/GridColumns.h"
 
-namespace columnsharekeepertest {
+namespace columnfitkeepertest {
 
 namespace {
 
@@ -47,7 +48,17 @@ struct TStep {
   bool measures;
 };
 
-TEST(ColumnShareKeeper, MeasuresOnlyWhatCouldChangeTheColumnsAndKeepsWhatAShareGives) {
+/// A fit made only where something changed, beside the fit it stands for.
+struct TFit {
+  const char* name;
+  void (*whereChanged)(QTableView*);
+  void (*plain)(QTableView*);
+};
+
+class ColumnFitKeeper : public testing::TestWithParam<TFit> {};
+
+TEST_P(ColumnFitKeeper, MeasuresOnlyWhatCouldChangeTheColumnsAndKeepsWhatTheFitGives) {
+  const TFit& fit = GetParam();
   QTableWidget grid(3, 3);
   grid.setHorizontalHeaderLabels({QStringLiteral("Период"), QStringLiteral("Активная прямая"),
                                   QStringLiteral("Реактивная обратная")});
@@ -58,7 +69,7 @@ TEST(ColumnShareKeeper, MeasuresOnlyWhatCouldChangeTheColumnsAndKeepsWhatAShareG
   QApplication::processEvents();
   SetText(grid, 0, 0, QStringLiteral("Текущий период"));
   const TStep steps[] = {
-      {"first share", [](QTableWidget&) {}, true},
+      {"first fit", [](QTableWidget&) {}, true},
       {"nothing changed", [](QTableWidget&) {}, false},
       {"the same text again", [](QTableWidget& g) { SetText(g, 0, 0, QStringLiteral("Текущий период")); }, false},
       {"a longer text", [](QTableWidget& g) { SetText(g, 1, 1, QStringLiteral("123456789.1234")); }, true},
@@ -71,6 +82,7 @@ TEST(ColumnShareKeeper, MeasuresOnlyWhatCouldChangeTheColumnsAndKeepsWhatAShareG
          g.setFont(font);
        },
        true},
+      {"a column dragged narrower", [](QTableWidget& g) { g.setColumnWidth(1, 10); }, true},
       {"a hidden column", [](QTableWidget& g) { g.setColumnHidden(1, true); }, true},
       {"the column shown again", [](QTableWidget& g) { g.setColumnHidden(1, false); }, true},
       {"an empty row more", [](QTableWidget& g) { g.setRowCount(4); }, true},
@@ -86,14 +98,19 @@ TEST(ColumnShareKeeper, MeasuresOnlyWhatCouldChangeTheColumnsAndKeepsWhatAShareG
     SCOPED_TRACE(step.name);
     step.change(grid);
     delegate->measured = 0;
-    ShareColumnsToWidthWhereChanged(&grid);
+    fit.whereChanged(&grid);
     EXPECT_EQ(delegate->measured > 0, step.measures);
     const std::vector<int> kept = Widths(grid);
-    ShareColumnsToWidth(&grid);
-    EXPECT_EQ(Widths(grid), kept) << "the columns are not what a share gives now";
+    fit.plain(&grid);
+    EXPECT_EQ(Widths(grid), kept) << "the columns are not what the fit gives now";
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Fits, ColumnFitKeeper,
+                         testing::Values(TFit{"Share", &ShareColumnsToWidthWhereChanged, &ShareColumnsToWidth},
+                                         TFit{"Grow", &GrowColumnsToFitWhereChanged, &GrowColumnsToFit}),
+                         [](const testing::TestParamInfo<TFit>& info) { return info.param.name; });
+
 }  // namespace
 
-}  // namespace columnsharekeepertest
+}  // namespace columnfitkeepertest
