@@ -13,11 +13,13 @@
 // by a read: a meter to a meter of the same family, 2 and 0 (the same rows), 2 and 7 (rows shown and
 // hidden), a channel's row to a meter and back; and for every page a meter's node has, the page to
 // the same page of a meter of the same family, of family 0 and of family 7, the page to its meter and
-// the page to the next page of its meter. Each row clicks two nodes in turn and reports each direction
-// beside its floor in the same run: the bare tree's click where the panel looks the same at both
-// nodes; where it stays but some of its widgets change, the bare tree whose click also changes a
-// replica of the panel as the program's panel changes; where another panel comes, the bare tree whose
-// click switches between replicas of both panels (PanelReplica.h: every widget of a panel, recursively).
+// the page to the next page of its meter; and with each further tab of the pages that have tabs
+// chosen, the page to the same page of a meter of the same family and of family 0. Each row clicks
+// two nodes in turn and reports each direction beside its floor in the same run: the bare tree's
+// click where the panel looks the same at both nodes; where it stays but some of its widgets change,
+// the bare tree whose click also changes a replica of the panel as the program's panel changes;
+// where another panel comes, the bare tree whose click switches between replicas of both panels
+// (PanelReplica.h: every widget of a panel, recursively).
 // Medians, the quartiles' spread and the machine's load are reported.
 //
 // The figures that count come from a release build under Xvfb with a screen that holds both windows
@@ -30,6 +32,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -268,7 +271,11 @@ struct TClickRow {
   std::string name;
   TNodeAt a, b;
   TFloor floor;
+  int tab = 0;  // the tab of the page's tab widget chosen before the clicks
 };
+
+/// The pages with tabs: the energy page's six and the tariff page's two.
+constexpr std::pair<int, int> PageTabs[] = {{1, 6}, {5, 2}};
 
 /// Meters 1 and 2 of the channel are of family 2, meter 3 of family 0 and meter 4 of family 7.
 constexpr std::array<int, 4> ReadFamilies = {2, 2, 0, 7};
@@ -290,6 +297,13 @@ std::vector<TClickRow> ClickRows() {
     rows.push_back({p + " and the next page", {0, page}, {0, (page + 1) % TAllChannelsZovSc::PageCount},
                     TFloor::Switch});
   }
+  // The same page of another meter with each further tab of a page chosen.
+  for (const auto& [page, tabs] : PageTabs)
+    for (int tab = 1; tab < tabs; ++tab) {
+      const std::string p = "page " + std::to_string(page + 1) + " tab " + std::to_string(tab + 1);
+      rows.push_back({p + " and the page of a meter of the same family", {0, page}, {1, page}, TFloor::Auto, tab});
+      rows.push_back({p + " of family 2 and of family 0", {0, page}, {2, page}, TFloor::Auto, tab});
+    }
   return rows;
 }
 
@@ -426,6 +440,13 @@ void BM_UserClick(benchmark::State& state) {
       if (at.size() != 2 || plainAt.size() != 2) return fail("a node of the row is not on the screen");
       // The looks of the panel at either node, for the floor's replicas.
       std::array<TPanelLook, 2> looks;
+      if (row.tab > 0) {
+        ClickAndDraw(main.windowHandle(), at[0], drawing);
+        auto* tabs = ShownPanel(main) != nullptr ? ShownPanel(main)->findChild<QTabWidget*>() : nullptr;
+        if (tabs == nullptr || tabs->count() <= row.tab) return fail("the page has no such tab");
+        tabs->setCurrentIndex(row.tab);
+        label += ", tab \"" + tabs->tabText(row.tab).toStdString() + "\"";
+      }
       for (int side = 0; side < 2; ++side) {
         ClickAndDraw(main.windowHandle(), at[static_cast<std::size_t>(side)], drawing);
         if (QWidget* panel = ShownPanel(main)) looks[static_cast<std::size_t>(side)] = LookOf(*panel, main);
