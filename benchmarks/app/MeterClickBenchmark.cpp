@@ -1,22 +1,30 @@
-// A click on a meter's row of the main tree, as the user makes it: a press and a release delivered
-// to the main window, timed to the end of the drawing that shows the next meter's properties panel,
-// in the program as it starts (every form the entry creates, a settings file of N channels of 10
-// meters) with its window at 1024 by 768 and at 1280 by 1024. Beside each such click, in the same
-// run, the same click on a bare Qt window of the same size holding a tree of the same nodes: the
-// floor. Two meters of the middle channel take turns, so that every click is a change. Reported: the
-// median click of the program (the benchmark's time), the floor's median and their ratio.
+// A click on a row of the main tree, as the user makes it: the pointer moved there and the left
+// button pressed and released on the X server's test pointer (XTEST), so that the click reaches the
+// program as a user's does, timed to the end of the drawing it brings, in the program as it starts
+// (every form the entry creates, a settings file of N channels of 10 meters) with its window at 1024
+// by 768 and at 1280 by 1024. Beside each such click, in the same run and pressed the same way, the
+// same click on a bare Qt window of the same size beside it holding a tree of the same nodes: the
+// floor. Reported: the median click of the program (the benchmark's time), the floor's median and
+// their ratio.
+//
+// BM_MeterNodeClick: two meters of the middle channel take turns, so that every click is a change.
 //
 // BM_UserClick measures the clicks users make between meters the emulator gave families 2, 0 and 7
 // by a read: a meter to a meter of the same family, 2 and 0 (the same rows), 2 and 7 (rows shown and
-// hidden), a channel's row and a page's row to a meter and back, and a page to the same page of
-// another meter or to another page of its meter. Each row clicks two nodes in turn and reports each
-// direction beside its floor in the same run: the bare tree's click, and where the click changes the
-// panel (2 and 7, channel or page and meter) the bare tree whose click also changes a replica of
-// the panel as the program's panel changes (PanelReplica.h). Medians, the quartiles' spread and the
-// machine's load are reported; page to page has no floor of its own beyond the bare tree.
+// hidden), a channel's row to a meter and back; and for every page a meter's node has, the page to
+// the same page of a meter of the same family, of family 0 and of family 7, the page to its meter and
+// the page to the next page of its meter; and with each further tab of the pages that have tabs
+// chosen, the page to the same page of a meter of the same family and of family 0. Each row clicks
+// two nodes in turn and reports each direction beside its floor in the same run: the bare tree's
+// click where the panel looks the same at both nodes; where it stays but some of its widgets change,
+// the bare tree whose click also changes a replica of the panel as the program's panel changes;
+// where another panel comes, the bare tree whose click switches between replicas of both panels
+// (PanelReplica.h: every widget of a panel, recursively).
+// Medians, the quartiles' spread and the machine's load are reported.
 //
-// The figures that count come from a release build under Xvfb (QT_QPA_PLATFORM=xcb, xvfb-run with a
-// 1280x1024 screen); offscreen the benchmark only runs.
+// The figures that count come from a release build under Xvfb with a screen that holds both windows
+// side by side (QT_QPA_PLATFORM=xcb, xvfb-run -s "-screen 0 2600x1100x24"); offscreen the clicks go
+// through Qt's test library and the benchmark only runs.
 
 #include <benchmark/benchmark.h>
 
@@ -24,20 +32,25 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../BenchmarkWidgetApplication.h"
 #include "../PacedEmulator.h"
 #include "../shell/LargeSettings.h"
 #include "PanelReplica.h"
+#include "ServerClick.h"
 #include "app/ProgramStart.h"
 #include "model/Allchannels.h"
 #include "panels/PropSchUnit.h"
@@ -70,27 +83,48 @@ class TNoUserPrompt final : public TPrompt {
 };
 
 /// Counts what the windows draw and lay out, so that a click is over when a pass of the event loop
-/// brings no more of it.
+/// brings no more of it, and the releases of a button that reach a window.
 class TDrawing final : public QObject {
  public:
   TDrawing() { QApplication::instance()->installEventFilter(this); }
   ~TDrawing() override { QApplication::instance()->removeEventFilter(this); }
-  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+  bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
     if (type == QEvent::UpdateRequest || type == QEvent::Paint || type == QEvent::LayoutRequest) ++events;
+    if (type == QEvent::MouseButtonRelease && watched->isWindowType()) ++releases;
     return false;
   }
   long events = 0;
+  long releases = 0;
 };
 
-/// Presses and releases the left button at `at` in the window, lets the application handle and draw
-/// everything the click brought, and waits for the window system to have the picture; returns the
-/// milliseconds from the press.
+/// The test pointer of the X server, when the benchmark runs on one.
+TServerPointer& Pointer() {
+  static TServerPointer pointer;
+  return pointer;
+}
+
+/// Presses and releases the left button at `at` in the window (through the X server where there is
+/// one), lets the application handle and draw everything the click brought, and waits for the window
+/// system to have the picture; returns the milliseconds from the press, or -1 when the click never
+/// arrived (a hang check: the server had it for seconds).
 double ClickAndDraw(QWindow* window, QPoint at, TDrawing& drawing) {
   QElapsedTimer timer;
   timer.start();
-  QTest::mousePress(window, Qt::LeftButton, {}, at);
-  QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+  if (Pointer().Usable()) {
+    const long released = drawing.releases;
+    Pointer().Click(*window, at);
+    // Waits for the server's events without spinning, as the program's own loop does.
+    QTimer hangCheck;
+    hangCheck.setSingleShot(true);
+    hangCheck.start(10000);
+    while (drawing.releases == released && hangCheck.isActive())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (drawing.releases == released) return -1;
+  } else {
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+  }
   long seen = -1;
   while (seen != drawing.events) {
     seen = drawing.events;
@@ -114,12 +148,20 @@ struct TBareTree {
 
   TBareTree(const QTreeWidget& source, const QWidget& like) {
     window.setWindowTitle(QStringLiteral("Bare tree"));
-    window.resize(like.size());
+    // Beside the program's window, so that a click on the screen reaches the one it is meant for
+    // and neither window is ever drawn again for being uncovered.
+    window.setGeometry(QRect(QPoint(like.geometry().right() + 10, like.geometry().top()), like.size()));
     tree->setHeaderHidden(source.isHeaderHidden());
     tree->setGeometry(QRect(source.mapTo(&like, QPoint(0, 0)), source.size()));
     QList<QTreeWidgetItem*> top;
     for (int i = 0; i < source.topLevelItemCount(); ++i) top << Copy(*source.topLevelItem(i));
     tree->addTopLevelItems(top);
+  }
+  /// Whether the screen holds the window whole beside the program's, as a click through the X server
+  /// needs.
+  bool OnScreen() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr && screen->geometry().contains(window.geometry());
   }
   static QTreeWidgetItem* Copy(const QTreeWidgetItem& from) {
     auto* item = new QTreeWidgetItem(QStringList{from.text(0)});
@@ -155,6 +197,7 @@ void BM_MeterNodeClick(benchmark::State& state) {
   TNoUserPrompt prompt;
   SetPrompt(&prompt);
   double median = 0, floor = 0;
+  const char* fault = nullptr;
   bool clicked = false;
   bool changed = true;
   for (auto _ : state) {
@@ -162,6 +205,8 @@ void BM_MeterNodeClick(benchmark::State& state) {
     hooks.RunLoop = [&](TMainForm& main) {
       main.show();
       TBareTree bare(*main.TreeViewMain, main);
+      if (Pointer().Usable() && !bare.OnScreen())
+        return fault = "the screen does not hold both windows side by side", main.close(), 0;
       bare.window.show();
       if (!QTest::qWaitForWindowExposed(&main) || !QTest::qWaitForWindowExposed(&bare.window))
         return main.close(), 0;
@@ -178,6 +223,7 @@ void BM_MeterNodeClick(benchmark::State& state) {
         changed = changed && (k == 0 || main.ChannelList.CurrentMeter != before);
         const double b =
             ClickAndDraw(bare.window.windowHandle(), plain[static_cast<std::size_t>(k % 2)], drawing);
+        if (a < 0 || b < 0) return fault = "a click never arrived", main.close(), 0;
         if (k < WarmUp) continue;
         programTimes.push_back(a);
         plainTimes.push_back(b);
@@ -192,6 +238,7 @@ void BM_MeterNodeClick(benchmark::State& state) {
     state.SetIterationTime(median / 1e3);
   }
   SetPrompt(nullptr);
+  if (fault != nullptr) return state.SkipWithError(fault);
   if (!clicked || !changed) state.SkipWithError("a click did not choose the other meter");
   if (prompt.asked) state.SkipWithError("the program asked the user something");
   state.counters["meters"] = channels * LargeSettingsMetersPerChannel;
@@ -215,27 +262,60 @@ struct TNodeAt {
   int page;
 };
 
-/// What the floor of a row does beside the bare tree's click.
-enum class TFloor { Tree, Rows, Switch };
+/// What the floor of a row does beside the bare tree's click: nothing more, or change one replica of
+/// the panel as the program's panel changes, or switch between replicas of two panels; Auto takes
+/// the first where the panel looks the same at both nodes, else the second.
+enum class TFloor { Tree, Rows, Switch, Auto };
 
 struct TClickRow {
-  const char* name;
+  std::string name;
   TNodeAt a, b;
   TFloor floor;
+  int tab = 0;  // the tab of the page's tab widget chosen before the clicks
 };
+
+/// The pages with tabs: the energy page's six and the tariff page's two.
+constexpr std::pair<int, int> PageTabs[] = {{1, 6}, {5, 2}};
 
 /// Meters 1 and 2 of the channel are of family 2, meter 3 of family 0 and meter 4 of family 7.
 constexpr std::array<int, 4> ReadFamilies = {2, 2, 0, 7};
 
-constexpr TClickRow ClickRows[] = {
-    {"meter to meter of the same family", {0, -1}, {1, -1}, TFloor::Tree},
-    {"family 2 and 0", {0, -1}, {2, -1}, TFloor::Tree},
-    {"family 2 and 7", {0, -1}, {3, -1}, TFloor::Rows},
-    {"channel and meter", {-1, -1}, {0, -1}, TFloor::Switch},
-    {"page and meter", {0, 0}, {0, -1}, TFloor::Switch},
-    {"page and the page of another meter", {0, 0}, {1, 0}, TFloor::Tree},
-    {"page and another page", {0, 0}, {0, 1}, TFloor::Tree},
-};
+/// The rows between meters, then five for each page a meter's node has.
+std::vector<TClickRow> ClickRows() {
+  std::vector<TClickRow> rows = {
+      {"meter to meter of the same family", {0, -1}, {1, -1}, TFloor::Tree},
+      {"family 2 and 0", {0, -1}, {2, -1}, TFloor::Tree},
+      {"family 2 and 7", {0, -1}, {3, -1}, TFloor::Rows},
+      {"channel and meter", {-1, -1}, {0, -1}, TFloor::Switch},
+  };
+  for (int page = 0; page < TAllChannelsZovSc::PageCount; ++page) {
+    const std::string p = "page " + std::to_string(page + 1);
+    rows.push_back({p + " and the page of a meter of the same family", {0, page}, {1, page}, TFloor::Auto});
+    rows.push_back({p + " of family 2 and of family 0", {0, page}, {2, page}, TFloor::Auto});
+    rows.push_back({p + " of family 2 and of family 7", {0, page}, {3, page}, TFloor::Auto});
+    rows.push_back({p + " and its meter", {0, page}, {0, -1}, TFloor::Switch});
+    rows.push_back({p + " and the next page", {0, page}, {0, (page + 1) % TAllChannelsZovSc::PageCount},
+                    TFloor::Switch});
+  }
+  // The same page of another meter with each further tab of a page chosen.
+  for (const auto& [page, tabs] : PageTabs)
+    for (int tab = 1; tab < tabs; ++tab) {
+      const std::string p = "page " + std::to_string(page + 1) + " tab " + std::to_string(tab + 1);
+      rows.push_back({p + " and the page of a meter of the same family", {0, page}, {1, page}, TFloor::Auto, tab});
+      rows.push_back({p + " of family 2 and of family 0", {0, page}, {2, page}, TFloor::Auto, tab});
+    }
+  return rows;
+}
+
+/// Whether two looks of a widget show the same.
+bool SameLook(const TControlLook& a, const TControlLook& b) {
+  if (a.place != b.place || a.shown != b.shown || a.text != b.text || a.cells != b.cells ||
+      a.children.size() != b.children.size() || a.picture.cacheKey() != b.picture.cacheKey())
+    return false;
+  for (std::size_t k = 0; k < a.children.size(); ++k)
+    if (!SameLook(a.children[k], b.children[k])) return false;
+  return true;
+}
 
 /// A channel of the direct kind near the middle of the settings file (LargeSettingsFile gives
 /// channel i the kind i % 7, 0 being the serial line), its COM port i + 1.
@@ -257,7 +337,9 @@ std::vector<QPoint> RowPoints(QTreeWidget& tree, int channel, const TClickRow& r
   if (node == nullptr) return {};
   tree.expandItem(node->parent());
   tree.expandItem(node);
-  for (int meter : {0, 1}) tree.expandItem(node->child(meter));
+  for (int meter = 0; meter < node->childCount(); ++meter) tree.collapseItem(node->child(meter));
+  for (const TNodeAt at : {row.a, row.b})
+    if (at.meter >= 0 && at.page >= 0) tree.expandItem(node->child(at.meter));
   tree.scrollToItem(node, QAbstractItemView::PositionAtTop);
   QCoreApplication::processEvents();
   std::vector<QPoint> points;
@@ -318,8 +400,10 @@ bool ReadMeters(TMainForm& main, int channel, TDrawing& drawing) {
 
 void BM_UserClick(benchmark::State& state) {
   BenchmarkWidgetApplication();
-  const TClickRow& row = ClickRows[state.range(0)];
-  state.SetLabel(row.name);
+  const std::vector<TClickRow> rows = ClickRows();
+  const TClickRow& row = rows[static_cast<std::size_t>(state.range(0))];
+  std::string label = row.name;
+  TFloor floorKind = row.floor;
   const int channels = static_cast<int>(state.range(1));
   const QSize window(static_cast<int>(state.range(2)), static_cast<int>(state.range(3)));
   const int channel = ReadChannel(channels);
@@ -348,25 +432,37 @@ void BM_UserClick(benchmark::State& state) {
       TDrawing drawing;
       if (!ReadMeters(main, channel, drawing)) return fail("a read did not give a meter its family");
       TBareTree bare(*main.TreeViewMain, main);
+      if (Pointer().Usable() && !bare.OnScreen()) return fail("the screen does not hold both windows side by side");
+      if (row.a.page >= 0)
+        label += " (" + NodeAt(*main.TreeViewMain, channel, row.a)->text(0).toStdString() + ")";
       const std::vector<QPoint> at = RowPoints(*main.TreeViewMain, channel, row);
       const std::vector<QPoint> plainAt = RowPoints(*bare.tree, channel, row);
       if (at.size() != 2 || plainAt.size() != 2) return fail("a node of the row is not on the screen");
       // The looks of the panel at either node, for the floor's replicas.
       std::array<TPanelLook, 2> looks;
+      if (row.tab > 0) {
+        ClickAndDraw(main.windowHandle(), at[0], drawing);
+        auto* tabs = ShownPanel(main) != nullptr ? ShownPanel(main)->findChild<QTabWidget*>() : nullptr;
+        if (tabs == nullptr || tabs->count() <= row.tab) return fail("the page has no such tab");
+        tabs->setCurrentIndex(row.tab);
+        label += ", tab \"" + tabs->tabText(row.tab).toStdString() + "\"";
+      }
       for (int side = 0; side < 2; ++side) {
         ClickAndDraw(main.windowHandle(), at[static_cast<std::size_t>(side)], drawing);
         if (QWidget* panel = ShownPanel(main)) looks[static_cast<std::size_t>(side)] = LookOf(*panel, main);
       }
+      if (floorKind != TFloor::Switch) SharePictures(looks[0].client, looks[1].client);
+      if (floorKind == TFloor::Auto) floorKind = SameLook(looks[0].client, looks[1].client) ? TFloor::Tree : TFloor::Rows;
       std::vector<std::unique_ptr<TPanelReplica>> replicas;
-      if (row.floor == TFloor::Rows) replicas.push_back(std::make_unique<TPanelReplica>(bare.window, looks[0]));
-      if (row.floor == TFloor::Switch)
+      if (floorKind == TFloor::Rows) replicas.push_back(std::make_unique<TPanelReplica>(bare.window, looks[0]));
+      if (floorKind == TFloor::Switch)
         for (const TPanelLook& look : looks) replicas.push_back(std::make_unique<TPanelReplica>(bare.window, look));
       QTreeWidgetItem* plainNodes[] = {NodeAt(*bare.tree, channel, row.a), NodeAt(*bare.tree, channel, row.b)};
       QObject::connect(bare.tree, &QTreeWidget::currentItemChanged, bare.tree, [&](QTreeWidgetItem* current) {
         for (std::size_t side = 0; side < 2; ++side) {
           if (current != plainNodes[side]) continue;
-          if (row.floor == TFloor::Rows) replicas[0]->Apply(looks[side]);
-          if (row.floor == TFloor::Switch) {
+          if (floorKind == TFloor::Rows) replicas[0]->Apply(looks[side]);
+          if (floorKind == TFloor::Switch) {
             replicas[1 - side]->Area().hide();
             replicas[side]->Area().show();
           }
@@ -383,6 +479,7 @@ void BM_UserClick(benchmark::State& state) {
         const double a = ClickAndDraw(main.windowHandle(), at[to], drawing);
         if (ShownPanel(main) == nullptr) return fail("the click showed no panel");
         const double b = ClickAndDraw(bare.window.windowHandle(), plainAt[to], drawing);
+        if (a < 0 || b < 0) return fail("a click never arrived");
         if (k < WarmUp) continue;
         (to == 1 ? program.there : program.back).push_back(a);
         (to == 1 ? floor.there : floor.back).push_back(b);
@@ -396,6 +493,7 @@ void BM_UserClick(benchmark::State& state) {
   }
   SetPrompt(nullptr);
   SetComPortDevicePath(channel + 1, QString());
+  state.SetLabel(label);
   if (fault != nullptr) return state.SkipWithError(fault);
   if (prompt.asked) return state.SkipWithError("the program asked the user something");
   const auto spread = [](const std::vector<double>& times) { return Quartile(times, 3) - Quartile(times, 1); };
@@ -409,12 +507,14 @@ void BM_UserClick(benchmark::State& state) {
   state.counters["iqr_back_ms"] = spread(program.back);
   state.counters["floor_iqr_ms"] = (spread(floor.there) + spread(floor.back)) / 2;
   state.counters["load"] = load;
+  // 0: the bare tree; 1: a replica changed as the panel; 2: replicas of two panels switched.
+  state.counters["floor_kind"] = floorKind == TFloor::Tree ? 0 : floorKind == TFloor::Rows ? 1 : 2;
 }
 
 void UserClickRows(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgNames({"row", "channels", "width", "height"});
   for (const QSize window : {QSize(1024, 768), QSize(1280, 1024)})
-    for (int row = 0; row < static_cast<int>(std::size(ClickRows)); ++row)
+    for (int row = 0; row < static_cast<int>(ClickRows().size()); ++row)
       benchmark->Args({row, 1000, window.width(), window.height()});
 }
 BENCHMARK(BM_UserClick)->Apply(UserClickRows)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

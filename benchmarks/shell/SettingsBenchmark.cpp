@@ -1,7 +1,8 @@
 // The settings file at the size of a large installation: 100 channels of 10 meters each, every
 // channel with its modem commands. Measured: reading the file and building the tree through the
 // channel list (the start-up's settings step), writing it at close, and the whole start of the
-// real program, from before its application object to its main window shown offscreen, for 100 and
+// real program, from before its application object to its main window shown (on the X server the
+// benchmark runs on, else offscreen), for 100 and
 // for 1000 channels, with the time from the window shown to the process's end (the close), the
 // program's peak resident memory at the shown window, and, beside each start, a bare Qt program
 // that builds and draws the same tree: the floor of the start less the program's own forms.
@@ -162,8 +163,8 @@ bool RunToEnd(const QString& program, const QStringList& arguments, const QProce
 // rectangles file it writes straight after drawing is when the window was shown, measured from
 // just before the process was started. close_ms is from the picture, written after the
 // rectangles, to the process's end; forms_ms is what the program measured of its own start for
-// creating its forms; peak_rss_mib is the program's largest resident size at the drawn window
-// (the largest of the starts); faults_per_start counts the program's first touches of memory and
+// creating its forms; peak_rss_mib is the program's largest resident size at the drawn window,
+// before the picture is taken (the largest of the starts); faults_per_start counts the program's first touches of memory and
 // page_touch_us what one such touch costs on this machine just after each start. After each start
 // a bare Qt program builds the same tree in a window of the same size and draws it, timed the same
 // way: floor_ms, floor_peak_rss_mib, and beyond_forms_ratio = (start - forms) / floor over the starts.
@@ -198,7 +199,9 @@ void BM_ProgramStartToShownWindow(benchmark::State& state) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("ZOVCONF_HOME", home.path());
   environment.insert("ZOVCONF_GRAB", picture);
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  // On the window system the benchmark runs on (an Xvfb with QT_QPA_PLATFORM=xcb for the figures
+  // that count, the window shown and exposed as a user's); offscreen where there is none.
+  if (!environment.contains("DISPLAY")) environment.insert("QT_QPA_PLATFORM", "offscreen");
   double closeSeconds = 0, touchUs = 0, startSeconds = 0, formsMs = 0, floorSeconds = 0;
   double peakKib = 0, floorPeakKib = 0, faults = 0;
   for (auto _ : state) {

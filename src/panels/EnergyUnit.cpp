@@ -27,6 +27,7 @@
 #include "model/Schzovsc_EnergyHook.h"
 #include "model/ValueTexts.h"
 #include "panels/PanelExchange.h"
+#include "platform/ColumnFitKeeper.h"
 #include "platform/GridColumns.h"
 #include "platform/HandlerGuard.h"
 #include "platform/IntSpinBox.h"
@@ -220,12 +221,17 @@ void TEnergyForm::BuildTabs() {
   QTekLossButton =
       Named(new QPushButton(QStringLiteral("Запросить мощность"), EnergyLossTabSheet), "QTekLossButton");
   Label6 = NamedPlainLabel(QStringLiteral("Мощность потерь :"), "Label6", EnergyLossTabSheet);
-  PowerLossLabel = NamedPlainLabel(QStringLiteral("Мощность потерь :"), "PowerLossLabel", EnergyLossTabSheet);
+  // The wrapping label keeps a fixed place of its own, outside the tab's layout: a wrapping label in
+  // a layout makes the page's height depend on its width, and the panel's scroll bars are laid out
+  // again each time this tab comes or goes.
+  auto* powerPlace = new QWidget(EnergyLossTabSheet);
+  powerPlace->setFixedSize(592, 33);
+  PowerLossLabel = NamedPlainLabel(QStringLiteral("Мощность потерь :"), "PowerLossLabel", powerPlace);
   QFont bold = PowerLossLabel->font();
   bold.setBold(true);
   PowerLossLabel->setFont(bold);
   PowerLossLabel->setWordWrap(true);
-  PowerLossLabel->setFixedSize(592, 33);
+  PowerLossLabel->setFixedSize(powerPlace->size());
   QPeriodLossButton =
       Named(new QPushButton(QStringLiteral("З&апросить"), EnergyLossTabSheet), "QPeriodLossButton");
   DelLossButton =
@@ -238,7 +244,7 @@ void TEnergyForm::BuildTabs() {
   powerLine->addWidget(Label6);
   powerLine->addStretch();
   power->addLayout(powerLine);
-  power->addWidget(PowerLossLabel);
+  power->addWidget(powerPlace);
   row->addLayout(power);
   row->addStretch();
   row->addWidget(QPeriodLossButton, 0, Qt::AlignBottom);
@@ -327,11 +333,12 @@ void TEnergyForm::RedrawGuarded() {
 }
 
 void TEnergyForm::ShowEnergy() {
-  // Whatever this draws (and where it stops on an error), the columns fit it afterwards.
+  // Whatever this draws (and where it stops on an error), the columns fit it afterwards; a grid
+  // whose texts stayed keeps the columns that fit them.
   const auto fit = qScopeGuard([this] {
     for (QTableWidget* grid : {IntervalStringGrid, IntervalLossStringGrid, EnergDaysStringGrid,
                                EnergDaysLossStringGrid, Energy36MonthTabSheetStringGrid})
-      ShareColumnsToWidth(grid);
+      ShareColumnsToWidthWhereChanged(grid);
   });
   const TSchZovSc* meter = SelectedMeter();
   if (meter == nullptr) return;
@@ -339,10 +346,14 @@ void TEnergyForm::ShowEnergy() {
   TarifComboBox->setVisible(allTabs);
   {
     // Hiding the active tab moves the choice on; this redraw draws whatever is active afterwards.
+    // A tab is shown or hidden only when that changes: the call lays out and draws the whole tab
+    // widget again even when it changes nothing.
     const QSignalBlocker quiet(PageControl1);
     for (QWidget* page : {PrmEnergyLossTabSheet, EnergyDaysLossTabSheet, EnergyLossTabSheet,
-                          Energy36MonthTabSheet, EnergyDaysTabSheet})
-      PageControl1->setTabVisible(PageControl1->indexOf(page), allTabs);
+                          Energy36MonthTabSheet, EnergyDaysTabSheet}) {
+      const int index = PageControl1->indexOf(page);
+      if (PageControl1->isTabVisible(index) != allTabs) PageControl1->setTabVisible(index, allTabs);
+    }
     if (!allTabs) PageControl1->setCurrentWidget(EnergyTabSheet);
   }
   QWidget* active = PageControl1->currentWidget();

@@ -29,6 +29,7 @@
 #include "panels/CopyTarifUnit.h"
 #include "panels/SetTarifUnit.h"
 #include "platform/DateTime.h"
+#include "platform/ColumnFitKeeper.h"
 #include "platform/GridColumns.h"
 #include "platform/HandlerGuard.h"
 #include "platform/NamedWidgets.h"
@@ -64,6 +65,12 @@ QListWidget* NamedList(const char* name, QWidget* parent) {
 }
 
 }  // namespace
+
+QStringList ListTexts(const QListWidget& list) {
+  QStringList texts;
+  for (int i = 0; i < list.count(); ++i) texts << list.item(i)->text();
+  return texts;
+}
 
 void DrawTariffDay(QChart& chart, const TTariffBytes* day) {
   chart.removeAllSeries();
@@ -129,6 +136,14 @@ TTableTarifForm::TTableTarifForm(QWidget* parent) : TScrollWindow(parent, QSize(
   for (const QString& name : WeekdayNames) DayWListBox->addItem(name);
   DayWListBox->setCurrentRow(0);
   DrawTariffDay(*Chart1->chart(), nullptr);
+}
+
+void TTableTarifForm::ShowChartDay(const TTariffBytes* day) {
+  // A chart drawn anew lays out and draws all of itself, though the same schedule looks the same.
+  const std::optional<TTariffBytes> shown = day != nullptr ? std::optional(*day) : std::nullopt;
+  if (shown == chartDay_) return;
+  DrawTariffDay(*Chart1->chart(), day);
+  chartDay_ = shown;
 }
 
 TTableTarifForm::~TTableTarifForm() = default;
@@ -343,13 +358,18 @@ void TTableTarifForm::HDayListBoxClick() {
 }
 
 void TTableTarifForm::FillHolidayList() {
-  HDayListBox->clear();
-  const TSchZovSc* meter = Meter();
-  if (meter == nullptr) return;
-  for (const THDayTarif& holiday : meter->Tariffs.EditedHolidays) {
-    int year = 0, month = 0, day = 0;
-    DecodeDate(holiday.Date, year, month, day);
-    HDayListBox->addItem(MonthNames[std::size_t(month - 1)] + QLatin1Char(' ') + QString::number(day));
+  QStringList holidays;
+  if (const TSchZovSc* meter = Meter()) {
+    for (const THDayTarif& holiday : meter->Tariffs.EditedHolidays) {
+      int year = 0, month = 0, day = 0;
+      DecodeDate(holiday.Date, year, month, day);
+      holidays << MonthNames[std::size_t(month - 1)] + QLatin1Char(' ') + QString::number(day);
+    }
+  }
+  // A list refilled with the texts it shows would only be drawn again.
+  if (ListTexts(*HDayListBox) != holidays) {
+    HDayListBox->clear();
+    HDayListBox->addItems(holidays);
   }
   if (HDayListBox->count() > 0) HDayListBox->setCurrentRow(0);
 }
@@ -382,8 +402,8 @@ void TTableTarifForm::ShowSchedule() {
                                               QString::number(int((*day)[std::size_t(slot)]) + 1);
     TarifStringGrid->item(slot / TariffGridColumns + 1, slot % TariffGridColumns)->setText(text);
   }
-  GrowColumnsToFit(TarifStringGrid);
-  DrawTariffDay(*Chart1->chart(), day);
+  GrowColumnsToFitWhereChanged(TarifStringGrid);
+  ShowChartDay(day);
   ShowFamily(meter != nullptr && meter->DevInfo.GetFamily() == 7);
 }
 

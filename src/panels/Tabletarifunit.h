@@ -7,7 +7,9 @@
 // Tabletarifunit.cpp builds the panel and draws the day; Tabletarifunit_Exchange.cpp holds the query
 // and the write; Tabletarifunit_Edit.cpp the editing commands.
 
+#include <QStringList>
 #include <array>
+#include <optional>
 
 #include "model/TarifTbl.h"
 #include "shell/ScrollWindow.h"
@@ -109,6 +111,8 @@ class TTableTarifForm : public TScrollWindow {
   /// nullptr when that day holds no schedule.
   const TTariffBytes* ShownDay(TSchZovSc* meter) const;
   void ShowFamily(bool family7);
+  /// Draws the day on the chart unless the chart shows that day's schedule already.
+  void ShowChartDay(const TTariffBytes* day);
   TSetTarifForm& SetTarifDialog();
   TAddDayForm& AddDayDialog();
   TCopyTarifForm& CopyTarifDialog();
@@ -118,7 +122,12 @@ class TTableTarifForm : public TScrollWindow {
   TSetTarifForm* setTarif_ = nullptr;
   TAddDayForm* addDay_ = nullptr;
   TCopyTarifForm* copyTarif_ = nullptr;
+  /// The schedule the chart shows: none for an empty band.
+  std::optional<TTariffBytes> chartDay_;
 };
+
+/// The texts of the list's items, in order.
+QStringList ListTexts(const QListWidget& list);
 
 /// Redraws the chart's band for one day (nullptr: an empty band), with the legend of the eight tariffs.
 void DrawTariffDay(QChart& chart, const TTariffBytes* day);

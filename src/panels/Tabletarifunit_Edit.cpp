@@ -25,12 +25,6 @@ constexpr int MaxHolidays = 30;
 /// "hh:nn тариф " before the tariff number of a cell.
 constexpr int CellPrefixLength = 12;
 
-QStringList Items(const QListWidget& list) {
-  QStringList items;
-  for (int i = 0; i < list.count(); ++i) items << list.item(i)->text();
-  return items;
-}
-
 /// The destinations chosen, in list order.
 std::vector<int> ChosenRows(const QListWidget& list) {
   std::vector<int> rows;
@@ -121,7 +115,7 @@ void TTableTarifForm::CopyMonTarifButtonClick() {
   TSchZovSc* meter = Meter();
   if (meter == nullptr) return;
   TCopyTarifForm& dialog = CopyTarifDialog();
-  dialog.Fill(Items(*MonthListBox), MonthListBox->currentRow());
+  dialog.Fill(ListTexts(*MonthListBox), MonthListBox->currentRow());
   if (!dialog.ShowModal()) return;
   const int source = dialog.SrcListBox->currentRow() + 1;
   bool filled = false;
@@ -140,7 +134,7 @@ void TTableTarifForm::CopyDayMonTarifButtonClick() {
   if (meter == nullptr) return;
   const int month = MonthListBox->currentRow() + 1;
   QStringList items;
-  for (const QString& day : Items(*DayWListBox))
+  for (const QString& day : ListTexts(*DayWListBox))
     items << MonthListBox->currentItem()->text() + QLatin1Char(' ') + day;
   TCopyTarifForm& dialog = CopyTarifDialog();
   dialog.Fill(items, DayWListBox->currentRow());
@@ -163,7 +157,7 @@ void TTableTarifForm::CopyHDayTarifButtonClick() {
     return;
   }
   TCopyTarifForm& dialog = CopyTarifDialog();
-  dialog.Fill(Items(*HDayListBox), HDayListBox->currentRow());
+  dialog.Fill(ListTexts(*HDayListBox), HDayListBox->currentRow());
   if (!dialog.ShowModal()) return;
   const int source = dialog.SrcListBox->currentRow();
   for (int row : ChosenRows(*dialog.DstListBox)) meter->Tariffs.CopyHolidaySchedule(source, row);

@@ -2,7 +2,7 @@
 // ZOVCONF_GRAB, the window, once it is on the screen, draws itself, writes the rectangles of its
 // tree, panel area and status bar beside that file (the same name with ".rects" added; one line
 // per control: name, left, top, width, height in window coordinates; then "peak_rss_kib N", the
-// process's largest resident size so far), then the picture into the file, and closes. The
+// process's largest resident size before the picture was taken), then the picture into the file, and closes. The
 // rectangles come first, straight after the drawing, so that their file's time is when the window
 // was shown, not when the picture's encoding ended.
 // Without the variable nothing of this runs.
@@ -81,6 +81,8 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::GrabInto(const QString& path) {
+  // The largest size of the shown window's process, before the picture adds its own pixels.
+  const QByteArray peak = PeakResidentKib();
   const QPixmap picture = grab();
   QByteArray rects;
   for (QWidget* control :
@@ -90,7 +92,7 @@ void TMainForm::GrabInto(const QString& path) {
              QByteArray::number(r.y()) + ' ' + QByteArray::number(r.width()) + ' ' +
              QByteArray::number(r.height()) + '\n';
   }
-  rects += "peak_rss_kib " + PeakResidentKib() + '\n';
+  rects += "peak_rss_kib " + peak + '\n';
   SaveWhole(path + QStringLiteral(".rects"), rects);
   QByteArray png;
   QBuffer buffer(&png);

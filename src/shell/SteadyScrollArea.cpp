@@ -1,6 +1,7 @@
 #include "shell/SteadyScrollArea.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -39,4 +40,17 @@ bool TSteadyScrollArea::event(QEvent* event) {
   Handled = Inputs();
   HandledOnce = true;
   return handled;
+}
+
+// A widget is drawn again whenever it gains or loses the focus, for the look of its focus. A click on
+// a panel's empty place or on a tab gives this area the focus, and a click on the tree then takes it
+// away: drawn again, the area draws everything it holds, though without a frame nothing shows it.
+void TSteadyScrollArea::focusInEvent(QFocusEvent* event) {
+  if (frameShape() == QFrame::NoFrame) return event->accept();
+  QScrollArea::focusInEvent(event);
+}
+
+void TSteadyScrollArea::focusOutEvent(QFocusEvent* event) {
+  if (frameShape() == QFrame::NoFrame) return event->accept();
+  QScrollArea::focusOutEvent(event);
 }

@@ -4,12 +4,14 @@
 // both scroll bars again and raising each over the other, which draws both anew though neither moved
 // nor changed its range. Here such a request reaches the scroll area only when the contents' size
 // hints, the area's own size or the scroll bars' ranges and sizes differ from when it last handled one.
+// Without a frame it shows the focus nowhere, so it is not drawn again when it gains or loses it.
 
 #include <QScrollArea>
 #include <QSize>
 #include <QSizePolicy>
 
 class QEvent;
+class QFocusEvent;
 
 class TSteadyScrollArea final : public QScrollArea {
  public:
@@ -17,6 +19,8 @@ class TSteadyScrollArea final : public QScrollArea {
 
  protected:
   bool event(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   /// What the placing of the contents and the scroll bars depends on.

@@ -6,7 +6,6 @@
 // comes into sight), no field is drawn twice and every field in sight whose value changed is drawn;
 // and every widget drawn by itself, with nothing under it, draws all of itself.
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,32 +16,26 @@
 #include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTest>
 #include <QTreeWidgetItem>
 #include <cstdint>
 #include <string>
 #include <map>
 #include <utility>
 
-#include "app/ProgramStart.h"
 #include "model/Allchannels.h"
-#include "model/ChProp.h"
 #include "panels/PropSchUnit.h"
-#include "platform/ComPortMap.h"
 #include "shell/MainWForm.h"
 #include "shell/TreeViewMain.h"
-#include "support/MeterEmulator.h"
-#include "support/MeterEmulatorTransport.h"
 #include "support/PaintCounter.h"
-#include "support/PromptDouble.h"
-#include "support/TestEnvironment.h"
 #include "support/WindowInput.h"
+#include "TreeClickKit.h"
 
 namespace meterclickrepainttest {
 
 namespace {
 
-constexpr int LineCom = 73;
+using zovtest::AddAndReadMeters;
+using zovtest::ClickNode;
 
 /// Where every control of the panel stands, by name.
 std::map<QString, QRect> Places(QWidget& panel) {
@@ -51,39 +44,6 @@ std::map<QString, QRect> Places(QWidget& panel) {
     if (!control->objectName().isEmpty() && control->isVisible())
       places[control->objectName()] = QRect(control->mapTo(&panel, QPoint(0, 0)), control->size());
   return places;
-}
-
-/// The user reads both meters, then clicks from the first to the second while the panel's scroll
-/// bars and its address field are watched.
-/// The user clicks the tree's node.
-void ClickNode(TTreeViewMain& tree, QTreeWidgetItem* node) {
-  tree.scrollToItem(node);
-  QApplication::processEvents();
-  zovtest::ClickThroughWindow(*tree.viewport(), Qt::LeftButton, tree.visualItemRect(node).center());
-  QApplication::processEvents();
-}
-
-/// The main window shown with a channel on the emulator's line and the meters of `addresses` on it,
-/// each read through the properties panel as the user reads it; `channel` is the channel's node.
-void AddAndReadMeters(TMainForm& main, std::initializer_list<std::uint8_t> addresses, QTreeWidgetItem*& channel) {
-  main.show();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
-  TChProp properties;
-  properties.ComPort = LineCom;
-  properties.RetryCount = 1;
-  properties.AnswerTimeout = 60000;
-  main.ChannelList.AddChannel(properties);
-  for (const std::uint8_t address : addresses) main.ChannelList.AddMeter(address);
-  TTreeViewMain& tree = *main.TreeViewMain;
-  tree.expandAll();
-  QTreeWidgetItem* channels = tree.topLevelItem(0);
-  channel = channels->child(channels->childCount() - 1);
-  ASSERT_EQ(channel->text(0), QStringLiteral("Канал %1").arg(LineCom));
-  for (int meter = 0; meter < channel->childCount(); ++meter) {
-    ClickNode(tree, channel->child(meter));
-    zovtest::ClickThroughWindow(*PropSchForm->QPropSchButton);
-    QApplication::processEvents();
-  }
 }
 
 void ClickFromMeterToMeter(TMainForm& main) {
@@ -110,26 +70,8 @@ void ClickFromMeterToMeter(TMainForm& main) {
 }
 
 TEST(MeterClick, AMeterToMeterClickMovesNothingAndRepaintsNoScrollBar) {
-  zovtest::TFreshHome home;
-  zovtest::Prompts().Clear();
-  ClearComPortOverrides();
-  zovemu::TMeterEmulator emu;
-  zovemu::TEmuPtyLine line(emu);
-  for (const std::uint8_t address : {1, 2}) {
-    emu.AddMeter(address);
-    emu.UpdateMeter(address,
-                    [](zovemu::TEmuMeterState& s) { s.setup.params[2] = zovemu::EmuFamilyIdentity(2); });
-  }
-  TStartHooks hooks;
-  hooks.RunLoop = [&line](TMainForm& main) {
-    // After the start read the settings file's port map.
-    SetComPortDevicePath(LineCom, QString::fromStdString(line.SlavePath()));
-    ClickFromMeterToMeter(main);
-    main.close();
-    return 0;
-  };
-  EXPECT_EQ(RunProgram(hooks), 0);
-  EXPECT_THAT(zovtest::Prompts().Records(), testing::IsEmpty());
+  constexpr std::pair<std::uint8_t, int> meters[] = {{1, 2}, {2, 2}};
+  zovtest::RunWithEmulatedMeters(meters, ClickFromMeterToMeter);
 }
 
 /// Where the user clicks from before clicking a meter: another meter's row, its channel's row or a
@@ -259,26 +201,7 @@ void ClickBetweenFamilies(TMainForm& main) {
 }
 
 TEST(MeterClick, AClickAcrossFamiliesOrPanelsRepaintsNoScrollBarWhoseRangeStays) {
-  zovtest::TFreshHome home;
-  zovtest::Prompts().Clear();
-  ClearComPortOverrides();
-  zovemu::TMeterEmulator emu;
-  zovemu::TEmuPtyLine line(emu);
-  for (const auto& [address, family] : FamilyMeters) {
-    emu.AddMeter(address);
-    emu.UpdateMeter(address, [family = family](zovemu::TEmuMeterState& s) {
-      s.setup.params[2] = zovemu::EmuFamilyIdentity(family);
-    });
-  }
-  TStartHooks hooks;
-  hooks.RunLoop = [&line](TMainForm& main) {
-    SetComPortDevicePath(LineCom, QString::fromStdString(line.SlavePath()));
-    ClickBetweenFamilies(main);
-    main.close();
-    return 0;
-  };
-  EXPECT_EQ(RunProgram(hooks), 0);
-  EXPECT_THAT(zovtest::Prompts().Records(), testing::IsEmpty());
+  zovtest::RunWithEmulatedMeters(FamilyMeters, ClickBetweenFamilies);
 }
 
 }  // namespace

@@ -77,9 +77,11 @@ int main(int argc, char** argv) {
   QObject::connect(&poll, &QTimer::timeout, &window, [&] {
     if (window.windowHandle() == nullptr || !window.windowHandle()->isExposed()) return;
     poll.stop();
+    // Its size before the picture adds its own pixels, as the program states its own.
+    const QByteArray peak = PeakResidentKib();
     const QPixmap drawn = window.grab();
     QFile marker(picture);
-    if (!drawn.isNull() && marker.open(QIODevice::WriteOnly)) marker.write("peak_rss_kib " + PeakResidentKib() + '\n');
+    if (!drawn.isNull() && marker.open(QIODevice::WriteOnly)) marker.write("peak_rss_kib " + peak + '\n');
     marker.close();
     QApplication::quit();
   });
