@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "AddSchKit.h"
+#include "comm/Comdriver.h"
 #include "support/AutoAdvanceClock.h"
 #include "support/LogSecrets.h"
 #include "support/ModemEmulator.h"
