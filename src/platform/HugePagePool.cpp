@@ -10,15 +10,70 @@
 #if ZOV_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #define ZOV_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
 #define ZOV_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
-// The leak checker looks for pointers in the heap it knows: the blocks hold objects that own
-// heap memory, so it is told to look in them too.
-#define ZOV_WATCH_FOR_POINTERS(address, size) __lsan_register_root_region(address, size)
 #else
 #define ZOV_POISON(address, size) ((void)(address), (void)(size))
 #define ZOV_UNPOISON(address, size) ((void)(address), (void)(size))
-#define ZOV_WATCH_FOR_POINTERS(address, size) ((void)(address), (void)(size))
+#endif
+
+#if ZOV_ADDRESS_SANITIZER
+namespace {
+
+// The heap block that stands for a slot taken: the sanitizer records the stack of its allocation,
+// which runs through this function and the pool's Take to whoever made the object.
+[[gnu::noinline]] void* PoolSlotTakenHere() {
+  void* mark = std::malloc(1);
+  if (mark == nullptr) throw std::bad_alloc();
+  return mark;
+}
+
+}  // namespace
+
+// Every pool alive, for the end of the process.
+struct THugePagePoolsAtExit {
+  std::mutex lock;
+  std::vector<THugePagePool*> pools;
+
+  static THugePagePoolsAtExit& All() {
+    static auto* all = new THugePagePoolsAtExit;
+    return *all;
+  }
+
+  // Runs after every exit handler and static destructor registered after it, so after every owner
+  // that goes with the process, and just before the leak check, which the sanitizer registered
+  // before anything else. The pools' blocks stop being places the check looks for pointers, and
+  // the marks of the slots still taken are forgotten: each is then reported as a leak allocated
+  // where its slot was taken, and whatever its slot owns as a leak too.
+  static void Forget() {
+    THugePagePoolsAtExit& all = All();
+    std::lock_guard hold(all.lock);
+    std::size_t stillTaken = 0;
+    for (THugePagePool* pool : all.pools) {
+      std::lock_guard holdPool(pool->lock_);
+      stillTaken += pool->takes_.size();
+      pool->Unwatch();
+      std::unordered_map<void*, void*>().swap(pool->takes_);
+    }
+    if (stillTaken > 0)
+      std::fprintf(stderr,
+                   "THugePagePool: %zu slot(s) never given back; the leak check below reports each as a leak "
+                   "allocated in PoolSlotTakenHere, with the stack of its take\n",
+                   stillTaken);
+  }
+};
+
+namespace {
+
+// The leak check's own exit handler was registered as the sanitizer started; this one, registered
+// before any static object is made, runs after every static object is gone and before that check.
+[[gnu::constructor(101)]] void ForgetPoolsAtExit() { std::atexit(THugePagePoolsAtExit::Forget); }
+
+}  // namespace
 #endif
 
 namespace {
@@ -33,7 +88,32 @@ std::size_t RoundedSlot(std::size_t bytes) {
 }  // namespace
 
 THugePagePool::THugePagePool(std::size_t slotBytes, std::size_t quarantineBytes)
-    : slotBytes_(RoundedSlot(slotBytes)), quarantineBytes_(quarantineBytes) {}
+    : slotBytes_(RoundedSlot(slotBytes)), quarantineBytes_(quarantineBytes) {
+#if ZOV_ADDRESS_SANITIZER
+  THugePagePoolsAtExit& all = THugePagePoolsAtExit::All();
+  std::lock_guard hold(all.lock);
+  all.pools.push_back(this);
+#endif
+}
+
+THugePagePool::~THugePagePool() {
+#if ZOV_ADDRESS_SANITIZER
+  {
+    THugePagePoolsAtExit& all = THugePagePoolsAtExit::All();
+    std::lock_guard hold(all.lock);
+    std::erase(all.pools, this);
+  }
+  for (const auto& [slot, mark] : takes_) std::free(mark);
+  Unwatch();
+#endif
+}
+
+#if ZOV_ADDRESS_SANITIZER
+void THugePagePool::Unwatch() {
+  for (char* block : blockStarts_) __lsan_unregister_root_region(block, BlockBytes);
+  blockStarts_.clear();
+}
+#endif
 
 bool THugePagePool::Pools(std::size_t bytes) const {
   return RoundedSlot(bytes) == slotBytes_ && slotBytes_ <= BlockBytes;
@@ -42,6 +122,9 @@ bool THugePagePool::Pools(std::size_t bytes) const {
 void* THugePagePool::Take(std::size_t bytes) {
   if (!Pools(bytes)) return ::operator new(bytes);
   std::lock_guard hold(lock_);
+#if ZOV_ADDRESS_SANITIZER
+  std::unique_ptr<void, decltype(&std::free)> mark(PoolSlotTakenHere(), &std::free);
+#endif
   void* slot = Reusable();
   if (slot == nullptr) {
     if (next_ == nullptr || std::size_t(end_ - next_) < slotBytes_) AddBlock();
@@ -49,6 +132,16 @@ void* THugePagePool::Take(std::size_t bytes) {
     next_ += slotBytes_;
   }
   ZOV_UNPOISON(slot, slotBytes_);
+#if ZOV_ADDRESS_SANITIZER
+  try {
+    takes_.emplace(slot, mark.get());
+  } catch (...) {
+    // No room to remember the take: the slot stays unused until the process ends.
+    ZOV_POISON(slot, slotBytes_);
+    throw;
+  }
+  mark.release();
+#endif
   return slot;
 }
 
@@ -75,6 +168,12 @@ void THugePagePool::Give(void* object, std::size_t bytes) noexcept {
   }
   std::lock_guard hold(lock_);
   ZOV_POISON(object, slotBytes_);
+#if ZOV_ADDRESS_SANITIZER
+  if (const auto taken = takes_.find(object); taken != takes_.end()) {
+    std::free(taken->second);
+    takes_.erase(taken);
+  }
+#endif
   try {
     given_.push_back(object);
   } catch (...) {
@@ -101,7 +200,12 @@ void THugePagePool::AddBlock() {
   end_ = next_ + BlockBytes;
   // Advice only: where huge pages are off the block is backed by plain pages.
   ::madvise(next_, BlockBytes, MADV_HUGEPAGE);
-  ZOV_WATCH_FOR_POINTERS(next_, BlockBytes);
+#if ZOV_ADDRESS_SANITIZER
+  // The leak checker looks for pointers in the heap it knows: the blocks hold objects that own
+  // heap memory, so it is told to look in them too while the process runs.
+  blockStarts_.push_back(next_);
+  __lsan_register_root_region(next_, BlockBytes);
+#endif
   ZOV_POISON(next_, BlockBytes);
   ++blocks_;
 }

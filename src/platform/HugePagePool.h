@@ -12,12 +12,21 @@
 // quarantine: slots are taken again oldest first, and only once more than the quarantine's bytes
 // wait, as the sanitizer's own heap does. A pointer kept to a deleted object is then still caught
 // after the next objects are made, not only until then. Slots have no red zones between them.
+// The leak checker cannot see a slot as an allocation of its own, so under the sanitizer each take
+// leaves a small heap block allocated where the slot was taken, freed when the slot is given back:
+// when the process ends, after every owner that goes with it is gone, each block of a slot still
+// taken is reported as a leak with the stack of that take, and so is whatever the slot owns.
 
 #include <cstddef>
 #include <deque>
 #include <mutex>
 
 #include "platform/Sanitizers.h"
+
+#if ZOV_ADDRESS_SANITIZER
+#include <unordered_map>
+#include <vector>
+#endif
 
 class THugePagePool {
  public:
@@ -35,6 +44,8 @@ class THugePagePool {
   explicit THugePagePool(std::size_t slotBytes, std::size_t quarantineBytes = DefaultQuarantineBytes);
   THugePagePool(const THugePagePool&) = delete;
   THugePagePool& operator=(const THugePagePool&) = delete;
+  /// The slots go with the pool; its blocks stay with the process.
+  ~THugePagePool();
 
   /// A slot for an object of `bytes`, aligned as operator new aligns; std::bad_alloc when the
   /// system has no memory.
@@ -51,6 +62,10 @@ class THugePagePool {
 
   /// A slot given back that may be taken again now; null when none may.
   void* Reusable();
+#if ZOV_ADDRESS_SANITIZER
+  /// Under lock_: the blocks are no longer places where the leak checker looks for pointers.
+  void Unwatch();
+#endif
 
   const std::size_t slotBytes_;
   const std::size_t quarantineBytes_;
@@ -59,6 +74,13 @@ class THugePagePool {
   char* next_ = nullptr;      // the current block's first slot never taken
   char* end_ = nullptr;
   std::size_t blocks_ = 0;
+#if ZOV_ADDRESS_SANITIZER
+  friend struct THugePagePoolsAtExit;
+  /// What the leak checker is told of each slot taken and not given back: the heap block that
+  /// holds the stack of its take.
+  std::unordered_map<void*, void*> takes_;
+  std::vector<char*> blockStarts_;  // the blocks, registered as root regions of the leak checker
+#endif
 };
 
 /// The one pool for objects of T. It is made on first use and never destroyed, so that an object

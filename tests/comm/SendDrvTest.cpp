@@ -129,7 +129,7 @@ TEST_F(SendDrvTest, ASendThatTimesOutBeforeTheWorkerWakesNeverLeavesTheSenderBlo
   int timedOut = 0;
   for (int i = 0; i < 40; ++i) {
     if (!sender.Send(QByteArray("0123456789"), &port_)) ++timedOut;
-    ASSERT_TRUE(SpinUntil([&] { return !sender.WriteInFlight(); }, 5000)) << "send " << i;
+    ASSERT_TRUE(SpinUntil([&] { return !sender.WriteInFlight(); })) << "send " << i;
   }
   EXPECT_GT(timedOut, 0);
   const QByteArray got = peer_.pty.Read(400, 300);

@@ -9,6 +9,7 @@
 
 #include "comm/Comdriver.h"
 #include "driver/DriverLineKit.h"
+#include "support/AutoAdvanceClock.h"
 #include "support/PtyPair.h"
 
 namespace drvtest {
@@ -270,6 +271,12 @@ TEST_F(TSerialLineTest, CancelEndsTheWaitAtOnce) {
 // An event handler that runs inside the wait must not start an exchange of its own: it would
 // overwrite the waiting exchange's buffers and timer.
 TEST_F(TSerialLineTest, SecondExchangeDuringWaitIsRefused) {
+  // The wait's time passes on a test clock that moves only while nothing is on its way on the line:
+  // the answer held back by the meter comes inside the wait however busy the machine is.
+  zovtest::TJumpClock clock;
+  const TComDriver& port = Driver().ComDriver();
+  clock.Quiet = [this, &port, &clock] { return line_.Quiet() && zovtest::PortSettled(port, clock); };
+  TClockScope scope(clock);
   emu_.AddRule(TEmuMatch::Op(ClockClass, 1, 1), {Ok().WithDelay(100)});
   std::optional<int> nested;
   std::optional<bool> paused;

@@ -150,7 +150,9 @@ TEST(BenchEmulatorChipMeters, OnTheCU6804MTheMetersReadTheKeyedVoltage) {
 
   // U, 230, ВВ, 100, ВВ: the source's voltage and its percentage.
   ASSERT_TRUE(bench.Send("\x40" "230" "\x3D" "100" "\x3D"));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  // The emulator program applies the source's settings in its own time: the deadline is a hang
+  // check only, far beyond what a busy machine takes.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (voltageOf(1) < 100 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   program.write("residuals\n");

@@ -5,6 +5,8 @@
 #include <QTest>
 
 #include "AddSchKit.h"
+#include "comm/Comdriver.h"
+#include "support/AutoAdvanceClock.h"
 #include "support/LogSecrets.h"
 #include "support/ModemEmulator.h"
 
@@ -19,6 +21,13 @@ using zovtest::Prompts;
 // is probed, what was found stays listed and can be added at once.
 TEST_F(TAddSchTest, StopEndsTheSearchAfterTheProbeUnderWay) {
   AddLineChannel();
+  // The probes' waits pass on a test clock that moves only while nothing is on its way on the line:
+  // meter 3 answers inside its first wait however busy the machine is, and the silent address's
+  // wait runs out at once.
+  zovtest::TJumpClock clock;
+  const TComDriver& port = Driver().ComDriver();
+  clock.Quiet = [this, &port, &clock] { return line_.Quiet() && zovtest::PortSettled(port, clock); };
+  TClockScope scope(clock);
   std::size_t sentAtStop = 0;
   bool searching = false;
   bool okAtStop = false;

@@ -101,8 +101,16 @@ bool TAutoAdvanceClock::WaitFor(std::unique_lock<std::mutex>& lock, std::conditi
     // A timed wait first tries to move the clock itself, once, without the caller's lock (a
     // thread blocked on it would look asleep): most often every other thread sleeps already, and
     // the move then costs no hand-over to the clock's thread and back. Else that thread looks on.
+    // This thread is the one the look leaves out, and its look at the condition is stale by then:
+    // another thread may have made it true since and gone to sleep. So the condition is looked at
+    // again, under the caller's lock, between the two looks at the others: false then, and none of
+    // them ran meanwhile, it is still false when the clock moves.
     lock.unlock();
-    TryMoveAs(tid);
+    TryMoveAs(tid, [&lock, &pred] {
+      std::unique_lock again(*lock.mutex(), std::try_to_lock);
+      // A thread that holds the lock can still act.
+      return again.owns_lock() && !pred();
+    });
     lock.lock();
     WakeMover();
   }
@@ -146,13 +154,13 @@ void TAutoAdvanceClock::AdvanceTo(std::int64_t ns) {
   }
 }
 
-bool TAutoAdvanceClock::TryMoveAs(pid_t looker) {
+bool TAutoAdvanceClock::TryMoveAs(pid_t looker, const std::function<bool()>& lookerWaits) {
   // One look at a time: two lookers would find each other awake.
   std::unique_lock hold(lookMutex_, std::try_to_lock);
-  return hold.owns_lock() && TryMove(*look_, looker);
+  return hold.owns_lock() && TryMove(*look_, looker, lookerWaits);
 }
 
-bool TAutoAdvanceClock::TryMove(TThreadLook& look, pid_t looker) {
+bool TAutoAdvanceClock::TryMove(TThreadLook& look, pid_t looker, const std::function<bool()>& lookerWaits) {
   const auto earliestDeadline = [this](bool& due) {
     std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
     due = false;
@@ -187,7 +195,7 @@ bool TAutoAdvanceClock::TryMove(TThreadLook& look, pid_t looker) {
     std::lock_guard hold(guard_);
     std::erase_if(participants_, [&gone](pid_t tid) { return std::find(gone.begin(), gone.end(), tid) != gone.end(); });
   }
-  if (!ProbesQuiet() || !look.NoneRanSince()) return false;
+  if (!ProbesQuiet() || (lookerWaits && !lookerWaits()) || !look.NoneRanSince()) return false;
   const std::int64_t earliest = earliestDeadline(due);
   if (due || earliest == std::numeric_limits<std::int64_t>::max()) return false;
   AdvanceTo(earliest);
@@ -222,7 +230,7 @@ void TAutoAdvanceClock::Run() {
     if (arrived_) lookAgain = LookAgainFirst;
     arrived_ = false;
     hold.unlock();
-    if (TryMoveAs(0) || timedWaiters_.load() == 0) {
+    if (TryMoveAs(0, {}) || timedWaiters_.load() == 0) {
       lastMove = TReal::now();
       reported = false;
       lookAgain = LookAgainFirst;

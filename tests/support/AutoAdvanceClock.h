@@ -76,10 +76,11 @@ class TAutoAdvanceClock : public TClock {
   void WakeMover();
   /// Under guard_.
   void AddParticipant(pid_t tid);
-  /// Moves the clock if nothing but `looker` (0: the clock's own thread) can act; false also when
-  /// another look runs.
-  bool TryMoveAs(pid_t looker);
-  bool TryMove(TThreadLook& look, pid_t looker);
+  /// Moves the clock if nothing but `looker` (0: the clock's own thread) can act and, when the
+  /// looker is a waiter, `lookerWaits` (asked between the two looks at the others) says it still
+  /// waits; false also when another look runs.
+  bool TryMoveAs(pid_t looker, const std::function<bool()>& lookerWaits);
+  bool TryMove(TThreadLook& look, pid_t looker, const std::function<bool()>& lookerWaits);
   bool ProbesQuiet();
   void AdvanceTo(std::int64_t ns);
 

@@ -68,6 +68,9 @@ class TProgramHand {
     TChProp properties;
     properties.ComPort = LineCom;
     properties.RetryCount = 1;
+    // A hang check, not a time the test relies on: the emulated meter answers in milliseconds, but a
+    // machine busy with other suites once let the program's own 1.5 s pass before its answer came.
+    properties.AnswerTimeout = 30000;
     main_.ChannelList.AddChannel(properties);
     main_.ChannelList.AddMeter(MeterAddress);
     ClickNode(MeterPath());
@@ -171,8 +174,9 @@ class TProgramHand {
       if (window.isVisible()) window.close();
     });
     open();
-    QApplication::processEvents();
-    EXPECT_EQ(hand.Pending(), 0u) << "the dialog did not open";
+    // A press through the window system reaches the program when the X server hands it over, not
+    // before open() returns: the window is awaited (pumping; the limit is a hang check only).
+    EXPECT_TRUE(QTest::qWaitFor([&hand] { return hand.Pending() == 0; }, 30000)) << "the dialog did not open";
     hand.Clear();
   }
   /// The shown widget of that name, wherever it is hosted.

@@ -22,6 +22,7 @@
 #include "OmicronSamplesKit.h"
 #include "bench/BenchProgramKit.h"
 #include "bench/OmikronKit.h"
+#include "bench/omicron/OmicronResults.h"
 #include "bench/verification/VerificationDbKit.h"
 #include "platform/Win1251.h"
 #include "shell/OmicronReportSettings.h"
@@ -36,6 +37,13 @@ namespace omicronprogramendtoendtest {
 namespace {
 
 constexpr int ScriptSections = 6;
+// Where a run's time goes: the start-current and the creep checks each watch the meters' pulses for
+// a minute of the run's clock, reading the test set's event buffer with 2 ms pauses between reads:
+// some 30 000 reads and as many moves of the test clock each, most of a run's real time. The tests
+// of what a run does after its checks (its report, a close while it waits) tick the sections after
+// those two.
+constexpr unsigned EverySection = (1u << ScriptSections) - 1;
+constexpr unsigned AfterThePulseChecks = EverySection & ~((1u << SectionStartAmparage) | (1u << SectionSamohod));
 
 class OmicronProgramEndToEnd : public benchtest::TBenchProgramTest {
  protected:
@@ -58,10 +66,10 @@ class OmicronProgramEndToEnd : public benchtest::TBenchProgramTest {
   void TearDown() override { ResetOmicronReportSettings(); }
 
   /// The user's path from finding the meters to "Старт": the sample configuration, the script's
-  /// sections ticked, "Режим поверки". With `toDatabase` "Записывать протоколы в базу данных" is
-  /// ticked and the check of the report's data answered Yes; every other question No. Keeps the
-  /// bench form, the boxes shown and the day of the run's end.
-  void RunVerification(TMainForm& form, bool toDatabase) {
+  /// `sections` ticked (a bit per section), "Режим поверки". With `toDatabase` "Записывать протоколы
+  /// в базу данных" is ticked and the check of the report's data answered Yes; every other question
+  /// No. Keeps the bench form, the boxes shown and the day of the run's end.
+  void RunVerification(TMainForm& form, bool toDatabase, unsigned sections = EverySection) {
     ASSERT_NO_FATAL_FAILURE(FindMeters(form, 3));
     Bench = OpenBenchForm(form, 3, QStringLiteral("Омикрон"));
     ASSERT_NE(Bench, nullptr) << "no bench form on the tree's node";
@@ -85,7 +93,8 @@ class OmicronProgramEndToEnd : public benchtest::TBenchProgramTest {
     Bench->PoverkaRadioButton->setChecked(true);
     Bench->WriteReportToDataBaseCheckBox->setChecked(toDatabase);
     for (int k = 0; k < Bench->TestCheckListBox->count(); ++k)
-      Bench->TestCheckListBox->item(k)->setCheckState(k < ScriptSections ? Qt::Checked : Qt::Unchecked);
+      Bench->TestCheckListBox->item(k)->setCheckState(k < ScriptSections && (sections >> k & 1u) ? Qt::Checked
+                                                                                                  : Qt::Unchecked);
     Sim("record-clear");
 
     const TDrvZOVSC* line = &form.ChannelList.Channels.back()->Driver;
@@ -286,7 +295,7 @@ TEST_F(OmicronProgramEndToEnd, ARunWaitingForItsReportRefusesWhatTheUserDoesInTh
           });
           poll.start(1);
         };
-        ASSERT_NO_FATAL_FAILURE(RunVerification(form, true));
+        ASSERT_NO_FATAL_FAILURE(RunVerification(form, true, AfterThePulseChecks));
         OnReportConfirmed = nullptr;
         other.close();
       }
@@ -365,7 +374,7 @@ TEST_F(OmicronProgramEndToEnd, ACloseWhileTheRunWaitsGetsANoticeAndTheRunGoesOn)
         closes = benchtest::CloseDuringRun(form);
       });
       poll.start();
-      ASSERT_NO_FATAL_FAILURE(RunVerification(form, false));
+      ASSERT_NO_FATAL_FAILURE(RunVerification(form, false, AfterThePulseChecks));
       poll.stop();
       EXPECT_EQ(benchtest::Lines(closes), benchtest::Lines(benchtest::ClosesHeldOff(false)));
       EXPECT_EQ(benchtest::Lines(benchtest::NoticesShown()),
