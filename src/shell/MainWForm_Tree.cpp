@@ -137,6 +137,14 @@ void TMainForm::ShowChosenPanel(QWidget* panel) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
+void TMainForm::FollowNodeChange(const void* object) {
+  if (object == nullptr || (object != ChannelList.CurrentChannel && object != ChannelList.CurrentMeter)) return;
+  if (TreeViewMain->SelectedCount() < 2) UpdateStatusBar();
+  for (const THostedPanel* hosted : HostedInFrameOrder())
+    if (hosted->Form != nullptr && !hosted->Form->isHidden() && hosted->CurrentObjectChanged)
+      hosted->CurrentObjectChanged();
+}
+
 void TMainForm::TreeViewMainKeyDown(int key) {
   if (key != Qt::Key_Menu) return;
   QTreeWidgetItem* node = TreeViewMain->currentItem();
