@@ -415,6 +415,9 @@ class TMainForm : public QMainWindow {
   /// one, the status bar and the panel shown draw it anew. Its tree row follows in the list.
   void FollowNodeChange(const void* object);
   int NodeChangedListener = 0;
+  /// Off while a selection is made for the user rather than by him (the start's read of the
+  /// settings): a meter selected then is not marked as clicked.
+  bool MarkClickedMeter = true;
   /// The handed-over panels in frame-table order.
   std::array<const THostedPanel*, FrameCount> HostedInFrameOrder() const;
   void SetSingleMeterActions(bool single);

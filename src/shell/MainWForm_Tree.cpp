@@ -79,7 +79,7 @@ void TMainForm::TreeViewMainChange(QTreeWidgetItem* node) {
         } else {
           TreeViewMain->SetMultiSelect(false);
           // Only the unselected look changes: a meter once clicked shows it from then on.
-          TreeViewMain->SetItemImage(node, ClickedMeterImage);
+          if (MarkClickedMeter) TreeViewMain->SetItemImage(node, ClickedMeterImage);
         }
       } else {
         TreeViewMain->SetMultiSelect(false);
