@@ -140,6 +140,10 @@ void TMainForm::ShowChosenPanel(QWidget* panel) {
 void TMainForm::FollowNodeChange(const void* object) {
   if (object == nullptr || (object != ChannelList.CurrentChannel && object != ChannelList.CurrentMeter)) return;
   if (TreeViewMain->SelectedCount() < 2) UpdateStatusBar();
+  // Only a node under the channel root shows the selected channel or meter: the bench's panel keeps
+  // its own run going when a meter it works on is read.
+  QTreeWidgetItem* node = TreeViewMain->currentItem();
+  if (node == nullptr || TTreeViewMain::AncestorAtLevel(node, 0) != TreeViewMain->ItemAtAbsoluteIndex(0)) return;
   for (const THostedPanel* hosted : HostedInFrameOrder())
     if (hosted->Form != nullptr && !hosted->Form->isHidden() && hosted->CurrentObjectChanged)
       hosted->CurrentObjectChanged();
