@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/ChannelTree.h"
+#include "model/Schzovsc.h"
 #include "model/ProgressView.h"
 #include "platform/Prompt.h"
 
@@ -118,6 +119,8 @@ bool TAllChannelsZovSc::ChangeCurrentChannel(TChProp& properties) {
   SetChannelIcon(*channel);
   if (driver.GetChannelType() != properties.ChannelType) properties.AnswerTimeout = 0;
   ApplyChannelProperties(channel, properties);
+  // Whatever shows the channel follows its new port and kind before the reopening runs events.
+  NodeChanged(*channel);
   if (wasOpen) OpenChannel(&driver);
   return true;
 }
@@ -216,20 +219,53 @@ void TAllChannelsZovSc::ChannelNotified(TChannelZovSc& channel) {
 }
 
 int TAllChannelsZovSc::AddMeterDestroyingListener(std::function<void(const TSchZovSc*)> listener) {
-  DestroyingListeners.emplace_back(++NextDestroyingListener, std::move(listener));
-  return NextDestroyingListener;
+  return DestroyingListeners.Add(std::move(listener));
 }
 
-void TAllChannelsZovSc::RemoveMeterDestroyingListener(int id) {
-  std::erase_if(DestroyingListeners, [id](const auto& entry) { return entry.first == id; });
-}
+void TAllChannelsZovSc::RemoveMeterDestroyingListener(int id) { DestroyingListeners.Remove(id); }
 
 void TAllChannelsZovSc::TellMeterDestroying(const TSchZovSc* meter) const {
   if (OnMeterDestroying) OnMeterDestroying(meter);
-  // A listener may remove itself (or another) while it is told: walk a copy.
-  const auto listeners = DestroyingListeners;
-  for (const auto& [id, listener] : listeners)
-    if (listener) listener(meter);
+  DestroyingListeners.Tell(meter);
+}
+
+int TAllChannelsZovSc::AddNodeChangedListener(std::function<void(const void*)> listener) {
+  return NodeChangedListeners.Add(std::move(listener));
+}
+
+void TAllChannelsZovSc::RemoveNodeChangedListener(int id) { NodeChangedListeners.Remove(id); }
+
+void TAllChannelsZovSc::NodeChanged(const TChannelZovSc& channel) {
+  if (TreeView != nullptr && channel.Node != nullptr)
+    TreeView->SetText(channel.Node, ChannelText(channel.Driver.GetComPort()));
+  NodeChangedListeners.Tell(&channel);
+}
+
+TAllChannelsZovSc::TShownFace TAllChannelsZovSc::FaceOfCurrent() const {
+  TShownFace face;
+  if (CurrentChannel != nullptr) {
+    face.Channel = CurrentChannel;
+    face.Port = CurrentChannel->Driver.GetComPort();
+    face.Kind = CurrentChannel->Driver.GetChannelType();
+  }
+  if (CurrentMeter != nullptr) {
+    face.Meter = CurrentMeter;
+    face.Address = CurrentMeter->Address;
+    face.PointName = CurrentMeter->PointName;
+    face.Identity = CurrentMeter->DevInfo.Bytes();
+  }
+  return face;
+}
+
+void TAllChannelsZovSc::TellFaceChanges(const TShownFace& before) {
+  const TShownFace now = FaceOfCurrent();
+  // Another selection meanwhile has drawn everything anew already.
+  if (now.Channel != nullptr && now.Channel == before.Channel &&
+      (now.Port != before.Port || now.Kind != before.Kind))
+    NodeChanged(*CurrentChannel);
+  if (now.Meter != nullptr && now.Meter == before.Meter &&
+      (now.Address != before.Address || now.PointName != before.PointName || now.Identity != before.Identity))
+    NodeChanged(*CurrentMeter);
 }
 
 int TAllChannelsZovSc::HoldForBenchRun(const std::vector<const TSchZovSc*>& meters) {

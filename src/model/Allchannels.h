@@ -11,6 +11,8 @@
 // what a run holds (Holds) is refused to everyone but that run.
 
 #include <QString>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,8 +20,10 @@
 #include "comm/SyncObjects.h"
 #include "comm/TimerProc.h"
 #include "model/CUManage.h"
+#include "driver/DevInfo.h"
 #include "model/ChProp.h"
 #include "model/Channelzovsc.h"
+#include "model/Listeners.h"
 #include "model/RunHolds.h"
 
 class TAccessLevelDialog;
@@ -75,6 +79,16 @@ class TAllChannelsZovSc {
   /// OnMeterDestroying in the order they were added. Returns the id that removes the listener.
   int AddMeterDestroyingListener(std::function<void(const TSchZovSc*)> listener);
   void RemoveMeterDestroyingListener(int id);
+  /// Told when what the screen shows of a channel or a meter changed: a channel's port or kind, a
+  /// meter's address, metering-point name or identity (a read or a loaded file found another
+  /// model). The object's tree row already reads what it is now; listeners redraw the rest of what
+  /// shows it (status bar, the panel shown, captions). The object is the channel or the meter.
+  /// Returns the id that removes the listener.
+  int AddNodeChangedListener(std::function<void(const void*)> listener);
+  void RemoveNodeChangedListener(int id);
+  /// Renames the object's node from what it is now and tells the listeners.
+  void NodeChanged(const TChannelZovSc& channel);
+  void NodeChanged(const TSchZovSc& meter);
   /// Told when a channel's driver reported a change of its line by itself (a peer gone, a carrier
   /// lost, a port closed), once the channel's icon shows it; the channel panel listens here.
   std::function<void(TChannelZovSc&)> OnChannelNotify;
@@ -278,8 +292,25 @@ class TAllChannelsZovSc {
   bool RunUnderWay() const;
   void TellMeterDestroying(const TSchZovSc* meter) const;
 
-  std::vector<std::pair<int, std::function<void(const TSchZovSc*)>>> DestroyingListeners;
-  int NextDestroyingListener = 0;
+  /// What the screen shows of the selected channel and meter, to tell what a run changed of it.
+  struct TShownFace {
+    const TChannelZovSc* Channel = nullptr;
+    int Port = 0;
+    int Kind = 0;
+    const TSchZovSc* Meter = nullptr;
+    std::uint8_t Address = 0;
+    QString PointName;
+    std::array<std::uint8_t, TDevInfo::Size> Identity{};
+  };
+  TShownFace FaceOfCurrent() const;
+  /// Tells of the selected channel and meter whatever of their face changed since `before`, when
+  /// they are still the ones selected then.
+  void TellFaceChanges(const TShownFace& before);
+
+  TListeners<const TSchZovSc*> DestroyingListeners;
+  TListeners<const void*> NodeChangedListeners;
+  /// The face of the selected channel and meter when the run under way began.
+  TShownFace RunFace;
   /// A progress run is under way (its own state, not the bar's position).
   bool RunActive = false;
   /// Held runs open (BeginHeldProgress); while any is, EndProgress leaves the run going.

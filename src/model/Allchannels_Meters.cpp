@@ -63,11 +63,14 @@ bool TAllChannelsZovSc::ReaddressCurrentMeter(std::uint8_t address, std::uint8_t
   CurrentMeter->Address = address;
   CurrentMeter->SessionAddress = sessionAddress;
   if (resetData) CurrentMeter->ResetReadData();
-  TChannelTreeNode* node = FindNodeByData(CurrentMeter);
-  if (node == nullptr) return false;
-  TreeView->SetText(node, MeterText(address));
-  TreeView->RunChangeHandler(node);
+  if (FindNodeByData(CurrentMeter) == nullptr) return false;
+  NodeChanged(*CurrentMeter);
   return true;
+}
+
+void TAllChannelsZovSc::NodeChanged(const TSchZovSc& meter) {
+  if (TChannelTreeNode* node = FindNodeByData(&meter)) TreeView->SetText(node, MeterText(meter.Address));
+  NodeChangedListeners.Tell(&meter);
 }
 
 bool TAllChannelsZovSc::DeleteMeter(TChannelZovSc* channel, TSchZovSc* meter) {

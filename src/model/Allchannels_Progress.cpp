@@ -40,6 +40,7 @@ void TAllChannelsZovSc::BeginProgress(const QString& caption, const QString& tex
   // Cancel stops the exchange the run began on, wherever the selection goes meanwhile, and the run
   // holds that channel until it ends.
   RunChannel = CurrentChannel;
+  RunFace = FaceOfCurrent();
   if (RunChannel != nullptr) RunHold = Holds.Take(TRunHolds::TKind::Exchange, {RunChannel}, {});
   Progress->SetCancelHandler([this] { OnProgressCancel(); });
   Progress->SetCaption(caption);
@@ -95,6 +96,9 @@ void TAllChannelsZovSc::EndProgress() {
   Progress->SetOwnerEnabled(true);
   Progress->BringOwnerToFront();
   if (!Progress->OwnerIsForm()) Progress->ResetOwnerToForm();
+  // A read may have found another model or name, a write another address: whatever shows the
+  // meter follows, also where the run's own form draws only itself.
+  TellFaceChanges(std::exchange(RunFace, {}));
 }
 
 void TAllChannelsZovSc::OnProgressCancel() {

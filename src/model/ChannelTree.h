@@ -46,9 +46,6 @@ class TChannelTree {
   virtual void SetImage(TChannelTreeNode* node, int image) = 0;
   /// Selects the node; the window's change handler runs before this returns.
   virtual void Select(TChannelTreeNode* node) = 0;
-  /// Runs the window's change handler for the node without moving the selection, so that the
-  /// panel shown refreshes.
-  virtual void RunChangeHandler(TChannelTreeNode* node) = 0;
 
   /// From HoldInserts to the matching ReleaseInserts (holds nest), a tree may keep the nodes added
   /// under a node on the screen out of sight and show them together when the hold ends or when it

@@ -71,6 +71,11 @@ QTextStream& StreamTuActionText(QTextStream& stream, int operation) {
 
 namespace {
 
+/// The production date's caption: a meter whose date the parameters gave as a year only shows the
+/// other one. A meter not read shows the first, as the panel did before any meter.
+const QString ProductionDateCaption = QStringLiteral("Дата изготовления: ");
+const QString ProductionYearCaption = QStringLiteral("Год изготовления: ");
+
 constexpr QSize PanelSize{945, 770};
 constexpr int TsColumns = 4;
 
@@ -389,7 +394,7 @@ void TPropSchForm::BuildColumns() {
   pair(Label34, txtTestSoftwareVersion);
 
   // Right column.
-  Label11 = NamedPlainLabel(QStringLiteral("Дата изготовления:"), "Label11", c);
+  Label11 = NamedPlainLabel(ProductionDateCaption, "Label11", c);
   ReleaseDateLabel = Value(c, "ReleaseDateLabel");
   Label21 = NamedPlainLabel(QStringLiteral("Производственный идентификатор:"), "Label21", c);
   PlantIdLabel = Value(c, "PlantIdLabel");
@@ -610,6 +615,8 @@ void TPropSchForm::ShowMeterProperties() {
     for (QLineEdit* edit : {VerPoLabel, txtTestSoftwareVersion, NameTochEdit, SumCommerchLabel, SumTechLabel,
                             LastAuthLabel, WorkTimeLabel, ReleaseDateLabel, PoverDateLabel})
       Put(edit, UnknownValueText);
+    // Nothing of a meter shown before stays: its production date's caption neither.
+    Put(Label11, ProductionDateCaption);
   }
   if (meter->CurrentRatio.IsEmpty()) {
     Put(KILabel, UnknownValueText);
@@ -629,12 +636,9 @@ void TPropSchForm::ShowTsStates(const TSchZovSc& meter) {
   std::array<std::array<QString, TsColumns>, 2> texts;
   for (int n = 1; n <= inputs; ++n) {
     const auto column = static_cast<std::size_t>(n - 1);
-    // The names stand from the first reading on; columns the meter has no input for keep nothing of
-    // an earlier meter.
-    const QTableWidgetItem* name = SostTS_SGrid->item(0, n - 1);
-    texts[0][column] = meter.ParamsReadTime != 0 ? QStringLiteral("ТС") + QString::number(n)
-                       : name != nullptr         ? name->text()
-                                                 : QString();
+    // The names stand once the meter's parameters were read; nothing of an earlier meter stays,
+    // in the columns it has no input for neither.
+    texts[0][column] = meter.ParamsReadTime != 0 ? QStringLiteral("ТС") + QString::number(n) : QString();
     const std::uint8_t states = static_cast<std::uint8_t>(meter.TsState);
     texts[1][column] = TestBit(&states, n - 1) ? QStringLiteral("1") : QStringLiteral("0");
   }
@@ -671,10 +675,10 @@ void TPropSchForm::ShowReadValues(const TSchZovSc& meter, int family) {
   Put(WorkTimeLabel, RunTimeText(meter.RunTimeSinceReset));
   if (meter.ProductionYearOnly != 0) {
     Put(ReleaseDateLabel, QString::number(meter.ProductionYear));
-    Put(Label11, QStringLiteral("Год изготовления: "));
+    Put(Label11, ProductionYearCaption);
   } else {
     Put(ReleaseDateLabel, ProductionDateToText(meter.DevInfo, meter.ProductionDate));
-    Put(Label11, QStringLiteral("Дата изготовления: "));
+    Put(Label11, ProductionDateCaption);
   }
   Put(PoverDateLabel, meter.VerificationDate == 0
                           ? QStringLiteral("---------")

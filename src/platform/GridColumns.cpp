@@ -11,6 +11,8 @@
 #include <numeric>
 #include <vector>
 
+#include "platform/CaptionHeader.h"
+
 void GrowColumnsToFit(QTableView* grid) {
   QStyleOptionViewItem option;
   option.initFrom(grid);
@@ -107,8 +109,11 @@ class TWidthFollower final : public QObject {
 }  // namespace
 
 void ShareColumnsToWidth(QTableView* grid) {
-  if (grid->findChild<QObject*>(FollowerName, Qt::FindDirectChildrenOnly) == nullptr)
+  if (grid->findChild<QObject*>(FollowerName, Qt::FindDirectChildrenOnly) == nullptr) {
+    // A column the user drags narrower than its head marks the head's cut instead of hiding it.
+    MarkCutCaptions(grid);
     new TWidthFollower(grid);
+  }
   QHeaderView* header = grid->horizontalHeader();
   const QAbstractItemModel* model = grid->model();
   // Heads wrap where they must; elided they would be cut instead.

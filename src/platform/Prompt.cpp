@@ -27,7 +27,15 @@ TQtPrompt& QtPrompt() {
 }
 
 QWidget* Owner(QWidget* parent) {
-  return parent ? parent : QApplication::activeWindow();
+  if (parent != nullptr) return parent;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  // With no window of the program active, a box without an owner stands for the program's hidden
+  // leader window, and a window manager may stack it under the main window, unseen.
+  const QWidgetList tops = QApplication::topLevelWidgets();
+  const auto main = std::find_if(tops.begin(), tops.end(), [](const QWidget* top) {
+    return top->inherits("QMainWindow") && top->isVisible();
+  });
+  return main != tops.end() ? *main : nullptr;
 }
 
 QMessageBox::Icon QtIcon(TPromptIcon icon) {

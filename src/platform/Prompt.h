@@ -19,7 +19,7 @@ struct TPromptBox {
   QString caption;
   QString text;
   TPromptAnswer defaultAnswer = TPromptAnswer::Ok;  // used only when it is one of the box's buttons
-  QWidget* parent = nullptr;                        // nullptr: the active window
+  QWidget* parent = nullptr;                        // nullptr: the active window, else the main one
 };
 
 /// A file chooser. The filter is Qt's form ("Данные (*.dat);;Все файлы (*)") or the

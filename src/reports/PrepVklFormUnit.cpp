@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "platform/DateTime.h"
+#include "platform/GridColumns.h"
 #include "platform/NamedWidgets.h"
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
@@ -250,6 +251,9 @@ void TPrepVklForm::PutRecord(const TRepVklEditData& data) {
     SetCell(TTStringGrid, r, 5, row.Resistance);
     setDate(TTStringGrid, r, 6, row.DataPover);
   }
+  // Every caption reads whole: the columns share the grid's width as the energy grids' do, and a
+  // caption wraps onto a second line of the head where one line would not fit.
+  for (QTableWidget* grid : {DKPStringGrid, ISSStringGrid, TTStringGrid}) ShareColumnsToWidth(grid);
   ResistEdit->setText(data.Resistance);
   MapCheckBox->setChecked(data.MapResist);
   DirectCheckBox->setChecked(data.PhaseDirect);

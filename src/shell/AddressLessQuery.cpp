@@ -86,6 +86,8 @@ TAddressLessOutcome RunAddressLessQuery(TAllChannelsZovSc* list, TReportQuerySet
   if (!channels.ReadMeterDataOnce(vehicle, choice.tariffMask, choice.journalMask, choice.parts, choice.start,
                                   choice.end)) {
     kept.PutBack();
+    // What the read's end showed of the stand-in at address 0 follows the meter it is again.
+    channels.NodeChanged(*vehicle);
     return TAddressLessOutcome::ReadFailed;
   }
 
@@ -94,9 +96,8 @@ TAddressLessOutcome RunAddressLessQuery(TAllChannelsZovSc* list, TReportQuerySet
   // The vehicle takes the reported address even when it has no node: left at 0, every later
   // request would go to whichever meter answers address 0.
   vehicle->Address = reported;
-  TChannelTreeNode* node = channels.FindNodeByData(vehicle);
-  if (node == nullptr) return TAddressLessOutcome::Read;
-  channels.TreeView->SetText(node, QStringLiteral("Счетчик ") + QString::number(reported));
+  if (channels.FindNodeByData(vehicle) == nullptr) return TAddressLessOutcome::Read;
+  channels.NodeChanged(*vehicle);
   channels.SelectNodeByData(channels.CurrentChannel);
   channels.SelectMeterNode(vehicle);
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
+#include <QMargins>
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
@@ -15,6 +16,23 @@ namespace {
 const char* const PlacedAt = "zovPlacedAt";
 /// Set on a dialog the rule placed while it is being shown, up to its reaching the screen.
 const char* const Showing = "zovPlacedShowing";
+/// The frame margins the dialog had when the rule placed it: none before a window manager framed it.
+const char* const PlacedFrame = "zovPlacedFrame";
+
+/// How far the frame reaches beyond the dialog's client area on each side.
+QMargins FrameMargins(const QWidget* dialog) {
+  const QRect frame = dialog->frameGeometry();
+  const QRect client = dialog->geometry();
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
+}
+
+/// Centres the dialog on its opener and keeps where it stands now and with which frame.
+void PlaceAndKeep(QWidget* dialog) {
+  CentreOnOpener(dialog);
+  dialog->setProperty(PlacedAt, dialog->pos());
+  dialog->setProperty(PlacedFrame, QVariant::fromValue(FrameMargins(dialog)));
+}
 
 /// The window that opened the dialog: its parent's window, else the active window, else the window
 /// with the keyboard focus, else the program's main window (a desktop without a window manager
@@ -78,9 +96,19 @@ TDialogPlacementRule::~TDialogPlacementRule() {
 
 bool TDialogPlacementRule::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if ((type != QEvent::Show && type != QEvent::Resize && type != QEvent::ShowToParent &&
-       type != QEvent::Hide) ||
-      event->spontaneous() || !watched->isWidgetType())
+  if (!watched->isWidgetType()) return false;
+  if (type == QEvent::Paint) {
+    // A window manager frames a dialog after its showing, and the frame's centre then stands off the
+    // opener's by the difference of its top and bottom: once drawn in its frame, the dialog is placed
+    // again by the frame. The frame comes once; a move by the user changes no margins.
+    auto* dialog = static_cast<QWidget*>(watched);
+    if (!dialog->isWindow() || dialog->windowType() != Qt::Dialog || !dialog->property(PlacedAt).isValid())
+      return false;
+    if (dialog->property(PlacedFrame).value<QMargins>() != FrameMargins(dialog)) PlaceAndKeep(dialog);
+    return false;
+  }
+  if (event->spontaneous()) return false;
+  if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::ShowToParent && type != QEvent::Hide)
     return false;
   auto* dialog = static_cast<QWidget*>(watched);
   if (!dialog->isWindow() || dialog->windowType() != Qt::Dialog) return false;
@@ -93,15 +121,13 @@ bool TDialogPlacementRule::eventFilter(QObject* watched, QEvent* event) {
       // Moved, it also keeps the toolkit from centring it on the screen after this.
       if (!dialog->testAttribute(Qt::WA_Moved)) return false;
       dialog->setProperty(PlacedAt, dialog->pos());
+      dialog->setProperty(PlacedFrame, QVariant::fromValue(FrameMargins(dialog)));
       dialog->setProperty(Showing, true);
       return false;
     case QEvent::Resize:
       // The dialog's own show handler may fill it and change its size before it reaches the screen;
       // it opens centred at the size it opens with, unless the handler moved it itself.
-      if (dialog->property(Showing).toBool() && placedAt == QVariant(dialog->pos())) {
-        CentreOnOpener(dialog);
-        dialog->setProperty(PlacedAt, dialog->pos());
-      }
+      if (dialog->property(Showing).toBool() && placedAt == QVariant(dialog->pos())) PlaceAndKeep(dialog);
       return false;
     case QEvent::ShowToParent:
       dialog->setProperty(Showing, QVariant());
@@ -112,6 +138,7 @@ bool TDialogPlacementRule::eventFilter(QObject* watched, QEvent* event) {
       dialog->setProperty(Showing, QVariant());
       if (placedAt.isValid()) {
         dialog->setProperty(PlacedAt, QVariant());
+        dialog->setProperty(PlacedFrame, QVariant());
         dialog->setAttribute(Qt::WA_Moved, false);
       }
       return false;

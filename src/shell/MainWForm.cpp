@@ -97,6 +97,9 @@ void TMainForm::CreateComponents() {
   };
   // Every way the list frees a meter tells it first, the tree's or not.
   ChannelList.OnMeterDestroying = [this](const TSchZovSc* meter) { ForgetProgrammedMeter(meter); };
+  // Whatever shows the selected channel or meter follows a change of what it is, whoever made it.
+  NodeChangedListener = ChannelList.AddNodeChangedListener(
+      [this](const void* object) { RunGuardedHandler([&] { FollowNodeChange(object); }); });
 
   MainFramePanel = new QWidget(Splitter1);
   MainFramePanel->setObjectName(QStringLiteral("MainFramePanel"));

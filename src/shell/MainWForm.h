@@ -411,6 +411,13 @@ class TMainForm : public QMainWindow {
   /// Hides every other panel and shows `panel`. A panel that was shown already is told that the
   /// selected channel or meter may have changed: the tree moved to another node of its kind.
   void ShowChosenPanel(QWidget* panel);
+  /// A channel or meter changed what it is (port, address, name, model): when it is the selected
+  /// one, the status bar and the panel shown draw it anew. Its tree row follows in the list.
+  void FollowNodeChange(const void* object);
+  int NodeChangedListener = 0;
+  /// Off while a selection is made for the user rather than by him (the start's read of the
+  /// settings): a meter selected then is not marked as clicked.
+  bool MarkClickedMeter = true;
   /// The handed-over panels in frame-table order.
   std::array<const THostedPanel*, FrameCount> HostedInFrameOrder() const;
   void SetSingleMeterActions(bool single);

@@ -23,6 +23,7 @@ TMainForm::~TMainForm() {
   TreeViewMain->OnKeyDown = nullptr;
   TreeViewMain->OnMouseDown = nullptr;
   ChannelList.OnMeterDestroying = nullptr;
+  ChannelList.RemoveNodeChangedListener(NodeChangedListener);
   ChannelList.Holds.OnLongRunChanged = nullptr;
   ChannelList.TreeView = nullptr;
   ChannelList.Progress = nullptr;

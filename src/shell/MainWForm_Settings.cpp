@@ -2,6 +2,7 @@
 // follow one fixed order (see SettingsFile.h); parts owned elsewhere run at their places through
 // the handed-over settings parts and registered sections.
 
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <algorithm>
 #include <exception>
@@ -246,5 +247,7 @@ void TMainForm::ReadChannelTreeQuietly(const TSettingsFile& file) {
     throw;
   }
   TreeViewMain->OnChange = std::move(handler);
+  // Nobody clicked the meter read last: it keeps the look of a meter not clicked yet.
+  const QScopedValueRollback<bool> unclicked(MarkClickedMeter, false);
   if (TreeViewMain->OnChange) TreeViewMain->OnChange(TreeViewMain->currentItem());
 }

@@ -79,7 +79,7 @@ void TMainForm::TreeViewMainChange(QTreeWidgetItem* node) {
         } else {
           TreeViewMain->SetMultiSelect(false);
           // Only the unselected look changes: a meter once clicked shows it from then on.
-          TreeViewMain->SetItemImage(node, ClickedMeterImage);
+          if (MarkClickedMeter) TreeViewMain->SetItemImage(node, ClickedMeterImage);
         }
       } else {
         TreeViewMain->SetMultiSelect(false);
@@ -135,6 +135,18 @@ void TMainForm::ShowChosenPanel(QWidget* panel) {
   // Each control shown posts itself a request to be drawn. Taken now, the requests join the drawing
   // of what the click changed; left in the queue, they may come after it and draw the panel twice.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+}
+
+void TMainForm::FollowNodeChange(const void* object) {
+  if (object == nullptr || (object != ChannelList.CurrentChannel && object != ChannelList.CurrentMeter)) return;
+  if (TreeViewMain->SelectedCount() < 2) UpdateStatusBar();
+  // Only a node under the channel root shows the selected channel or meter: the bench's panel keeps
+  // its own run going when a meter it works on is read.
+  QTreeWidgetItem* node = TreeViewMain->currentItem();
+  if (node == nullptr || TTreeViewMain::AncestorAtLevel(node, 0) != TreeViewMain->ItemAtAbsoluteIndex(0)) return;
+  for (const THostedPanel* hosted : HostedInFrameOrder())
+    if (hosted->Form != nullptr && !hosted->Form->isHidden() && hosted->CurrentObjectChanged)
+      hosted->CurrentObjectChanged();
 }
 
 void TMainForm::TreeViewMainKeyDown(int key) {

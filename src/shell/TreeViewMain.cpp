@@ -307,11 +307,6 @@ void TTreeViewMain::Select(TChannelTreeNode* node) {
   SelectItem(Item(node));
 }
 
-void TTreeViewMain::RunChangeHandler(TChannelTreeNode* node) {
-  ShowHeld();
-  RunHandler(Item(node));
-}
-
 void* TTreeViewMain::ItemData(const QTreeWidgetItem* item) {
   if (item == nullptr) return nullptr;
   return reinterpret_cast<void*>(item->data(0, DataRole).value<quintptr>());

@@ -50,7 +50,6 @@ class TTreeViewMain final : public QTreeWidget, public TChannelTree {
   void SetText(TChannelTreeNode* node, const QString& text) override;
   void SetImage(TChannelTreeNode* node, int image) override;
   void Select(TChannelTreeNode* node) override;
-  void RunChangeHandler(TChannelTreeNode* node) override;
   void HoldInserts() override;
   void ReleaseInserts() override;
 

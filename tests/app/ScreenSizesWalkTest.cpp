@@ -27,6 +27,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -40,6 +42,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QToolTip>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -51,6 +54,7 @@
 #include "model/Baseschzovsc.h"
 #include "model/ChProp.h"
 #include "model/Schzovsc.h"
+#include "platform/CaptionHeader.h"
 #include "platform/ComPortMap.h"
 #include "platform/PageControl.h"
 #include "platform/ProgramFolder.h"
@@ -65,6 +69,7 @@
 #include "support/ModalHand.h"
 #include "support/ProgramHand.h"
 #include "support/PromptDouble.h"
+#include "support/TextFit.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowInput.h"
 #include "support/XvfbChild.h"
@@ -131,6 +136,41 @@ void CheckValueFields(const QWidget& window, QStringList& found) {
   }
 }
 
+/// The tool tip the head shows over the section, as the user brings the pointer to it; empty when
+/// the section lies out of the head's sight.
+QString ToolTipOver(QHeaderView& header, int logical) {
+  const int at = header.sectionViewportPosition(logical) + header.sectionSize(logical) / 2;
+  const QPoint point = header.orientation() == Qt::Horizontal ? QPoint(at, header.height() / 2)
+                                                              : QPoint(header.width() / 2, at);
+  if (!header.viewport()->rect().contains(point)) return {};
+  QHelpEvent help(QEvent::ToolTip, point, header.viewport()->mapToGlobal(point));
+  QApplication::sendEvent(header.viewport(), &help);
+  const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+  QToolTip::hideText();
+  return text;
+}
+
+/// Every column and row head keeps the rule of value fields: a caption shows whole (on its lines
+/// where the head wraps), or its start with the cut mark and the whole caption in the tool tip.
+void CheckCaptions(const QWidget& window, QStringList& found) {
+  for (QHeaderView* header : window.findChildren<QHeaderView*>()) {
+    if (!header->isVisible()) continue;
+    for (const int logical : zovtest::CutHeaderSections(*header)) {
+      const QString caption = header->model()->headerData(logical, header->orientation()).toString();
+      const auto* marking = qobject_cast<const TCaptionHeader*>(header);
+      const QString shown = marking != nullptr ? marking->ShownCaption(logical) : caption;
+      const QString tip = ToolTipOver(*header, logical);
+      const bool marked = shown.endsWith(QChar(0x2026)) && caption.startsWith(shown.chopped(1)) &&
+                          (tip.isNull() || tip == caption);
+      if (!marked)
+        found << QStringLiteral("%1 section %2: \"%3\" cut, shown as \"%4\", tool tip \"%5\"")
+                     .arg(NameOf(*header))
+                     .arg(logical)
+                     .arg(caption, shown, tip);
+    }
+  }
+}
+
 /// No window stands outside the work area; the SMS editor opens centred on the screen, every other
 /// window but the main one centred on the window that opened it (its parent's, else the main window),
 /// moved by the least that keeps it inside the work area where the centre would put part of it off.
@@ -183,6 +223,7 @@ void Walk(const std::string& where, const QWidget& main, std::vector<std::string
     if (!window->isVisible() || window->windowType() == Qt::ToolTip || window->windowType() == Qt::Popup) continue;
     QStringList lines;
     CheckValueFields(*window, lines);
+    CheckCaptions(*window, lines);
     CheckPlace(*window, main, area, lines);
     if (screen->geometry().width() >= LaptopWidth) CheckSideways(*window, lines);
     for (const QString& line : lines) found.push_back(where + ": " + line.toStdString());

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItem>
@@ -19,8 +20,10 @@
 
 #include "EmulatorProgramKit.h"
 #include "editors/FrmCounterParams.h"
+#include "panels/PropSchUnit.h"
 #include "shell/MainWForm.h"
 #include "shell/TreeViewMain.h"
+#include "support/FormControl.h"
 #include "support/PromptDouble.h"
 
 namespace frmparamsendtoendtest {
@@ -71,6 +74,34 @@ class FrmParamsEndToEnd : public benchtest::TEmulatorProgramTest {
     return lines.join(QLatin1Char('\n')).toStdString();
   }
 };
+
+// A write of a new address and point name from the editor: while the editor is still open, its
+// caption, the tree's row, the status bar and the meter panel behind it all show the meter as it is
+// now.
+TEST_F(FrmParamsEndToEnd, AnAddressAndNameWrittenShowEverywhereAtOnce) {
+  const auto user = [&](TMainForm& form) {
+    QTreeWidgetItem* meter = AddMeterByAddress(form);
+    ASSERT_NE(meter, nullptr);
+    form.TreeViewMain->SelectItem(meter);
+    ASSERT_TRUE(PropSchForm->isVisible());
+    InEditor(form, [&](TFrmParams& f) {
+      Press(f.CounterConfigActionBar, f.actReadConfigFromCounter);
+      f.actCopyConfigToFile->trigger();
+      Type(f, "FAddress_Cfg", 9);
+      Type(f, "FNamePoint_Cfg", QStringLiteral("Подстанция 7"));
+      f.cxButton1->click();
+      const auto boxes = zovtest::Prompts().Boxes();
+      zovtest::Prompts().Clear();
+      EXPECT_TRUE(boxes.empty()) << boxes.front().caption.toStdString() << ": " << boxes.front().text.toStdString();
+      EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral("Счетчик 9"))) << f.windowTitle().toStdString();
+      EXPECT_EQ(meter->text(0), QStringLiteral("Счетчик 9"));
+      EXPECT_EQ(form.StatusPanel1->text(), QStringLiteral("Активный счетчик 9"));
+      EXPECT_EQ(zovtest::Control<QLineEdit>(*PropSchForm, "AdrSchLabel")->text(), QStringLiteral("9"));
+      EXPECT_EQ(zovtest::Control<QLineEdit>(*PropSchForm, "NameTochEdit")->text(), QStringLiteral("Подстанция 7"));
+    });
+  };
+  ASSERT_EQ(RunAndClose(user), 0);
+}
 
 TEST_F(FrmParamsEndToEnd, ReadCopyChangeSaveWriteAndLoadBack) {
   const QString profile = TFrmParams::ProfileFolder() + QStringLiteral("Подстанция.ini");

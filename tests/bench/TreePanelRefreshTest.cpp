@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/ProgramStart.h"
+#include "model/Allchannels.h"
 #include "panels/PropSchUnit.h"
 #include "platform/ComPortMap.h"
 #include "protocol/DeviceCatalogueTables.h"
@@ -35,6 +36,9 @@ namespace {
 using settingstest::IconvLines;
 using settingstest::SectionLines;
 using zovtest::Child;
+
+/// The tree's look of a meter the user clicked before.
+constexpr int ClickedMeterImage = 9;
 
 class TreePanelRefresh : public ::testing::Test {
  protected:
@@ -157,6 +161,22 @@ TEST_F(TreePanelRefresh, AChannelAddedWhileAChannelIsShownTakesOverThePanel) {
   EXPECT_TRUE(main.contains("1ChTimeout=2222"));
   EXPECT_TRUE(main.contains("2ChComPort=33"));
   EXPECT_TRUE(main.contains("2ChTimeout=" + QString::number(added + 100)));
+}
+
+// A meter the user clicked keeps a look of its own in the tree ("clicked before"); at start no meter
+// has it, the one read last from the settings file neither.
+TEST_F(TreePanelRefresh, OnlyAMeterTheUserClickedLooksClickedBefore) {
+  ASSERT_EQ(RunAndClose([&](TMainForm& form) {
+              QTreeWidgetItem* seller = Node(form, {"Канал 11", "Счетчик 3"});
+              QTreeWidgetItem* consumer = Node(form, {"Канал 22", "Счетчик 5"});
+              EXPECT_EQ(TTreeViewMain::Image(seller), TAllChannelsZovSc::MeterImage);
+              EXPECT_EQ(TTreeViewMain::Image(consumer), TAllChannelsZovSc::MeterImage);
+              Click(form, seller);
+              Click(form, Node(form, {"Канал 22"}));
+              EXPECT_EQ(TTreeViewMain::Image(seller), ClickedMeterImage);
+              EXPECT_EQ(TTreeViewMain::Image(consumer), TAllChannelsZovSc::MeterImage);
+            }),
+            0);
 }
 
 TEST_F(TreePanelRefresh, TheMeterPanelShowsTheLevelOfTheClickedMeter) {

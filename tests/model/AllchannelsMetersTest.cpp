@@ -2,11 +2,13 @@
 // rules, re-addressing, deleting with the selection left sound, page selection, the caption, the
 // bench choice and the defaults handed to every meter.
 
+#include <QByteArray>
 #include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "AllchannelsKit.h"
+#include "driver/DevInfo.h"
 #include "model/Baseschzovsc.h"
 
 namespace modeltest {
@@ -121,20 +123,65 @@ TEST_F(TChannelMeters, FindingByAddressGivesTheFirstMeterInOrder) {
   EXPECT_TRUE(channel.CheckAddressFree(4, 3, false));
 }
 
-TEST_F(TChannelMeters, ReaddressingRenamesTheNodeRefreshesThePanelAndResetsOnlyWhenAsked) {
+// A run that changes what the selected meter or channel is (a read finding another model or name, a
+// write moving its address) tells whatever shows it at the run's end; a run that only reads values
+// tells nobody, and neither does one after which another meter is selected (its selection drew it).
+TEST_F(TChannelMeters, ARunThatChangesWhatTheSelectedMeterIsTellsAtItsEnd) {
+  ASSERT_NE(list_.AddChannel(Props(1)), nullptr);
+  TSchZovSc* other = list_.AddMeter(6);
+  TSchZovSc* meter = list_.AddMeter(5);
+  ASSERT_EQ(list_.CurrentMeter, meter);
+  std::vector<const void*> told;
+  const int listener = list_.AddNodeChangedListener([&](const void* object) { told.push_back(object); });
+  struct TRunCase {
+    const char* name;
+    std::function<void()> run;
+    std::vector<const void*> expected;
+  };
+  QByteArray family7(TDevInfo::Size, '\0');
+  family7[0] = 7;
+  const TRunCase cases[] = {
+      {"values only", [&] { meter->CurrentRatio = {40.0f, 45000.0}; }, {}},
+      {"another model", [&] { meter->DevInfo.Assign(family7); }, {meter}},
+      {"another point name", [&] { meter->PointName = QStringLiteral("Подстанция"); }, {meter}},
+      {"another address", [&] { meter->Address = 9; }, {meter}},
+      {"another meter selected meanwhile",
+       [&] {
+         meter->PointName = QStringLiteral("Другая");
+         list_.SelectMeterNode(other);
+       },
+       {}},
+  };
+  for (const TRunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    list_.SelectMeterNode(meter);
+    told.clear();
+    list_.BeginProgress(QStringLiteral("Опрос"), QStringLiteral("Чтение"), 1);
+    c.run();
+    EXPECT_TRUE(told.empty()) << "told before the run's end";
+    list_.EndProgress();
+    EXPECT_EQ(told, c.expected);
+  }
+  EXPECT_EQ(tree_.Text(list_.FindNodeByData(meter)), QStringLiteral("Счетчик 9"));
+  list_.RemoveNodeChangedListener(listener);
+}
+
+TEST_F(TChannelMeters, ReaddressingRenamesTheNodeTellsWhatShowsItAndResetsOnlyWhenAsked) {
   ASSERT_NE(list_.AddChannel(Props(1)), nullptr);
   TSchZovSc* meter = list_.AddMeter(5);
   ASSERT_NE(list_.AddMeter(6), nullptr);
   list_.SelectMeterNode(meter);
   ASSERT_EQ(list_.CurrentMeter, meter);
   meter->CurrentRatio = {40.0f, 45000.0};
+  std::vector<const void*> told;
+  list_.AddNodeChangedListener([&](const void* object) { told.push_back(object); });
 
   ASSERT_TRUE(list_.ChangeCurrentMeterAddress(12, QString(), false));
   TChannelTreeNode* node = list_.FindNodeByData(meter);
   EXPECT_EQ(tree_.Text(node), QStringLiteral("Счетчик 12"));
   EXPECT_EQ(meter->Address, 12);
   EXPECT_EQ(meter->SessionAddress, 12);
-  EXPECT_EQ(tree_.HandlerCalls().back(), node);
+  EXPECT_EQ(told, std::vector<const void*>({meter}));
   EXPECT_FALSE(meter->CurrentRatio.IsEmpty());
 
   ExpectBox();

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
@@ -141,6 +142,46 @@ TEST(QtPromptTest, MessageBoxShowsRussianButtonsAndReturnsThePressedOne) {
     const TPromptAnswer answer = prompt.Box({TPromptIcon::Question, c.buttons, QStringLiteral("Заголовок"),
                                              QStringLiteral("Текст"), c.defaultAnswer});
     EXPECT_EQ(zovtest::ToText(answer).toStdString(), zovtest::ToText(c.expected).toStdString());
+  }
+}
+
+// A box stands over the window that asked for it; asked for by nobody, over the window the user
+// works in, and with none of the program's windows active (another program in front), over the main
+// window: a box owned by no window may be stacked under the main window and never seen.
+TEST(QtPromptTest, ABoxWithoutParentStandsOverTheActiveWindowElseTheMainWindow) {
+  QMainWindow main;
+  main.setWindowTitle(QStringLiteral("Главное"));
+  main.show();
+  QDialog other;
+  other.setWindowTitle(QStringLiteral("Другое"));
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  struct TOwnerCase {
+    const char* name;
+    QWidget* parent;
+    QWidget* active;
+    QWidget* expected;
+  };
+  const TOwnerCase cases[] = {
+      {"parent given", &other, &main, &other},
+      {"another window active", nullptr, &other, &other},
+      {"main window active", nullptr, &main, &main},
+      {"no window active", nullptr, nullptr, &main},
+  };
+  for (const TOwnerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QApplication::setActiveWindow(c.active);
+    ASSERT_EQ(QApplication::activeWindow(), c.active);
+    QWidget* owner = nullptr;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      owner = box->parentWidget();
+      box->reject();
+    });
+    TQtPrompt prompt;
+    prompt.Box({TPromptIcon::Warning, TPromptButtons::Ok, QStringLiteral("Заголовок"), QStringLiteral("Текст"),
+                TPromptAnswer::Ok, c.parent});
+    EXPECT_EQ(owner == nullptr ? QString() : owner->windowTitle(), c.expected->windowTitle());
   }
 }
 

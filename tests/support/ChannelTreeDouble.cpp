@@ -104,10 +104,6 @@ void TChannelTreeDouble::Select(TChannelTreeNode* node) {
   NodeOf(node);
   selected_ = node;
   selections_.push_back(node);
-  RunChangeHandler(node);
-}
-
-void TChannelTreeDouble::RunChangeHandler(TChannelTreeNode* node) {
   handlerCalls_.push_back(node);
   if (OnChange) OnChange(node);
 }

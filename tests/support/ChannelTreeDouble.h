@@ -13,7 +13,7 @@ namespace zovtest {
 
 class TChannelTreeDouble final : public TChannelTree {
  public:
-  /// Called by Select and RunChangeHandler, like the window's change handler.
+  /// Called by Select, like the window's change handler.
   std::function<void(TChannelTreeNode*)> OnChange;
 
   TChannelTreeDouble();
@@ -28,7 +28,6 @@ class TChannelTreeDouble final : public TChannelTree {
   void SetText(TChannelTreeNode* node, const QString& text) override;
   void SetImage(TChannelTreeNode* node, int image) override;
   void Select(TChannelTreeNode* node) override;
-  void RunChangeHandler(TChannelTreeNode* node) override;
 
   // ---- Inspection. ----
   QString Text(TChannelTreeNode* node) const;

@@ -139,26 +139,27 @@ void CheckButton(const QAbstractButton& button, QStringList& cut) {
   CheckText(cut, NameOf(button), button.text(), metrics, room.size(), false, Qt::TextShowMnemonic);
 }
 
-void CheckHeader(const QHeaderView& header, QStringList& cut) {
+void CheckHeaderSection(const QHeaderView& header, int logical, QStringList& cut) {
   const QAbstractItemModel* model = header.model();
-  if (model == nullptr) return;
+  if (model == nullptr || header.isSectionHidden(logical)) return;
+  const QString text = model->headerData(logical, header.orientation(), Qt::DisplayRole).toString();
+  if (text.isEmpty()) return;
   const QFontMetrics metrics(header.font());
   const bool wrap = (header.defaultAlignment() & Qt::TextWordWrap) != 0;
-  for (int logical = 0; logical < header.count(); ++logical) {
-    if (header.isSectionHidden(logical)) continue;
-    const QString text = model->headerData(logical, header.orientation(), Qt::DisplayRole).toString();
-    if (text.isEmpty()) continue;
-    QStyleOptionHeader option;
-    option.initFrom(&header);
-    option.text = text;
-    option.textAlignment = header.defaultAlignment();
-    option.orientation = header.orientation();
-    option.rect = header.orientation() == Qt::Horizontal ? QRect(0, 0, header.sectionSize(logical), header.height())
-                                                          : QRect(0, 0, header.width(), header.sectionSize(logical));
-    const QRect room = header.style()->subElementRect(QStyle::SE_HeaderLabel, &option, &header);
-    CheckText(cut, QStringLiteral("%1 section %2").arg(NameOf(header)).arg(logical), text, metrics, room.size(), wrap,
-              Qt::TextShowMnemonic);
-  }
+  QStyleOptionHeader option;
+  option.initFrom(&header);
+  option.text = text;
+  option.textAlignment = header.defaultAlignment();
+  option.orientation = header.orientation();
+  option.rect = header.orientation() == Qt::Horizontal ? QRect(0, 0, header.sectionSize(logical), header.height())
+                                                        : QRect(0, 0, header.width(), header.sectionSize(logical));
+  const QRect room = header.style()->subElementRect(QStyle::SE_HeaderLabel, &option, &header);
+  CheckText(cut, QStringLiteral("%1 section %2").arg(NameOf(header)).arg(logical), text, metrics, room.size(), wrap,
+            Qt::TextShowMnemonic);
+}
+
+void CheckHeader(const QHeaderView& header, QStringList& cut) {
+  for (int logical = 0; logical < header.count(); ++logical) CheckHeaderSection(header, logical, cut);
 }
 
 bool Wraps(const QAbstractItemView& view) {
@@ -336,6 +337,16 @@ void CheckWidget(const QWidget& widget, const QWidget& window, QStringList& cut)
 }
 
 }  // namespace
+
+std::vector<int> CutHeaderSections(const QHeaderView& header) {
+  std::vector<int> sections;
+  for (int logical = 0; logical < header.count(); ++logical) {
+    QStringList cut;
+    CheckHeaderSection(header, logical, cut);
+    if (!cut.isEmpty()) sections.push_back(logical);
+  }
+  return sections;
+}
 
 std::vector<std::string> CutTexts(const QWidget& window) {
   QStringList cut;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class QHeaderView;
 class QWidget;
 
 namespace zovtest {
@@ -23,5 +24,9 @@ inline constexpr QSize PanelAreaAt1280x1024{1070, 900};
 /// One line per cut text ("parent/name: "text" needs W×H px, has W×H px") and per overlap ("a over b"),
 /// as UTF-8 so that a failing expectation prints them readably.
 std::vector<std::string> CutTexts(const QWidget& window);
+
+/// The sections of the head whose caption needs more room than its label has (its lines where the
+/// head wraps), by logical index.
+std::vector<int> CutHeaderSections(const QHeaderView& header);
 
 }  // namespace zovtest

@@ -1,0 +1,117 @@
+// Where a dialog opens under a window manager, which frames it only after its showing: its frame's
+// centre on its opener's frame's centre (within a pixel), the frame inside the screen's work area.
+// Run as a child under xvfb-run, with openbox managing the windows.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "shell/DialogPlacement.h"
+#include "support/WindowManagerChild.h"
+#include "support/XvfbChild.h"
+
+namespace dialogplacementtest {
+
+namespace {
+
+constexpr char ChildVariable[] = "ZOV_DIALOG_PLACEMENT_CHILD";
+
+bool Framed(const QWidget& window) { return window.frameGeometry() != window.geometry(); }
+
+/// Waits (a hang check) until the window manager frames a window shown for the purpose: the one it
+/// reports as up may not yet manage the windows mapped meanwhile, so the probe is shown again until
+/// it is framed.
+bool AwaitManagement() {
+  for (int tries = 0; tries < 60; ++tries) {
+    QWidget probe;
+    probe.resize(50, 50);
+    probe.show();
+    if (QTest::qWaitFor([&] { return Framed(probe); }, 500)) return true;
+  }
+  return false;
+}
+
+/// Where the rule must put the frame: centred on the opener's frame, moved by the least that keeps
+/// it inside the work area.
+QRect Place(const QRect& frame, const QWidget& opener, const QRect& area) {
+  QRect place = frame;
+  place.moveCenter(opener.frameGeometry().center());
+  place.moveRight(std::min(place.right(), area.right()));
+  place.moveBottom(std::min(place.bottom(), area.bottom()));
+  place.moveLeft(std::max(place.left(), area.left()));
+  place.moveTop(std::max(place.top(), area.top()));
+  return place;
+}
+
+TEST(DialogPlacementChild, ADialogsFrameStandsCentredOnItsOpenerOnceTheWindowManagerFramedIt) {
+  if (qEnvironmentVariableIsEmpty(ChildVariable)) GTEST_SKIP() << "runs only as the child of DialogPlacement";
+  const zovtest::TWindowManagerChild manager;
+  ASSERT_TRUE(manager.Up()) << "the window manager did not start";
+  const TDialogPlacementRule rule;
+  QMainWindow main;
+  main.setWindowTitle(QStringLiteral("Главное окно"));
+  main.resize(700, 500);
+  ASSERT_TRUE(AwaitManagement()) << "the window manager frames no window";
+  main.show();
+  // Hang checks, not time bounds: the window manager frames a window at once.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main.isVisible() && Framed(main); }, 20000)) << "the main window has no frame";
+  const QRect area = main.screen()->availableGeometry();
+  struct TSizeCase {
+    const char* name;
+    QSize size;
+  };
+  const TSizeCase cases[] = {
+      {"small", {320, 200}},
+      {"as large as the screen", {area.width() - 2, area.height() - 40}},
+  };
+  for (const TSizeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDialog dialog(&main);
+    dialog.setWindowTitle(QStringLiteral("Диалог"));
+    dialog.resize(c.size);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isVisible() && Framed(dialog); }, 20000)) << "no frame";
+    const auto placed = [&] {
+      const QRect frame = dialog.frameGeometry();
+      const QPoint off = frame.center() - Place(frame, main, area).center();
+      return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
+    };
+    // The frame may come before the place the rule gives by it: a hang check, then the place.
+    static_cast<void>(QTest::qWaitFor(placed, 5000));
+    const QRect frame = dialog.frameGeometry();
+    const QPoint off = frame.center() - Place(frame, main, area).center();
+    const auto text = [](const QRect& r) {
+      return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+             std::to_string(r.height());
+    };
+    const std::string where = "frame " + text(frame) + ", client " + text(dialog.geometry()) + ", opener's frame " +
+                              text(main.frameGeometry());
+    EXPECT_LE(std::abs(off.x()), 1) << where;
+    EXPECT_LE(std::abs(off.y()), 1) << where;
+    EXPECT_TRUE(area.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "×"
+                                      << frame.height();
+    dialog.hide();
+  }
+}
+
+TEST(DialogPlacement, ADialogsFrameStandsCentredOnItsOpenerOnceTheWindowManagerFramedIt) {
+  if (zovtest::XvfbRunProgram().isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (zovtest::WindowManagerProgram().isEmpty()) GTEST_SKIP() << "openbox is not installed";
+  const zovtest::TXvfbChild child =
+      zovtest::RunXvfbChild(QStringLiteral("DialogPlacementChild.*"), QString::fromLatin1(ChildVariable),
+                            QStringLiteral("1"), {}, QStringLiteral("1024x768x24"));
+  ASSERT_TRUE(child.finished) << "the child did not end";
+  EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+  EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+}
+
+}  // namespace
+
+}  // namespace dialogplacementtest
