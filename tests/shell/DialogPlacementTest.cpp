@@ -1,6 +1,6 @@
 // Where a dialog opens under a window manager, which frames it only after its showing: its frame's
 // centre on its opener's frame's centre (within a pixel), the frame inside the screen's work area.
-// Run as a child under xvfb-run, with openbox managing the windows.
+// Run as a child under xvfb-run, with openbox started beside it managing the windows.
 
 #include <gtest/gtest.h>
 
@@ -25,19 +25,6 @@ constexpr char ChildVariable[] = "ZOV_DIALOG_PLACEMENT_CHILD";
 
 bool Framed(const QWidget& window) { return window.frameGeometry() != window.geometry(); }
 
-/// Waits (a hang check) until the window manager frames a window shown for the purpose: the one it
-/// reports as up may not yet manage the windows mapped meanwhile, so the probe is shown again until
-/// it is framed.
-bool AwaitManagement() {
-  for (int tries = 0; tries < 60; ++tries) {
-    QWidget probe;
-    probe.resize(50, 50);
-    probe.show();
-    if (QTest::qWaitFor([&] { return Framed(probe); }, 500)) return true;
-  }
-  return false;
-}
-
 /// Where the rule must put the frame: centred on the opener's frame, moved by the least that keeps
 /// it inside the work area.
 QRect Place(const QRect& frame, const QWidget& opener, const QRect& area) {
@@ -52,13 +39,11 @@ QRect Place(const QRect& frame, const QWidget& opener, const QRect& area) {
 
 TEST(DialogPlacementChild, ADialogsFrameStandsCentredOnItsOpenerOnceTheWindowManagerFramedIt) {
   if (qEnvironmentVariableIsEmpty(ChildVariable)) GTEST_SKIP() << "runs only as the child of DialogPlacement";
-  const zovtest::TWindowManagerChild manager;
-  ASSERT_TRUE(manager.Up()) << "the window manager did not start";
+  ASSERT_TRUE(zovtest::WaitForWindowManager()) << "the window manager frames no window";
   const TDialogPlacementRule rule;
   QMainWindow main;
   main.setWindowTitle(QStringLiteral("Главное окно"));
   main.resize(700, 500);
-  ASSERT_TRUE(AwaitManagement()) << "the window manager frames no window";
   main.show();
   // Hang checks, not time bounds: the window manager frames a window at once.
   ASSERT_TRUE(QTest::qWaitFor([&] { return main.isVisible() && Framed(main); }, 20000)) << "the main window has no frame";
@@ -106,7 +91,7 @@ TEST(DialogPlacement, ADialogsFrameStandsCentredOnItsOpenerOnceTheWindowManagerF
   if (zovtest::WindowManagerProgram().isEmpty()) GTEST_SKIP() << "openbox is not installed";
   const zovtest::TXvfbChild child =
       zovtest::RunXvfbChild(QStringLiteral("DialogPlacementChild.*"), QString::fromLatin1(ChildVariable),
-                            QStringLiteral("1"), {}, QStringLiteral("1024x768x24"));
+                            QStringLiteral("1"), {}, QStringLiteral("1024x768x24"), zovtest::TXvfbDesktop::Managed);
   ASSERT_TRUE(child.finished) << "the child did not end";
   EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
   EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
