@@ -35,6 +35,7 @@
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
 #include "support/ModalHand.h"
+#include "support/OpenerPlace.h"
 #include "support/ProgramHand.h"
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
@@ -71,17 +72,9 @@ void Look(QWidget& dialog, const QWidget& opener, TOpened& seen) {
   QApplication::processEvents();
   seen.opened = true;
   seen.cut = zovtest::CutTexts(dialog);
-  // Its place: centred on the opener, moved by the least that keeps the frame inside the work area
-  // (its top left corner, where the frame is larger than the area).
   const QRect frame = dialog.frameGeometry();
   const QRect area = dialog.screen()->availableGeometry();
-  QRect place = frame;
-  place.moveCenter(opener.frameGeometry().center());
-  place.moveRight(std::min(place.right(), area.right()));
-  place.moveBottom(std::min(place.bottom(), area.bottom()));
-  place.moveLeft(std::max(place.left(), area.left()));
-  place.moveTop(std::max(place.top(), area.top()));
-  seen.offCentre = frame.center() - place.center();
+  seen.offCentre = frame.center() - zovtest::PlaceOnOpener(frame, opener, area).center();
   seen.inside = area.contains(frame);
   if (auto* window = qobject_cast<TScrollWindow*>(&dialog))
     seen.client = window->ScrollArea()->viewport()->size();

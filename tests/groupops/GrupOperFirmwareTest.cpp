@@ -317,11 +317,7 @@ TEST_F(GroupFirmware, TheMainWindowWalkGoesOnOverEveryMeterWhenTheWindowIsClosed
   EXPECT_TRUE(fired);
   EXPECT_FALSE(closedDuringRun);
   EXPECT_EQ(Prompts().NoticesUp(), 0u) << "the close notice outlived the walk";
-  QStringList notices;
-  for (const zovtest::TPromptRecord& r : Prompts().Records())
-    if (r.kind == zovtest::TPromptKind::Notice) notices << r.text;
-  EXPECT_EQ(notices.join(QStringLiteral(" / ")).toStdString(),
-            "Идет групповая операция со счетчиками. Дождитесь ее окончания!");
+  EXPECT_EQ(Prompts().NoticeTexts().toStdString(), "Идет групповая операция со счетчиками. Дождитесь ее окончания!");
   for (int address : {1, 2, 3}) {
     SCOPED_TRACE(address);
     const auto stored = State(address).setup.meterFirmware;
@@ -374,11 +370,7 @@ TEST_P(GroupRunClose, GetsOneNoticeAndEveryMeterIsStillDone) {
   RunAnswered(GetParam());
   EXPECT_FALSE(closedDuringRun);
   EXPECT_EQ(Prompts().NoticesUp(), 0u) << "the close notice outlived the run";
-  QStringList notices;
-  for (const zovtest::TPromptRecord& r : Prompts().Records())
-    if (r.kind == zovtest::TPromptKind::Notice) notices << r.text;
-  EXPECT_EQ(notices.join(QStringLiteral(" / ")).toStdString(),
-            "Идет групповая операция со счетчиками. Дождитесь ее окончания!");
+  EXPECT_EQ(Prompts().NoticeTexts().toStdString(), "Идет групповая операция со счетчиками. Дождитесь ее окончания!");
   for (int address : {1, 2}) {
     const TSchZovSc* meter = MeterObject(address);
     ASSERT_EQ(meter->OngoingActions.size(), 1u) << address;

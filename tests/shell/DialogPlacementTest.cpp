@@ -9,11 +9,11 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QTest>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "shell/DialogPlacement.h"
+#include "support/OpenerPlace.h"
 #include "support/WindowManagerChild.h"
 #include "support/XvfbChild.h"
 
@@ -24,18 +24,6 @@ namespace {
 constexpr char ChildVariable[] = "ZOV_DIALOG_PLACEMENT_CHILD";
 
 bool Framed(const QWidget& window) { return window.frameGeometry() != window.geometry(); }
-
-/// Where the rule must put the frame: centred on the opener's frame, moved by the least that keeps
-/// it inside the work area.
-QRect Place(const QRect& frame, const QWidget& opener, const QRect& area) {
-  QRect place = frame;
-  place.moveCenter(opener.frameGeometry().center());
-  place.moveRight(std::min(place.right(), area.right()));
-  place.moveBottom(std::min(place.bottom(), area.bottom()));
-  place.moveLeft(std::max(place.left(), area.left()));
-  place.moveTop(std::max(place.top(), area.top()));
-  return place;
-}
 
 TEST(DialogPlacementChild, ADialogsFrameStandsCentredOnItsOpenerOnceTheWindowManagerFramedIt) {
   if (qEnvironmentVariableIsEmpty(ChildVariable)) GTEST_SKIP() << "runs only as the child of DialogPlacement";
@@ -65,13 +53,13 @@ TEST(DialogPlacementChild, ADialogsFrameStandsCentredOnItsOpenerOnceTheWindowMan
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isVisible() && Framed(dialog); }, 20000)) << "no frame";
     const auto placed = [&] {
       const QRect frame = dialog.frameGeometry();
-      const QPoint off = frame.center() - Place(frame, main, area).center();
+      const QPoint off = frame.center() - zovtest::PlaceOnOpener(frame, main, area).center();
       return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
     };
     // The frame may come before the place the rule gives by it: a hang check, then the place.
     static_cast<void>(QTest::qWaitFor(placed, 5000));
     const QRect frame = dialog.frameGeometry();
-    const QPoint off = frame.center() - Place(frame, main, area).center();
+    const QPoint off = frame.center() - zovtest::PlaceOnOpener(frame, main, area).center();
     const auto text = [](const QRect& r) {
       return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
              std::to_string(r.height());

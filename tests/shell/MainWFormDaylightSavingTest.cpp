@@ -190,11 +190,7 @@ TEST_F(TDaylightSaving, ACloseDuringTheWalkLeavesEveryMeterChanged) {
   });
   Run();
   EXPECT_FALSE(closedDuringRun);
-  QStringList notices;
-  for (const zovtest::TPromptRecord& r : Prompts().Records())
-    if (r.kind == zovtest::TPromptKind::Notice) notices << r.text;
-  EXPECT_EQ(notices.join(QStringLiteral(" / ")).toStdString(),
-            "Идет групповая операция со счетчиками. Дождитесь ее окончания!");
+  EXPECT_EQ(Prompts().NoticeTexts().toStdString(), "Идет групповая операция со счетчиками. Дождитесь ее окончания!");
   EXPECT_EQ(Prompts().NoticesUp(), 0u) << "the close notice outlived the walk";
   ASSERT_EQ(Table().RowCount(), 3u);
   for (std::size_t row = 0; row < 3; ++row)

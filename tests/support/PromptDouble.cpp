@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <algorithm>
 
 namespace zovtest {
@@ -126,6 +127,13 @@ void TPromptDouble::CheckAllUsed() {
 std::size_t TPromptDouble::NoticesUp() const {
   return static_cast<std::size_t>(
       std::count_if(notices_.begin(), notices_.end(), [](const auto& notice) { return notice->Up(); }));
+}
+
+QString TPromptDouble::NoticeTexts() const {
+  QStringList texts;
+  for (const TPromptRecord& record : records_)
+    if (record.kind == TPromptKind::Notice) texts << record.text;
+  return texts.join(QStringLiteral(" / "));
 }
 
 void TPromptDouble::CloseNotices() {

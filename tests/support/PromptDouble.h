@@ -58,6 +58,8 @@ class TPromptDouble final : public TPrompt {
   std::size_t PendingAnswers() const { return queue_.size(); }
   /// The notices still up: shown, and closed neither by the test nor by the program.
   std::size_t NoticesUp() const;
+  /// The texts of the notices shown since the last Clear, oldest first, joined by " / ".
+  QString NoticeTexts() const;
   /// The user closes every notice that is up.
   void CloseNotices();
   /// Fails the current test when answers are left over, then drops them.
