@@ -67,6 +67,9 @@ TEST_P(LogLevelTable, WritesTheLogsOfItsLevel) {
   }
   Driver().SetLogLevel(c.level);
   EXPECT_EQ(Driver().GetLogLevel(), c.stored);
+  // Hang check only: the meter always answers, and a busy machine must not turn its answer into a
+  // silence (a TCP peer is out of the test clock's sight, so the clock stays real).
+  Driver().Timeout = static_cast<int>(Patience.count());
   Driver().SetActive(true);
   ASSERT_TRUE(Driver().IsActive());
   EXPECT_EQ(Ask(MeterAddress, 2, 1, 1), 0) << message_.toStdString();
@@ -146,7 +149,7 @@ TEST_F(TDriverTest, EachPauseEndsOnItsOwnReasonAfterACancelledOne) {
 /// up before the test looks at what it did.
 class TFakeClockTest : public TDriverTest {
  protected:
-  TFakeClockTest() : TDriverTest(true) {}
+  TFakeClockTest() : TDriverTest(TTestClock::Fake) {}
 
   /// Moves the clock on and returns once the worker has posted every firing that fell due. The
   /// worker is let settle first: a sleep it began computing before the move would end late.
@@ -426,10 +429,18 @@ void PrintTo(const TNoCallbackCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class NoCallbackWait : public TSerialLineTest, public ::testing::WithParamInterface<TNoCallbackCase> {};
+// On the real clock: this wait drops what comes in its first milliseconds as the line's leftovers,
+// and on the jump clock an answer takes no time at all to come. An answer gets a time-out that is
+// only a hang check, so that a busy machine cannot turn it into a silence; the silent meter keeps
+// the short one.
+class NoCallbackWait : public TSerialLineTest, public ::testing::WithParamInterface<TNoCallbackCase> {
+ protected:
+  NoCallbackWait() : TSerialLineTest(TTestClock::Real) {}
+};
 
 TEST_P(NoCallbackWait, TakesPacketsFromTheSerialDriver) {
   Driver().Attempts = 1;
+  if (GetParam().result == 0) Driver().Timeout = static_cast<int>(Patience.count());
   Driver().SetReceiveCallback(false);
   emu_.AddRule(TEmuMatch::Op(2, 1, 1), {GetParam().reply});
   EXPECT_EQ(Ask(MeterAddress, 2, 1, 1), GetParam().result) << message_.toStdString();
