@@ -213,11 +213,12 @@ class TRecordingClock final : public TClock {
   std::vector<std::int64_t> sleeps_;
 };
 
-/// The clock `base` with a look at the driver's counted pauses (Delay): `onPause` is told of each as
-/// it begins, on the user-interface thread, so that a test can act inside a given pause.
+/// The clock `base` with a hand in the driver's counted pauses (Delay): `onPause` is told of each as
+/// it begins, on the user-interface thread, and says how long `base` is to make it (so that a test
+/// can act inside a given pause, or let the pauses pass at once).
 class TPauseWatchClock final : public TClock {
  public:
-  TPauseWatchClock(TClock& base, std::function<void(std::int64_t ms)> onPause)
+  TPauseWatchClock(TClock& base, std::function<std::int64_t(std::int64_t ms)> onPause)
       : base_(base), onPause_(std::move(onPause)) {}
   TDateTime Now() override { return base_.Now(); }
   std::int64_t SteadyMs() override { return base_.SteadyMs(); }
@@ -227,16 +228,13 @@ class TPauseWatchClock final : public TClock {
                const std::function<bool()>& pred) override {
     return base_.WaitFor(lock, cv, timeoutMs, pred);
   }
-  std::int64_t PauseMs(std::int64_t ms) override {
-    onPause_(ms);
-    return base_.PauseMs(ms);
-  }
+  std::int64_t PauseMs(std::int64_t ms) override { return base_.PauseMs(onPause_(ms)); }
   void ThreadStarted() override { base_.ThreadStarted(); }
   bool SystemSteadyTime() const override { return base_.SystemSteadyTime(); }
 
  private:
   TClock& base_;
-  std::function<void(std::int64_t)> onPause_;
+  std::function<std::int64_t(std::int64_t)> onPause_;
 };
 
 /// The real lines a driver reaches an emulated meter over.

@@ -221,25 +221,6 @@ TEST_F(TFakeClockTest, PauseKeepsItsDeadlineWhateverArrives) {
   EXPECT_FALSE(cancelledByTest_);
 }
 
-/// The fake clock, standing still, with the counted pauses passing at once: as tests and benchmarks
-/// run the group operations' close waits.
-class TPassingPauseClock final : public TClock {
- public:
-  explicit TPassingPauseClock(TFakeClock& still) : still_(still) {}
-  TDateTime Now() override { return still_.Now(); }
-  std::int64_t SteadyMs() override { return still_.SteadyMs(); }
-  std::int64_t SteadyNs() override { return still_.SteadyNs(); }
-  void Sleep(std::int64_t ms) override { still_.Sleep(ms); }
-  bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::int64_t timeoutMs,
-               const std::function<bool()>& pred) override {
-    return still_.WaitFor(lock, cv, timeoutMs, pred);
-  }
-  std::int64_t PauseMs(std::int64_t) override { return 0; }
-
- private:
-  TFakeClock& still_;
-};
-
 // A pause the clock lets pass ends without waiting for the answer timer (which never fires on a
 // clock that stands still), yet a Cancel queued before it still ends it.
 TEST_F(TFakeClockTest, APauseTheClockLetsPassEndsAtOnceYetSeesAQueuedCancel) {
@@ -249,7 +230,9 @@ TEST_F(TFakeClockTest, APauseTheClockLetsPassEndsAtOnceYetSeesAQueuedCancel) {
     bool done;
   };
   const TCase cases[] = {{"nothing queued", false, true}, {"a cancel queued", true, false}};
-  TPassingPauseClock passing(*fake_);
+  // The fake clock, standing still, with the counted pauses passing at once: as tests and
+  // benchmarks run the group operations' close waits.
+  TPauseWatchClock passing(*fake_, [](std::int64_t) { return std::int64_t{0}; });
   SetClock(&passing);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -263,7 +246,7 @@ TEST_F(TFakeClockTest, APauseTheClockLetsPassEndsAtOnceYetSeesAQueuedCancel) {
       stuck = true;
       Driver().Cancel();
     });
-    guard.start(2000);
+    guard.start(static_cast<int>(Patience.count()));  // hang check only: the pause passes at once
     const bool done = Driver().Delay(1000);
     guard.stop();
     EXPECT_EQ(done, c.done);

@@ -189,6 +189,7 @@ TEST_F(ParamsTest, PulseModePauseCancelledGives17) {
   ASSERT_NE(LineClock(), nullptr);
   drvtest::TPauseWatchClock clock(*LineClock(), [this](std::int64_t ms) {
     if (ms >= 5000) drvtest::Post([this] { Drv().Cancel(); });
+    return ms;
   });
   SetClock(&clock);
   const int result = Drv().WritePulseOutputMode(Address, true, message_);
