@@ -57,11 +57,17 @@ TMeterLine::TMeterLine(const TLineSetup& setup)
   meter.comm.generation = setup.generation;
   emu_.AddMeter(meter);
   drv_ = std::make_unique<TDrvZOVSC>();
+  // No probe sees a TCP or CAN line: the jump clock of a pseudo-terminal line made before it would
+  // move past its answers.
+  EXPECT_TRUE(setup.kind == TLineKind::Pty || !dynamic_cast<zovtest::TAutoAdvanceClock*>(&Clock()))
+      << "a TCP or CAN line made while a pseudo-terminal line's jump clock is in force";
   switch (setup.kind) {
     case TLineKind::Pty:
       pty_ = std::make_unique<TEmuPtyLine>(emu_);
       if (auto* clock = dynamic_cast<zovtest::TAutoAdvanceClock*>(&Clock())) {
-        probe_->quiet = [this, clock] { return pty_->Quiet() && zovtest::PortSettled(drv_->ComDriver(), *clock); };
+        probe_->quiet = [this, clock] {
+          return pty_->Quiet() && zovtest::PortSettled(drv_->ComDriver(), *clock);
+        };
         clock->AddQuietProbe([probe = probe_] {
           std::lock_guard hold(probe->mutex);
           return !probe->quiet || probe->quiet();

@@ -190,7 +190,8 @@ inline TEmuBytes Bytes(const QByteArray& bytes) { return TEmuBytes(bytes.begin()
 /// test see every pause the driver asks for.
 class TRecordingClock final : public TClock {
  public:
-  explicit TRecordingClock(TDateTime now, TClock* steady = nullptr) : steady_(steady ? *steady : real_), now_(now) {}
+  explicit TRecordingClock(TDateTime now, TClock* steady = nullptr)
+      : steady_(steady ? *steady : real_), now_(now) {}
   TDateTime Now() override;
   std::int64_t SteadyMs() override { return steady_.SteadyMs(); }
   std::int64_t SteadyNs() override { return steady_.SteadyNs(); }
