@@ -26,7 +26,9 @@ using TAdapter = TFakeLineStatus::TAdapter;
 
 constexpr std::int32_t com = 11;
 // How long a test watches an idle line for wakes it must not have: several periods of the reading
-// by time, so that a line read by time shows. It bounds nothing the code decided.
+// by time, so that a line read by time shows. It bounds nothing the code decided. Real time on
+// purpose: the reading by time is the port thread's own wait; a busy machine can only make the
+// watch see fewer periods, never turn a sound line into a failure.
 constexpr auto idleWatch = std::chrono::milliseconds(450);
 
 const QByteArray openedLines = "CTS ON, DSR ON, RING OFF, RLSD OFF\r\n";

@@ -248,7 +248,7 @@ TEST_F(ComDriverTest, ChunksKeepTheirOrderWhenTheCallbackPumpsANestedLoop) {
     QEventLoop loop;
     QTimer limit;
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limit.start(commtest::waitLimitMs);
+    limit.start(commtest::waitLimitMs);  // hang check only
     nested = &loop;
     if (peer.pty.Write("answer")) loop.exec();
     nested = nullptr;

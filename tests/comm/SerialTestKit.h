@@ -26,6 +26,8 @@
 
 namespace commtest {
 
+/// Hang check only: every wait of these tests ends on an event (bytes, a state another thread
+/// changes); this limit only ends a test whose event never comes.
 inline constexpr int waitLimitMs = 20000;
 
 /// Spins (yielding) until pred holds; false after limitMs. For state that another thread changes

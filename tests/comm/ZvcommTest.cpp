@@ -113,7 +113,7 @@ TEST_F(ZvcomDriverTest, ASenderThreadSendsWhileThePeerStreams) {
   });
   QTimer limit;
   QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-  limit.start(60000);
+  limit.start(60000);  // hang check only: the three threads end the loop
   loop.exec();
   sender.join();
   reader.join();

@@ -1,6 +1,7 @@
 #include "DriverLineKit.h"
 
 #include "platform/ProgramFolder.h"
+#include "support/AutoAdvanceClock.h"
 
 namespace drvtest {
 
@@ -44,7 +45,11 @@ std::string LineKindName(const ::testing::TestParamInfo<TLineKind>& info) {
 }
 
 TMeterLine::TMeterLine(const TLineSetup& setup)
-    : timerScope_(timers_),
+    : jump_(setup.kind == TLineKind::Pty && !dynamic_cast<zovtest::TAutoAdvanceClock*>(&Clock())
+                ? std::make_unique<zovtest::TJumpClock>()
+                : nullptr),
+      clockScope_(jump_ ? std::make_unique<TClockScope>(*jump_) : nullptr),
+      timerScope_(timers_),
       address_(setup.address),
       emu_(setup.kind == TLineKind::Can ? TEmuMedium::Can : TEmuMedium::Slip) {
   TEmuMeterState meter;
@@ -52,9 +57,22 @@ TMeterLine::TMeterLine(const TLineSetup& setup)
   meter.comm.generation = setup.generation;
   emu_.AddMeter(meter);
   drv_ = std::make_unique<TDrvZOVSC>();
+  // No probe sees a TCP or CAN line: the jump clock of a pseudo-terminal line made before it would
+  // move past its answers.
+  EXPECT_TRUE(setup.kind == TLineKind::Pty || !dynamic_cast<zovtest::TAutoAdvanceClock*>(&Clock()))
+      << "a TCP or CAN line made while a pseudo-terminal line's jump clock is in force";
   switch (setup.kind) {
     case TLineKind::Pty:
       pty_ = std::make_unique<TEmuPtyLine>(emu_);
+      if (auto* clock = dynamic_cast<zovtest::TAutoAdvanceClock*>(&Clock())) {
+        probe_->quiet = [this, clock] {
+          return pty_->Quiet() && zovtest::PortSettled(drv_->ComDriver(), *clock);
+        };
+        clock->AddQuietProbe([probe = probe_] {
+          std::lock_guard hold(probe->mutex);
+          return !probe->quiet || probe->quiet();
+        });
+      }
       SetComPortDevicePath(setup.com, QString::fromStdString(pty_->SlavePath()));
       drv_->SetChannelType(TDrvZOVSC::Rs485Channel);
       drv_->SetComPort(setup.com);
@@ -89,6 +107,10 @@ TMeterLine::~TMeterLine() {
 }
 
 void TMeterLine::Close() {
+  {
+    std::lock_guard hold(probe_->mutex);
+    probe_->quiet = nullptr;
+  }
   drv_.reset();
   pty_.reset();
   tcp_.reset();

@@ -21,10 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "comm/Comdriver.h"
 #include "comm/TimerProc.h"
 #include "driver/Drvzovsc.h"
 #include "platform/Clock.h"
 #include "platform/ComPortMap.h"
+#include "support/AutoAdvanceClock.h"
 #include "support/CanConverterEmulator.h"
 #include "support/LogSecrets.h"
 #include "support/MeterEmulator.h"
@@ -66,13 +68,28 @@ inline quint16 FreePort() {
   return probe.serverPort();
 }
 
-/// A driver with its own program folder and timer scheduler, on the real clock or on a fake one
-/// that moves only when the test advances it.
+/// The clock a driver test runs on.
+enum class TTestClock {
+  /// The system clock: a peer the test clock cannot see (another process, a TCP peer), or a test
+  /// whose subject is the real-time path.
+  Real,
+  /// Stands still until the test advances it.
+  Fake,
+  /// Moves only while nothing can act and the test's lines are quiet (zovtest::TJumpClock): an
+  /// answering meter always answers inside its time-out however busy the machine is, and a silent
+  /// meter's time-out runs out at once.
+  Jump,
+};
+
+/// A driver with its own program folder and timer scheduler, on the clock the test chose.
 class TDriverTest : public ::testing::Test {
  protected:
-  explicit TDriverTest(bool fakeClock = false)
-      : fake_(fakeClock ? std::make_unique<TFakeClock>() : nullptr),
-        clockScope_(fake_ ? std::make_unique<TClockScope>(*fake_) : nullptr),
+  explicit TDriverTest(TTestClock clock = TTestClock::Real)
+      : fake_(clock == TTestClock::Fake ? std::make_unique<TFakeClock>() : nullptr),
+        jump_(clock == TTestClock::Jump ? std::make_unique<zovtest::TJumpClock>() : nullptr),
+        clockScope_(fake_ ? std::make_unique<TClockScope>(*fake_)
+                    : jump_ ? std::make_unique<TClockScope>(*jump_)
+                            : nullptr),
         timerScope_(timers_),
         driver_(std::make_unique<TDrvZOVSC>()) {
     driver_->Timeout = ShortTa;
@@ -80,7 +97,28 @@ class TDriverTest : public ::testing::Test {
   ~TDriverTest() override { ClearComPortOverrides(); }
 
   /// Closes and frees the driver before the lines and emulators of the derived fixtures go.
-  void TearDown() override { driver_.reset(); }
+  void TearDown() override {
+    if (jump_) jump_->ClearProbes();
+    // A test's callbacks refer to its own locals, gone by now: closing must not call them.
+    if (driver_) {
+      driver_->OnNotify = nullptr;
+      driver_->StatusControl = nullptr;
+    }
+    driver_.reset();
+  }
+
+  /// On the jump clock: the clock moves only while `quiet` says nothing is on its way on the
+  /// test's line and the driver's port has handed over all it read. Nothing on the other clocks.
+  void ClockWatchesLine(std::function<bool()> quiet) {
+    if (!jump_) return;
+    jump_->AddQuietProbe([this, quiet = std::move(quiet)] {
+      return quiet() && zovtest::PortSettled(driver_->ComDriver(), *jump_);
+    });
+  }
+  /// The clock the test was built on (nullptr: the system clock), to put back after a test's own.
+  TClock* FixtureClock() const {
+    return fake_ ? static_cast<TClock*>(fake_.get()) : jump_.get();
+  }
 
   TDrvZOVSC& Driver() { return *driver_; }
 
@@ -104,6 +142,7 @@ class TDriverTest : public ::testing::Test {
 
   zovtest::TFreshHome home_;
   std::unique_ptr<TFakeClock> fake_;  // outlives the scheduler that waits on it
+  std::unique_ptr<zovtest::TJumpClock> jump_;  // the same
   std::unique_ptr<TClockScope> clockScope_;
   timer_proc::TTimerProc timers_;
   timer_proc::TTimerProcScope timerScope_;
@@ -112,14 +151,17 @@ class TDriverTest : public ::testing::Test {
   QByteArray answer_;
 };
 
-/// Meters on a pseudo-terminal, the driver on an RS485 channel over it, opened.
+/// Meters on a pseudo-terminal, the driver on an RS485 channel over it, opened. On the jump clock
+/// unless the test needs the real one (a late answer: the emulator's delays are real time and hold
+/// the jump clock, so an answer held back can never be late on it).
 class TSerialLineTest : public TDriverTest {
  protected:
   static constexpr int Com = 61;
 
-  TSerialLineTest() : line_(emu_) {
+  explicit TSerialLineTest(TTestClock clock = TTestClock::Jump) : TDriverTest(clock), line_(emu_) {
     emu_.AddMeter(MeterAddress);
     UseSerial(TDrvZOVSC::Rs485Channel, line_.SlavePath(), Com);
+    ClockWatchesLine([this] { return line_.Quiet(); });
   }
   void SetUp() override {
     Driver().SetLogLevel(2);
@@ -144,18 +186,21 @@ inline TEmuBytes Bytes(std::initializer_list<int> list) {
 inline TEmuBytes Bytes(const QByteArray& bytes) { return TEmuBytes(bytes.begin(), bytes.end()); }
 
 /// Wall time that stands still and sleeps that return at once, recorded; steady time and timed waits
-/// stay real so that the driver's answer timer works. Lets a test see every pause the driver asks for.
+/// are those of `steady` (the real clock when none) so that the driver's answer timer works. Lets a
+/// test see every pause the driver asks for.
 class TRecordingClock final : public TClock {
  public:
-  explicit TRecordingClock(TDateTime now) : now_(now) {}
+  explicit TRecordingClock(TDateTime now, TClock* steady = nullptr)
+      : steady_(steady ? *steady : real_), now_(now) {}
   TDateTime Now() override;
-  std::int64_t SteadyMs() override { return real_.SteadyMs(); }
-  std::int64_t SteadyNs() override { return real_.SteadyNs(); }
+  std::int64_t SteadyMs() override { return steady_.SteadyMs(); }
+  std::int64_t SteadyNs() override { return steady_.SteadyNs(); }
   void Sleep(std::int64_t ms) override;
   bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::int64_t timeoutMs,
                const std::function<bool()>& pred) override {
-    return real_.WaitFor(lock, cv, timeoutMs, pred);
+    return steady_.WaitFor(lock, cv, timeoutMs, pred);
   }
+  void ThreadStarted() override { steady_.ThreadStarted(); }
   void SetNow(TDateTime now);
   /// A new wall time and an empty record of sleeps.
   void Reset(TDateTime now);
@@ -163,9 +208,34 @@ class TRecordingClock final : public TClock {
 
  private:
   TSystemClock real_;
+  TClock& steady_;
   mutable std::mutex guard_;
   TDateTime now_;
   std::vector<std::int64_t> sleeps_;
+};
+
+/// The clock `base` with a hand in the driver's counted pauses (Delay): `onPause` is told of each as
+/// it begins, on the user-interface thread, and says how long `base` is to make it (so that a test
+/// can act inside a given pause, or let the pauses pass at once).
+class TPauseWatchClock final : public TClock {
+ public:
+  TPauseWatchClock(TClock& base, std::function<std::int64_t(std::int64_t ms)> onPause)
+      : base_(base), onPause_(std::move(onPause)) {}
+  TDateTime Now() override { return base_.Now(); }
+  std::int64_t SteadyMs() override { return base_.SteadyMs(); }
+  std::int64_t SteadyNs() override { return base_.SteadyNs(); }
+  void Sleep(std::int64_t ms) override { base_.Sleep(ms); }
+  bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::int64_t timeoutMs,
+               const std::function<bool()>& pred) override {
+    return base_.WaitFor(lock, cv, timeoutMs, pred);
+  }
+  std::int64_t PauseMs(std::int64_t ms) override { return base_.PauseMs(onPause_(ms)); }
+  void ThreadStarted() override { base_.ThreadStarted(); }
+  bool SystemSteadyTime() const override { return base_.SystemSteadyTime(); }
+
+ private:
+  TClock& base_;
+  std::function<std::int64_t(std::int64_t)> onPause_;
 };
 
 /// The real lines a driver reaches an emulated meter over.
@@ -180,7 +250,8 @@ struct TLineSetup {
   int generation = 2;
   /// The COM number the pseudo-terminal (or the CAN converter's) is reached under.
   int com = 201;
-  /// Generous: an answer that does not come ends a test with a failure code, not a hang.
+  /// Generous: an answer that does not come ends a test with a failure code, not a hang. On the
+  /// jump clock (a pseudo-terminal line) it is test time: a silent meter's runs out at once.
   int timeout = 3000;
   int attempts = 1;
   /// Negative: the driver's own default.
@@ -188,7 +259,10 @@ struct TLineSetup {
 };
 
 /// One emulated meter on a real line and an active driver on the matching channel, with a program
-/// folder and timer scheduler of its own.
+/// folder and timer scheduler of its own. A pseudo-terminal line runs on the jump clock (its own, or
+/// the one a line made before it in the same test): an answer that comes always comes in time,
+/// however short the time-out and busy the machine. The TCP and CAN lines, which no probe of the
+/// clock sees, stay on the clock in force.
 class TMeterLine {
  public:
   explicit TMeterLine(const TLineSetup& setup);
@@ -197,6 +271,8 @@ class TMeterLine {
   TMeterLine& operator=(const TMeterLine&) = delete;
 
   TDrvZOVSC& Drv() { return *drv_; }
+  /// The line's own clock (nullptr: the system clock), to put back after a test's own.
+  TClock* LineClock() const { return jump_.get(); }
   TMeterEmulator& Emu() { return emu_; }
   const TMeterEmulator& Emu() const { return emu_; }
 
@@ -230,7 +306,16 @@ class TMeterLine {
   void Close();
 
  private:
+  /// What the clock asks of this line; empty once the line is closed.
+  struct TClockProbe {
+    std::mutex mutex;
+    std::function<bool()> quiet;
+  };
+
   zovtest::TFreshHome home_;
+  std::shared_ptr<TClockProbe> probe_ = std::make_shared<TClockProbe>();
+  std::unique_ptr<zovtest::TJumpClock> jump_;  // outlives the scheduler that waits on it
+  std::unique_ptr<TClockScope> clockScope_;
   timer_proc::TTimerProc timers_;
   timer_proc::TTimerProcScope timerScope_;
   const std::uint8_t address_;

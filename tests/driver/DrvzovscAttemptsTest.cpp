@@ -39,15 +39,16 @@ TEST_F(TAttemptsTest, ALoweredCountEndsTheTransactionAfterTheAttemptUnderWay) {
 }
 
 // 10 ms before the request and 3 ms before each attempt: the first attempt's two rests are one sleep.
+// The answer time-outs run on the fixture's jump clock: the third attempt's answer always comes in time.
 TEST_F(TAttemptsTest, TheLineRestsBeforeTheRequestAndBeforeEachAttempt) {
-  TRecordingClock clock(EncodeDateTime(2024, 3, 9, 12, 0, 0, 0));
+  TRecordingClock clock(EncodeDateTime(2024, 3, 9, 12, 0, 0, 0), FixtureClock());
   SetClock(&clock);
   emu_.AddRule(TEmuMatch::Any(), {TEmuReply::Silence(), TEmuReply::Silence()});
   Driver().Attempts = 3;
   Driver().Timeout = 150;
   const int result = Ask(MeterAddress, 9, 2, 1, {2});
   const std::vector<std::int64_t> sleeps = clock.Sleeps();
-  SetClock(nullptr);
+  SetClock(FixtureClock());
   EXPECT_EQ(result, drv_result::Ok);
   EXPECT_EQ(emu_.RequestCount(), 3u);
   EXPECT_EQ(sleeps, (std::vector<std::int64_t>{13, 3, 3}));

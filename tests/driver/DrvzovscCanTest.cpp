@@ -15,6 +15,9 @@ struct TCanFault {
   int result;
   QString message;  // the message starts with this
   std::size_t requests;
+  // The attempt ends on the quiet after an incomplete answer, not on a verdict: the answer time
+  // stays short (a third of it is the gap waited for).
+  bool endsOnTheGap = false;
 };
 void PrintTo(const TCanFault& c, std::ostream* out) {
   *out << c.name;
@@ -28,6 +31,9 @@ class TCanLineTest : public TDriverTest {
     UseSerial(TDrvZOVSC::CanChannel, converter_.Path(), 65);
     Driver().SetCanConverterType(static_cast<int>(type));
     Driver().Attempts = 3;
+    // Hang check only: the converter always answers, and a busy machine must not turn its answer
+    // into a silence (the CAN line is out of the test clock's sight, so the clock stays real).
+    Driver().Timeout = static_cast<int>(Patience.count());
   }
   void SetUp() override {
     Driver().SetLogLevel(2);
@@ -47,6 +53,7 @@ class CanFaults : public TCanLineTest,
 
 TEST_P(CanFaults, GiveTheConvertersVerdict) {
   const TCanFault& c = std::get<1>(GetParam());
+  if (c.endsOnTheGap) Driver().Timeout = ShortTa;
   const TEmuReply reply =
       TEmuReply::Answer(0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}).WithLineFault(int(c.fault));
   emu_.AddRule(TEmuMatch::Op(2, 1, 1), {reply}, true);
@@ -80,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                           TCanFault{"BadHex", ECanLineFault::BadHex, 19,
                                     QStringLiteral("Некорректное значение"), 3},
                           TCanFault{"MissingLastLine", ECanLineFault::MissingLastLine, 5,
-                                    QStringLiteral("Неверное CRC!"), 3})),
+                                    QStringLiteral("Неверное CRC!"), 3, true})),
     [](const auto& info) {
       return std::string(std::get<0>(info.param) == ECanLineType::Mp ? "Mp_" : "Icpcon_") +
              std::get<1>(info.param).name;

@@ -67,6 +67,9 @@ TEST_P(LogLevelTable, WritesTheLogsOfItsLevel) {
   }
   Driver().SetLogLevel(c.level);
   EXPECT_EQ(Driver().GetLogLevel(), c.stored);
+  // Hang check only: the meter always answers, and a busy machine must not turn its answer into a
+  // silence (a TCP peer is out of the test clock's sight, so the clock stays real).
+  Driver().Timeout = static_cast<int>(Patience.count());
   Driver().SetActive(true);
   ASSERT_TRUE(Driver().IsActive());
   EXPECT_EQ(Ask(MeterAddress, 2, 1, 1), 0) << message_.toStdString();
@@ -146,7 +149,7 @@ TEST_F(TDriverTest, EachPauseEndsOnItsOwnReasonAfterACancelledOne) {
 /// up before the test looks at what it did.
 class TFakeClockTest : public TDriverTest {
  protected:
-  TFakeClockTest() : TDriverTest(true) {}
+  TFakeClockTest() : TDriverTest(TTestClock::Fake) {}
 
   /// Moves the clock on and returns once the worker has posted every firing that fell due. The
   /// worker is let settle first: a sleep it began computing before the move would end late.
@@ -218,25 +221,6 @@ TEST_F(TFakeClockTest, PauseKeepsItsDeadlineWhateverArrives) {
   EXPECT_FALSE(cancelledByTest_);
 }
 
-/// The fake clock, standing still, with the counted pauses passing at once: as tests and benchmarks
-/// run the group operations' close waits.
-class TPassingPauseClock final : public TClock {
- public:
-  explicit TPassingPauseClock(TFakeClock& still) : still_(still) {}
-  TDateTime Now() override { return still_.Now(); }
-  std::int64_t SteadyMs() override { return still_.SteadyMs(); }
-  std::int64_t SteadyNs() override { return still_.SteadyNs(); }
-  void Sleep(std::int64_t ms) override { still_.Sleep(ms); }
-  bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::int64_t timeoutMs,
-               const std::function<bool()>& pred) override {
-    return still_.WaitFor(lock, cv, timeoutMs, pred);
-  }
-  std::int64_t PauseMs(std::int64_t) override { return 0; }
-
- private:
-  TFakeClock& still_;
-};
-
 // A pause the clock lets pass ends without waiting for the answer timer (which never fires on a
 // clock that stands still), yet a Cancel queued before it still ends it.
 TEST_F(TFakeClockTest, APauseTheClockLetsPassEndsAtOnceYetSeesAQueuedCancel) {
@@ -246,7 +230,9 @@ TEST_F(TFakeClockTest, APauseTheClockLetsPassEndsAtOnceYetSeesAQueuedCancel) {
     bool done;
   };
   const TCase cases[] = {{"nothing queued", false, true}, {"a cancel queued", true, false}};
-  TPassingPauseClock passing(*fake_);
+  // The fake clock, standing still, with the counted pauses passing at once: as tests and
+  // benchmarks run the group operations' close waits.
+  TPauseWatchClock passing(*fake_, [](std::int64_t) { return std::int64_t{0}; });
   SetClock(&passing);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,7 +246,7 @@ TEST_F(TFakeClockTest, APauseTheClockLetsPassEndsAtOnceYetSeesAQueuedCancel) {
       stuck = true;
       Driver().Cancel();
     });
-    guard.start(2000);
+    guard.start(static_cast<int>(Patience.count()));  // hang check only: the pause passes at once
     const bool done = Driver().Delay(1000);
     guard.stop();
     EXPECT_EQ(done, c.done);
@@ -426,10 +412,18 @@ void PrintTo(const TNoCallbackCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class NoCallbackWait : public TSerialLineTest, public ::testing::WithParamInterface<TNoCallbackCase> {};
+// On the real clock: this wait drops what comes in its first milliseconds as the line's leftovers,
+// and on the jump clock an answer takes no time at all to come. An answer gets a time-out that is
+// only a hang check, so that a busy machine cannot turn it into a silence; the silent meter keeps
+// the short one.
+class NoCallbackWait : public TSerialLineTest, public ::testing::WithParamInterface<TNoCallbackCase> {
+ protected:
+  NoCallbackWait() : TSerialLineTest(TTestClock::Real) {}
+};
 
 TEST_P(NoCallbackWait, TakesPacketsFromTheSerialDriver) {
   Driver().Attempts = 1;
+  if (GetParam().result == 0) Driver().Timeout = static_cast<int>(Patience.count());
   Driver().SetReceiveCallback(false);
   emu_.AddRule(TEmuMatch::Op(2, 1, 1), {GetParam().reply});
   EXPECT_EQ(Ask(MeterAddress, 2, 1, 1), GetParam().result) << message_.toStdString();

@@ -22,7 +22,8 @@ TEST_F(TDriverTest, EmulatorProgramOnAPseudoTerminal) {
   ASSERT_TRUE(path.startsWith(QStringLiteral("/dev/"))) << path.toStdString();
 
   UseSerial(TDrvZOVSC::Rs485Channel, path.toStdString(), 70);
-  Driver().Timeout = 1000;
+  // Hang check only: the meter answers, from another process the test clock cannot see.
+  Driver().Timeout = static_cast<int>(Patience.count());
   Driver().SetActive(true);
   ASSERT_TRUE(Driver().IsActive());
   // The previous access level: a request every emulated meter answers.

@@ -27,6 +27,14 @@ std::size_t CountOps(const TMeterEmulator& emu, std::uint8_t c, std::uint8_t o, 
   }));
 }
 
+/// The answer time-out of a test whose meters stay silent: nothing can come, so its length does
+/// not matter, only that it is short.
+constexpr int SilentTa = 300;
+/// The answer time-out of a question that one connection answers while another stays silent: the
+/// question ends only on the silent one's time-out, so it is waited out in real time, and the
+/// answer (a few milliseconds over the loopback) comes far inside it however busy the machine is.
+constexpr int MixedTa = 1000;
+
 class TGprsTest : public TDriverTest {
  protected:
   TGprsTest() : port_(FreePort()), peerA_(emuA_, "127.0.0.1", port_), peerB_(emuB_, "127.0.0.1", port_) {
@@ -37,7 +45,9 @@ class TGprsTest : public TDriverTest {
     Driver().Port = port_;
     Driver().WakeUpCall = false;
     Driver().MeterConnectTimeout = static_cast<int>(Patience.count());
-    Driver().Timeout = 300;
+    // Hang check only: a TCP peer is out of the test clock's sight, so the clock stays real and a
+    // busy machine must not turn an answer into a silence. A test of a silence sets SilentTa.
+    Driver().Timeout = static_cast<int>(Patience.count());
     Driver().Attempts = 2;
     Driver().SetLogLevel(2);
   }
@@ -87,6 +97,7 @@ TEST_F(TGprsTest, RequestsGoToTheConnectionThatAnsweredOnceItIsKnown) {
 // connections are first asked a harmless question.
 TEST_F(TGprsTest, SecretRequestOnlyAfterIdentification) {
   OpenWithBoth();
+  Driver().Timeout = MixedTa;
   const TEmuBytes password = {0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0, 0};
   TEmuBytes data = {1};
   data.insert(data.end(), password.begin(), password.end());
@@ -104,6 +115,7 @@ TEST_F(TGprsTest, SecretRequestOnlyAfterIdentification) {
 
 TEST_F(TGprsTest, SecretRequestWithoutAnAnsweringMeterIsNotSent) {
   OpenWithBoth();
+  Driver().Timeout = SilentTa;
   EXPECT_EQ(Ask(9, 7, 1, 6, {1, 0x31, 0x32, 0, 0, 0, 0, 0, 0}, 1, {{1, 8}}), 14);
   EXPECT_EQ(CountOps(emuA_, 7, 1, 6) + CountOps(emuB_, 7, 1, 6), 0u);
   // One question per attempt to each.
@@ -133,6 +145,7 @@ TEST_F(TGprsTest, PeerThatDropsIsForgotten) {
   EXPECT_EQ(notices, 1);
   EXPECT_EQ(CountOf(Logs(), QStringLiteral("Отключился счетчик. Адрес : 127.0.0.1 Порт : ")), 1);
   // Address 5 is known nowhere now: the request goes to B, which has no such meter.
+  Driver().Timeout = SilentTa;
   EXPECT_EQ(Ask(MeterA, 7, 1, 1, {1}), 14);
   EXPECT_EQ(emuB_.RequestCount(), 3u);
 }

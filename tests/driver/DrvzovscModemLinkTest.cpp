@@ -27,8 +27,10 @@ class TModemLink : public TDriverTest {
     UseSerial(kind, modem_.Path(), 69);
     Driver().PhoneNumber = QStringLiteral("1234");
     Driver().InitStrings = {QStringLiteral("ATZ"), QStringLiteral("ATE0")};
-    Driver().Timeout = 500;
-    Driver().ModemConnectTimeout = 5000;
+    // Hang checks only: the modem and the meter behind it always answer, and the modem is out of
+    // the test clock's sight, so a busy machine must not turn an answer into a silence.
+    Driver().Timeout = static_cast<int>(Patience.count());
+    Driver().ModemConnectTimeout = static_cast<int>(Patience.count());
     Driver().SetLogLevel(1);
     Driver().ComDriver().OnLineControl = [this](TModemOutput line, bool on) { lines_.emplace_back(line, on); };
   }
@@ -112,7 +114,7 @@ TEST_P(CarrierLoss, ClosesTheChannelAndTheNextOpeningDialsAgain) {
     emu_.SetObserver([this](const TEmuRecord&) { modem_.DropCarrier(); });
     EXPECT_EQ(Ask(MeterAddress, 2, 1, 2), 3);
     emu_.SetObserver(nullptr);
-    Driver().Timeout = 500;
+    Driver().Timeout = static_cast<int>(Patience.count());
   } else {
     modem_.DropCarrier();
     EXPECT_TRUE(PumpUntil([this] { return !Driver().IsActive(); }));

@@ -19,8 +19,10 @@ class TModemTest : public TDriverTest, public ::testing::WithParamInterface<int>
     UseSerial(GetParam(), modem_.Path(), 68);
     Driver().PhoneNumber = QStringLiteral("8-800 (555) 12-34");
     Driver().InitStrings = {QStringLiteral("ATZ"), QStringLiteral("ATE0")};
-    Driver().Timeout = 500;
-    Driver().ModemConnectTimeout = 5000;
+    // Hang checks only: the modem and the meter behind it always answer, and the modem is out of
+    // the test clock's sight, so a busy machine must not turn an answer into a silence.
+    Driver().Timeout = static_cast<int>(Patience.count());
+    Driver().ModemConnectTimeout = static_cast<int>(Patience.count());
     Driver().SetLogLevel(1);
   }
 

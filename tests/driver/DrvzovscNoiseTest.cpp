@@ -41,8 +41,11 @@ void PrintTo(const TNoiseCase& c, std::ostream* out) { *out << c.name; }
 constexpr char End = static_cast<char>(0xC0);
 constexpr int Attempts = 2;
 constexpr int Gap = ShortTa / 3;
-/// Far beyond any sound end of the exchange: only a wait that noise keeps alive gets here.
-constexpr int Rescue = 5000;
+/// The longest sound exchange: each attempt's wait ends one gap after its time-out at the latest.
+constexpr int Sound = Attempts * (ShortTa + Gap);
+/// Far beyond any sound end of the exchange, however busy the machine: only a wait that noise
+/// keeps alive gets here.
+constexpr int Rescue = 20 * Sound;
 /// The longest SLIP text of a frame whose 13-bit length word is full, and one byte over it.
 constexpr qsizetype LongestSlipText = 2 * (0x1FFF + 3) + 2;
 
@@ -123,9 +126,10 @@ TEST_P(NoiseTable, TransactionEndsOnItsOwnWithinItsTimeOuts) {
   // Each attempt's wait ends by its own deadline, one gap after its time-out at the latest: the
   // rescue above never came (the result would say cancelled), and no attempt was added.
   EXPECT_EQ(Requests(), Attempts);
-  // A hang check, about four times the longest sound exchange (the driver's pauses and the timer's
-  // delivery come on top of the waits).
-  EXPECT_LT(elapsed, 4 * Attempts * (ShortTa + Gap)) << "hang check";
+  // Hang check only, ten times the longest sound exchange: on the real clock, since the line never
+  // falls quiet and a test clock would never move (the driver's pauses and the timer's delivery
+  // come on top of the waits, and a busy machine stretches them).
+  EXPECT_LT(elapsed, 10 * Sound) << "hang check";
   EXPECT_LE(answer_.size(), LongestSlipText + 1);
 }
 

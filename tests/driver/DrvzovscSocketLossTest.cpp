@@ -237,7 +237,7 @@ TEST_F(TGprsProbeTest, ItSurvivesAConnectionResetUnderIt) {
 TEST_F(TGprsProbeTest, ItDropsAConnectionThatStreamsPastTheLongestFrame) {
   std::thread noise([fd = peer_] {
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 5000) != 1) return;
+    if (poll(&p, 1, 5000) != 1) return;  // hang check only: the question comes at once
     char question[256];
     if (read(fd, question, sizeof question) <= 0) return;
     std::vector<char> stream(2 * meter_frame::LongestSlipText, 0x55);

@@ -18,13 +18,23 @@ namespace {
 
 class TEthernetTest : public TDriverTest {
  protected:
-  TEthernetTest() {
+  explicit TEthernetTest(TTestClock clock = TTestClock::Real) : TDriverTest(clock) {
     emu_.AddMeter(MeterAddress);
     Driver().SetChannelType(TDrvZOVSC::EthernetChannel);
     Driver().SetLogLevel(1);
+    // Hang check only: every meter of these tests answers (a TCP peer is out of the test clock's
+    // sight, so a busy machine must not turn its answer into a silence).
+    Driver().Timeout = static_cast<int>(Patience.count());
   }
 
   TMeterEmulator emu_;
+};
+
+/// A connect that never completes: nothing can come from the port, so the opening's wait passes on
+/// the jump clock, which moves as soon as the program has nothing left to do.
+class TStuckConnectTest : public TEthernetTest {
+ protected:
+  TStuckConnectTest() : TEthernetTest(TTestClock::Jump) {}
 };
 
 TEST_F(TEthernetTest, OpensExchangesAndCloses) {
@@ -115,7 +125,7 @@ class TStuckPort {
 };
 
 // A connect that never completes gives up with the meter connect wait instead of waiting forever.
-TEST_F(TEthernetTest, ConnectThatNeverCompletesGivesUp) {
+TEST_F(TStuckConnectTest, ConnectThatNeverCompletesGivesUp) {
   TStuckPort stuck;
   ASSERT_NE(stuck.Port(), 0);
   Driver().Port = stuck.Port();

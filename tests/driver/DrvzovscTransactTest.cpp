@@ -5,11 +5,12 @@
 #include <termios.h>
 
 #include <QTimer>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 #include "comm/Comdriver.h"
 #include "driver/DriverLineKit.h"
-#include "support/AutoAdvanceClock.h"
 #include "support/PtyPair.h"
 
 namespace drvtest {
@@ -28,13 +29,21 @@ struct TFailureCase {
   std::size_t requests;
   int attemptLines;  // " попытка " lines in the driver log
   int attempts = 3;
+  // A gap in the answer is real time held by the meter, which the jump clock waits out: a case whose
+  // subject is how a gap compares with the inter-byte time (a third of Ta) needs the real clock.
+  TTestClock clock = TTestClock::Jump;
+  int timeout = ShortTa;
 };
 
-class TransactFailureTable : public TSerialLineTest, public ::testing::WithParamInterface<TFailureCase> {};
+class TransactFailureTable : public TSerialLineTest, public ::testing::WithParamInterface<TFailureCase> {
+ protected:
+  TransactFailureTable() : TSerialLineTest(GetParam().clock) {}
+};
 
 TEST_P(TransactFailureTable, GivesResultTextAndAttempts) {
   const TFailureCase& c = GetParam();
   Driver().Attempts = c.attempts;
+  Driver().Timeout = c.timeout;
   emu_.AddRule(TEmuMatch::Op(ClockClass, 1, 1), c.replies);
 
   const int result = Ask(MeterAddress, ClockClass, 1, 1);
@@ -180,20 +189,29 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("Ответ счетчика - Данные приняты"),
                      1,
                      0},
+        // On the real clock, the 5 ms gaps far inside the inter-byte time (1 s) however busy the
+        // machine is.
         TFailureCase{"ChunksWithinInterByteTime",
                      {WithData().WithChunks(3, 5)},
                      0,
                      QStringLiteral("Ответ счетчика - Данные приняты"),
                      1,
-                     0},
-        // One attempt: the rest of a broken-up answer would run into the next attempt's wait.
+                     0,
+                     3,
+                     TTestClock::Real,
+                     3000},
+        // One attempt: the rest of a broken-up answer would run into the next attempt's wait. On
+        // the real clock: the gap (700 ms) is ten times the inter-byte time (a third of Ta), so a
+        // busy machine only makes it longer; the exchange ends one inter-byte time after the first
+        // piece, never waiting for the rest.
         TFailureCase{"ChunksBeyondInterByteTime",
-                     {WithData().WithChunks(6, 150)},
+                     {WithData().WithChunks(6, 700)},
                      18,
                      QStringLiteral("Неверный формат SLIP кадра"),
                      1,
                      1,
-                     1}),
+                     1,
+                     TTestClock::Real}),
     [](const ::testing::TestParamInfo<TFailureCase>& info) { return std::string(info.param.name); });
 
 // The request's fields reach the meter as the frame layout says, and the answer comes back
@@ -233,14 +251,44 @@ TEST_F(TSerialLineTest, GsmModuleClassHasItsOwnNoAnswerText) {
                            "Проверьте SIM-карту"));
 }
 
-// An answer that comes after its time-out is not taken for the next request's answer.
-TEST_F(TSerialLineTest, LateAnswerIsDropped) {
+/// The real clock: the meter holds its answer back until the driver has given up, which no test
+/// clock can see (the held meter keeps the jump clock standing).
+class TLateAnswerTest : public TSerialLineTest {
+ protected:
+  TLateAnswerTest() : TSerialLineTest(TTestClock::Real) {}
+};
+
+// An answer that comes after its time-out is not taken for the next request's answer. The answer
+// is late by an event, not by a race: the meter holds it until the exchange has ended on its
+// time-out, and the next request goes out only once the late answer lies in the driver's port.
+TEST_F(TLateAnswerTest, LateAnswerIsDropped) {
   Driver().Attempts = 1;
-  emu_.AddRule(TEmuMatch::Op(ClockClass, 1, 1), {Ok().WithDelay(ShortTa * 2)});
+  emu_.AddRule(TEmuMatch::Op(ClockClass, 1, 1), {Ok()});
   emu_.AddRule(TEmuMatch::Op(ClockClass, 1, 2), {Ok()});
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool timedOut = false;
+  bool held = false;
+  emu_.SetObserver([&](const TEmuRecord& record) {
+    if (record.frame.operation != 1) return;
+    std::unique_lock lock(mutex);
+    held = true;
+    changed.notify_all();
+    // Hang check only: the exchange ends on its 200 ms time-out long before this.
+    changed.wait_for(lock, Patience, [&] { return timedOut; });
+  });
   EXPECT_EQ(Ask(MeterAddress, ClockClass, 1, 1), 14);
-  // The late answer arrives during this pause, which takes nothing from the line.
-  EXPECT_TRUE(Driver().Delay(ShortTa * 4));
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(held);
+    timedOut = true;
+  }
+  changed.notify_all();
+  // The late answer goes out and the port takes it off the line, with no exchange asking for it
+  // (the line is not quiet from the held request until its answer has been read from the line).
+  const TComDriver& port = Driver().ComDriver();
+  EXPECT_TRUE(PumpUntil([&] { return line_.Quiet() && !port.ChunkInHand(); }));
+  emu_.SetObserver(nullptr);
   EXPECT_EQ(Ask(MeterAddress, ClockClass, 1, 2), 0) << message_.toStdString();
   EXPECT_EQ(static_cast<std::uint8_t>(answer_[7]), 2);
 }
@@ -271,12 +319,8 @@ TEST_F(TSerialLineTest, CancelEndsTheWaitAtOnce) {
 // An event handler that runs inside the wait must not start an exchange of its own: it would
 // overwrite the waiting exchange's buffers and timer.
 TEST_F(TSerialLineTest, SecondExchangeDuringWaitIsRefused) {
-  // The wait's time passes on a test clock that moves only while nothing is on its way on the line:
-  // the answer held back by the meter comes inside the wait however busy the machine is.
-  zovtest::TJumpClock clock;
-  const TComDriver& port = Driver().ComDriver();
-  clock.Quiet = [this, &port, &clock] { return line_.Quiet() && zovtest::PortSettled(port, clock); };
-  TClockScope scope(clock);
+  // On the fixture's jump clock: the answer held back by the meter comes inside the wait however
+  // busy the machine is.
   emu_.AddRule(TEmuMatch::Op(ClockClass, 1, 1), {Ok().WithDelay(100)});
   std::optional<int> nested;
   std::optional<bool> paused;

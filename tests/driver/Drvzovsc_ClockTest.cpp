@@ -19,7 +19,7 @@ class ClockOps : public TReadingLine {
     SetClock(&clock_);
   }
   void TearDown() override {
-    SetClock(nullptr);
+    SetClock(LineClock());
     TReadingLine::TearDown();
   }
   /// The pauses the operation asked for beside the transaction's own (13 ms before a request, 3 before a retry).
@@ -29,7 +29,8 @@ class ClockOps : public TReadingLine {
       if (ms != 13 && ms != 3) own.push_back(ms);
     return own;
   }
-  TRecordingClock clock_{EncodeDateTime(2024, 3, 9, 12, 0, 0, 0)};
+  // Sleeps recorded, answer time-outs on the line's jump clock.
+  TRecordingClock clock_{EncodeDateTime(2024, 3, 9, 12, 0, 0, 0), LineClock()};
 };
 
 TEST_F(ClockOps, ReadCurrentTimeStartsAtAWholeSecond) {

@@ -1,7 +1,6 @@
 // Meter parameters against the emulated meter on a pseudo-terminal: request bytes as the meter
 // saw them, outputs and texts, length errors, refusals that send nothing, and the decoders.
 
-#include <QTimer>
 #include <cstring>
 #include <array>
 
@@ -185,9 +184,17 @@ TEST_F(ParamsTest, ResetUsesOneAttemptAndRestoresIt) {
 }
 
 TEST_F(ParamsTest, PulseModePauseCancelledGives17) {
-  // Well after the acknowledged write, well before the 5 s pause ends.
-  QTimer::singleShot(1000, [this] { Drv().Cancel(); });
-  EXPECT_EQ(Drv().WritePulseOutputMode(Address, true, message_), 17);
+  // The cancel comes inside the 5 s pause after the acknowledged write: posted as the pause begins,
+  // it is handled by the pause's own wait (on the line's jump clock the pause cannot pass first).
+  ASSERT_NE(LineClock(), nullptr);
+  drvtest::TPauseWatchClock clock(*LineClock(), [this](std::int64_t ms) {
+    if (ms >= 5000) drvtest::Post([this] { Drv().Cancel(); });
+    return ms;
+  });
+  SetClock(&clock);
+  const int result = Drv().WritePulseOutputMode(Address, true, message_);
+  SetClock(LineClock());
+  EXPECT_EQ(result, 17);
   EXPECT_EQ(message_, "Операция отменена пользователем!");
   EXPECT_EQ(Setup().params.at(28), TEmuBytes{1});
 }
