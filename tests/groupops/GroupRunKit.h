@@ -1,8 +1,8 @@
 #pragma once
 // The started main window in the reprogramming mode with the real group panel and two channels
 // whose ports are pseudo-terminals: COM 71 with emulated meters 1 and 2, COM 72 with meter 3. The
-// counted pauses pass at once (answer time-outs stay real); the report templates lie beside the
-// program.
+// counted pauses pass at once (answer time-outs stay real, long enough to be only a hang check); the
+// report templates lie beside the program.
 
 #include <QDir>
 
@@ -40,8 +40,10 @@ class TGroupRun : public shelltest::TModesTest {
   void Start() {
     ASSERT_TRUE(zovtest::InstallReportTemplates(ProgramFolder()));
     WriteFile(ReprogrammingKey(), shelltest::TestReprogrammingCode + "\r\n");
-    StartWithCodes(QStringLiteral("[MainPar]\r\n0ChComPort=71\r\n0SchAdr0=1\r\n0SchAdr1=2\r\n1ChComPort=72\r\n"
-                                  "1SchAdr0=3\r\n"));
+    // Every meter here answers, and a run's exchanges go on the real clock with the whole window:
+    // the channels' answer time-out is a hang check, not the 1.5 s a busy machine can outlast.
+    StartWithCodes(QStringLiteral("[MainPar]\r\n0ChComPort=71\r\n0ChTimeout=30000\r\n0SchAdr0=1\r\n"
+                                  "0SchAdr1=2\r\n1ChComPort=72\r\n1ChTimeout=30000\r\n1SchAdr0=3\r\n"));
     ASSERT_TRUE(List().ReprogrammingMode);
     protocols_ = ProgramFolder() + QStringLiteral("/protocols");
     QDir().mkpath(protocols_);

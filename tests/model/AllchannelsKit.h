@@ -26,9 +26,19 @@ namespace modeltest {
 class TSkewClock final : public TClock {
  public:
   void Advance(std::int64_t ms) { offsetMs_ += ms; }
-  TDateTime Now() override { return real_.Now() + static_cast<double>(offsetMs_.load()) / 86400000.0; }
-  std::int64_t SteadyMs() override { return real_.SteadyMs() + offsetMs_.load(); }
-  std::int64_t SteadyNs() override { return real_.SteadyNs() + offsetMs_.load() * 1000000; }
+  /// From now on the real time no longer moves the clock, only Advance does (the waits stay real).
+  void Stand() {
+    standNow_ = real_.Now();
+    standNs_ = real_.SteadyNs();
+    standing_ = true;
+  }
+  TDateTime Now() override {
+    return (standing_ ? standNow_.load() : real_.Now()) + static_cast<double>(offsetMs_.load()) / 86400000.0;
+  }
+  std::int64_t SteadyMs() override { return SteadyNs() / 1000000; }
+  std::int64_t SteadyNs() override {
+    return (standing_ ? standNs_.load() : real_.SteadyNs()) + offsetMs_.load() * 1000000;
+  }
   void Sleep(std::int64_t ms) override { real_.Sleep(ms); }
   bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::int64_t timeoutMs,
                const std::function<bool()>& pred) override {
@@ -38,6 +48,9 @@ class TSkewClock final : public TClock {
  private:
   TSystemClock real_;
   std::atomic<std::int64_t> offsetMs_{0};
+  std::atomic<bool> standing_{false};
+  std::atomic<TDateTime> standNow_{0};
+  std::atomic<std::int64_t> standNs_{0};
 };
 
 class TChannelListTest : public ::testing::Test {

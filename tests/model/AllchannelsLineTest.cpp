@@ -215,14 +215,18 @@ TEST_F(TIdlePoll, ClosesTheChannelThirtyToThirtyOneSecondsAfterItsLastRequestThe
   EXPECT_FALSE(list_.PollJob.Enabled());
   ASSERT_TRUE(list_.OpenCurrentChannel());
   EXPECT_TRUE(list_.PollJob.Enabled());
+  const std::int64_t beforeAsk = fake_->SteadyMs();
   Ask(Meter);
   ASSERT_EQ(emu_.RequestCount(), 1u);  // the meter answered: the last send is this request's
-  // The real time the test itself takes comes on top: half a second of it is allowed for.
-  fake_->Advance(29500);
+  // From here only the test moves the time, so however long the exchange took on a busy machine,
+  // the request went between these two readings.
+  fake_->Stand();
+  const std::int64_t afterAsk = fake_->SteadyMs();
+  fake_->Advance(beforeAsk + 29999 - afterAsk);  // under thirty seconds after the request
   Tick();
   EXPECT_TRUE(list_.CurrentChannel->Driver.IsActive());
   EXPECT_EQ(Icon(), 3);
-  fake_->Advance(1500);
+  fake_->Advance(afterAsk + 30001 - fake_->SteadyMs());  // over thirty seconds after it
   Tick();
   EXPECT_FALSE(list_.CurrentChannel->Driver.IsActive());
   EXPECT_EQ(Icon(), 2);

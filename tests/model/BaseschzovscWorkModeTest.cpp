@@ -22,7 +22,9 @@ constexpr int UserLevel = 1;
 class WorkMode : public TMeterObjectLine {
  protected:
   explicit WorkMode(zovtest::TDriverLineKind kind = zovtest::TDriverLineKind::Pty)
-      : TMeterObjectLine({.kind = kind, .timeout = 1000}) {}
+      // Over TCP the kit's test clock has no look at what is in flight, so the exchanges run on the
+      // real clock; every meter there answers, and its time-out is only a hang check.
+      : TMeterObjectLine({.kind = kind, .timeout = kind == zovtest::TDriverLineKind::Pty ? 1000 : 30000}) {}
 
   void SetUp() override {
     TMeterObjectLine::SetUp();

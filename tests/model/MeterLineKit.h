@@ -3,6 +3,10 @@
 // object's operations: the fixture (for the base meter object and for the full one), a step
 // reporter that records what it is told, the user's cancel while a chosen request waits, and the
 // bytes of identities, passwords and session openings as the meter sees them.
+//
+// The exchanges run on a test clock that moves only while nothing is on its way on the line: an
+// answering meter answers inside the driver's time-out however busy the machine is, and a silent
+// meter's time-out runs out at once. A test whose subject is the real-time path opts out.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "comm/Comdriver.h"
 #include "driver/DevInfo.h"
 #include "driver/Drvzovsc.h"
 #include "driver/ExecutionCodeTable.h"
@@ -22,6 +27,8 @@
 #include "model/Baseschzovsc.h"
 #include "model/Schzovsc.h"
 #include "model/StepReporter.h"
+#include "platform/Clock.h"
+#include "support/AutoAdvanceClock.h"
 #include "support/DriverMeterLine.h"
 #include "support/DuringWait.h"
 #include "support/MeterEmulator.h"
@@ -107,15 +114,56 @@ class TServicePasswordScope {
   QString previous_;
 };
 
+/// The test clock of a line test, whose wall time can be made to stand where the test puts it.
+class TLineTestClock final : public zovtest::TAutoAdvanceClock {
+ public:
+  explicit TLineTestClock(TDateTime start) : TAutoAdvanceClock(start) {}
+  ~TLineTestClock() override { Stop(); }
+
+  /// From now on the wall time stands at `now` (until the next call); the steady time goes on.
+  void SetNow(TDateTime now) {
+    now_ = now;
+    still_ = true;
+  }
+  TDateTime Now() override { return still_ ? now_.load() : TAutoAdvanceClock::Now(); }
+
+ private:
+  std::atomic<TDateTime> now_{0};
+  std::atomic<bool> still_{false};
+};
+
+/// The clock the exchanges of a line test run on.
+enum class TLineClock {
+  /// The test clock (pseudo-terminal lines only: a TCP line has no look at what is in flight).
+  Test,
+  /// The real clock, for a test whose subject is the real-time path, or that puts its own clock
+  /// in force.
+  Real,
+};
+
 /// A meter object of class TMeter on meter 1 of an emulated line. Every box a test expects needs a
 /// queued answer.
 template <class TMeter>
 class TMeterObjectLineTest : public ::testing::Test {
  protected:
-  explicit TMeterObjectLineTest(const zovtest::TDriverLineSetup& setup = {}) : line_(setup) {
+  explicit TMeterObjectLineTest(const zovtest::TDriverLineSetup& setup = {}, TLineClock clock = TLineClock::Test)
+      // The clock is in force before the line, whose driver's threads tell it as they start. It
+      // starts at the computer's time: the emulated meters' clocks keep the computer's.
+      : clock_(clock == TLineClock::Test && setup.kind == zovtest::TDriverLineKind::Pty
+                   ? std::make_unique<TLineTestClock>(TSystemClock().Now())
+                   : nullptr),
+        clockScope_(clock_ ? std::make_unique<TClockScope>(*clock_) : nullptr),
+        line_(setup) {
     meter_.Driver = &line_.Drv();
     meter_.Address = MeterAddress;
+    if (clock_) {
+      const TComDriver* port = &line_.Drv().ComDriver();
+      clock_->AddQuietProbe([this, port, clock = clock_.get()] {
+        return line_.Quiet() && zovtest::PortSettled(*port, *clock);
+      });
+    }
   }
+  ~TMeterObjectLineTest() override { DropClock(); }
   void SetUp() override {
     ASSERT_TRUE(line_.Drv().IsActive());
     zovtest::Prompts().Clear();
@@ -126,6 +174,13 @@ class TMeterObjectLineTest : public ::testing::Test {
     QCoreApplication::processEvents();
     zovtest::Prompts().CheckAllUsed();
     zovtest::Prompts().Clear();
+    CloseLine();
+  }
+
+  /// Closes the line (its logs are complete afterwards); the test clock goes first, since it
+  /// looks at the line.
+  void CloseLine() {
+    DropClock();
     line_.Close();
   }
 
@@ -159,6 +214,14 @@ class TMeterObjectLineTest : public ::testing::Test {
     CancelAt(Match(key).Prefix(std::move(prefix)));
   }
 
+  void DropClock() {
+    if (clock_) clock_->ClearProbes();
+    clockScope_.reset();
+    clock_.reset();
+  }
+
+  std::unique_ptr<TLineTestClock> clock_;
+  std::unique_ptr<TClockScope> clockScope_;
   zovtest::TDriverMeterLine line_;
   TMeter meter_;
 };
@@ -166,7 +229,8 @@ class TMeterObjectLineTest : public ::testing::Test {
 /// A TSchZovSc on meter 1 of an emulated line.
 class TMeterLineTest : public TMeterObjectLineTest<TSchZovSc> {
  protected:
-  explicit TMeterLineTest(const zovtest::TDriverLineSetup& setup = {}) : TMeterObjectLineTest(setup) {}
+  explicit TMeterLineTest(const zovtest::TDriverLineSetup& setup = {}, TLineClock clock = TLineClock::Test)
+      : TMeterObjectLineTest(setup, clock) {}
 
   /// The emulated meter answers the identity request with this family, type and factory number.
   void SetIdentity(std::uint8_t family, std::uint8_t type, const QString& number) {

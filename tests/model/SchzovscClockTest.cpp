@@ -18,7 +18,6 @@
 #include "platform/DateTime.h"
 #include "protocol/DeviceCatalogueTables.h"
 #include "protocol/DriverVocabulary.h"
-#include "support/NoSleepClock.h"
 
 namespace schzovscclocktest {
 
@@ -54,14 +53,6 @@ enum TSetting : std::uint8_t {
 const QString ClockText = QStringLiteral("Ошибка обмена с микросхемой часов реального времени");
 const QString OverLimit = QStringLiteral("Разница во времени больше допустимой.");
 
-/// Wall time that stands where the test puts it; sleeps return at once (nothing waits for a whole
-/// second). One object for the whole run: a scheduler thread may still be inside its wait when a
-/// test's scope ends.
-zovtest::TNoSleepClock& StillClock() {
-  static zovtest::TNoSleepClock clock;
-  return clock;
-}
-
 /// Texts as UTF-8, so that a failing comparison shows them.
 std::string Utf8(const QString& text) {
   return text.toStdString();
@@ -83,8 +74,6 @@ std::int32_t Int32Le(const zovemu::TEmuBytes& d) {
 
 class TClockLine : public meterline::TMeterLineTest {
  protected:
-  TClockLine() : clockScope_(StillClock()) {}
-
   void SetUp() override {
     TMeterLineTest::SetUp();
     ComputerAt(0);
@@ -94,8 +83,9 @@ class TClockLine : public meterline::TMeterLineTest {
       m.reading.clock.offsetMs = 0;
     });
   }
-  /// The computer's clock at noon and `ms` milliseconds.
-  static void ComputerAt(int ms) { StillClock().SetNow(Noon(ms)); }
+  /// The computer's clock at noon and `ms` milliseconds: the wall time of the kit's test clock
+  /// stands there (a whole-second wait of the driver passes on that clock, not in real time).
+  void ComputerAt(int ms) { clock_->SetNow(Noon(ms)); }
   /// The meter's clock runs `ms` ahead of the computer's (behind when negative).
   void MeterOffBy(std::int64_t ms) {
     line_.Meter([ms](TEmuMeterState& m) { m.reading.clock.offsetMs = ms; });
@@ -160,8 +150,6 @@ class TClockLine : public meterline::TMeterLineTest {
   }
   /// The meter's clock minus the computer's as the meter object measured it, in milliseconds.
   double MeasuredMs() const { return meter_.ClockDifference * double(MsPerDay); }
-
-  TClockScope clockScope_;
 };
 
 // ---- ReadMeterTime ----

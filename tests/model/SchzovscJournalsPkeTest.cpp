@@ -12,7 +12,6 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "protocol/DeviceCatalogueTables.h"
-#include "support/NoSleepClock.h"
 
 namespace schzovscjournalspketest {
 
@@ -229,10 +228,8 @@ TEST_F(TPkeRead, WithoutTheAllValuesJournalTheDaysAreFoundWithValue1AndFilledVal
 }
 
 TEST_F(TPkeRead, AMeterThatNeverEndsTheDailyListIsAskedUpToRecord255) {
-  // Without the driver's pauses before each request: a walk of 2560 requests need not spend half a
-  // minute in them.
-  zovtest::TNoSleepClock clock;
-  TClockScope scope(clock);
+  // The driver's pauses before each request pass on the kit's test clock: a walk of 2560 requests
+  // spends no real time in them.
   std::vector<TEmuPkeDay> days;
   for (int n = 0; n < 300; ++n) days.push_back(Day(n));
   Days(days, false);

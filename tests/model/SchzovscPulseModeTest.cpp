@@ -71,7 +71,9 @@ TDevInfo IdentityWithVoltage(std::uint8_t family, bool above200) {
 /// meter object holds the user's password and level.
 class PulseMode : public meterline::TMeterLineTest {
  protected:
-  explicit PulseMode(zovtest::TDriverLineSetup setup = {.timeout = 1000}) : TMeterLineTest(setup) {}
+  explicit PulseMode(zovtest::TDriverLineSetup setup = {.timeout = 1000},
+                     meterline::TLineClock clock = meterline::TLineClock::Test)
+      : TMeterLineTest(setup, clock) {}
 
   void SetUp() override {
     TMeterLineTest::SetUp();
@@ -310,7 +312,7 @@ TEST_F(PulseModeLogged, ServiceSwitchWritesAHundredthHandsTheSessionBackAndLogsN
   EXPECT_EQ(meter_.AccessLevel, UserLevel);
   EXPECT_EQ(steps_.advanced, 10);
 
-  line_.Close();
+  CloseLine();
   zovtest::ExpectLineLogsKeepSecrets(line_.HomePath(), {UserPassword.toLatin1(), ServicePassword.toLatin1()});
 }
 
@@ -420,9 +422,18 @@ TEST_F(PulseModeSaveConfig, UpToThreeAttemptsAndTheMeterAddressInTheText) {
   }
 }
 
-TEST_F(PulseModeSaveConfig, TheMeterGetsTenSecondsMoreToAnswer) {
+// The subject is the real-time wait: the meter answers a second late, over three times the channel's
+// time-out, yet a tenth of the time-out the command gets.
+class PulseModeSaveConfigRealTime : public PulseMode {
+ protected:
+  PulseModeSaveConfigRealTime() : PulseMode({.addresses = {5}, .timeout = 1000}, meterline::TLineClock::Real) {
+    meter_.Address = 5;
+  }
+};
+
+TEST_F(PulseModeSaveConfigRealTime, TheMeterGetsTenSecondsMoreToAnswer) {
   line_.Drv().Timeout = 300;
-  line_.Emu().AddRule(TEmuMatch::Op(10, 151, 2), {TEmuReply::Meter().WithDelay(1500)});
+  line_.Emu().AddRule(TEmuMatch::Op(10, 151, 2), {TEmuReply::Meter().WithDelay(1000)});
   EXPECT_EQ(meter_.WriteSaveConfigRegister(error_), 0) << error_.toStdString();
   EXPECT_EQ(CountOf(RegisterWrite(151)), 1);
   EXPECT_EQ(line_.Drv().Timeout, 300);

@@ -49,6 +49,10 @@ void TDriverMeterLine::Meter(const std::function<void(TEmuMeterState&)>& change)
   emu_.UpdateMeter(address_, change);
 }
 
+bool TDriverMeterLine::Quiet() const {
+  return pty_ && pty_->Quiet();
+}
+
 std::vector<TEmuKey> TDriverMeterLine::RequestKeys() const {
   std::vector<TEmuKey> keys;
   for (const TEmuRecord& record : emu_.Requests())

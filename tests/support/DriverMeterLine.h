@@ -55,6 +55,10 @@ class TDriverMeterLine {
   /// (class, object, operation) of every request received, oldest first.
   std::vector<zovemu::TEmuKey> RequestKeys() const;
 
+  /// True when nothing is in transit on a pseudo-terminal line (a test clock may move on); a TCP
+  /// line has no such look and is never quiet.
+  bool Quiet() const;
+
   /// The program folder of the test (the logs go to its "Log" folder).
   QString HomePath() const { return home_.Path(); }
 
