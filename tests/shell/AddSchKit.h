@@ -21,19 +21,20 @@
 #include <string>
 #include <vector>
 
+#include "comm/Comdriver.h"
 #include "comm/TimerProc.h"
 #include "model/Allchannels.h"
 #include "platform/Clock.h"
 #include "platform/ComPortMap.h"
 #include "shell/AddSchUnit.h"
 #include "shell/Progressunit.h"
+#include "support/AutoAdvanceClock.h"
 #include "support/ChannelTreeDouble.h"
 #include "support/DuringWait.h"
 #include "support/FormControl.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
 #include "support/ModalDriver.h"
-#include "support/NoSleepClock.h"
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 
@@ -115,20 +116,29 @@ class TAddSchTest : public ::testing::Test {
     form_.SetChannels(&list_);
   }
   ~TAddSchTest() override {
+    clock_.ClearProbes();  // before the line and the ports they ask go
     list_.CloseAllChannels();
     list_.Channels.clear();
     ClearComPortOverrides();
   }
   void TearDown() override { zovtest::Prompts().CheckAllUsed(); }
 
-  /// A channel on the emulated line, selected; closed until the search opens it.
+  /// A channel on the emulated line, selected; closed until the search opens it. The search's waits
+  /// on it pass on the test clock, which moves only while nothing is on its way on the line or in
+  /// the channel's port: a meter answers inside its wait however busy the machine is, and a silent
+  /// address's wait runs out at once.
   TChannelZovSc* AddLineChannel(int logLevel = 0) {
     TChProp properties;
     properties.ComPort = Com;
     properties.AnswerTimeout = ChannelTimeout;
     properties.RetryCount = ChannelAttempts;
     properties.LogLevel = logLevel;
-    return list_.AddChannel(properties);
+    TChannelZovSc* channel = list_.AddChannel(properties);
+    if (channel != nullptr) {
+      const TComDriver& port = Driver().ComDriver();
+      clock_.AddQuietProbe([this, &port] { return line_.Quiet() && zovtest::PortSettled(port, clock_); });
+    }
+    return channel;
   }
   TDrvZOVSC& Driver() { return *list_.GetCurrentDriver(); }
 
@@ -200,7 +210,9 @@ class TAddSchTest : public ::testing::Test {
   }
 
   zovtest::TFreshHome home_;
-  zovtest::TNoSleepClock clock_;
+  // The test clock of the line's waits (see AddLineChannel); a test on another line, or one whose
+  // subject is real time, puts a clock of its own in force.
+  zovtest::TAutoAdvanceClock clock_;
   TClockScope clockScope_{clock_};
   timer_proc::TTimerProc timers_;
   timer_proc::TTimerProcScope timerScope_{timers_};
