@@ -35,6 +35,7 @@
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
 #include "support/ModalDriver.h"
+#include "support/NoSleepClock.h"
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
 
@@ -106,7 +107,10 @@ using zovtest::Control;
 
 class TAddSchTest : public ::testing::Test {
  protected:
-  TAddSchTest() : line_(emu_) {
+  /// `realTime`: the search's waits pass on the real clock (its sleeps aside) instead of the test
+  /// clock of AddLineChannel.
+  explicit TAddSchTest(bool realTime = false)
+      : clockScope_(realTime ? static_cast<TClock&>(realTime_) : clock_), line_(emu_) {
     zovtest::Prompts().Clear();
     AddSearchMeters(emu_);
     SetComPortDevicePath(Com, QString::fromStdString(line_.SlavePath()));
@@ -210,10 +214,10 @@ class TAddSchTest : public ::testing::Test {
   }
 
   zovtest::TFreshHome home_;
-  // The test clock of the line's waits (see AddLineChannel); a test on another line, or one whose
-  // subject is real time, puts a clock of its own in force.
+  zovtest::TNoSleepClock realTime_;
+  // The test clock of the line's waits (see AddLineChannel).
   zovtest::TAutoAdvanceClock clock_;
-  TClockScope clockScope_{clock_};
+  TClockScope clockScope_;
   timer_proc::TTimerProc timers_;
   timer_proc::TTimerProcScope timerScope_{timers_};
   zovemu::TMeterEmulator emu_;
@@ -223,6 +227,13 @@ class TAddSchTest : public ::testing::Test {
   TProgressForm progress_;
   TAllChannelsZovSc list_;
   TAddSchForm form_;
+};
+
+/// The search on the real clock, for a test whose subject is the real wait or whose line no probe of
+/// the test clock sees.
+class TAddSchRealTimeTest : public TAddSchTest {
+ protected:
+  TAddSchRealTimeTest() : TAddSchTest(true) {}
 };
 
 }  // namespace addschtest

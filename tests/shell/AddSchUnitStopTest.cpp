@@ -7,7 +7,6 @@
 #include "AddSchKit.h"
 #include "support/LogSecrets.h"
 #include "support/ModemEmulator.h"
-#include "support/NoSleepClock.h"
 
 namespace addschtest {
 namespace addschunitstoptest {
@@ -53,9 +52,7 @@ TEST_F(TAddSchTest, StopEndsTheSearchAfterTheProbeUnderWay) {
 // ticking, and the Stop it presses ends the search with the attempt under way. Its subject is the
 // real wait, so it runs on the real clock: the two ticks and the Stop, some 20 ms, come inside the
 // first attempt's wait of a second, fifty times what they need.
-TEST_F(TAddSchTest, TheWindowKeepsWorkingDuringTheSearch) {
-  zovtest::TNoSleepClock realTime;
-  TClockScope scope(realTime);
+TEST_F(TAddSchRealTimeTest, TheWindowKeepsWorkingDuringTheSearch) {
   AddLineChannel();
   int ticks = 0;
   std::size_t sentAtStop = 0;
@@ -174,13 +171,11 @@ TEST_F(TAddSchTest, TheLogsOfASearchHoldNoPassword) {
 constexpr int ModemCom = 74;
 
 // A search through the modem emulator runs on the real clock: no probe sees what is on its way
-// through the modem, so the test clock could pass a wait that an answer was meant to beat. Meter 3
-// answers through it in milliseconds, far inside the search's wait of 300 ms.
-class TAddSchModemTest : public TAddSchTest {
- protected:
-  zovtest::TNoSleepClock realTime_;
-  TClockScope realTimeScope_{realTime_};
-};
+// through the modem, so the test clock could pass a wait that an answer was meant to beat. The
+// searches start at meter 3, which answers through the modem in milliseconds, far inside the wait
+// of 1.5 s; only the silent address 4 waits it out.
+constexpr int ModemSearchWait = 1500;
+using TAddSchModemTest = TAddSchRealTimeTest;
 
 // A dial-up channel through the modem emulator, selected; the search dials it.
 void AddModemChannel(TAllChannelsZovSc& list, zovemu::TModemEmulator& modem) {
@@ -225,7 +220,7 @@ TEST_F(TAddSchModemTest, AModemLineDropEndsTheSearch) {
   });
   Prompts().QueueAnswer(TPromptAnswer::Ok);
   RunModal([&] {
-    Choose(1, 13, 2, 300);
+    Choose(IdentifiedMeter, 13, 1, ModemSearchWait);
     FindButton()->click();
     EXPECT_EQ(Rows(), QStringList({MeterRow(3)}));
     EXPECT_EQ(Status(0), QStringLiteral("Поиск завершен."));
@@ -265,7 +260,7 @@ TEST_F(TAddSchModemTest, AModemLineDropAfterTheSessionOpenedEndsTheSearch) {
     meters.AddRule(c.request, {TEmuReply::Silence().WithDrop()});
     Prompts().QueueAnswer(TPromptAnswer::Ok);
     RunModal([&] {
-      Choose(1, 13, 2, 300);
+      Choose(IdentifiedMeter, 13, 1, ModemSearchWait);
       FindButton()->click();
       EXPECT_EQ(Rows(), c.listed ? QStringList({MeterRow(IdentifiedMeter)}) : QStringList());
       EXPECT_EQ(Status(0), QStringLiteral("Поиск завершен."));
