@@ -379,7 +379,7 @@ TEST(ScreenSizesWalkChild, EveryWindowShowsWholeValuesInItsPlaceWithoutSidewaysS
     // As a window manager shows the maximised main window: over the whole work area.
     main.setGeometry(main.screen()->availableGeometry());
     main.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&main, zovtest::XServerHangCheckMs));
     main.activateWindow();
     TProgram program(main);
     TSchZovSc* meter = program.AddAndReadMeter();
@@ -454,7 +454,7 @@ TEST(ScreenSizesWalkChild, EveryWindowOfTheProgramOpensInItsPlaceShowingWholeVal
     const QRect area = main.screen()->availableGeometry();
     main.setGeometry(QRect(area.topLeft(), area.size() / 2));
     main.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&main, zovtest::XServerHangCheckMs));
     main.activateWindow();
     zovtest::TModalHand hand;
     // Answers whatever box a window's showing asks, as a user closes it.

@@ -97,7 +97,7 @@ TEST(ScrollWindowDialogsChild, EveryDialogOpensWithItsContentsInsideItCentredOnT
   TStartHooks hooks;
   hooks.RunLoop = [&](TMainForm& main) {
     main.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&main, zovtest::XServerHangCheckMs));
     // As a window manager does with the window it maps.
     main.activateWindow();
     TProgram program(main);

@@ -24,9 +24,13 @@ namespace {
 
 using namespace zovemu;
 
+// How long the emulator program is given to print, start or end: a hang check only, it takes
+// milliseconds, but a sanitized program on a busy machine may take seconds.
+constexpr int ProgramHangCheckMs = 60000;
+
 QByteArray readLines(QProcess& program, int lines) {
   QByteArray out;
-  while (out.count('\n') < lines && program.waitForReadyRead(10000)) out += program.readAllStandardOutput();
+  while (out.count('\n') < lines && program.waitForReadyRead(ProgramHangCheckMs)) out += program.readAllStandardOutput();
   return out;
 }
 
@@ -34,7 +38,7 @@ QByteArray readLines(QProcess& program, int lines) {
 /// two terminals it prints.
 void StartOnTheCU6804M(QProcess& program, std::string& bench, std::string& meters) {
   program.start(QStringLiteral(ZOV_BENCH_EMULATOR), {"--cu6804m", "--chip-meters", "2", "--chip-draw", "9"});
-  ASSERT_TRUE(program.waitForStarted());
+  ASSERT_TRUE(program.waitForStarted(ProgramHangCheckMs));
   const QList<QByteArray> paths = readLines(program, 2).trimmed().split('\n');
   ASSERT_EQ(paths.size(), 2);
   ASSERT_TRUE(paths[1].startsWith("METERS /dev/pts/")) << paths[1].toStdString();
@@ -64,7 +68,7 @@ TEST(BenchEmulatorChipMeters, ThreeChipMetersAnswerOnTheSecondTerminal) {
   EXPECT_TRUE(residuals.startsWith("meter 1 U ")) << residuals.toStdString();
   EXPECT_TRUE(residuals.contains("meter 3 U ")) << residuals.toStdString();
   program.terminate();
-  ASSERT_TRUE(program.waitForFinished(10000));
+  ASSERT_TRUE(program.waitForFinished(ProgramHangCheckMs));
   EXPECT_EQ(program.exitCode(), 0);
 }
 
@@ -94,7 +98,7 @@ TEST(BenchEmulatorChipMeters, OnTheCU7009EachPlaceAnswersItsMetersError) {
     SCOPED_TRACE(c.name);
     QProcess program;
     program.start(QStringLiteral(ZOV_BENCH_EMULATOR), c.arguments);
-    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(program.waitForStarted(ProgramHangCheckMs));
     const QList<QByteArray> paths = readLines(program, c.meters ? 3 : 2).trimmed().split('\n');
     ASSERT_EQ(paths.size(), c.meters ? 3 : 2);
     ASSERT_TRUE(paths[0].startsWith("CU7006 /dev/pts/")) << paths[0].toStdString();
@@ -122,7 +126,7 @@ TEST(BenchEmulatorChipMeters, OnTheCU7009EachPlaceAnswersItsMetersError) {
       EXPECT_EQ(code, "00012");
     }
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(10000));
+    ASSERT_TRUE(program.waitForFinished(ProgramHangCheckMs));
     EXPECT_EQ(program.exitCode(), 0);
   }
 }
@@ -166,14 +170,14 @@ TEST(BenchEmulatorChipMeters, OnTheCU6804MTheMetersReadTheKeyedVoltage) {
     EXPECT_NEAR(voltageOf(address), 230 + residual, 0.001) << int(address);
   }
   program.terminate();
-  ASSERT_TRUE(program.waitForFinished(10000));
+  ASSERT_TRUE(program.waitForFinished(ProgramHangCheckMs));
   EXPECT_EQ(program.exitCode(), 0);
 }
 
 TEST(BenchEmulatorChipMeters, RefusesAFamilyWithoutAChip) {
   QProcess program;
   program.start(QStringLiteral(ZOV_BENCH_EMULATOR), {"--cu6804m", "--chip-meters", "5"});
-  ASSERT_TRUE(program.waitForFinished(10000));
+  ASSERT_TRUE(program.waitForFinished(ProgramHangCheckMs));
   EXPECT_EQ(program.exitCode(), 2);
 }
 

@@ -237,7 +237,10 @@ TEST_F(ModemEmulatorTest, CarriesADataCallToTheMeters) {
 
 TEST_F(ModemEmulatorTest, DropsTheCarrierMidSessionAndForgetsTheAnswerOnItsWay) {
   Connect();
-  meters_.AddRule(TEmuMatch::Any(), {TEmuReply::Meter().WithDelay(300)});
+  // The drop follows the request at once; the answer is held far longer than that takes even on a
+  // busy machine, and well inside the client's patience, so that an answer kept over the drop
+  // would still show below.
+  meters_.AddRule(TEmuMatch::Any(), {TEmuReply::Meter().WithDelay(3000)});
   ASSERT_TRUE(
       client_.SendBytes(EmuSlipEncode(EmuBuildRequest(Address, frame::KindRequest, 1, 2, 3, {0x11}))));
   ASSERT_TRUE(meters_.WaitForRequests(1, Patience));

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -15,11 +16,14 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 
 #include "platform/Prompt.h"
 #include "support/PromptDouble.h"
@@ -155,8 +159,8 @@ TEST(QtPromptTest, ABoxWithoutParentStandsOverTheActiveWindowElseTheMainWindow) 
   QDialog other;
   other.setWindowTitle(QStringLiteral("Другое"));
   other.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, zovtest::XServerHangCheckMs));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, zovtest::XServerHangCheckMs));
   struct TOwnerCase {
     const char* name;
     QWidget* parent;
@@ -390,12 +394,41 @@ void ShowFlat(QWidget& window, Qt::GlobalColor colour, QSize size) {
   window.show();
 }
 
-/// Whether the notice's place on the screen shows the notice, after the X server has done what the
-/// program asked of it.
+/// Whether the notice stands above every other shown window of the program as the X server stacks
+/// them. The query is a round trip on the program's own connection, so the server answers it after
+/// every request the program made before it: no real time is waited for the server to catch up.
+bool NoticeOnTop(const QWidget& notice) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) {
+    ADD_FAILURE() << "the child does not run on the xcb platform";
+    return false;
+  }
+  xcb_connection_t* x = x11->connection();
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+  const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+      xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr), &std::free);
+  if (tree == nullptr) return false;
+  QSet<xcb_window_t> ours;
+  for (const QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible()) ours.insert(static_cast<xcb_window_t>(window->winId()));
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  // The children come from the bottom of the stack to its top.
+  for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i)
+    if (ours.contains(children[i])) return children[i] == static_cast<xcb_window_t>(notice.winId());
+  return false;
+}
+
+/// Whether the notice's place on the screen shows the notice: on top, and painted there. The paint
+/// follows the server's exposure of the notice in the program's own time, so it is awaited (a hang
+/// check only: a notice on top is painted within milliseconds).
 bool NoticeInSight(const QWidget& notice) {
-  for (int i = 0; i < 5; ++i) QTest::qWait(20);
-  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-  return zovtest::ColoursIn(screen, notice.frameGeometry().adjusted(2, 2, -2, -2)) > 1;
+  if (!NoticeOnTop(notice)) return false;
+  return QTest::qWaitFor(
+      [&] {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return zovtest::ColoursIn(screen, notice.frameGeometry().adjusted(2, 2, -2, -2)) > 1;
+      },
+      20000);
 }
 
 TEST(QtPromptNoticeChild, ANoticeStaysInFrontOfTheWindowsTheWorkBeneathItRaises) {
@@ -403,7 +436,7 @@ TEST(QtPromptNoticeChild, ANoticeStaysInFrontOfTheWindowsTheWorkBeneathItRaises)
   QWidget owner, progress;
   ShowFlat(owner, Qt::red, {640, 480});
   ShowFlat(progress, Qt::blue, {520, 360});
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress, zovtest::XServerHangCheckMs));
   TQtPrompt prompt;
   const std::shared_ptr<TPromptNotice> notice = prompt.Notice(
       {TPromptIcon::Warning, TPromptButtons::Ok, QStringLiteral("Предупреждение!"),
@@ -412,7 +445,7 @@ TEST(QtPromptNoticeChild, ANoticeStaysInFrontOfTheWindowsTheWorkBeneathItRaises)
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible()) box = shown;
   ASSERT_NE(box, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box, zovtest::XServerHangCheckMs));
   ASSERT_TRUE(NoticeInSight(*box));
   const struct {
     const char* name;
@@ -445,7 +478,7 @@ TEST(QtPromptNoticeChild, ANoticeStaysInFrontOfTheWindowsTheWorkBeneathItRaises)
   question.open();
   question.raise();
   question.activateWindow();
-  EXPECT_FALSE(NoticeInSight(*box)) << "the notice came over the work's modal question";
+  EXPECT_FALSE(NoticeOnTop(*box)) << "the notice came over the work's modal question";
   question.reject();
   zovtest::ClickThroughWindow(*box->buttons().value(0));
   EXPECT_FALSE(notice->Up());

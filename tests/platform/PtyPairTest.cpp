@@ -36,6 +36,10 @@ TEST(PtyPair, CarriesEveryByteValueUnchangedBothWays) {
 TEST(PtyPair, ReadReturnsWhatCameWhenLessArrives) {
   TPtyPair pty;
   ASSERT_TRUE(TPtyPair::WriteTo(pty.SlaveFd(), QByteArray("\r\n\x11", 3)));
+  // The kernel hands the bytes over in its own time: they are awaited (a hang check only), so that
+  // the short read below only has its time-out to run out, never the hand-over to beat.
+  pollfd ready{pty.MasterFd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, Patience), 1);
   EXPECT_EQ(pty.Read(10, 200), QByteArray("\r\n\x11", 3));
   EXPECT_TRUE(pty.Read(1, 0).isEmpty());
 }

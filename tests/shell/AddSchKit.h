@@ -21,12 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "comm/Comdriver.h"
 #include "comm/TimerProc.h"
 #include "model/Allchannels.h"
 #include "platform/Clock.h"
 #include "platform/ComPortMap.h"
 #include "shell/AddSchUnit.h"
 #include "shell/Progressunit.h"
+#include "support/AutoAdvanceClock.h"
 #include "support/ChannelTreeDouble.h"
 #include "support/DuringWait.h"
 #include "support/FormControl.h"
@@ -105,7 +107,10 @@ using zovtest::Control;
 
 class TAddSchTest : public ::testing::Test {
  protected:
-  TAddSchTest() : line_(emu_) {
+  /// `realTime`: the search's waits pass on the real clock (its sleeps aside) instead of the test
+  /// clock of AddLineChannel.
+  explicit TAddSchTest(bool realTime = false)
+      : clockScope_(realTime ? static_cast<TClock&>(realTime_) : clock_), line_(emu_) {
     zovtest::Prompts().Clear();
     AddSearchMeters(emu_);
     SetComPortDevicePath(Com, QString::fromStdString(line_.SlavePath()));
@@ -115,20 +120,29 @@ class TAddSchTest : public ::testing::Test {
     form_.SetChannels(&list_);
   }
   ~TAddSchTest() override {
+    clock_.ClearProbes();  // before the line and the ports they ask go
     list_.CloseAllChannels();
     list_.Channels.clear();
     ClearComPortOverrides();
   }
   void TearDown() override { zovtest::Prompts().CheckAllUsed(); }
 
-  /// A channel on the emulated line, selected; closed until the search opens it.
+  /// A channel on the emulated line, selected; closed until the search opens it. The search's waits
+  /// on it pass on the test clock, which moves only while nothing is on its way on the line or in
+  /// the channel's port: a meter answers inside its wait however busy the machine is, and a silent
+  /// address's wait runs out at once.
   TChannelZovSc* AddLineChannel(int logLevel = 0) {
     TChProp properties;
     properties.ComPort = Com;
     properties.AnswerTimeout = ChannelTimeout;
     properties.RetryCount = ChannelAttempts;
     properties.LogLevel = logLevel;
-    return list_.AddChannel(properties);
+    TChannelZovSc* channel = list_.AddChannel(properties);
+    if (channel != nullptr) {
+      const TComDriver& port = Driver().ComDriver();
+      clock_.AddQuietProbe([this, &port] { return line_.Quiet() && zovtest::PortSettled(port, clock_); });
+    }
+    return channel;
   }
   TDrvZOVSC& Driver() { return *list_.GetCurrentDriver(); }
 
@@ -200,8 +214,10 @@ class TAddSchTest : public ::testing::Test {
   }
 
   zovtest::TFreshHome home_;
-  zovtest::TNoSleepClock clock_;
-  TClockScope clockScope_{clock_};
+  zovtest::TNoSleepClock realTime_;
+  // The test clock of the line's waits (see AddLineChannel).
+  zovtest::TAutoAdvanceClock clock_;
+  TClockScope clockScope_;
   timer_proc::TTimerProc timers_;
   timer_proc::TTimerProcScope timerScope_{timers_};
   zovemu::TMeterEmulator emu_;
@@ -211,6 +227,13 @@ class TAddSchTest : public ::testing::Test {
   TProgressForm progress_;
   TAllChannelsZovSc list_;
   TAddSchForm form_;
+};
+
+/// The search on the real clock, for a test whose subject is the real wait or whose line no probe of
+/// the test clock sees.
+class TAddSchRealTimeTest : public TAddSchTest {
+ protected:
+  TAddSchRealTimeTest() : TAddSchTest(true) {}
 };
 
 }  // namespace addschtest

@@ -5,8 +5,6 @@
 #include <QTest>
 
 #include "AddSchKit.h"
-#include "comm/Comdriver.h"
-#include "support/AutoAdvanceClock.h"
 #include "support/LogSecrets.h"
 #include "support/ModemEmulator.h"
 
@@ -20,14 +18,9 @@ using zovtest::Prompts;
 // Stop during a probe of a silent address: the probe makes no further attempt, no address after it
 // is probed, what was found stays listed and can be added at once.
 TEST_F(TAddSchTest, StopEndsTheSearchAfterTheProbeUnderWay) {
+  // On the kit's test clock: meter 3 answers inside its first wait however busy the machine is, and
+  // the silent address's wait runs out at once.
   AddLineChannel();
-  // The probes' waits pass on a test clock that moves only while nothing is on its way on the line:
-  // meter 3 answers inside its first wait however busy the machine is, and the silent address's
-  // wait runs out at once.
-  zovtest::TJumpClock clock;
-  const TComDriver& port = Driver().ComDriver();
-  clock.Quiet = [this, &port, &clock] { return line_.Quiet() && zovtest::PortSettled(port, clock); };
-  TClockScope scope(clock);
   std::size_t sentAtStop = 0;
   bool searching = false;
   bool okAtStop = false;
@@ -56,8 +49,10 @@ TEST_F(TAddSchTest, StopEndsTheSearchAfterTheProbeUnderWay) {
 }
 
 // While the search waits on silent addresses the window goes on handling its events: a timer keeps
-// ticking, and the Stop it presses ends the search with the attempt under way.
-TEST_F(TAddSchTest, TheWindowKeepsWorkingDuringTheSearch) {
+// ticking, and the Stop it presses ends the search with the attempt under way. Its subject is the
+// real wait, so it runs on the real clock: the two ticks and the Stop, some 20 ms, come inside the
+// first attempt's wait of a second, fifty times what they need.
+TEST_F(TAddSchRealTimeTest, TheWindowKeepsWorkingDuringTheSearch) {
   AddLineChannel();
   int ticks = 0;
   std::size_t sentAtStop = 0;
@@ -66,13 +61,13 @@ TEST_F(TAddSchTest, TheWindowKeepsWorkingDuringTheSearch) {
   QObject::connect(&timer, &QTimer::timeout, [&] {
     if (!form_.Searching()) return;
     ++ticks;
-    if (sentAtStop == 0 && emu_.RequestCount() >= 2) {
+    if (sentAtStop == 0 && ticks >= 2 && emu_.RequestCount() >= 1) {
       sentAtStop = emu_.RequestCount();
       StopButton()->click();
     }
   });
   RunModal([&] {
-    Choose(20, 40, 3, 300);
+    Choose(20, 40, 3, 1000);
     timer.start();
     FindButton()->click();
     timer.stop();
@@ -81,7 +76,7 @@ TEST_F(TAddSchTest, TheWindowKeepsWorkingDuringTheSearch) {
   EXPECT_GE(ticks, 2);
   ASSERT_NE(sentAtStop, 0u);
   EXPECT_EQ(emu_.RequestCount(), sentAtStop);
-  EXPECT_EQ(Sent(OpenOperation), (std::vector<int>{20, 20}));
+  EXPECT_EQ(Sent(OpenOperation), (std::vector<int>{20}));
   EXPECT_EQ(Driver().Attempts, ChannelAttempts);
 }
 
@@ -175,6 +170,13 @@ TEST_F(TAddSchTest, TheLogsOfASearchHoldNoPassword) {
 
 constexpr int ModemCom = 74;
 
+// A search through the modem emulator runs on the real clock: no probe sees what is on its way
+// through the modem, so the test clock could pass a wait that an answer was meant to beat. The
+// searches start at meter 3, which answers through the modem in milliseconds, far inside the wait
+// of 1.5 s; only the silent address 4 waits it out.
+constexpr int ModemSearchWait = 1500;
+using TAddSchModemTest = TAddSchRealTimeTest;
+
 // A dial-up channel through the modem emulator, selected; the search dials it.
 void AddModemChannel(TAllChannelsZovSc& list, zovemu::TModemEmulator& modem) {
   SetComPortDevicePath(ModemCom, QString::fromStdString(modem.Path()));
@@ -206,7 +208,7 @@ int HighestAddress(const zovemu::TMeterEmulator& meters) {
 
 // A modem line that drops under a probe answers 3, like a meter that refuses the password. The
 // search ends there and says why; the address and those after it are not listed.
-TEST_F(TAddSchTest, AModemLineDropEndsTheSearch) {
+TEST_F(TAddSchModemTest, AModemLineDropEndsTheSearch) {
   constexpr std::uint8_t DropAddress = 6;
   zovemu::TMeterEmulator meters;
   AddSearchMeters(meters);
@@ -218,7 +220,7 @@ TEST_F(TAddSchTest, AModemLineDropEndsTheSearch) {
   });
   Prompts().QueueAnswer(TPromptAnswer::Ok);
   RunModal([&] {
-    Choose(1, 13, 2, 300);
+    Choose(IdentifiedMeter, 13, 1, ModemSearchWait);
     FindButton()->click();
     EXPECT_EQ(Rows(), QStringList({MeterRow(3)}));
     EXPECT_EQ(Status(0), QStringLiteral("Поиск завершен."));
@@ -242,7 +244,7 @@ struct TLaterDropCase {
 // The carrier drops after meter 3 opened its session: under the identity read (nothing read, so
 // nothing listed) or under the session close (the identity is whole, so the meter is listed). Either
 // way the search ends there with the driver's text instead of probing the addresses after it.
-TEST_F(TAddSchTest, AModemLineDropAfterTheSessionOpenedEndsTheSearch) {
+TEST_F(TAddSchModemTest, AModemLineDropAfterTheSessionOpenedEndsTheSearch) {
   const TLaterDropCase cases[] = {
       {"identity read", TEmuMatch::Op(9, 2, 1).At(IdentifiedMeter), false},
       {"session close", TEmuMatch::Op(7, 1, CloseOperation).At(IdentifiedMeter), true},
@@ -258,7 +260,7 @@ TEST_F(TAddSchTest, AModemLineDropAfterTheSessionOpenedEndsTheSearch) {
     meters.AddRule(c.request, {TEmuReply::Silence().WithDrop()});
     Prompts().QueueAnswer(TPromptAnswer::Ok);
     RunModal([&] {
-      Choose(1, 13, 2, 300);
+      Choose(IdentifiedMeter, 13, 1, ModemSearchWait);
       FindButton()->click();
       EXPECT_EQ(Rows(), c.listed ? QStringList({MeterRow(IdentifiedMeter)}) : QStringList());
       EXPECT_EQ(Status(0), QStringLiteral("Поиск завершен."));

@@ -57,7 +57,7 @@ TEST(DialogPlacementChild, ADialogsFrameStandsCentredOnItsOpenerOnceTheWindowMan
       return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
     };
     // The frame may come before the place the rule gives by it: a hang check, then the place.
-    static_cast<void>(QTest::qWaitFor(placed, 5000));
+    static_cast<void>(QTest::qWaitFor(placed, 20000));
     const QRect frame = dialog.frameGeometry();
     const QPoint off = frame.center() - zovtest::PlaceOnOpener(frame, main, area).center();
     const auto text = [](const QRect& r) {

@@ -67,7 +67,7 @@ TEST(KeysFromAnotherProgramChild, LeaveTheNextRunAndEveryDialogAsTypedKeysDo) {
   main.setObjectName(QStringLiteral("MainForm"));
   main.setGeometry(100, 80, 600, 450);
   main.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, zovtest::XServerHangCheckMs));
   TProgressForm progress;
   progress.SetOwnerForm(&main);
   TAllChannelsZovSc list;

@@ -49,7 +49,7 @@ const char* const ChildVariable = "ZOV_KEYS_OVER_A_RUN";
 const char* const WithManagerVariable = "ZOV_KEYS_OVER_A_RUN_MANAGER";
 
 /// A hang check: windows come up and take the focus at once.
-constexpr int HangCheckMs = 10000;
+constexpr int HangCheckMs = 30000;
 
 bool WaitFor(const std::function<bool()>& condition) {
   return QTest::qWaitFor(condition, HangCheckMs);
@@ -61,7 +61,7 @@ TEST(KeysOverARunChild, AKeyMeantForTheNoticeNeverCancelsTheRun) {
   main.setObjectName(QStringLiteral("MainForm"));
   main.setGeometry(100, 80, 600, 450);
   main.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, zovtest::XServerHangCheckMs));
   TProgressForm progress;
   progress.SetOwnerForm(&main);
   TQtPrompt prompt;
@@ -155,7 +155,7 @@ TEST(KeysOverARunChild, WhatTheWindowSystemDoesToAHeldWindowGivesNothingBack) {
   QWidget other;
   other.setGeometry(700, 100, 200, 150);
   other.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, zovtest::XServerHangCheckMs));
 
   // The user's clicks on the title bar and the task bar, as xdotool reproduces them, in the order of
   // the steps through Qt that stand in for them without a window manager.
@@ -180,7 +180,7 @@ TEST(KeysOverARunChild, WhatTheWindowSystemDoesToAHeldWindowGivesNothingBack) {
     SCOPED_TRACE(c.name);
     THeldWindow held;
     held.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&held.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&held.window, zovtest::XServerHangCheckMs));
     TRunInputHold hold;
     hold.Follow(true);
     (managed ? managedSteps[i] : c.step)(held.window);

@@ -10,6 +10,9 @@
 #include <QToolButton>
 
 #include "ChannelActionsKit.h"
+#include "comm/Comdriver.h"
+#include "platform/Clock.h"
+#include "support/AutoAdvanceClock.h"
 
 namespace shelltest {
 namespace mainwformchanneldialogstest {
@@ -108,6 +111,13 @@ TEST_F(TChannelActionsTest, TheSearchWorksOnTheChannelSelectedLastAndTheChannelP
   emu_.AddMeter(2);
   StartWindow();
   ASSERT_NE(AddLineChannel(1000), nullptr);
+  // The search's waits pass on a test clock that moves only while nothing is on its way on the line
+  // or in the port: meter 2 answers inside its wait however busy the machine is, and silent address
+  // 3's wait runs out at once.
+  zovtest::TJumpClock clock;
+  const TComDriver& port = List().Channels.back()->Driver.ComDriver();
+  clock.Quiet = [this, &port, &clock] { return line_.Quiet() && zovtest::PortSettled(port, clock); };
+  TClockScope scope(clock);
   Tree()->expandAll();
   // From the tool bar while the bench root is selected: the channel selected last is searched.
   Tree()->SelectItem(Node({"Настройка и поверка"}));

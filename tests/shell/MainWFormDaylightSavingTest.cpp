@@ -30,6 +30,14 @@ using zovtest::Prompts;
 
 constexpr std::uint8_t ClockClass = 5;
 
+// The channels on the emulated lines. Their answer time-out is a hang check, not a time the tests
+// rely on: every meter here answers in milliseconds, but a busy machine can let the program's own
+// 1.5 s pass.
+const char* const OneChannel = "[MainPar]\r\n0ChComPort=71\r\n0ChTimeout=30000\r\n0SchAdr0=1\r\n";
+const char* const TwoChannels =
+    "[MainPar]\r\n0ChComPort=71\r\n0ChTimeout=30000\r\n0SchAdr0=1\r\n0SchAdr1=2\r\n"
+    "1ChComPort=72\r\n1ChTimeout=30000\r\n1SchAdr0=3\r\n";
+
 class TTimePanelDouble final : public TMeterTimePanel {
  public:
   void ShowTimeData() override { ++Shown; }
@@ -129,7 +137,7 @@ TEST_F(TDaylightSaving, EveryCaseOfAMeterGetsItsRow) {
     emuA_.AddMeter(c.meter);
     emuA_.ClearRules();
     for (const auto& [match, reply] : c.faults) emuA_.AddRule(match, {reply});
-    if (form_ == nullptr || List().GetChannelCount() == 0) Start(QStringLiteral("[MainPar]\r\n0ChComPort=71\r\n0SchAdr0=1\r\n"));
+    if (form_ == nullptr || List().GetChannelCount() == 0) Start(QString::fromLatin1(OneChannel));
     TSchZovSc* meter = List().Channels.front()->Meters.front().get();
     meter->DevInfo = TDevInfo();  // identified anew for each case
     meter->AccessLevel = c.level;
@@ -154,7 +162,7 @@ TEST_F(TDaylightSaving, EveryCaseOfAMeterGetsItsRow) {
 TEST_F(TDaylightSaving, AChannelThatDoesNotOpenGivesOneRowAndTheNextChannelGoesOn) {
   emuB_.AddMeter(Meter(3, 2, 5, 12, 1));
   SetComPortDevicePath(71, QStringLiteral("/nonexistent/tty"));
-  Start(QStringLiteral("[MainPar]\r\n0ChComPort=71\r\n0SchAdr0=1\r\n0SchAdr1=2\r\n1ChComPort=72\r\n1SchAdr0=3\r\n"));
+  Start(QString::fromLatin1(TwoChannels));
   for (const auto& channel : List().Channels)
     for (const auto& meter : channel->Meters) meter->AccessLevel = 1;
   Prompts().QueueAnswer(TPromptAnswer::Ok);  // the channel's own warning
@@ -179,7 +187,7 @@ TEST_F(TDaylightSaving, AChannelThatDoesNotOpenGivesOneRowAndTheNextChannelGoesO
 TEST_F(TDaylightSaving, ACloseDuringTheWalkLeavesEveryMeterChanged) {
   for (std::uint8_t address : {1, 2}) emuA_.AddMeter(Meter(address, 2, 5, 12, 1));
   emuB_.AddMeter(Meter(3, 2, 5, 12, 1));
-  Start(QStringLiteral("[MainPar]\r\n0ChComPort=71\r\n0SchAdr0=1\r\n0SchAdr1=2\r\n1ChComPort=72\r\n1SchAdr0=3\r\n"));
+  Start(QString::fromLatin1(TwoChannels));
   for (const auto& channel : List().Channels)
     for (const auto& meter : channel->Meters) meter->AccessLevel = 1;
   form_->show();
@@ -220,7 +228,7 @@ TEST_F(TDaylightSaving, TheSessionsKeepThePasswordOutOfBothLogs) {
   TEmuMeterState state = Meter(1, 2, 5, 12, 1);
   state.passwords[1] = zovemu::TEmuBytes(secret.begin(), secret.end());
   emuA_.AddMeter(state);
-  Start(QStringLiteral("[MainPar]\r\n0ChComPort=71\r\n0SchAdr0=1\r\n"));
+  Start(QString::fromLatin1(OneChannel));
   TSchZovSc* meter = List().Channels.front()->Meters.front().get();
   meter->AccessLevel = 1;
   meter->Password = QString::fromLatin1(secret);

@@ -24,6 +24,9 @@ namespace progressunittest {
 
 namespace {
 
+// A hang check, not a time the tests rely on: a window's activation arrives within milliseconds.
+constexpr int HangCheckMs = 30000;
+
 class TProgressFormTest : public ::testing::Test {
  protected:
   TProgressFormTest() {
@@ -156,7 +159,7 @@ TEST_F(TProgressFormTest, AnEndWithNoRunLeavesTheActiveWindowActive) {
   QDialog dialog(&mainWindow_);
   dialog.show();
   dialog.activateWindow();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, HangCheckMs));
   list_.EndProgress();
   QCoreApplication::processEvents();
   EXPECT_EQ(QApplication::activeWindow(), &dialog);
@@ -315,7 +318,7 @@ TEST_F(TProgressFormTest, CancelReachesAModalDialogsRunAndTheDialogIsActiveAtIts
     zovtest::KeyThroughWindow(*Cancel(), Qt::Key_Escape);
     list_.EndProgress();
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return QApplication::activeWindow() != nullptr && !form_.isVisible(); }, 5000));
+        QTest::qWaitFor([&] { return QApplication::activeWindow() != nullptr && !form_.isVisible(); }, HangCheckMs));
     activeAtEnd = QApplication::activeWindow();
     dialog.reject();
   });
@@ -412,9 +415,9 @@ TEST_F(TProgressFormTest, AStayOnTopCallerGetsAStayOnTopWindowWithoutMovingAShow
 
 TEST_F(TProgressFormTest, TheEndOfARunActivatesTheOwnerFormButNeverShowsAHiddenOne) {
   list_.BeginProgress(QStringLiteral("c"), QStringLiteral("t"), 2);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return form_.isActiveWindow(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form_.isActiveWindow(); }, HangCheckMs));
   list_.EndProgress();
-  EXPECT_TRUE(QTest::qWaitFor([this] { return mainWindow_.isActiveWindow(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return mainWindow_.isActiveWindow(); }, HangCheckMs));
 
   mainWindow_.hide();
   list_.BeginProgress(QStringLiteral("Закрытие канала связи"), QStringLiteral("t"), 1);

@@ -16,6 +16,10 @@
 
 namespace zovtest {
 
+/// How long a test under the X server waits for a window to be shown or exposed: a hang check only,
+/// the server does it within milliseconds, but a busy machine may hold it a few seconds.
+inline constexpr int XServerHangCheckMs = 30000;
+
 struct TXvfbChild {
   bool finished = false;
   int exitCode = -1;
