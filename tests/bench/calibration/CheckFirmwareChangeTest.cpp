@@ -17,6 +17,7 @@
 
 #include "bench/BenchDevices.h"
 #include "bench/CntTestNSetupFrm.h"
+#include "comm/Comdriver.h"
 #include "comm/TimerProc.h"
 #include "driver/FirmwareSegments.h"
 #include "model/Allchannels.h"
