@@ -101,8 +101,9 @@ TEST_F(CU6804MEndToEnd, TheProgressWindowsCancelEndsTheActiveBenchsWait) {
     auto* progress = dynamic_cast<TProgressForm*>(list.Progress);
     ASSERT_NE(progress, nullptr);
     list.BeginProgress(QStringLiteral("Установка"), QStringLiteral("Ожидание"), 1);
-    // The user presses Cancel while the bench waits; the wait would otherwise last 13 s.
-    QTimer::singleShot(100, progress, [progress] { zovtest::ClickThroughWindow(*progress->CancelButton); });
+    // The user presses Cancel while the bench waits (the first events the wait handles); the wait
+    // would otherwise last 13 s.
+    QTimer::singleShot(0, progress, [progress] { zovtest::ClickThroughWindow(*progress->CancelButton); });
     QString error;
     EXPECT_FALSE(bench->DelayOrCancel(13000, error));
     EXPECT_EQ(error, QStringLiteral("Операция отменена пользователем"));

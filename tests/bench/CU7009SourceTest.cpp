@@ -217,7 +217,8 @@ TEST_F(TCU7009Test, AFieldWhoseWriteDoesNotCompleteEndsTheCommand) {
   emu_.SetSourceFaults(deaf);
   const int filler = ::open(emu_.SourcePath().c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(filler, 0);
-  // The terminal layer moves bytes on behind the writer's back: fill until it stays full.
+  // The terminal layer moves bytes on behind the writer's back (a kernel worker, on real time):
+  // fill until it stays full.
   const std::string block(4096, 'x');
   for (int fullRounds = 0; fullRounds < 3;) {
     bool wrote = false;

@@ -9,10 +9,11 @@
 #include <QPushButton>
 
 #include "bench/CntTestNSetupFrm.h"
+#include "bench/calibration/GainPhaseKit.h"
 #include "model/Allchannels.h"
 #include "model/Schzovsc.h"
+#include "support/AutoAdvanceClock.h"
 #include "support/DriverMeterLine.h"
-#include "support/NoPauseClock.h"
 #include "support/PromptDouble.h"
 #include "support/SoundDouble.h"
 
@@ -35,7 +36,11 @@ class CntTestNSetupFrmAccess : public ::testing::Test {
     Meter.Driver = &Line.Drv();
     Meter.Address = Address;
     Line.Meter([](zovemu::TEmuMeterState& s) { s.passwords[1] = {'2', '4', '6', '8', 0, 0, 0, 0}; });
+    // The clock stands while the driver waits for the meter's bytes: the meter always answers
+    // inside the driver's time-out, however busy the machine is.
+    Clock.AddQuietProbe([drv = &Line.Drv()] { return !TDrvZOVSCTestAccess::AwaitsLine(*drv); });
   }
+  ~CntTestNSetupFrmAccess() override { Clock.ClearProbes(); }
   void SetUp() override {
     Prompts().Clear();
     Form.SetChannels(&Channels);
@@ -44,6 +49,7 @@ class CntTestNSetupFrmAccess : public ::testing::Test {
   void TearDown() override {
     Prompts().CheckAllUsed();
     Prompts().Clear();
+    Clock.ClearProbes();
     Line.Close();
   }
   /// Session openings and closings the meter received, as "o" and "c".
@@ -60,7 +66,7 @@ class CntTestNSetupFrmAccess : public ::testing::Test {
   }
 
   static constexpr std::uint8_t Address = 17;
-  zovtest::TNoPauseClock Clock;
+  zovtest::TAutoAdvanceClock Clock;
   TClockScope ClockScope{Clock};
   zovtest::TDriverMeterLine Line;
   TSchZovSc Meter;

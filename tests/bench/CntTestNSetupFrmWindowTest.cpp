@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -47,7 +48,10 @@ TEST_F(CntTestNSetupFrmWindowChild, LightsTheLampsWritesTheLinesAndGrabs) {
   Form.show();
   Form.PageControl->setCurrentWidget(Form.CUSheet);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-  QTest::qWait(50);
+  // The grab paints the form itself; what it needs first is what the show and the page switch
+  // posted (layouts, the log's document size), not time.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
   const QImage image = Form.grab().toImage();
   ASSERT_TRUE(image.save(target, "PNG"));
 

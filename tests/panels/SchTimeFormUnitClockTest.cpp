@@ -20,7 +20,10 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "model/AllchannelsLineKit.h"
 #include "model/Schzovsc_ClockHook.h"
@@ -147,8 +150,36 @@ class SchTimeClock : public paneltest::TPanelLine {
     return boxes.empty() ? zovtest::TPromptRecord{} : boxes.back();
   }
 
+  /// The computer's clock, with the counted pauses it was asked for.
+  class TPauseRecordingClock final : public TClock {
+   public:
+    TDateTime Now() override { return real_.Now(); }
+    std::int64_t SteadyMs() override { return real_.SteadyMs(); }
+    std::int64_t SteadyNs() override { return real_.SteadyNs(); }
+    void Sleep(std::int64_t ms) override { real_.Sleep(ms); }
+    bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::int64_t timeoutMs,
+                 const std::function<bool()>& pred) override {
+      return real_.WaitFor(lock, cv, timeoutMs, pred);
+    }
+    std::int64_t PauseMs(std::int64_t ms) override {
+      const std::lock_guard hold(guard_);
+      pauses_.push_back(ms);
+      return ms;
+    }
+    bool SystemSteadyTime() const override { return true; }
+    std::vector<std::int64_t> TakePauses() {
+      const std::lock_guard hold(guard_);
+      return std::exchange(pauses_, {});
+    }
+
+   private:
+    TSystemClock real_;
+    std::mutex guard_;
+    std::vector<std::int64_t> pauses_;
+  };
+
   // Setting the clock waits for the computer's next whole second, which the written time relies on.
-  TSystemClock realClock_;
+  TPauseRecordingClock realClock_;
   TClockScope realClockScope_{realClock_};
   zovtest::TLevelDialogDouble levelDialog_;
   TSetTimeForm dialog_;
@@ -544,8 +575,10 @@ TEST_F(SchTimeClock, AFamily7MeterWaitsAfterTheClockWhileEventsRun) {
                      [&ticks] { ticks.push_back(std::chrono::steady_clock::now()); });
     timer.start(50);
     Confirm();
+    realClock_.TakePauses();
     panel_.SetTimeButton->click();
     timer.stop();
+    const std::vector<std::int64_t> pauses = realClock_.TakePauses();
     prompt_.Clear();
     // From the clock setting to the final query's session.
     const auto requests = emu_.Requests();
@@ -561,11 +594,13 @@ TEST_F(SchTimeClock, AFamily7MeterWaitsAfterTheClockWhileEventsRun) {
     const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(next - set).count();
     int during = 0;
     for (const auto& t : ticks) during += t > set && t < next ? 1 : 0;
+    // The pause itself runs on the computer's clock: what it lets happen is its subject.
     if (family == 7) {
+      EXPECT_EQ(pauses, std::vector<std::int64_t>{2000});
       EXPECT_GE(gap, 1900);
       EXPECT_GE(during, 10);
     } else {
-      EXPECT_LT(gap, 1500);
+      EXPECT_TRUE(pauses.empty()) << pauses.size() << " pauses";
     }
   }
 }

@@ -17,6 +17,7 @@
 
 #include "bench/BenchDevices.h"
 #include "bench/CntTestNSetupFrm.h"
+#include "comm/Comdriver.h"
 #include "comm/TimerProc.h"
 #include "driver/FirmwareSegments.h"
 #include "model/Allchannels.h"
@@ -30,7 +31,7 @@
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
 #include "support/ModalHand.h"
-#include "support/NoSleepClock.h"
+#include "support/AutoAdvanceClock.h"
 #include "support/ProgressViewDouble.h"
 #include "support/PromptDouble.h"
 #include "support/TestEnvironment.h"
@@ -85,10 +86,16 @@ class CheckFirmwareChangeTest : public ::testing::Test {
     channel->Driver.Timeout = 1000;
     channel->AddMeter(Flashed);
     channel->AddMeter(Neighbour);
+    // The driver's answer time-out runs on the test clock, which moves only while nothing is on its
+    // way on the meters' line: every answer beats it however busy the machine is.
+    Clock.AddQuietProbe([this, driver = &channel->Driver] {
+      return Pty.Quiet() && zovtest::PortSettled(driver->ComDriver(), Clock);
+    });
     Channels.Channels.push_back(std::move(channel));
     Form.SetChannels(&Channels);
   }
   ~CheckFirmwareChangeTest() override {
+    Clock.ClearProbes();
     Channels.CloseAllChannels();
     Channels.Channels.clear();
     ClearComPortOverrides();
@@ -166,7 +173,7 @@ class CheckFirmwareChangeTest : public ::testing::Test {
   }
 
   zovtest::TFreshHome Home;
-  zovtest::TNoSleepClock Clock;  // the driver's pauses before each request only pace a real line
+  zovtest::TAutoAdvanceClock Clock;
   TClockScope ClockScope{Clock};
   timer_proc::TTimerProc Timers;
   timer_proc::TTimerProcScope TimerScope{Timers};

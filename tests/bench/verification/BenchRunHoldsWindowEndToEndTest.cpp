@@ -46,6 +46,7 @@
 #include "panels/EnergyUnit.h"
 #include "shell/DialogsKit.h"
 #include "support/CuBenchEmulatorRigMeters.h"
+#include "support/PumpUntil.h"
 #include "support/WindowInput.h"
 #include "support/WindowSteps.h"
 
@@ -170,6 +171,10 @@ class BenchRunHoldsWindow : public benchtest::TBenchProgramTest {
     QTreeWidgetItem* const node = form.TreeViewMain->currentItem();
     seen.notOffered = InputsNotOffered();
     // The bench form's own controls: its pages are the user's to watch, their controls are not.
+    // The run may have keyed the bench just before this moment (a place key, then its wait): the
+    // bench takes that key on its own thread, late on a busy machine, so the count starts once the
+    // bench holds every key its line carried, and is read once it holds what the clicks sent.
+    ASSERT_TRUE(BenchTookItsKeys());
     const std::size_t keysBefore = Emu.KeyBytes().size();
     QTabBar* tabs = bench.PageControl->tabBar();
     ClickThroughWindow(*tabs, Qt::LeftButton, tabs->tabRect(bench.PageControl->indexOf(bench.USetSheet)).center());
@@ -179,6 +184,7 @@ class BenchRunHoldsWindow : public benchtest::TBenchProgramTest {
     EXPECT_TRUE(bench.CtrlUBitBtn->isVisible());
     for (QPushButton* key : {bench.CtrlUBitBtn, bench.Ctrl7BitBtn, bench.CtrlVVBitBtn}) ClickThroughWindow(*key);
     ClickThroughWindow(*tabs, Qt::LeftButton, tabs->tabRect(bench.PageControl->indexOf(bench.SetupSheet)).center());
+    ASSERT_TRUE(BenchTookItsKeys());
     seen.benchKeys = Emu.KeyBytes().size() - keysBefore;
     seen.benchPortOpen = cu.Com.Active();
     ClickThroughWindow(*ToolButton(form, "actEnergyCounter"));
@@ -194,6 +200,14 @@ class BenchRunHoldsWindow : public benchtest::TBenchProgramTest {
     seen.channelOpen = meters.IsActive();
     seen.meterRequests = RigMeters.Emulator().RequestCount() - sentBefore;
     seen.boxes = boxes.mid(boxesBefore);
+  }
+
+  /// Events are handled until the bench emulator has read and handled every byte its line holds
+  /// (hang check only: the emulator's reader is a thread of its own).
+  bool BenchTookItsKeys() {
+    const bool took = zovtest::PumpUntil([this] { return Emu.Idle(); });
+    EXPECT_TRUE(took) << "the bench did not take the keys on its line";
+    return took;
   }
 
   static QWidget* ToolButton(TMainForm& form, const char* action) {
