@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPoint>
 #include <QPushButton>
@@ -25,6 +28,7 @@
 #include "shell/TreeViewMain.h"
 #include "support/ModalHand.h"
 #include "support/WindowInput.h"
+#include "support/XvfbChild.h"
 
 namespace zovtest {
 
@@ -58,6 +62,7 @@ class TProgramHand {
     tree->expandAll();
     tree->scrollToItem(node);
     QApplication::processEvents();
+    SettleWindowSystem();
     ActivateMain();
     zovtest::ClickThroughWindow(*tree->viewport(), button, tree->visualItemRect(node).center());
     QApplication::processEvents();
@@ -103,11 +108,12 @@ class TProgramHand {
     };
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return QApplication::activeModalWidget() == nullptr && main_.TreeViewMain->isEnabled(); },
-        10000))
+        XServerHangCheckMs))
         << "still up: " << nameOf(QApplication::activeModalWidget());
     ClickNode(MeterPath(), Qt::RightButton);
     // The menu pops up on the press itself: the wait is a hang check only.
-    const bool up = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 10000);
+    const bool up =
+        QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, XServerHangCheckMs);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_TRUE(up && menu != nullptr)
         << "no popup menu; active window: " << nameOf(QApplication::activeWindow());
@@ -116,7 +122,7 @@ class TProgramHand {
       ASSERT_NE(inner, nullptr) << submenu;
       zovtest::ClickThroughWindow(*menu, Qt::LeftButton, menu->actionGeometry(inner->menuAction()).center());
       menu = inner;
-      ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000)) << submenu;
+      ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, XServerHangCheckMs)) << submenu;
     }
     QAction* entry = main_.Action(QLatin1String(action));
     ASSERT_TRUE(menu->actions().contains(entry)) << action;
@@ -154,13 +160,23 @@ class TProgramHand {
     ShowTabOf(*button);
     Press("TimeChangeButton");
   }
+  /// Lets what the window system still has to say about the windows before (a dialog gone, the focus
+  /// it leaves, its deferred deletion) arrive and be handled: the X server answers a round trip only
+  /// after every event it made before it, so that no late focus change takes the activation a click
+  /// is about to rely on (a popup menu closes when the program loses its active window).
+  static void SettleWindowSystem() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QGuiApplication::sync();
+    QApplication::processEvents();
+  }
   /// A click on the main window makes it the active window, as a window manager does; under a bare X
   /// server nothing gives it back the focus a closed dialog took. Waits (pumping, a hang check only)
   /// until the main window is active.
   void ActivateMain() const {
     if (main_.isActiveWindow()) return;
     main_.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&main_)) << "the main window does not become active";
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&main_, XServerHangCheckMs))
+        << "the main window does not become active";
   }
   /// The user opens a modal window by `open` (a press, a menu entry); `look` is handed the window
   /// once it is up, and the user then leaves it with Escape (it is closed outright when Escape
