@@ -28,6 +28,7 @@
 #include "model/AllchannelsLineKit.h"
 #include "model/Schzovsc_ClockHook.h"
 #include "panels/PanelKit.h"
+#include "support/PauseWatchClock.h"
 #include "panels/SchTimeFormUnit.h"
 #include "panels/SetTimeUnit.h"
 #include "platform/Clock.h"
@@ -150,36 +151,21 @@ class SchTimeClock : public paneltest::TPanelLine {
     return boxes.empty() ? zovtest::TPromptRecord{} : boxes.back();
   }
 
-  /// The computer's clock, with the counted pauses it was asked for.
-  class TPauseRecordingClock final : public TClock {
-   public:
-    TDateTime Now() override { return real_.Now(); }
-    std::int64_t SteadyMs() override { return real_.SteadyMs(); }
-    std::int64_t SteadyNs() override { return real_.SteadyNs(); }
-    void Sleep(std::int64_t ms) override { real_.Sleep(ms); }
-    bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::int64_t timeoutMs,
-                 const std::function<bool()>& pred) override {
-      return real_.WaitFor(lock, cv, timeoutMs, pred);
-    }
-    std::int64_t PauseMs(std::int64_t ms) override {
-      const std::lock_guard hold(guard_);
-      pauses_.push_back(ms);
-      return ms;
-    }
-    bool SystemSteadyTime() const override { return true; }
-    std::vector<std::int64_t> TakePauses() {
-      const std::lock_guard hold(guard_);
-      return std::exchange(pauses_, {});
-    }
+  /// The counted pauses the computer's clock was asked for.
+  std::vector<std::int64_t> TakePauses() {
+    const std::lock_guard hold(pausesGuard_);
+    return std::exchange(pauses_, {});
+  }
 
-   private:
-    TSystemClock real_;
-    std::mutex guard_;
-    std::vector<std::int64_t> pauses_;
-  };
-
+  std::mutex pausesGuard_;
+  std::vector<std::int64_t> pauses_;
   // Setting the clock waits for the computer's next whole second, which the written time relies on.
-  TPauseRecordingClock realClock_;
+  TSystemClock real_;
+  zovtest::TPauseWatchClock realClock_{real_, [this](std::int64_t ms) {
+                                         const std::lock_guard hold(pausesGuard_);
+                                         pauses_.push_back(ms);
+                                         return ms;
+                                       }};
   TClockScope realClockScope_{realClock_};
   zovtest::TLevelDialogDouble levelDialog_;
   TSetTimeForm dialog_;
@@ -575,10 +561,10 @@ TEST_F(SchTimeClock, AFamily7MeterWaitsAfterTheClockWhileEventsRun) {
                      [&ticks] { ticks.push_back(std::chrono::steady_clock::now()); });
     timer.start(50);
     Confirm();
-    realClock_.TakePauses();
+    TakePauses();
     panel_.SetTimeButton->click();
     timer.stop();
-    const std::vector<std::int64_t> pauses = realClock_.TakePauses();
+    const std::vector<std::int64_t> pauses = TakePauses();
     prompt_.Clear();
     // From the clock setting to the final query's session.
     const auto requests = emu_.Requests();
