@@ -201,17 +201,20 @@ INSTANTIATE_TEST_SUITE_P(
                      TTestClock::Real,
                      3000},
         // One attempt: the rest of a broken-up answer would run into the next attempt's wait. On
-        // the real clock: the gap (700 ms) is ten times the inter-byte time (a third of Ta), so a
-        // busy machine only makes it longer; the exchange ends one inter-byte time after the first
-        // piece, never waiting for the rest.
+        // the real clock, both sides far from the race: the first piece has Ta (2 s) to come,
+        // where a busy machine once took more than 200 ms to pass on the request, and the gap
+        // (7 s) is ten times the inter-byte time (a third of Ta), which a busy machine only makes
+        // longer. The exchange ends one inter-byte time after the first piece, never waiting for
+        // the rest.
         TFailureCase{"ChunksBeyondInterByteTime",
-                     {WithData().WithChunks(6, 700)},
+                     {WithData().WithChunks(6, 7000)},
                      18,
                      QStringLiteral("Неверный формат SLIP кадра"),
                      1,
                      1,
                      1,
-                     TTestClock::Real}),
+                     TTestClock::Real,
+                     2000}),
     [](const ::testing::TestParamInfo<TFailureCase>& info) { return std::string(info.param.name); });
 
 // The request's fields reach the meter as the frame layout says, and the answer comes back
