@@ -516,6 +516,10 @@ void UserClickRows(benchmark::internal::Benchmark* benchmark) {
   for (const QSize window : {QSize(1024, 768), QSize(1280, 1024)})
     for (int row = 0; row < static_cast<int>(ClickRows().size()); ++row)
       benchmark->Args({row, 1000, window.width(), window.height()});
+  // Every row again on a tree of ten channels: the same paths through the pages without the
+  // seconds a program of a thousand channels takes to start, for a run that only proves the rows
+  // work.
+  for (int row = 0; row < static_cast<int>(ClickRows().size()); ++row) benchmark->Args({row, 10, 1024, 768});
 }
 BENCHMARK(BM_UserClick)->Apply(UserClickRows)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

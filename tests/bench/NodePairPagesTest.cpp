@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramStart.h"
+#include "ShownProgram.h"
 #include "model/Schzovsc.h"
 #include "platform/ComPortMap.h"
 #include "platform/DateTime.h"
@@ -143,18 +143,11 @@ class NodePairPages : public ::testing::Test {
 
   /// Starts the program with the meters filled, lets the user work in the shown window, then closes it.
   static void RunAndClose(const std::function<void(TMainForm&)>& user) {
-    TStartHooks hooks;
-    hooks.RunLoop = [&](TMainForm& form) {
+    const auto fill = [](TMainForm& form) {
       for (const auto& channel : form.ChannelList.Channels)
         for (const auto& meter : channel->Meters) FillMeter(*meter);
-      form.show();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-      form.TreeViewMain->expandAll();
-      user(form);
-      form.close();
-      return 0;
     };
-    ASSERT_EQ(RunProgram(hooks), 0);
+    ASSERT_EQ(benchtest::RunShownAndClose(user, fill), 0);
   }
   /// The user clicks the node; the page then shown.
   static const QWidget* Click(TMainForm& form, const TNodeKind& kind) {

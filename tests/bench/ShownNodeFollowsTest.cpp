@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "app/ProgramStart.h"
+#include "ShownProgram.h"
 #include "panels/PropSchUnit.h"
 #include "platform/ComPortMap.h"
 #include "shell/MainWForm.h"
@@ -157,11 +157,7 @@ TEST_F(ShownNodeFollows, TheTreeRowStatusBarAndPageNameWhatTheNodeIsNow) {
   for (const TChange& change : changes) {
     SCOPED_TRACE(change.name);
     WriteSettings();
-    TStartHooks hooks;
-    hooks.RunLoop = [&](TMainForm& form) {
-      form.show();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-      form.TreeViewMain->expandAll();
+    const int exitCode = benchtest::RunShownAndClose([&](TMainForm& form) {
       Click(form, change.clicked);
       modals_.Then(change.answer);
       change.open(form);
@@ -173,10 +169,8 @@ TEST_F(ShownNodeFollows, TheTreeRowStatusBarAndPageNameWhatTheNodeIsNow) {
       EXPECT_EQ(form.StatusPanel1->text().toStdString(), change.status1);
       EXPECT_TRUE(change.field()->isVisible());
       EXPECT_EQ(change.field()->text().toStdString(), change.fieldText);
-      form.close();
-      return 0;
-    };
-    ASSERT_EQ(RunProgram(hooks), 0);
+    });
+    ASSERT_EQ(exitCode, 0);
   }
 }
 

@@ -14,7 +14,7 @@
 #include <QTreeWidgetItem>
 #include <string>
 
-#include "app/ProgramStart.h"
+#include "ShownProgram.h"
 #include "model/Allchannels.h"
 #include "panels/PropSchUnit.h"
 #include "platform/ComPortMap.h"
@@ -33,6 +33,7 @@ namespace treepanelrefreshtest {
 
 namespace {
 
+using benchtest::RunShownAndClose;
 using settingstest::IconvLines;
 using settingstest::SectionLines;
 using zovtest::Child;
@@ -52,20 +53,6 @@ class TreePanelRefresh : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(modals_.Pending(), 0u);
     zovtest::Prompts().CheckAllUsed();
-  }
-
-  /// Runs the program until its loop, lets the user work in the shown window, then closes it.
-  static int RunAndClose(const std::function<void(TMainForm&)>& user) {
-    TStartHooks hooks;
-    hooks.RunLoop = [&](TMainForm& form) {
-      form.show();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-      form.TreeViewMain->expandAll();
-      user(form);
-      form.close();
-      return 0;
-    };
-    return RunProgram(hooks);
   }
 
   /// The node reached from the channel root by the texts of its path.
@@ -109,7 +96,7 @@ class TreePanelRefresh : public ::testing::Test {
 };
 
 TEST_F(TreePanelRefresh, TheChannelPanelFollowsTheClickedChannelAndWritesIntoIt) {
-  ASSERT_EQ(RunAndClose([&](TMainForm& form) {
+  ASSERT_EQ(RunShownAndClose([&](TMainForm& form) {
               Click(form, Node(form, {"Канал 11"}));
               EXPECT_EQ(ChannelPanelText(), "11 / 1111");
               Click(form, Node(form, {"Канал 22"}));
@@ -134,7 +121,7 @@ TEST_F(TreePanelRefresh, TheChannelPanelFollowsTheClickedChannelAndWritesIntoIt)
 
 TEST_F(TreePanelRefresh, AChannelAddedWhileAChannelIsShownTakesOverThePanel) {
   int added = 0;
-  ASSERT_EQ(RunAndClose([&](TMainForm& form) {
+  ASSERT_EQ(RunShownAndClose([&](TMainForm& form) {
               // From a meter: the channel panel comes up afresh on channel 22.
               Click(form, Node(form, {"Канал 11", "Счетчик 3"}));
               Click(form, Node(form, {"Канал 22"}));
@@ -166,7 +153,7 @@ TEST_F(TreePanelRefresh, AChannelAddedWhileAChannelIsShownTakesOverThePanel) {
 // A meter the user clicked keeps a look of its own in the tree ("clicked before"); at start no meter
 // has it, the one read last from the settings file neither.
 TEST_F(TreePanelRefresh, OnlyAMeterTheUserClickedLooksClickedBefore) {
-  ASSERT_EQ(RunAndClose([&](TMainForm& form) {
+  ASSERT_EQ(RunShownAndClose([&](TMainForm& form) {
               QTreeWidgetItem* seller = Node(form, {"Канал 11", "Счетчик 3"});
               QTreeWidgetItem* consumer = Node(form, {"Канал 22", "Счетчик 5"});
               EXPECT_EQ(TTreeViewMain::Image(seller), TAllChannelsZovSc::MeterImage);
@@ -180,7 +167,7 @@ TEST_F(TreePanelRefresh, OnlyAMeterTheUserClickedLooksClickedBefore) {
 }
 
 TEST_F(TreePanelRefresh, TheMeterPanelShowsTheLevelOfTheClickedMeter) {
-  ASSERT_EQ(RunAndClose([&](TMainForm& form) {
+  ASSERT_EQ(RunShownAndClose([&](TMainForm& form) {
               QTreeWidgetItem* seller = Node(form, {"Канал 11", "Счетчик 3"});
               QTreeWidgetItem* consumer = Node(form, {"Канал 22", "Счетчик 5"});
               static_cast<TSchZovSc*>(TTreeViewMain::ItemData(seller))->AccessLevel = 1;

@@ -204,6 +204,7 @@ TEST_F(TSetPrmGsm, PortThatIsNoTwoByteIntegerIsRefusedBeforeAnyRequest) {
 }
 
 TEST_F(TSetPrmGsm, GprsTimeoutWithoutAnswerLeavesTheQuerySuccessfulAndTheControlDisabled) {
+  OnTestClock(*channel_);  // the unanswered request waits its time-out out
   OpenGsm(true);
   emu_.AddRule(paneltest::Match({37, 13, 1}), {TEmuReply::Silence()});
   Press("QueryGSMButton");
@@ -214,6 +215,7 @@ TEST_F(TSetPrmGsm, GprsTimeoutWithoutAnswerLeavesTheQuerySuccessfulAndTheControl
 }
 
 TEST_F(TSetPrmGsm, ModemRestartWithoutAnswerIsDoneAndARefusalIsShown) {
+  OnTestClock(*channel_);  // the unanswered request waits its time-out out
   OpenGsm(true);
   emu_.AddRule(paneltest::Match(ModemReset), {TEmuReply::Silence()});
   Press("ResetModemGSMButton");

@@ -13,6 +13,7 @@
 #include "GroupRunKit.h"
 #include "driver/FirmwareSegments.h"
 #include "shell/ViewSchFormUnit.h"
+#include "support/AnswerHangCheck.h"
 #include "support/DuringWait.h"
 #include "support/LogSecrets.h"
 #include "support/ModalHand.h"
@@ -187,11 +188,11 @@ TEST_F(GroupFirmware, ModemFirmwareReplacementOverGsmDataTakesADroppedCallAsSucc
   TChProp properties;
   properties.ComPort = ModemCom;
   properties.ChannelType = TDrvZOVSC::GsmDataChannel;
-  properties.AnswerTimeout = 3000;
+  properties.AnswerTimeout = zovtest::AnswerHangCheckMs;
   properties.RetryCount = 1;
   properties.PhoneNumber = QStringLiteral("1234");
   properties.ModemCommands = {QStringLiteral("ATZ")};
-  properties.ModemConnectTimeout = 5000;
+  properties.ModemConnectTimeout = zovtest::AnswerHangCheckMs;
   ASSERT_NE(List().AddChannel(properties), nullptr);
   ASSERT_NE(List().AddMeter(ModemMeter), nullptr);
   const QByteArray file = Firmware(3000);

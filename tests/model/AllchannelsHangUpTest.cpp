@@ -13,6 +13,7 @@
 
 #include "AllchannelsKit.h"
 #include "comm/Comdriver.h"
+#include "support/AnswerHangCheck.h"
 #include "support/DuringWait.h"
 #include "support/ModemEmulator.h"
 #include "support/PtyPair.h"
@@ -43,7 +44,7 @@ class HangUp : public TChannelListTest {
     TChProp m = Props(ComModem, TDrvZOVSC::ModemChannel);
     m.PhoneNumber = QStringLiteral("1234");
     m.ModemCommands = {QStringLiteral("ATZ")};
-    m.ModemConnectTimeout = 5000;
+    m.ModemConnectTimeout = zovtest::AnswerHangCheckMs;  // the modem always connects
     m.IdleTimeout = 1;
     modem_channel_ = list_.AddChannel(m);
     b_ = list_.AddChannel(Props(ComB));

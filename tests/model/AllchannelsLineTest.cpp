@@ -211,7 +211,7 @@ class TIdlePoll : public TChannelLine {
 };
 
 TEST_F(TIdlePoll, ClosesTheChannelThirtyToThirtyOneSecondsAfterItsLastRequestThenStops) {
-  ASSERT_NE(AddLineChannel(3000, 30), nullptr);
+  ASSERT_NE(AddLineChannel(zovtest::AnswerHangCheckMs, 30), nullptr);
   EXPECT_FALSE(list_.PollJob.Enabled());
   ASSERT_TRUE(list_.OpenCurrentChannel());
   EXPECT_TRUE(list_.PollJob.Enabled());
@@ -253,7 +253,7 @@ TEST_F(TIdlePoll, ATickDuringALongWaitLeavesTheChannelOpen) {
 }
 
 TEST_F(TIdlePoll, ChannelsWithoutAnIdleTimeoutNeverHoldThePollAndSettingOneStartsIt) {
-  ASSERT_NE(AddLineChannel(3000, 0), nullptr);
+  ASSERT_NE(AddLineChannel(zovtest::AnswerHangCheckMs, 0), nullptr);
   ASSERT_TRUE(list_.OpenCurrentChannel());
   EXPECT_FALSE(list_.PollJob.Enabled());
   fake_->Advance(100000);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AllchannelsKit.h"
+#include "support/AnswerHangCheck.h"
 #include "support/MeterEmulator.h"
 #include "support/MeterEmulatorTransport.h"
 #include "support/ModemEmulator.h"
@@ -59,7 +60,7 @@ class TModemPeer final : public TPeer {
     p.ChannelType = TDrvZOVSC::ModemChannel;
     p.PhoneNumber = QStringLiteral("1234");
     p.ModemCommands = {QStringLiteral("ATZ")};
-    p.ModemConnectTimeout = 5000;
+    p.ModemConnectTimeout = zovtest::AnswerHangCheckMs;  // the modem always connects
   }
   void GoAway() override { modem_.DropCarrier(); }
   bool ReachedAgain() const override { return modem_.CallCount() == 2; }
@@ -81,7 +82,7 @@ class PeerGone : public TChannelListTest, public ::testing::WithParamInterface<T
 TEST_P(PeerGone, IconShowsClosedAndTheNextOpeningReconnects) {
   const std::unique_ptr<TPeer> peer = GetParam().make();
   TChProp p = Props(Com);
-  p.AnswerTimeout = 2000;
+  p.AnswerTimeout = zovtest::AnswerHangCheckMs;
   p.RetryCount = 1;
   peer->Prepare(p);
   TChannelZovSc* channel = list_.AddChannel(p);

@@ -22,7 +22,7 @@ class RunHolds : public TChannelLine {
   RunHolds() : TChannelLine(true) { list_.LevelDialog = &dialog_; }
 
   void SetUp() override {
-    channel_ = AddLineChannel(3000);
+    channel_ = AddLineChannel();
     ASSERT_NE(channel_, nullptr);
     meter_ = list_.AddMeter(Meter);
     ASSERT_NE(meter_, nullptr);

@@ -6,6 +6,7 @@
 
 #include "driver/Drvzovsc.h"
 #include "model/Smsconfig.h"
+#include "support/AnswerHangCheck.h"
 #include "support/DriverMeterLine.h"
 
 namespace smsblocklinetest {
@@ -39,7 +40,7 @@ int ReadBlock(zovtest::TDriverMeterLine& line, QString& message, QByteArray& ans
 }
 
 TEST(SmsBlockLine, AStoredBlockParsesAndPacksBackByteForByte) {
-  zovtest::TDriverMeterLine line({.addresses = {Address}});
+  zovtest::TDriverMeterLine line({.addresses = {Address}, .timeout = zovtest::AnswerHangCheckMs});
   ASSERT_TRUE(line.Drv().IsActive());
   line.Meter([](TEmuMeterState& m) {
     m.comm.prm[SmsBlockObject] = TEmuBytes(StoredBlock.begin(), StoredBlock.end());
@@ -79,7 +80,7 @@ TEST(SmsBlockLine, AStoredBlockParsesAndPacksBackByteForByte) {
 }
 
 TEST(SmsBlockLine, AMeterThatKeepsNoEntriesAnswersTheEmptyBlock) {
-  zovtest::TDriverMeterLine line({.addresses = {Address}});
+  zovtest::TDriverMeterLine line({.addresses = {Address}, .timeout = zovtest::AnswerHangCheckMs});
   ASSERT_TRUE(line.Drv().IsActive());
   QString message;
   QByteArray answer;

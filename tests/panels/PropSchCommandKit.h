@@ -15,6 +15,7 @@
 #include "panels/ServiceUnit.h"
 #include "panels/TrapEventUnit.h"
 #include "panels/Tucmdparamunit.h"
+#include "support/AnswerHangCheck.h"
 #include "support/LevelDialogDouble.h"
 #include "support/ModalHand.h"
 
@@ -36,7 +37,7 @@ class TPropSchCommands : public TPanelLine {
     list_.LevelDialog = &levels_;
     panel_.SetChannels(&list_);
     TChProp p = Props(modeltest::Com);
-    p.AnswerTimeout = 3000;
+    p.AnswerTimeout = zovtest::AnswerHangCheckMs;
     p.RetryCount = 1;
     p.LogLevel = logLevel;
     list_.AddChannel(p);

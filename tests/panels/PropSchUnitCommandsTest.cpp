@@ -68,6 +68,7 @@ TEST_F(PropSchCommands, TheRestartAsksForTheLevelOnlyFromOlderMeters) {
 }
 
 TEST_F(PropSchCommands, ARestartWithoutAnswerCountsAsSentAndARefusalIsShown) {
+  OnTestClock(*list_.CurrentChannel);  // the unanswered restart waits its time-out out
   Ready(7);
   const struct {
     const char* name;

@@ -29,7 +29,7 @@ class TAccessLevels : public TChannelActionsTest {
       m.passwords[SellerLevel].assign(SellerPassword.begin(), SellerPassword.end());
     });
     StartWindow();
-    line_ = AddLineChannel(3000);
+    line_ = AddLineChannel();
     ASSERT_NE(line_, nullptr);
     List().AddMeter(2);
     Tree()->expandAll();

@@ -47,7 +47,7 @@ class FirmwareActions : public TMainFormLineTest {
     Start();
     programs_ = ViewSchForm;
     ViewSchForm = &blockDialog_;
-    channel_ = AddLineChannel(3000);
+    channel_ = AddLineChannel();
     ASSERT_NE(channel_, nullptr);
     meter_ = channel_->Meters.front().get();
     List().SelectNodeByData(meter_);

@@ -14,6 +14,7 @@
 #include "platform/ComPortMap.h"
 #include "platform/ProcessLaunch.h"
 #include "platform/ProgramFolder.h"
+#include "support/AnswerHangCheck.h"
 #include "support/DuringWait.h"
 #include "support/WorkbookReader.h"
 #include "support/MeterEmulator.h"
@@ -52,11 +53,12 @@ class TQueryFixture : public TPanelTest {
     emu_.UpdateMeter(
         address, [reports](zovemu::TEmuMeterState& s) { s.comm.conn[MeterAddressParameter] = {reports}; });
   }
-  /// The line channel with meter objects at these addresses; short waits for a silent line.
-  TChannelZovSc* LineChannel(const std::vector<std::uint8_t>& meters) {
+  /// The line channel with meter objects at these addresses. On a line with a meter the answer
+  /// time-out is a hang check; on a silent one nothing answers, and every wait runs its short
+  /// time-out out.
+  TChannelZovSc* LineChannel(const std::vector<std::uint8_t>& meters, bool silentLine = false) {
     TChProp p = Props(LineCom);
-    // Nothing here waits for a time-out to run out; a loaded machine may hold an answer past a short one.
-    p.AnswerTimeout = 3000;
+    p.AnswerTimeout = silentLine ? 300 : zovtest::AnswerHangCheckMs;
     p.RetryCount = 1;
     TChannelZovSc* channel = list_.AddChannel(p);
     for (std::uint8_t address : meters) list_.AddMeter(address);
@@ -103,7 +105,7 @@ class TAddressLessQueryTest : public TQueryFixture, public ::testing::WithParamI
 TEST_P(TAddressLessQueryTest, TheFirstMeterObjectTakesTheReportedAddress) {
   const TQueryCase& c = GetParam();
   if (c.lineMeter != NoMeter) MeterOnLine(c.lineMeter, c.reports);
-  TChannelZovSc* channel = LineChannel(c.meters);
+  TChannelZovSc* channel = LineChannel(c.meters, c.lineMeter == NoMeter);
   ASSERT_NE(channel, nullptr);
   TSchZovSc* before = channel->Meters.empty() ? nullptr : channel->Meters.front().get();
   if (before != nullptr) {
