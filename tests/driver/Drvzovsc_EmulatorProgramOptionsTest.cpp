@@ -10,6 +10,7 @@
 #include "driver/ConnRecords.h"
 #include "driver/DevInfo.h"
 #include "driver/DriverLineKit.h"
+#include "support/AnswerHangCheck.h"
 
 namespace drvzovsc_emulatorprogramoptionstest {
 
@@ -37,7 +38,7 @@ class EmulatorProgramMeterOptions : public drvtest::TDriverTest {
     ASSERT_TRUE(program_.waitForStarted(10000));
     while (!program_.canReadLine()) ASSERT_TRUE(program_.waitForReadyRead(10000));
     UseSerial(TDrvZOVSC::Rs485Channel, QString::fromUtf8(program_.readLine()).trimmed().toStdString(), Com);
-    Driver().Timeout = 3000;
+    Driver().Timeout = zovtest::AnswerHangCheckMs;  // the meter runs in another process
     Driver().Attempts = 1;
     Driver().SetActive(true);
     ASSERT_TRUE(Driver().IsActive());

@@ -11,6 +11,7 @@
 #include "driver/FirmwareSegments.h"
 #include "driver/RelayRecords.h"
 #include "driver/TelecontrolRecords.h"
+#include "support/AnswerHangCheck.h"
 
 namespace drvzovsc_emulatorprogramtest {
 
@@ -29,7 +30,7 @@ class EmulatorProgram : public drvtest::TDriverTest {
     while (!program_.canReadLine()) ASSERT_TRUE(program_.waitForReadyRead(10000));
     const QString path = QString::fromUtf8(program_.readLine()).trimmed();
     UseSerial(TDrvZOVSC::Rs485Channel, path.toStdString(), Com);
-    Driver().Timeout = 3000;
+    Driver().Timeout = zovtest::AnswerHangCheckMs;  // the meter runs in another process
     Driver().Attempts = 1;
     Driver().SetActive(true);
     ASSERT_TRUE(Driver().IsActive());

@@ -8,6 +8,7 @@
 #include "MainWFormLineKit.h"
 #include "SettingsKit.h"
 #include "model/ChPropKit.h"
+#include "support/AnswerHangCheck.h"
 #include "support/LogSecrets.h"
 
 namespace settingstest {
@@ -285,7 +286,7 @@ TEST_F(SettingsChannelLog, AChannelLoggingAtTheDefaultLevelKeepsTheSessionPasswo
   // The line's device comes from the file's COM map; "ChDebug" is missing, so the default 2 holds.
   WriteBytes(form_->SettingsFileName,
              Cp1251({"[MainPar]", "0ChComPort=" + QString::number(shelltest::LineCom), "0ChType=0",
-                     "0ChTimeout=3000", "0SchAdr0=" + QString::number(shelltest::LineMeter), "[ComPortMap]",
+                     "0ChTimeout=" + QString::number(zovtest::AnswerHangCheckMs), "0SchAdr0=" + QString::number(shelltest::LineMeter), "[ComPortMap]",
                      "COM" + QString::number(shelltest::LineCom) + "=" +
                          QString::fromStdString(line_.SlavePath())}));
   Start();
