@@ -85,11 +85,19 @@ class TProgramHand {
     ADD_FAILURE() << "the meter was not read";
     return nullptr;
   }
-  /// The user presses the shown push button of that name, scrolled into sight first.
+  /// The user presses the shown push button of that name, scrolled into sight first, once the
+  /// window before has gone and the button's window takes clicks again.
   static void Press(const char* name) {
     QPushButton* button = Shown<QPushButton>(name);
     ASSERT_NE(button, nullptr) << name;
-    ASSERT_TRUE(button->isEnabled()) << name;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [button] {
+          const QWidget* modal = QApplication::activeModalWidget();
+          return (modal == nullptr || modal == button->window()) && button->isEnabled();
+        },
+        XServerHangCheckMs))
+        << name << ": still up: " << NameOf(QApplication::activeModalWidget())
+        << "; enabled: " << button->isEnabled();
     Reach(*button);
     zovtest::ClickThroughWindow(*button);
   }
@@ -103,20 +111,17 @@ class TProgramHand {
   /// The user picks the entry of `action` in the meter's popup menu, through `submenu` when given.
   void PickFromMeterMenu(const char* action, const char* submenu = nullptr) const {
     // The user right-clicks once the window before has gone and the tree takes clicks again.
-    const auto nameOf = [](const QWidget* w) {
-      return w == nullptr ? std::string("none") : w->objectName().toStdString();
-    };
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return QApplication::activeModalWidget() == nullptr && main_.TreeViewMain->isEnabled(); },
         XServerHangCheckMs))
-        << "still up: " << nameOf(QApplication::activeModalWidget());
+        << "still up: " << NameOf(QApplication::activeModalWidget());
     ClickNode(MeterPath(), Qt::RightButton);
     // The menu pops up on the press itself: the wait is a hang check only.
     const bool up =
         QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, XServerHangCheckMs);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_TRUE(up && menu != nullptr)
-        << "no popup menu; active window: " << nameOf(QApplication::activeWindow());
+        << "no popup menu; active window: " << NameOf(QApplication::activeWindow());
     if (submenu != nullptr) {
       QMenu* inner = menu->findChild<QMenu*>(QLatin1String(submenu));
       ASSERT_NE(inner, nullptr) << submenu;
@@ -192,7 +197,9 @@ class TProgramHand {
     open();
     // A press through the window system reaches the program when the X server hands it over, not
     // before open() returns: the window is awaited (pumping; the limit is a hang check only).
-    EXPECT_TRUE(QTest::qWaitFor([&hand] { return hand.Pending() == 0; }, 30000)) << "the dialog did not open";
+    EXPECT_TRUE(QTest::qWaitFor([&hand] { return hand.Pending() == 0; }, XServerHangCheckMs))
+        << "the dialog did not open; still up: " << NameOf(QApplication::activeModalWidget())
+        << "; active window: " << NameOf(QApplication::activeWindow());
     hand.Clear();
   }
   /// The shown widget of that name, wherever it is hosted.
@@ -203,6 +210,10 @@ class TProgramHand {
           widget != nullptr && widget->objectName() == QLatin1String(name))
         if (widget->isVisible()) return widget;
     return nullptr;
+  }
+  static std::string NameOf(const QWidget* widget) {
+    return widget == nullptr ? std::string("none")
+                             : widget->metaObject()->className() + std::string(" ") + widget->objectName().toStdString();
   }
   static QStringList MeterPath() {
     return {QStringLiteral("Каналы связи"), QStringLiteral("Канал %1").arg(LineCom),
