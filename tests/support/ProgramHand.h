@@ -62,8 +62,7 @@ class TProgramHand {
     tree->expandAll();
     tree->scrollToItem(node);
     QApplication::processEvents();
-    SettleWindowSystem();
-    ActivateMain();
+    Activate(main_);
     zovtest::ClickThroughWindow(*tree->viewport(), button, tree->visualItemRect(node).center());
     QApplication::processEvents();
   }
@@ -99,7 +98,32 @@ class TProgramHand {
         << name << ": still up: " << NameOf(QApplication::activeModalWidget())
         << "; enabled: " << button->isEnabled();
     Reach(*button);
+    // The user aims at the button where the window draws it: a panel the tree has just switched to
+    // may still be on its way into place.
+    QWidget* top = button->window();
+    const auto under = [button, top] {
+      zovtest::SettleLayouts();
+      return top->childAt(button->mapTo(top, button->rect().center()));
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const QWidget* hit = under();
+          return hit == button || (hit != nullptr && button->isAncestorOf(hit));
+        },
+        XServerHangCheckMs))
+        << name << ": under its centre lies " << NameOf(under());
+    Activate(*top);
+    bool pressed = false, clicked = false;
+    const QMetaObject::Connection onPress = QObject::connect(button, &QPushButton::pressed, [&pressed] { pressed = true; });
+    const QMetaObject::Connection onClick = QObject::connect(button, &QPushButton::clicked, [&clicked] { clicked = true; });
     zovtest::ClickThroughWindow(*button);
+    QObject::disconnect(onPress);
+    QObject::disconnect(onClick);
+    LastPress() = std::string(name) + (pressed ? " pressed" : " not pressed") + (clicked ? ", clicked" : ", not clicked");
+  }
+  static std::string& LastPress() {
+    static std::string last;
+    return last;
   }
   /// The user scrolls every area that holds `control` until it is in sight, as on a window smaller
   /// than its form.
@@ -174,14 +198,18 @@ class TProgramHand {
     QGuiApplication::sync();
     QApplication::processEvents();
   }
-  /// A click on the main window makes it the active window, as a window manager does; under a bare X
-  /// server nothing gives it back the focus a closed dialog took. Waits (pumping, a hang check only)
-  /// until the main window is active.
-  void ActivateMain() const {
-    if (main_.isActiveWindow()) return;
-    main_.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&main_, XServerHangCheckMs))
-        << "the main window does not become active";
+  /// A click on a window makes it the active window, as a window manager does; under a bare X server
+  /// nothing gives it back the focus a closed dialog took. Waits (pumping, a hang check only) until
+  /// the window is active, then until the X server's focus events of that change are handled: one
+  /// that came between a press and its release would take the focus from the pressed button, which
+  /// then lets go without a click.
+  static void Activate(QWidget& window) {
+    SettleWindowSystem();
+    if (window.isActiveWindow()) return;
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window, XServerHangCheckMs))
+        << NameOf(&window) << " does not become active";
+    SettleWindowSystem();
   }
   /// The user opens a modal window by `open` (a press, a menu entry); `look` is handed the window
   /// once it is up, and the user then leaves it with Escape (it is closed outright when Escape
@@ -199,7 +227,8 @@ class TProgramHand {
     // before open() returns: the window is awaited (pumping; the limit is a hang check only).
     EXPECT_TRUE(QTest::qWaitFor([&hand] { return hand.Pending() == 0; }, XServerHangCheckMs))
         << "the dialog did not open; still up: " << NameOf(QApplication::activeModalWidget())
-        << "; active window: " << NameOf(QApplication::activeWindow());
+        << "; active window: " << NameOf(QApplication::activeWindow()) << "; " << ListState()
+        << "; last press: " << LastPress();
     hand.Clear();
   }
   /// The shown widget of that name, wherever it is hosted.
@@ -210,6 +239,20 @@ class TProgramHand {
           widget != nullptr && widget->objectName() == QLatin1String(name))
         if (widget->isVisible()) return widget;
     return nullptr;
+  }
+  /// What decides whether the program takes a press: the selection, the holds and the line.
+  static std::string ListState() {
+    if (MainForm == nullptr) return "no main window";
+    const TAllChannelsZovSc& list = MainForm->ChannelList;
+    const QTreeWidgetItem* node = MainForm->TreeViewMain->currentItem();
+    std::string state = "current node: " + (node == nullptr ? std::string("none") : node->text(0).toStdString());
+    state += "; current meter: " + (list.CurrentMeter == nullptr ? std::string("none")
+                                                                  : std::to_string(list.CurrentMeter->Address));
+    state += "; held: " + std::string(list.Holds.Refuses(list.CurrentChannel, list.CurrentMeter) ? "yes" : "no");
+    state += "; line busy: " +
+             std::string(list.CurrentChannel != nullptr && list.CurrentChannel->Driver.IsBusy() ? "yes" : "no");
+    state += "; window enabled: " + std::string(MainForm->isEnabled() ? "yes" : "no");
+    return state;
   }
   static std::string NameOf(const QWidget* widget) {
     return widget == nullptr ? std::string("none")
