@@ -116,7 +116,7 @@ class TProgramHand {
     bool pressed = false, clicked = false;
     const QMetaObject::Connection onPress = QObject::connect(button, &QPushButton::pressed, [&pressed] { pressed = true; });
     const QMetaObject::Connection onClick = QObject::connect(button, &QPushButton::clicked, [&clicked] { clicked = true; });
-    zovtest::ClickThroughWindow(*button);
+    zovtest::QuickClickThroughWindow(*button);
     QObject::disconnect(onPress);
     QObject::disconnect(onClick);
     LastPress() = std::string(name) + (pressed ? " pressed" : " not pressed") + (clicked ? ", clicked" : ", not clicked");

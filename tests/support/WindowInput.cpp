@@ -87,6 +87,14 @@ void DoubleClickThroughWindow(const QWidget& widget, Qt::MouseButton button, QPo
   MouseThroughWindow(widget, button, at, true);
 }
 
+void QuickClickThroughWindow(const QWidget& widget) {
+  QWindow* window = TopWindowOf(widget);
+  if (window == nullptr) return;
+  const QPoint inWindow = PointInWindow(widget, {});
+  QTest::mouseMove(window, inWindow);
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, inWindow);
+}
+
 namespace {
 
 /// One key sent, a millisecond after the last one at least, as a typist's keys come. The window

@@ -31,6 +31,11 @@ void ClickThroughWindow(const QWidget& widget, Qt::MouseButton button = Qt::Left
 /// A double click with `button` at `at` (the widget's centre by default) on the widget's top-level
 /// window, as the window system reports two quick clicks.
 void DoubleClickThroughWindow(const QWidget& widget, Qt::MouseButton button = Qt::LeftButton, QPoint at = {});
+/// A quick click on a button: the press and the release reach the program back to back, as the
+/// window system hands over a click it already holds whole. Under a bare X server (no window
+/// manager) a focus change of a window the program has just hidden can arrive between the two and
+/// take the focus from the pressed button, which then lets go without a click.
+void QuickClickThroughWindow(const QWidget& widget);
 
 /// Presses and releases `key` with `modifiers` on the widget's top-level window, where it reaches
 /// the window's focus widget, its shortcuts and its default button.
