@@ -114,12 +114,15 @@ class TProgramHand {
         << name << ": under its centre lies " << NameOf(under());
     Activate(*top);
     bool pressed = false, clicked = false;
-    const QMetaObject::Connection onPress = QObject::connect(button, &QPushButton::pressed, [&pressed] { pressed = true; });
-    const QMetaObject::Connection onClick = QObject::connect(button, &QPushButton::clicked, [&clicked] { clicked = true; });
+    const QMetaObject::Connection onPress =
+        QObject::connect(button, &QPushButton::pressed, [&pressed] { pressed = true; });
+    const QMetaObject::Connection onClick =
+        QObject::connect(button, &QPushButton::clicked, [&clicked] { clicked = true; });
     zovtest::QuickClickThroughWindow(*button);
     QObject::disconnect(onPress);
     QObject::disconnect(onClick);
-    LastPress() = std::string(name) + (pressed ? " pressed" : " not pressed") + (clicked ? ", clicked" : ", not clicked");
+    LastPress() =
+        std::string(name) + (pressed ? " pressed" : " not pressed") + (clicked ? ", clicked" : ", not clicked");
   }
   static std::string& LastPress() {
     static std::string last;
@@ -255,8 +258,8 @@ class TProgramHand {
     return state;
   }
   static std::string NameOf(const QWidget* widget) {
-    return widget == nullptr ? std::string("none")
-                             : widget->metaObject()->className() + std::string(" ") + widget->objectName().toStdString();
+    if (widget == nullptr) return "none";
+    return widget->metaObject()->className() + std::string(" ") + widget->objectName().toStdString();
   }
   static QStringList MeterPath() {
     return {QStringLiteral("Каналы связи"), QStringLiteral("Канал %1").arg(LineCom),

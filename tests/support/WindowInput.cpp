@@ -60,39 +60,50 @@ QPoint PointInWindow(const QWidget& widget, QPoint at) {
 
 namespace {
 
-/// The pointer moves over the point, then presses and releases `button` there once, or twice as a
-/// double click.
-void MouseThroughWindow(const QWidget& widget, Qt::MouseButton button, QPoint at, bool twice) {
+/// How the pointer's button goes down and up over a control.
+enum class TClick {
+  /// A press and a release, each handed over on its own.
+  Single,
+  /// A press and a release handed over back to back, as one click the window system holds whole.
+  Quick,
+  /// Two quick clicks, as a double click.
+  Double,
+};
+
+/// The pointer moves over the point, then clicks `button` there as `click` says.
+void MouseThroughWindow(const QWidget& widget, Qt::MouseButton button, QPoint at, TClick click) {
   QWindow* window = TopWindowOf(widget);
   if (window == nullptr) return;
   const QPoint inWindow = PointInWindow(widget, at);
   // A pointer reaches a control by moving over it first; some controls (menus, tool buttons) track
   // the hovered one and act on the release over it.
   QTest::mouseMove(window, inWindow);
-  if (twice) {
-    QTest::mouseDClick(window, button, Qt::NoModifier, inWindow);
-    return;
+  switch (click) {
+    case TClick::Double:
+      QTest::mouseDClick(window, button, Qt::NoModifier, inWindow);
+      return;
+    case TClick::Quick:
+      QTest::mouseClick(window, button, Qt::NoModifier, inWindow);
+      return;
+    case TClick::Single:
+      QTest::mousePress(window, button, Qt::NoModifier, inWindow);
+      QTest::mouseRelease(window, button, Qt::NoModifier, inWindow);
+      return;
   }
-  QTest::mousePress(window, button, Qt::NoModifier, inWindow);
-  QTest::mouseRelease(window, button, Qt::NoModifier, inWindow);
 }
 
 }  // namespace
 
 void ClickThroughWindow(const QWidget& widget, Qt::MouseButton button, QPoint at) {
-  MouseThroughWindow(widget, button, at, false);
+  MouseThroughWindow(widget, button, at, TClick::Single);
 }
 
 void DoubleClickThroughWindow(const QWidget& widget, Qt::MouseButton button, QPoint at) {
-  MouseThroughWindow(widget, button, at, true);
+  MouseThroughWindow(widget, button, at, TClick::Double);
 }
 
 void QuickClickThroughWindow(const QWidget& widget) {
-  QWindow* window = TopWindowOf(widget);
-  if (window == nullptr) return;
-  const QPoint inWindow = PointInWindow(widget, {});
-  QTest::mouseMove(window, inWindow);
-  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, inWindow);
+  MouseThroughWindow(widget, Qt::LeftButton, {}, TClick::Quick);
 }
 
 namespace {
