@@ -19,12 +19,29 @@ const char* const Showing = "zovPlacedShowing";
 /// The frame margins the dialog had when the rule placed it: none before a window manager framed it.
 const char* const PlacedFrame = "zovPlacedFrame";
 
-/// How far the frame reaches beyond the dialog's client area on each side.
-QMargins FrameMargins(const QWidget* dialog) {
-  const QRect frame = dialog->frameGeometry();
-  const QRect client = dialog->geometry();
+/// How far the frame reaches beyond the window's client area on each side, as the window system has
+/// it now. The widget keeps a copy of its own that it renews only when the window moves or changes
+/// size: a window manager that frames a window where it stands leaves that copy without a frame.
+QMargins FrameMargins(const QWidget* window) {
+  if (const QWindow* handle = window->windowHandle()) return handle->frameMargins();
+  const QRect frame = window->frameGeometry();
+  const QRect client = window->geometry();
   return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
           frame.bottom() - client.bottom()};
+}
+
+/// The window's frame on the screen, by the margins the window system has now.
+QRect FrameGeometry(const QWidget* window) {
+  return window->geometry().marginsAdded(FrameMargins(window));
+}
+
+/// Moves the window so that its frame's top left corner stands at `at`. The toolkit's move places
+/// the client area by the widget's own copy of the margins; the place is corrected by the difference.
+void MoveFrameTo(QWidget* window, QPoint at) {
+  const QMargins margins = FrameMargins(window);
+  const QPoint client = at + QPoint(margins.left(), margins.top());
+  const QPoint widgetsMargin = window->geometry().topLeft() - window->pos();
+  window->move(client - widgetsMargin);
 }
 
 /// Centres the dialog on its opener and keeps where it stands now and with which frame.
@@ -62,7 +79,7 @@ QRect WorkAreaOf(const QWidget* dialog, const QWidget* opener) {
 /// first where the frame is larger than the area). The frame margins are those the window system
 /// gave it, none before its first showing.
 void PlaceCentred(QWidget* dialog, QPoint centre, const QRect& area) {
-  QRect frame = dialog->frameGeometry();
+  QRect frame = FrameGeometry(dialog);
   frame.moveCenter(centre);
   if (!area.isEmpty()) {
     frame.moveRight(std::min(frame.right(), area.right()));
@@ -70,7 +87,7 @@ void PlaceCentred(QWidget* dialog, QPoint centre, const QRect& area) {
     frame.moveLeft(std::max(frame.left(), area.left()));
     frame.moveTop(std::max(frame.top(), area.top()));
   }
-  dialog->move(frame.topLeft());
+  MoveFrameTo(dialog, frame.topLeft());
 }
 
 }  // namespace
@@ -78,7 +95,7 @@ void PlaceCentred(QWidget* dialog, QPoint centre, const QRect& area) {
 void CentreOnOpener(QWidget* dialog) {
   const QWidget* opener = OpenerOf(dialog);
   if (opener == nullptr) return;
-  PlaceCentred(dialog, opener->frameGeometry().center(), WorkAreaOf(dialog, opener));
+  PlaceCentred(dialog, FrameGeometry(opener).center(), WorkAreaOf(dialog, opener));
 }
 
 void CentreOnScreen(QWidget* dialog) {

@@ -23,7 +23,7 @@ namespace {
 
 constexpr char ChildVariable[] = "ZOV_DIALOG_PLACEMENT_CHILD";
 
-bool Framed(const QWidget& window) { return window.frameGeometry() != window.geometry(); }
+bool Framed(const QWidget& window) { return zovtest::FrameOf(window) != window.geometry(); }
 
 TEST(DialogPlacementChild, ADialogsFrameStandsCentredOnItsOpenerOnceTheWindowManagerFramedIt) {
   if (qEnvironmentVariableIsEmpty(ChildVariable)) GTEST_SKIP() << "runs only as the child of DialogPlacement";
@@ -50,22 +50,23 @@ TEST(DialogPlacementChild, ADialogsFrameStandsCentredOnItsOpenerOnceTheWindowMan
     dialog.setWindowTitle(QStringLiteral("Диалог"));
     dialog.resize(c.size);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isVisible() && Framed(dialog); }, 20000)) << "no frame";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isVisible() && Framed(dialog); }, 20000))
+        << "no frame; " << zovtest::DescribeFraming(dialog.winId());
     const auto placed = [&] {
-      const QRect frame = dialog.frameGeometry();
+      const QRect frame = zovtest::FrameOf(dialog);
       const QPoint off = frame.center() - zovtest::PlaceOnOpener(frame, main, area).center();
       return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
     };
     // The frame may come before the place the rule gives by it: a hang check, then the place.
     static_cast<void>(QTest::qWaitFor(placed, 20000));
-    const QRect frame = dialog.frameGeometry();
+    const QRect frame = zovtest::FrameOf(dialog);
     const QPoint off = frame.center() - zovtest::PlaceOnOpener(frame, main, area).center();
     const auto text = [](const QRect& r) {
       return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
              std::to_string(r.height());
     };
     const std::string where = "frame " + text(frame) + ", client " + text(dialog.geometry()) + ", opener's frame " +
-                              text(main.frameGeometry());
+                              text(zovtest::FrameOf(main));
     EXPECT_LE(std::abs(off.x()), 1) << where;
     EXPECT_LE(std::abs(off.y()), 1) << where;
     EXPECT_TRUE(area.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "×"

@@ -4,13 +4,22 @@
 
 #include <QRect>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace zovtest {
 
+/// A window's frame as the window system has it now: the widget's own copy of the frame's margins is
+/// renewed only when the window moves or changes size, which a window manager framing a window where
+/// it stands does not do.
+inline QRect FrameOf(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  return handle != nullptr ? handle->frameGeometry() : window.frameGeometry();
+}
+
 inline QRect PlaceOnOpener(const QRect& frame, const QWidget& opener, const QRect& area) {
   QRect place = frame;
-  place.moveCenter(opener.frameGeometry().center());
+  place.moveCenter(FrameOf(opener).center());
   place.moveRight(std::min(place.right(), area.right()));
   place.moveBottom(std::min(place.bottom(), area.bottom()));
   place.moveLeft(std::max(place.left(), area.left()));

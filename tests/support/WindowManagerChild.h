@@ -9,8 +9,10 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTest>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace zovtest {
 
@@ -71,6 +73,38 @@ class TFramedProbe {
   xcb_window_t root_ = XCB_NONE;
   xcb_window_t window_ = XCB_NONE;
 };
+
+/// What the X server holds of a window's framing, for a failure's message: its parent (the root
+/// before a window manager framed it), the frame extents the manager gave it, and whether a window
+/// manager still runs.
+inline std::string DescribeFraming(xcb_window_t window) {
+  const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x(xcb_connect(nullptr, nullptr),
+                                                                         &xcb_disconnect);
+  if (xcb_connection_has_error(x.get()) != 0) return "no X connection";
+  std::string text;
+  const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+      xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), window), nullptr), &std::free);
+  if (tree == nullptr) return "no such window";
+  text += tree->parent == tree->root ? "parent: the root" : "parent: " + std::to_string(tree->parent);
+  static const char name[] = "_NET_FRAME_EXTENTS";
+  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+      xcb_intern_atom_reply(x.get(), xcb_intern_atom(x.get(), 1, sizeof name - 1, name), nullptr), &std::free);
+  text += "; frame extents:";
+  if (atom != nullptr && atom->atom != XCB_NONE) {
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> extents(
+        xcb_get_property_reply(x.get(), xcb_get_property(x.get(), 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 4),
+                               nullptr),
+        &std::free);
+    if (extents != nullptr && xcb_get_property_value_length(extents.get()) == 16) {
+      const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(extents.get()));
+      for (int i = 0; i < 4; ++i) text += " " + std::to_string(values[i]);
+    } else {
+      text += " none";
+    }
+  }
+  text += WindowManagerRuns() ? "; a window manager runs" : "; no window manager runs";
+  return text;
+}
 
 /// Waits until the window manager started beside this child (RunXvfbChild with
 /// TXvfbDesktop::Managed) frames new windows; false when none does.
