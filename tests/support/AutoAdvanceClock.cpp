@@ -118,15 +118,15 @@ bool TAutoAdvanceClock::WaitFor(std::unique_lock<std::mutex>& lock, std::conditi
   const bool result = pred();
   if (onUi) uiInClockWait_ = false;
   lock.unlock();
-  bool wasDue = false;
   {
     std::lock_guard hold(guard_);
+    if (self.deadlineNs >= 0) --timedWaiters_;
+    // A wait the clock ended held the clock until now: the clock may look again at once.
+    if (self.deadlineNs >= 0 && self.deadlineNs <= steadyNs_.load()) WakeMover();
+    // The last touch of the clock: once no wait refers to it, a clock that stops may go, while
+    // this thread still returns.
     std::erase(waiters_, &self);
-    wasDue = self.deadlineNs >= 0 && self.deadlineNs <= steadyNs_.load();
   }
-  if (self.deadlineNs >= 0) --timedWaiters_;
-  // A wait the clock ended held the clock until now: the clock may look again at once.
-  if (wasDue) WakeMover();
   lock.lock();
   return result;
 }
